@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts zentravis on its bundled
+# default resources. Without a display it runs under a virtual one.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+bash scripts/build.sh release
+
+export GDK_BACKEND=x11
+if [ -n "${DISPLAY:-}" ]; then
+  exec build/bundle/bin/zentravis "$@"
+else
+  exec xvfb-run -a -s "-screen 0 1920x1080x24" build/bundle/bin/zentravis "$@"
+fi

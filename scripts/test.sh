@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test twice under one
+# virtual display: once in the normal build, once with AddressSanitizer and
+# UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+bash scripts/build.sh release
+bash scripts/build.sh asan
+
+exec xvfb-run -a -s "-screen 0 1920x1080x24" bash scripts/run-tests.sh

@@ -1,0 +1,76 @@
+#include "zvt_testenv.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace zvt_testenv {
+namespace {
+
+bool gui = false;
+std::vector<std::function<void()>> releases;
+
+struct temp_dirs {
+    std::vector<fs::path> dirs;
+    ~temp_dirs() {
+        std::error_code ec;
+        for (const auto& d : dirs)
+            fs::remove_all(d, ec);
+    }
+};
+
+temp_dirs& created() {
+    static temp_dirs dirs;
+    return dirs;
+}
+
+} // namespace
+
+void set_gui_available(bool available) { gui = available; }
+bool gui_available() { return gui; }
+
+void at_shutdown(std::function<void()> release) { releases.push_back(std::move(release)); }
+
+void shutdown() {
+    while (!releases.empty()) {
+        auto release = std::move(releases.back());
+        releases.pop_back();
+        release();
+    }
+}
+
+std::string make_temp_dir(const std::string& label) {
+    std::string pattern = (fs::temp_directory_path() / ("zvt_" + label + "_XXXXXX")).string();
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    if (!mkdtemp(buf.data())) {
+        ADD_FAILURE() << "cannot create a temporary folder for " << label;
+        return {};
+    }
+    created().dirs.emplace_back(buf.data());
+    return buf.data();
+}
+
+void write_file(const std::string& path, const std::string& content) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+    if (!out)
+        ADD_FAILURE() << "cannot write " << path;
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool file_exists(const std::string& path) { return fs::exists(path); }
+
+} // namespace zvt_testenv

@@ -1,0 +1,27 @@
+#pragma once
+// What the test programs share: whether the GUI toolkit runs on a display,
+// and temporary folders standing in for the bundle's Resources.
+
+#include <functional>
+#include <string>
+
+namespace zvt_testenv {
+
+void set_gui_available(bool available);
+bool gui_available();
+
+// Shared fixtures register here what they must release before the toolkit
+// ends; shutdown() runs it, newest first.
+void at_shutdown(std::function<void()> release);
+void shutdown();
+
+// A fresh empty folder below the system's temporary folder, removed with
+// everything in it when the process ends.
+std::string make_temp_dir(const std::string& label);
+
+// Writes a whole file; fails the current test when it cannot.
+void write_file(const std::string& path, const std::string& content);
+std::string read_file(const std::string& path);
+bool file_exists(const std::string& path);
+
+} // namespace zvt_testenv
