@@ -14,6 +14,9 @@ esac
 
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/zentravis-ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+# Clones in other folders (CI) share the cache: paths are taken relative to the repo.
+export CCACHE_BASEDIR="$PWD"
+export CCACHE_NOHASHDIR=true
 jobs="$(nproc)"
 
 if [ ! -f "$dir/build.ninja" ]; then

@@ -1,0 +1,84 @@
+#include "core/zvt_base64.h"
+
+#include <array>
+
+namespace {
+
+constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr unsigned line_length = 72;
+constexpr int not_in_alphabet = -1;
+
+constexpr std::array<int, 256> make_positions() {
+    std::array<int, 256> positions{};
+    for (int& p : positions)
+        p = not_in_alphabet;
+    for (int i = 0; i < 64; ++i)
+        positions[static_cast<unsigned char>(alphabet[i])] = i;
+    return positions;
+}
+
+constexpr std::array<int, 256> positions = make_positions();
+
+int position_of(char c) {
+    return positions[static_cast<unsigned char>(c)];
+}
+
+void append_group(std::string& out, const unsigned char* group, unsigned count) {
+    const unsigned b0 = group[0];
+    const unsigned b1 = count > 1 ? group[1] : 0;
+    const unsigned b2 = count > 2 ? group[2] : 0;
+    out += alphabet[b0 >> 2];
+    out += alphabet[((b0 & 0x03) << 4) | (b1 >> 4)];
+    out += count > 1 ? alphabet[((b1 & 0x0F) << 2) | (b2 >> 6)] : '=';
+    out += count > 2 ? alphabet[b2 & 0x3F] : '=';
+}
+
+// Reads the character at index i of the text as an alphabet position; false
+// when the text ends there or the character is "=" or outside the alphabet,
+// any of which ends decoding.
+bool read_position(const std::string& text, std::size_t i, int& position) {
+    if (i >= text.size())
+        return false;
+    position = position_of(text[i]);
+    return position != not_in_alphabet;
+}
+
+// Decodes the group starting at index i; false when decoding ends inside it.
+bool decode_group(const std::string& text, std::size_t i, std::string& out) {
+    int a = 0, b = 0, c = 0, d = 0;
+    if (!read_position(text, i, a) || !read_position(text, i + 1, b))
+        return false;
+    out += static_cast<char>((a << 2) | (b >> 4));
+    if (!read_position(text, i + 2, c))
+        return false;
+    out += static_cast<char>(((b << 4) | (c >> 2)) & 0xFF);
+    if (!read_position(text, i + 3, d))
+        return false;
+    out += static_cast<char>(((c << 6) | d) & 0xFF);
+    return true;
+}
+
+} // namespace
+
+std::string base64_encode(const unsigned char* bytes, unsigned length) {
+    std::string out;
+    out.reserve((length + 2) / 3 * 4 + (length / 54 + 1) * 2);
+    unsigned written = 0;
+    for (unsigned i = 0; i < length; i += 3) {
+        append_group(out, bytes + i, length - i < 3 ? length - i : 3);
+        written += 4;
+        if (written % line_length == 0)
+            out += "\r\n";
+    }
+    return out;
+}
+
+std::string base64_decode(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() / 4 * 3);
+    for (std::size_t i = 0; i < text.size(); i += 4) {
+        if (!decode_group(text, i, out))
+            break;
+    }
+    return out;
+}

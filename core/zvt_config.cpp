@@ -1,0 +1,284 @@
+#include "core/zvt_config.h"
+
+#include "core/zvt_numbertext.h"
+#include "platform/zvt_bundle.h"
+
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/fontmap.h>
+#include <wx/intl.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <system_error>
+#include <unistd.h>
+
+namespace {
+
+using lock_guard = std::lock_guard<std::recursive_mutex>;
+
+struct file_closer {
+    void operator()(FILE* file) const { std::fclose(file); }
+};
+using file_owner = std::unique_ptr<FILE, file_closer>;
+
+const int path_norm_flags = wxPATH_NORM_ENV_VARS | wxPATH_NORM_DOTS | wxPATH_NORM_TILDE |
+                            wxPATH_NORM_ABSOLUTE | wxPATH_NORM_LONG | wxPATH_NORM_SHORTCUT;
+
+std::string last_system_error() {
+    return std::error_code(errno, std::generic_category()).message();
+}
+
+// Reads a number attribute; a malformed one is replaced by the default's
+// text, which is then read back like any stored text.
+template <class N, class Parse, class Format>
+N read_number(TiXmlAttribute& attribute, N def, Parse parse, Format format) {
+    if (std::optional<N> value = parse(attribute.Value()))
+        return *value;
+    attribute.SetValue(format(def));
+    return parse(attribute.Value()).value_or(def);
+}
+
+TiXmlAttribute* find_attribute(TiXmlElement& element, const std::string& name) {
+    for (TiXmlAttribute* attribute = element.FirstAttribute(); attribute; attribute = attribute->Next())
+        if (name == attribute->Name())
+            return attribute;
+    return nullptr;
+}
+
+// The character of a key made from free text: ASCII letters in lower case,
+// digits as they are, anything else "_".
+wxUniChar key_char(wxUniChar c) {
+    if (c >= 'A' && c <= 'Z')
+        return wxUniChar(c.GetValue() - 'A' + 'a');
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+        return c;
+    return '_';
+}
+
+} // namespace
+
+zvt_config::zvt_config() {
+    wxFileName file(zvt_bundle::resources_dir() + "config/config.xml");
+    file.Normalize(path_norm_flags);
+    file_name = file.GetFullPath();
+    // Only the last folder is made; wxMkdir logs its own failure, and the
+    // store then works in memory.
+    if (!wxDirExists(file.GetPath()))
+        wxMkdir(file.GetPath(), 0777);
+    load();
+    write_declaration();
+    TiXmlElement* root = find_or_create_child(&document, "ZentravisConfiguration20");
+    configuration = find_or_create_child(root, "Configuration0");
+}
+
+zvt_config::~zvt_config() {
+    save();
+}
+
+void zvt_config::load() {
+    if (!wxFileExists(file_name))
+        return;
+    if (document.LoadFile(file_name.fn_str()))
+        return;
+    set_aside_unreadable_file();
+    document.Clear();
+    document.ClearError();
+}
+
+// Saving over a file we could not read would lose every setting in it, so it
+// is kept beside the new one for the operator to repair.
+void zvt_config::set_aside_unreadable_file() {
+    wxString bad_name = file_name + ".bad";
+    std::string kept = std::rename(file_name.fn_str(), bad_name.fn_str()) == 0
+                           ? "kept it as " + bad_name.utf8_string()
+                           : "cannot keep it as " + bad_name.utf8_string() + " (" + last_system_error() + ")";
+    std::fprintf(stderr,
+                 "zentravis: cannot read the settings file %s (%s); %s, starting with default settings\n",
+                 file_name.utf8_str().data(), document.ErrorDesc(), kept.c_str());
+}
+
+// Written at every start, so the declaration names the current system
+// encoding.
+void zvt_config::write_declaration() {
+    std::string encoding = wxFontMapper::GetEncodingName(wxLocale::GetSystemEncoding()).utf8_string();
+    TiXmlDeclaration declaration("1.0", encoding, "no");
+    TiXmlNode* first = document.FirstChild();
+    if (!first)
+        document.InsertEndChild(declaration);
+    else if (first->ToDeclaration())
+        document.ReplaceChild(first, declaration);
+    else
+        document.InsertBeforeChild(first, declaration);
+}
+
+bool zvt_config::save() {
+    lock_guard hold(lock);
+    wxString temp_name = file_name + ".tmp";
+    if (write_document(temp_name) && std::rename(temp_name.fn_str(), file_name.fn_str()) == 0)
+        return true;
+    std::fprintf(stderr, "zentravis: cannot save the settings file %s (%s)\n", file_name.utf8_str().data(),
+                 last_system_error().c_str());
+    std::remove(temp_name.fn_str());
+    return false;
+}
+
+bool zvt_config::write_document(const wxString& target) const {
+    file_owner file(std::fopen(target.fn_str(), "w"));
+    if (!file)
+        return false;
+    bool written =
+        document.SaveFile(file.get()) && std::fflush(file.get()) == 0 && fsync(fileno(file.get())) == 0;
+    return std::fclose(file.release()) == 0 && written;
+}
+
+TiXmlElement* zvt_config::find_or_create_child(TiXmlNode* parent, const std::string& name) {
+    if (TiXmlElement* child = parent->FirstChildElement(name))
+        return child;
+    return parent->InsertEndChild(TiXmlElement(name))->ToElement();
+}
+
+zvt_config::cached_path* zvt_config::find_or_create_path(const wxString& path) {
+    auto cached = path_cache.find(path.ToStdWstring());
+    if (cached != path_cache.end())
+        return &cached->second;
+    std::string text = path.utf8_string();
+    TiXmlElement* element = nullptr;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = std::min(text.find('/', start), text.size());
+        if (end > start)
+            element =
+                find_or_create_child(element ? element : configuration, text.substr(start, end - start));
+        start = end + 1;
+    }
+    if (!element)
+        return nullptr;
+    return &path_cache.emplace(path.ToStdWstring(), cached_path{element, {}}).first->second;
+}
+
+// A missing attribute is made with an empty text, which every reader takes
+// for a missing setting and every writer overwrites.
+TiXmlAttribute* zvt_config::find_or_create_attribute(const wxString& path, const wxString& name) {
+    cached_path* cached = find_or_create_path(path);
+    if (!cached)
+        return nullptr;
+    auto found = cached->attributes.find(name.ToStdWstring());
+    if (found != cached->attributes.end())
+        return found->second;
+    std::string utf8_name = name.utf8_string();
+    TiXmlAttribute* attribute = find_attribute(*cached->element, utf8_name);
+    if (!attribute) {
+        cached->element->SetAttribute(utf8_name, "");
+        attribute = find_attribute(*cached->element, utf8_name);
+    }
+    cached->attributes.emplace(name.ToStdWstring(), attribute);
+    return attribute;
+}
+
+bool zvt_config::write_attribute(const wxString& path, const wxString& name, const std::string& text) {
+    TiXmlAttribute* attribute = find_or_create_attribute(path, name);
+    if (!attribute)
+        return false;
+    attribute->SetValue(text);
+    return true;
+}
+
+int zvt_config::get_int(const wxString& path, const wxString& name, int def) {
+    lock_guard hold(lock);
+    std::wstring key;
+    key.reserve(path.length() + name.length());
+    key.append(path.ToStdWstring()).append(name.ToStdWstring());
+    auto cached = int_cache.find(key);
+    if (cached != int_cache.end())
+        return cached->second;
+    TiXmlAttribute* attribute = find_or_create_attribute(path, name);
+    if (!attribute)
+        return def;
+    int value = read_number(*attribute, def, zvt_numbertext::to_int, zvt_numbertext::from_int);
+    int_cache.emplace(std::move(key), value);
+    return value;
+}
+
+bool zvt_config::get_bool(const wxString& path, const wxString& name, bool def) {
+    return get_int(path, name, def ? 1 : 0) > 0;
+}
+
+double zvt_config::get_double(const wxString& path, const wxString& name, double def) {
+    lock_guard hold(lock);
+    TiXmlAttribute* attribute = find_or_create_attribute(path, name);
+    if (!attribute)
+        return def;
+    return read_number(*attribute, def, zvt_numbertext::to_double, zvt_numbertext::from_double);
+}
+
+wxString zvt_config::get_string(const wxString& path, const wxString& name, const wxString& def) {
+    lock_guard hold(lock);
+    TiXmlAttribute* attribute = find_or_create_attribute(path, name);
+    if (!attribute)
+        return def;
+    if (!*attribute->Value())
+        attribute->SetValue(def.utf8_string());
+    return wxString::FromUTF8(attribute->Value());
+}
+
+void zvt_config::set_int(const wxString& path, const wxString& name, int value) {
+    lock_guard hold(lock);
+    if (write_attribute(path, name, zvt_numbertext::from_int(value)))
+        int_cache.clear();
+}
+
+void zvt_config::set_bool(const wxString& path, const wxString& name, bool value) {
+    set_int(path, name, value ? 1 : 0);
+}
+
+void zvt_config::set_double(const wxString& path, const wxString& name, double value) {
+    lock_guard hold(lock);
+    write_attribute(path, name, zvt_numbertext::from_double(value));
+}
+
+void zvt_config::set_string(const wxString& path, const wxString& name, const wxString& value) {
+    lock_guard hold(lock);
+    write_attribute(path, name, value.utf8_string());
+}
+
+TiXmlElement zvt_config::get_element(const wxString& path) {
+    lock_guard hold(lock);
+    const cached_path* cached = find_or_create_path(path);
+    return cached ? *cached->element : TiXmlElement("");
+}
+
+void zvt_config::set_element(const wxString& path, const TiXmlElement& source) {
+    lock_guard hold(lock);
+    cached_path* cached = find_or_create_path(path);
+    if (!cached)
+        return;
+    TiXmlElement* element = cached->element;
+    path_cache.clear();
+    element->Clear();
+    for (const TiXmlNode* child = source.FirstChild(); child; child = child->NextSibling())
+        element->InsertEndChild(*child);
+}
+
+void zvt_config::remove_element(const wxString& path) {
+    lock_guard hold(lock);
+    cached_path* cached = find_or_create_path(path);
+    if (!cached)
+        return;
+    TiXmlElement* element = cached->element;
+    path_cache.clear();
+    element->Parent()->RemoveChild(element);
+}
+
+wxString zvt_config::make_key(const wxString& text) {
+    wxString key;
+    key.reserve(text.length() + 1);
+    for (wxUniChar c : text)
+        key += key_char(c);
+    if (key.empty() || (key[0] >= '0' && key[0] <= '9'))
+        key.Prepend("_");
+    return key;
+}

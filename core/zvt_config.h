@@ -1,0 +1,96 @@
+#pragma once
+// The settings store: config.xml in the bundle's Resources/config folder,
+// kept in memory as one XML document. A setting is an attribute of the
+// element its path names below "Configuration0"; every reader gives a default
+// and writes it back when the setting is missing or malformed, so the file
+// fills itself with every setting the program asks for. Any thread may call
+// any operation; each runs whole under the store's lock.
+
+#include <tinyxml.h>
+#include <wx/string.h>
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+class zvt_config {
+public:
+    // Loads config.xml; a file that cannot be read is set aside as
+    // config.xml.bad (reported on stderr) and the store starts from defaults.
+    zvt_config();
+    // Saves the document.
+    ~zvt_config();
+    zvt_config(const zvt_config&) = delete;
+    zvt_config& operator=(const zvt_config&) = delete;
+
+    // A path names nested elements: "/a/b/", "a/b" and "//a//b" are the same
+    // element. Every call creates the path's missing elements. A path without
+    // any segment ("", "/") names no setting: readers give the default,
+    // writers do nothing.
+    int get_int(const wxString& path, const wxString& name, int def);
+    bool get_bool(const wxString& path, const wxString& name, bool def);
+    double get_double(const wxString& path, const wxString& name, double def);
+    // An empty stored text reads as the default.
+    wxString get_string(const wxString& path, const wxString& name, const wxString& def);
+
+    void set_int(const wxString& path, const wxString& name, int value);
+    void set_bool(const wxString& path, const wxString& name, bool value);
+    void set_double(const wxString& path, const wxString& name, double value);
+    void set_string(const wxString& path, const wxString& name, const wxString& value);
+
+    // A deep copy of the path's element; an empty element for a path without
+    // segments.
+    TiXmlElement get_element(const wxString& path);
+    // Replaces the children of the path's element (its attributes stay) by
+    // copies of the source's children.
+    void set_element(const wxString& path, const TiXmlElement& source);
+    // Removes the path's last element with everything below it.
+    void remove_element(const wxString& path);
+
+    // Writes config.xml through a temporary file, so the file on disk is
+    // always either the old or the new one whole. A failure is reported on
+    // stderr and leaves the file as it was.
+    bool save();
+
+    // An element or attribute name made from free text (file and device
+    // names): every character but A-Z, a-z, 0-9 becomes "_", then lower
+    // case; a name that would start with a digit or be empty gets a leading
+    // "_", since the XML parser would not read it back.
+    static wxString make_key(const wxString& text);
+
+    // Holds the store's lock for a sequence of operations that must not
+    // interleave with another thread's (read, compare, write back). The lock
+    // is recursive, so the operations inside take it again freely.
+    std::unique_lock<std::recursive_mutex> hold_lock() { return std::unique_lock<std::recursive_mutex>(lock); }
+
+private:
+    // What a path's text led to: its element and the attributes read or
+    // written there, so a repeated access skips the path walk and the
+    // attribute search. Valid until an element can disappear. Keyed by the
+    // texts as wxString holds them, so a lookup converts and copies nothing.
+    struct cached_path {
+        TiXmlElement* element;
+        std::unordered_map<std::wstring, TiXmlAttribute*> attributes;
+    };
+
+    void load();
+    void set_aside_unreadable_file();
+    void write_declaration();
+    bool write_document(const wxString& target) const;
+    // Null for a path without segments.
+    cached_path* find_or_create_path(const wxString& path);
+    TiXmlAttribute* find_or_create_attribute(const wxString& path, const wxString& name);
+    static TiXmlElement* find_or_create_child(TiXmlNode* parent, const std::string& name);
+    // Writes the attribute; false when the path names no element.
+    bool write_attribute(const wxString& path, const wxString& name, const std::string& text);
+
+    TiXmlDocument document;
+    TiXmlElement* configuration = nullptr;
+    // Integer settings read since the last set_int or set_bool, keyed by path
+    // text followed by name; integers are read every frame.
+    std::map<std::wstring, int> int_cache;
+    std::unordered_map<std::wstring, cached_path> path_cache;
+    wxString file_name;
+    std::recursive_mutex lock;
+};

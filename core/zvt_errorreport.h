@@ -1,0 +1,18 @@
+#pragma once
+// The one way every subsystem tells the operator about an error. Callable
+// from any thread.
+
+#include <wx/string.h>
+
+// Counts the error under "/stability/" ("lasterror", "lasterrcount",
+// "allerrcount") and logs it at error level, damped: the first ten reports of
+// a run are logged (the eleventh with a stop notice), and of identical
+// reports in a row only the first five (the fifth with a repeat notice).
+// Nothing happens while "/stability/" "verbose" is off. The text is logged as
+// it stands ("%" is no directive). Until the log window exists the lines go
+// to stderr.
+void report_error(const wxString& text);
+
+// Logs the text at the toolkit's status level; the program's log level drops
+// such lines, so they reach no log target.
+void log_status(const wxString& text);

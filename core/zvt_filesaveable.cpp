@@ -1,0 +1,109 @@
+#include "core/zvt_filesaveable.h"
+
+#include "core/zvt_config.h"
+#include "core/zvt_questions.h"
+#include "core/zvt_singleton.h"
+
+#include <wx/app.h>
+#include <wx/filedlg.h>
+#include <wx/gdicmn.h>
+#include <wx/window.h>
+
+#include <algorithm>
+
+namespace {
+
+const char* const dialog_positions = "filedialogproperties";
+// Stored dialog positions are pulled back this far inside the screen's right
+// and bottom edges.
+const int screen_margin = 100;
+
+wxString folder_with_separator(const wxFileName& file) {
+    return file.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR);
+}
+
+wxWindow* main_frame() {
+    return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+}
+
+} // namespace
+
+zvt_filesaveable::zvt_filesaveable(const wxString& kind, const wxString& wildcard, const wxString& title)
+    : title(title), wildcard(wildcard), kind(kind) {
+    Singleton<zvt_config>::scoped store;
+    wxString name = store->get_string(lastfile_path(), "lastfilename", "");
+    wxString folder = store->get_string(lastfile_path(), "lastdirname", "");
+    current_file = wxFileName(folder + name);
+}
+
+zvt_filesaveable::~zvt_filesaveable() {
+    Singleton<zvt_config>::scoped store;
+    store->set_string(lastfile_path(), "lastfilename", current_file.GetFullName());
+    store->set_string(lastfile_path(), "lastdirname", folder_with_separator(current_file));
+}
+
+wxString zvt_filesaveable::lastfile_path() const {
+    return "/filesaving/lastfile/" + kind;
+}
+
+bool zvt_filesaveable::show_file_dialog(bool open, bool overwrite_prompt) {
+    Singleton<zvt_config>::scoped store;
+    wxSize screen = wxGetDisplaySize();
+    zvt_questions::file_request request;
+    request.message = title + " ";
+    request.default_dir = current_file.GetPath(wxPATH_GET_VOLUME);
+    request.default_file = current_file.GetFullName();
+    request.wildcard = wildcard;
+    request.style = open ? wxFD_OPEN : wxFD_SAVE | (overwrite_prompt ? wxFD_OVERWRITE_PROMPT : 0);
+    request.position =
+        wxPoint(std::min(screen.x - screen_margin, store->get_int(dialog_positions, kind + "posx", 10)),
+                std::min(screen.y - screen_margin, store->get_int(dialog_positions, kind + "posy", 10)));
+    request.parent = main_frame();
+    zvt_questions::file_answer answer = zvt_questions::choose_file(request);
+    if (!answer.chosen || answer.paths.empty())
+        return false;
+    store->set_int(dialog_positions, kind + "posx", answer.position.x);
+    store->set_int(dialog_positions, kind + "posy", answer.position.y);
+    wxString path = answer.paths[0];
+    wxString extension = wildcard.AfterFirst('*');
+    if (!path.Contains(extension))
+        path += extension;
+    current_file = wxFileName(path);
+    return true;
+}
+
+bool zvt_filesaveable::save(bool overwrite_prompt) {
+    if ((untitled || !current_file.FileExists()) && !show_file_dialog(false, overwrite_prompt))
+        return false;
+    if (!save_to_file(current_file))
+        return false;
+    untitled = false;
+    return true;
+}
+
+bool zvt_filesaveable::save_as() {
+    return show_file_dialog(false, true) && save_to_file(current_file);
+}
+
+bool zvt_filesaveable::open() {
+    wxFileName previous = current_file;
+    return show_file_dialog(true, false) && load_current_file(previous);
+}
+
+bool zvt_filesaveable::open_file(const wxString& path) {
+    wxFileName previous = current_file;
+    if (wxFileName::FileExists(path))
+        current_file = wxFileName(path);
+    else if (!show_file_dialog(true, false))
+        return false;
+    return load_current_file(previous);
+}
+
+bool zvt_filesaveable::load_current_file(const wxFileName& previous) {
+    if (!load_from_file(current_file)) {
+        current_file = previous;
+        return false;
+    }
+    untitled = false;
+    return true;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// Base of every object the operator saves to and loads from a file of its
+// own (set, preload document, playlist, keystone documents, input mappings
+// ...). It keeps the document's current file, asks for files through the
+// question seam and remembers, per document kind, the last file and the file
+// dialog's position in the settings store across runs. A derived class only
+// writes and reads its file. GUI thread only.
+
+#include <wx/filename.h>
+#include <wx/string.h>
+
+class zvt_filesaveable {
+public:
+    // kind names the settings keys ("set", "playlist"); wildcard is "*."
+    // followed by the extension; title is the file dialogs' message. The last
+    // file of the kind becomes the current file, but the document stays
+    // untitled, so its first save in a run still asks.
+    zvt_filesaveable(const wxString& kind, const wxString& wildcard, const wxString& title);
+    // Remembers the current file as the kind's last file.
+    virtual ~zvt_filesaveable();
+    zvt_filesaveable(const zvt_filesaveable&) = delete;
+    zvt_filesaveable& operator=(const zvt_filesaveable&) = delete;
+
+    // Asks for a file to open (open true) or to save to; a chosen path that
+    // lacks the extension gets it appended and becomes the current file.
+    // False when the dialog was cancelled.
+    bool show_file_dialog(bool open, bool overwrite_prompt);
+    // Asks for a file only when untitled or when the current file is gone.
+    bool save(bool overwrite_prompt);
+    // Always asks, with the overwrite prompt; leaves the untitled flag alone.
+    bool save_as();
+    // Always asks. A file that fails to load does not become the current one.
+    bool open();
+    // Loads the path when a file exists there, otherwise asks. A file that
+    // fails to load does not become the current one.
+    bool open_file(const wxString& path);
+
+    const wxFileName& get_current_file() const { return current_file; }
+    bool is_untitled() const { return untitled; }
+
+protected:
+    virtual bool save_to_file(wxFileName file) = 0;
+    virtual bool load_from_file(wxFileName file) = 0;
+
+private:
+    wxString lastfile_path() const;
+    // Loads the current file; on failure the previous current file returns.
+    bool load_current_file(const wxFileName& previous);
+
+    wxString title;
+    wxString wildcard;
+    wxString kind;
+    wxFileName current_file;
+    bool untitled = true;
+};

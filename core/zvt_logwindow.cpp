@@ -1,0 +1,70 @@
+#include "core/zvt_logwindow.h"
+
+#include <wx/thread.h>
+
+namespace {
+
+// Messages of other threads are no longer shown once this many were shown.
+const int shown_limit = 1000;
+
+wxString thread_prefix(wxThreadIdType thread) {
+    return wxString::Format("(thread %lu) ", static_cast<unsigned long>(thread));
+}
+
+} // namespace
+
+std::atomic<int> zvt_logwindow::instances{0};
+
+zvt_logwindow::zvt_logwindow(wxWindow* parent, const wxString& title, bool pass_to_old)
+    : wxLogWindow(parent, title, false, pass_to_old) {
+    ++instances;
+}
+
+zvt_logwindow::~zvt_logwindow() {
+    --instances;
+}
+
+bool zvt_logwindow::exists() {
+    return instances > 0;
+}
+
+bool zvt_logwindow::past_limit() const {
+    return shown_count > shown_limit;
+}
+
+// Lines of other threads arrive here either on their own thread or, when the
+// toolkit buffered them, later on the GUI thread; the record's thread id tells
+// both apart from the GUI thread's own lines.
+void zvt_logwindow::DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo& info) {
+    if (info.threadId == wxThread::GetMainId()) {
+        show(level, msg, info);
+        return;
+    }
+    std::lock_guard<std::mutex> hold(lock);
+    if (past_limit())
+        return;
+    queue.push_front({level, thread_prefix(info.threadId) + msg, info.timestampMS});
+}
+
+void zvt_logwindow::flush_queue() {
+    std::lock_guard<std::mutex> hold(lock);
+    if (past_limit()) {
+        queue.clear();
+        return;
+    }
+    while (!queue.empty()) {
+        const log_entry& entry = queue.back();
+        wxLogRecordInfo info(__FILE__, __LINE__, __func__, nullptr);
+        info.timestampMS = entry.time;
+#if WXWIN_COMPATIBILITY_3_0
+        info.timestamp = static_cast<time_t>(entry.time / 1000);
+#endif
+        show(entry.level, entry.text, info);
+        queue.pop_back();
+    }
+}
+
+void zvt_logwindow::show(wxLogLevel level, const wxString& text, const wxLogRecordInfo& info) {
+    ++shown_count;
+    wxLogWindow::DoLogRecord(level, text, info);
+}

@@ -1,0 +1,75 @@
+#include "core/zvt_numbertext.h"
+
+#include <charconv>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <locale.h>
+
+namespace {
+
+// A C locale of our own for strtod_l, made once and kept for the process.
+class c_numeric_locale {
+public:
+    c_numeric_locale() : handle(newlocale(LC_ALL_MASK, "C", locale_t(0))) {}
+    ~c_numeric_locale() {
+        if (handle)
+            freelocale(handle);
+    }
+    c_numeric_locale(const c_numeric_locale&) = delete;
+    c_numeric_locale& operator=(const c_numeric_locale&) = delete;
+
+    locale_t get() const { return handle; }
+
+private:
+    locale_t handle;
+};
+
+locale_t c_locale() {
+    static const c_numeric_locale locale;
+    return locale.get();
+}
+
+// isspace of the C locale: the blanks scanf skips before a number.
+bool is_c_blank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+} // namespace
+
+std::string zvt_numbertext::from_double(double value) {
+    char buf[32];
+    auto result = std::to_chars(buf, buf + sizeof(buf), value, std::chars_format::general, 6);
+    return std::string(buf, result.ptr);
+}
+
+std::string zvt_numbertext::from_int(int value) {
+    char buf[16];
+    auto result = std::to_chars(buf, buf + sizeof(buf), value);
+    return std::string(buf, result.ptr);
+}
+
+std::optional<int> zvt_numbertext::to_int(const char* text) {
+    if (!text)
+        return std::nullopt;
+    while (is_c_blank(*text))
+        ++text;
+    // from_chars takes a minus sign but no plus sign.
+    if (*text == '+' && text[1] >= '0' && text[1] <= '9')
+        ++text;
+    int value = 0;
+    auto result = std::from_chars(text, text + std::strlen(text), value);
+    if (result.ec != std::errc())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> zvt_numbertext::to_double(const char* text) {
+    if (!text || !c_locale())
+        return std::nullopt;
+    char* end = nullptr;
+    double value = strtod_l(text, &end, c_locale());
+    if (end == text)
+        return std::nullopt;
+    return value;
+}

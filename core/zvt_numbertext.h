@@ -1,0 +1,23 @@
+#pragma once
+// Number texts of every document the program reads and writes: always the C
+// locale, whatever locale the process runs in, and without switching it,
+// since other threads format and parse numbers at the same time.
+
+#include <optional>
+#include <string>
+
+class zvt_numbertext {
+public:
+    // As printf "%g" writes in the C locale: 0.5, 25, 0.333333, 1e+06.
+    static std::string from_double(double value);
+    // As printf "%d" writes.
+    static std::string from_int(int value);
+
+    // As scanf "%d" reads: leading blanks, a sign and digits, the rest
+    // ignored ("12abc" is 12); nothing when no integer begins the text or it
+    // does not fit an int.
+    static std::optional<int> to_int(const char* text);
+    // As scanf "%lf" reads in the C locale ("0.5", "1e+06", " 2.5x" is 2.5);
+    // nothing when no number begins the text.
+    static std::optional<double> to_double(const char* text);
+};

@@ -1,0 +1,81 @@
+#include "core/zvt_questions.h"
+
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+#include <wx/numdlg.h>
+#include <wx/textdlg.h>
+
+namespace {
+
+zvt_questions::answerer* installed = nullptr;
+
+// The toolkit's dialog ids as wxMessageBox reports them.
+int message_box_answer(int dialog_id) {
+    switch (dialog_id) {
+    case wxID_YES:
+        return wxYES;
+    case wxID_NO:
+        return wxNO;
+    case wxID_OK:
+        return wxOK;
+    default:
+        return wxCANCEL;
+    }
+}
+
+zvt_questions::file_answer show_file_dialog(const zvt_questions::file_request& request) {
+    wxFileDialog dialog(request.parent, request.message, request.default_dir, request.default_file,
+                        request.wildcard, request.style, request.position);
+    if (request.position == wxDefaultPosition)
+        dialog.Centre();
+    zvt_questions::file_answer answer;
+    answer.chosen = dialog.ShowModal() == wxID_OK;
+    answer.position = dialog.GetPosition();
+    if (!answer.chosen)
+        return answer;
+    if (request.style & wxFD_MULTIPLE)
+        dialog.GetPaths(answer.paths);
+    else
+        answer.paths.Add(dialog.GetPath());
+    return answer;
+}
+
+} // namespace
+
+zvt_questions::answerer* zvt_questions::set_answerer(answerer* replies) {
+    answerer* previous = installed;
+    installed = replies;
+    return previous;
+}
+
+int zvt_questions::message_box(const message_request& request) {
+    if (installed)
+        return installed->message_box(request);
+    wxMessageDialog dialog(request.parent, request.message, request.caption, request.style);
+    return message_box_answer(dialog.ShowModal());
+}
+
+zvt_questions::file_answer zvt_questions::choose_file(const file_request& request) {
+    if (installed)
+        return installed->choose_file(request);
+    return show_file_dialog(request);
+}
+
+std::optional<wxString> zvt_questions::enter_text(const text_request& request) {
+    if (installed)
+        return installed->enter_text(request);
+    wxTextEntryDialog dialog(request.parent, request.message, request.caption, request.default_value);
+    if (dialog.ShowModal() != wxID_OK)
+        return std::nullopt;
+    return dialog.GetValue();
+}
+
+std::optional<long> zvt_questions::enter_number(const number_request& request) {
+    if (installed)
+        return installed->enter_number(request);
+    wxNumberEntryDialog dialog(request.parent, request.message, request.prompt, request.caption,
+                               request.value, request.min, request.max);
+    if (dialog.ShowModal() != wxID_OK)
+        return std::nullopt;
+    return dialog.GetValue();
+}

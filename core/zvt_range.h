@@ -1,0 +1,20 @@
+#pragma once
+// Range helpers. Callers rely on the exact order of the tests: CLAMP tries
+// the upper bound first, so crossed bounds give hi above hi and lo elsewhere,
+// and a NaN passes through; MIN and MAX give their second argument on a tie.
+
+template <typename T, typename U, typename V> T CLAMP(const T& value, const U& lo, const V& hi) {
+    if (value > hi)
+        return static_cast<T>(hi);
+    if (lo > value)
+        return static_cast<T>(lo);
+    return value;
+}
+
+template <typename T> const T& MIN(const T& a, const T& b) {
+    return b > a ? a : b;
+}
+
+template <typename T> const T& MAX(const T& a, const T& b) {
+    return a > b ? a : b;
+}

@@ -1,0 +1,98 @@
+#include "core/zvt_showfile.h"
+
+#include "core/zvt_errorreport.h"
+#include "core/zvt_questions.h"
+
+#include <tinyxml.h>
+#include <wx/filedlg.h>
+#include <wx/intl.h>
+
+namespace {
+
+const char* const root_name = "zvt_showfile";
+const char* const members_name = "showfilemembers";
+const int format_version = 1735;
+const char* const wildcard = "*.zvtshowfile";
+
+// The set first: the other members may refer to what it brings.
+const zvt_showfile::member load_order[zvt_showfile::member_count] = {
+    zvt_showfile::setfile,  zvt_showfile::preloadfile, zvt_showfile::keystonefile, zvt_showfile::playlistfile,
+    zvt_showfile::midifile, zvt_showfile::dmxfile,     zvt_showfile::keyboardfile};
+
+std::optional<wxString> ask_for_file(wxWindow* parent, const wxString& message, long style) {
+    zvt_questions::file_request request;
+    request.message = message;
+    request.wildcard = wildcard;
+    request.style = style;
+    request.parent = parent;
+    zvt_questions::file_answer answer = zvt_questions::choose_file(request);
+    if (!answer.chosen || answer.paths.empty() || answer.paths[0].empty())
+        return std::nullopt;
+    return answer.paths[0];
+}
+
+} // namespace
+
+const char* zvt_showfile::attribute_name(member which) {
+    static const char* const names[member_count] = {"setfile",  "preloadfile", "playlistfile", "keystonefile",
+                                                    "midifile", "dmxfile",     "keyboardfile"};
+    return names[which];
+}
+
+bool zvt_showfile::write(const wxString& path) const {
+    TiXmlDocument document;
+    TiXmlElement root(root_name);
+    root.SetAttribute(root_name, format_version);
+    TiXmlElement files(members_name);
+    for (int which = 0; which < member_count; ++which)
+        files.SetAttribute(attribute_name(member(which)), members[which].utf8_string());
+    root.InsertEndChild(files);
+    document.InsertEndChild(root);
+    if (document.SaveFile(path.fn_str()))
+        return true;
+    report_error("Could not save showfile " + path);
+    return false;
+}
+
+std::optional<zvt_showfile> zvt_showfile::read(const wxString& path) {
+    TiXmlDocument document;
+    if (!document.LoadFile(path.fn_str())) {
+        report_error("Could not load showfile " + path + ": " + document.ErrorDesc());
+        return std::nullopt;
+    }
+    const TiXmlElement* root = document.FirstChildElement(root_name);
+    const TiXmlElement* files = root ? root->FirstChildElement(members_name) : nullptr;
+    if (!files) {
+        report_error("Could not load showfile " + path +
+                     ": no \"showfilemembers\" in a \"zvt_showfile\" root");
+        return std::nullopt;
+    }
+    zvt_showfile showfile;
+    for (int which = 0; which < member_count; ++which) {
+        const char* text = files->Attribute(attribute_name(member(which)));
+        showfile.members[which] = text ? wxString::FromUTF8(text) : wxString();
+    }
+    return showfile;
+}
+
+void zvt_showfile::load_members(const loader_table& loaders) const {
+    for (member which : load_order)
+        if (!members[which].empty() && loaders[which])
+            loaders[which](members[which]);
+}
+
+void zvt_showfile::load(const wxString& path, const loader_table& loaders) {
+    if (std::optional<zvt_showfile> showfile = read(path))
+        showfile->load_members(loaders);
+}
+
+void zvt_showfile::ask_and_load(wxWindow* parent, const loader_table& loaders) {
+    if (std::optional<wxString> path = ask_for_file(parent, _("Load Showfile"), wxFD_OPEN))
+        load(*path, loaders);
+}
+
+bool zvt_showfile::ask_and_write(wxWindow* parent) const {
+    std::optional<wxString> path =
+        ask_for_file(parent, _("Save Showfile As ..."), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    return path && write(*path);
+}

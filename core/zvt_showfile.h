@@ -1,0 +1,52 @@
+#pragma once
+// The show file: one file of each kind that makes up a prepared show (set,
+// preload bank, playlist, keystone, MIDI, DMX and keyboard mappings), so the
+// whole show comes back in one step. Root "zvt_showfile" with the attribute
+// "zvt_showfile" = 1735 and one "showfilemembers" element holding the seven
+// paths as attributes, each exactly as the operator typed it. GUI thread only.
+
+#include <wx/string.h>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+class wxWindow;
+
+class zvt_showfile {
+public:
+    // In the order the attributes are written.
+    enum member { setfile, preloadfile, playlistfile, keystonefile, midifile, dmxfile, keyboardfile };
+    static constexpr int member_count = 7;
+
+    // Loads one member's file; an empty entry skips that member. Indexed by
+    // member.
+    using loader = std::function<void(const wxString& path)>;
+    using loader_table = std::array<loader, member_count>;
+
+    static const char* attribute_name(member which);
+
+    const wxString& get(member which) const { return members[which]; }
+    void set(member which, const wxString& path) { members[which] = path; }
+
+    // Reports and gives false when the file cannot be written.
+    bool write(const wxString& path) const;
+    // Nothing (reported) when the file cannot be read or is no show file; a
+    // missing member attribute reads as empty.
+    static std::optional<zvt_showfile> read(const wxString& path);
+
+    // Hands every non-empty member to its loader: set, preload, keystone,
+    // playlist, MIDI, DMX, keyboard. A failing member does not stop the
+    // others.
+    void load_members(const loader_table& loaders) const;
+    static void load(const wxString& path, const loader_table& loaders);
+
+    // "Load Showfile": asks for a show file, then loads it.
+    static void ask_and_load(wxWindow* parent, const loader_table& loaders);
+    // "Save Showfile As ...": asks for a path (used as chosen, with the
+    // overwrite prompt), then writes there. False when cancelled or failed.
+    bool ask_and_write(wxWindow* parent) const;
+
+private:
+    std::array<wxString, member_count> members;
+};

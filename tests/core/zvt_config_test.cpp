@@ -1,0 +1,450 @@
+#include "core/zvt_config.h"
+#include "core/zvt_numbertext.h"
+#include "core/zvt_singleton.h"
+
+#include "zvt_testenv.h"
+
+#include <gtest/gtest.h>
+#include <wx/fontmap.h>
+#include <wx/intl.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using store = Singleton<zvt_config>::scoped;
+
+// Every test gets its own Resources folder and, by acquiring and releasing
+// the store inside the test, its own store instance.
+class config_test : public testing::Test {
+protected:
+    void SetUp() override {
+        const char* previous = std::getenv("ZENTRAVIS_RESOURCES");
+        had_resources = previous != nullptr;
+        previous_resources = previous ? previous : "";
+        resources = zvt_testenv::make_temp_dir("config") + "/";
+        setenv("ZENTRAVIS_RESOURCES", resources.c_str(), 1);
+    }
+    void TearDown() override {
+        if (had_resources)
+            setenv("ZENTRAVIS_RESOURCES", previous_resources.c_str(), 1);
+        else
+            unsetenv("ZENTRAVIS_RESOURCES");
+    }
+
+    std::string config_file() const { return resources + "config/config.xml"; }
+
+    // A settings file holding the given elements below "Configuration0".
+    void write_config(const std::string& settings) const {
+        mkdir_config();
+        zvt_testenv::write_file(config_file(),
+                                "<?xml version=\"1.0\" ?>\n<ZentravisConfiguration20><Configuration0>" +
+                                    settings + "</Configuration0></ZentravisConfiguration20>\n");
+    }
+    void mkdir_config() const { std::filesystem::create_directories(resources + "config"); }
+
+    // The attribute's text as the store holds it, or "(none)".
+    static std::string stored(store& config, const wxString& path, const char* name) {
+        TiXmlElement element = config->get_element(path);
+        const char* text = element.Attribute(name);
+        return text ? text : "(none)";
+    }
+
+    // The saved file parsed again, as the next start would read it.
+    TiXmlElement saved_configuration() const {
+        TiXmlDocument document;
+        EXPECT_TRUE(document.LoadFile(config_file())) << document.ErrorDesc();
+        const TiXmlElement* configuration = TiXmlHandle(&document)
+                                                .FirstChildElement("ZentravisConfiguration20")
+                                                .FirstChildElement("Configuration0")
+                                                .ToElement();
+        return configuration ? *configuration : TiXmlElement("");
+    }
+
+    std::string resources;
+    bool had_resources = false;
+    std::string previous_resources;
+};
+
+int count_children(const TiXmlElement& element) {
+    int count = 0;
+    for (const TiXmlNode* child = element.FirstChild(); child; child = child->NextSibling())
+        ++count;
+    return count;
+}
+
+// Switches the process to a locale with a decimal comma, compiling one into
+// a temporary folder when the system has none installed. Empty when neither
+// works.
+std::string use_decimal_comma_locale() {
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"})
+        if (std::setlocale(LC_ALL, name))
+            return name;
+    std::string folder = zvt_testenv::make_temp_dir("locale");
+    std::string compile = "localedef -i de_DE -f UTF-8 -c '" + folder + "/de_DE.UTF-8' >/dev/null 2>&1";
+    if (std::system(compile.c_str()) != 0)
+        return {};
+    setenv("LOCPATH", folder.c_str(), 1);
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        return "de_DE.UTF-8";
+    unsetenv("LOCPATH");
+    return {};
+}
+
+} // namespace
+
+TEST_F(config_test, fresh_store_writes_defaults_into_the_expected_file) {
+    testing::internal::CaptureStderr();
+    {
+        store config;
+        EXPECT_EQ(config->get_int("/performance/", "framerate", 25), 25);
+        EXPECT_EQ(config->get_string("/windows/misc/", "defaultshowfile", "none"), "none");
+        EXPECT_EQ(config->get_double("/performance/engine/", "gamma", 0.5), 0.5);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a missing file is not an error";
+
+    std::string encoding = wxFontMapper::GetEncodingName(wxLocale::GetSystemEncoding()).utf8_string();
+    EXPECT_EQ(zvt_testenv::read_file(config_file()), "<?xml version=\"1.0\" encoding=\"" + encoding +
+                                                         "\" standalone=\"no\" ?>\n"
+                                                         "<ZentravisConfiguration20>\n"
+                                                         "    <Configuration0>\n"
+                                                         "        <performance framerate=\"25\">\n"
+                                                         "            <engine gamma=\"0.5\" />\n"
+                                                         "        </performance>\n"
+                                                         "        <windows>\n"
+                                                         "            <misc defaultshowfile=\"none\" />\n"
+                                                         "        </windows>\n"
+                                                         "    </Configuration0>\n"
+                                                         "</ZentravisConfiguration20>\n");
+    EXPECT_FALSE(zvt_testenv::file_exists(config_file() + ".tmp"));
+}
+
+TEST_F(config_test, settings_survive_a_restart_and_the_declaration_is_renewed) {
+    mkdir_config();
+    zvt_testenv::write_file(config_file(),
+                            "<ZentravisConfiguration20><Configuration0><p keep=\"1\" /></Configuration0>"
+                            "</ZentravisConfiguration20>");
+    const wxString text = wxString::FromUTF8("Cafe\xCC\x81 <\"&'>\n\tend");
+    for (int run = 0; run < 2; ++run) {
+        store config;
+        if (run == 0) {
+            config->set_int("/p/", "i", -7);
+            config->set_bool("/p/", "b", true);
+            config->set_double("/p/", "d", 2.25);
+            config->set_string("/p/q/", "s", text);
+        } else {
+            EXPECT_EQ(config->get_int("/p/", "keep", 0), 1);
+            EXPECT_EQ(config->get_int("/p/", "i", 0), -7);
+            EXPECT_TRUE(config->get_bool("/p/", "b", false));
+            EXPECT_EQ(config->get_double("/p/", "d", 0), 2.25);
+            EXPECT_EQ(config->get_string("/p/q/", "s", ""), text);
+        }
+    }
+    std::string saved = zvt_testenv::read_file(config_file());
+    EXPECT_EQ(saved.rfind("<?xml version=\"1.0\" encoding=\"", 0), 0u) << saved;
+    EXPECT_EQ(saved.find("<?xml", 1), std::string::npos) << saved;
+}
+
+TEST_F(config_test, malformed_values_are_replaced_by_the_default) {
+    write_config("<v leading=\"12abc\" word=\"abc\" minus=\"-1\" zero=\"0\" two=\"2\" blank=\"\" "
+                 "spaced=\"  8\" real=\"x1\" />");
+    store config;
+    EXPECT_EQ(config->get_int("/v/", "leading", 5), 12);
+    EXPECT_EQ(stored(config, "/v/", "leading"), "12abc");
+    EXPECT_EQ(config->get_int("/v/", "word", 5), 5);
+    EXPECT_EQ(stored(config, "/v/", "word"), "5");
+    EXPECT_EQ(config->get_int("/v/", "spaced", 5), 8);
+
+    EXPECT_FALSE(config->get_bool("/v/", "minus", true));
+    EXPECT_FALSE(config->get_bool("/v/", "zero", true));
+    EXPECT_TRUE(config->get_bool("/v/", "two", false));
+    EXPECT_TRUE(config->get_bool("/v/", "absent", true));
+    EXPECT_EQ(stored(config, "/v/", "absent"), "1");
+
+    EXPECT_EQ(config->get_string("/v/", "blank", "filled"), "filled");
+    EXPECT_EQ(stored(config, "/v/", "blank"), "filled");
+
+    EXPECT_EQ(config->get_double("/v/", "real", 1.0 / 3), 0.333333)
+        << "the default is read back from its text";
+    EXPECT_EQ(stored(config, "/v/", "real"), "0.333333");
+}
+
+TEST_F(config_test, integer_cache_is_emptied_only_by_integer_writes) {
+    store config;
+    EXPECT_EQ(config->get_int("/c/", "n", 3), 3);
+    config->set_string("/c/", "n", "7");
+    config->set_double("/c/", "other", 1);
+    EXPECT_EQ(config->get_int("/c/", "n", 0), 3) << "stale until an integer write";
+    config->set_int("/elsewhere/", "m", 1);
+    EXPECT_EQ(config->get_int("/c/", "n", 0), 7);
+
+    config->set_string("/c/", "n", "9");
+    config->set_bool("/elsewhere/", "m", false);
+    EXPECT_EQ(config->get_int("/c/", "n", 0), 9);
+}
+
+TEST_F(config_test, numbers_are_c_locale_texts_while_the_process_uses_a_decimal_comma) {
+    write_config("<l stored=\"0.5\" big=\"1e+06\" />");
+    std::string previous = std::setlocale(LC_ALL, nullptr);
+    std::string locale = use_decimal_comma_locale();
+    if (locale.empty())
+        GTEST_SKIP() << "no locale with a decimal comma can be used on this machine";
+    char probe[16];
+    std::snprintf(probe, sizeof(probe), "%g", 0.5);
+    EXPECT_STREQ(probe, "0,5") << locale << " should use a decimal comma";
+
+    {
+        store config;
+        EXPECT_EQ(config->get_double("/l/", "stored", 0), 0.5);
+        EXPECT_EQ(config->get_double("/l/", "big", 0), 1e6);
+        config->set_double("/l/", "half", 0.5);
+        config->set_double("/l/", "million", 1000000);
+        config->set_double("/l/", "third", 1.0 / 3);
+        EXPECT_EQ(config->get_double("/l/", "fresh", 2.5), 2.5);
+        EXPECT_EQ(stored(config, "/l/", "half"), "0.5");
+        EXPECT_EQ(stored(config, "/l/", "million"), "1e+06");
+        EXPECT_EQ(stored(config, "/l/", "third"), "0.333333");
+        EXPECT_EQ(stored(config, "/l/", "fresh"), "2.5");
+    }
+    EXPECT_EQ(std::string(std::setlocale(LC_NUMERIC, nullptr)), locale) << "the process locale was switched";
+
+    std::setlocale(LC_ALL, previous.c_str());
+    unsetenv("LOCPATH");
+}
+
+TEST_F(config_test, paths_with_stray_slashes_name_one_element) {
+    store config;
+    config->set_int("/a/b/", "x", 1);
+    config->set_int("a/b", "y", 2);
+    config->set_int("//a//b", "z", 3);
+    TiXmlElement b = config->get_element("a/b/");
+    EXPECT_STREQ(b.Value(), "b");
+    EXPECT_STREQ(b.Attribute("x"), "1");
+    EXPECT_STREQ(b.Attribute("y"), "2");
+    EXPECT_STREQ(b.Attribute("z"), "3");
+    config->save();
+    TiXmlElement saved = saved_configuration();
+    EXPECT_EQ(count_children(saved), 1);
+    EXPECT_EQ(count_children(*saved.FirstChildElement("a")), 1);
+}
+
+TEST_F(config_test, path_without_segments_names_no_setting) {
+    store config;
+    config->set_int("/keep/", "k", 1);
+    for (const char* path : {"", "/", "//"}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(config->get_int(path, "n", 5), 5);
+        EXPECT_EQ(config->get_int(path, "n", 6), 6) << "nothing may be cached";
+        EXPECT_TRUE(config->get_bool(path, "b", true));
+        EXPECT_EQ(config->get_double(path, "d", 1.5), 1.5);
+        EXPECT_EQ(config->get_string(path, "s", "def"), "def");
+        config->set_int(path, "n", 1);
+        config->set_bool(path, "b", false);
+        config->set_double(path, "d", 2);
+        config->set_string(path, "s", "x");
+        TiXmlElement block("block");
+        block.InsertEndChild(TiXmlElement("child"));
+        config->set_element(path, block);
+        config->remove_element(path);
+        EXPECT_EQ(config->get_element(path).FirstChild(), nullptr);
+    }
+    config->save();
+    TiXmlElement saved = saved_configuration();
+    EXPECT_EQ(saved.FirstAttribute(), nullptr);
+    EXPECT_EQ(count_children(saved), 1);
+    EXPECT_STREQ(saved.FirstChildElement("keep")->Attribute("k"), "1");
+}
+
+TEST_F(config_test, element_blocks_round_trip_as_copies) {
+    store config;
+    config->set_string("/maps/set1/", "title", "first");
+    TiXmlElement old_block("old");
+    old_block.InsertEndChild(TiXmlElement("stale"));
+    config->set_element("/maps/set1/", old_block);
+    EXPECT_EQ(config->get_string("/maps/set1/stale/", "seen", "yes"), "yes");
+
+    TiXmlElement block("anything");
+    TiXmlElement line("iomapline");
+    line.SetAttribute("channel", "3");
+    block.InsertEndChild(line);
+    block.InsertEndChild(TiXmlText("note"));
+    block.InsertEndChild(TiXmlElement("iomapline"));
+    config->set_element("/maps/set1/", block);
+
+    TiXmlElement copy = config->get_element("/maps/set1/");
+    EXPECT_STREQ(copy.Value(), "set1");
+    EXPECT_STREQ(copy.Attribute("title"), "first") << "the element's own attributes stay";
+    EXPECT_EQ(count_children(copy), 3);
+    ASSERT_NE(copy.FirstChildElement("iomapline"), nullptr);
+    EXPECT_STREQ(copy.FirstChildElement("iomapline")->Attribute("channel"), "3");
+    EXPECT_EQ(copy.FirstChildElement("stale"), nullptr);
+
+    copy.FirstChildElement("iomapline")->SetAttribute("channel", "9");
+    EXPECT_STREQ(config->get_element("/maps/set1/").FirstChildElement("iomapline")->Attribute("channel"),
+                 "3");
+    // The removed child is made anew, empty, by the next read below it.
+    EXPECT_EQ(config->get_string("/maps/set1/stale/", "seen", "again"), "again");
+}
+
+TEST_F(config_test, remove_element_takes_everything_below_it) {
+    store config;
+    config->set_int("/r/gone/deep/", "x", 1);
+    config->set_string("/r/", "kept", "yes");
+    EXPECT_EQ(config->get_string("/r/gone/deep/", "s", "before"), "before");
+    config->remove_element("/r/gone/");
+    EXPECT_EQ(config->get_element("/r/").FirstChild(), nullptr);
+    EXPECT_EQ(config->get_string("/r/gone/deep/", "s", "after"), "after") << "made anew after the removal";
+
+    config->remove_element("/p/q/r/");
+    TiXmlElement p = config->get_element("/p/");
+    ASSERT_NE(p.FirstChildElement("q"), nullptr) << "missing parents are made";
+    EXPECT_EQ(p.FirstChildElement("q")->FirstChild(), nullptr);
+    EXPECT_STREQ(config->get_element("/r/").Attribute("kept"), "yes");
+}
+
+TEST_F(config_test, make_key_gives_names_the_parser_reads_back) {
+    struct case_t {
+        const char* text;
+        const char* key;
+    };
+    for (const case_t& c :
+         {case_t{"My Clip-01.mov", "my_clip_01_mov"}, case_t{"ABCxyz09", "abcxyz09"},
+          case_t{"4K Cam", "_4k_cam"}, case_t{"", "_"}, case_t{"_x", "_x"}, case_t{"Caf\xC3\xA9", "caf_"}}) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(zvt_config::make_key(wxString::FromUTF8(c.text)), c.key);
+    }
+    {
+        store config;
+        config->set_int("/devices/" + zvt_config::make_key("4K Cam") + "/", zvt_config::make_key("9 lives"),
+                        4);
+    }
+    store config;
+    EXPECT_EQ(config->get_int("/devices/_4k_cam/", "_9_lives", 0), 4);
+}
+
+TEST_F(config_test, unreadable_file_is_kept_aside_and_defaults_are_used) {
+    struct case_t {
+        const char* label;
+        const char* content;
+    };
+    for (const case_t& c :
+         {case_t{"truncated",
+                 "<?xml version=\"1.0\" ?>\n<ZentravisConfiguration20><Configuration0><a x=\"1\">"},
+          case_t{"empty", ""}, case_t{"not XML", "framerate = 25\n"}}) {
+        SCOPED_TRACE(c.label);
+        mkdir_config();
+        zvt_testenv::write_file(config_file(), c.content);
+        zvt_testenv::write_file(config_file() + ".bad", "an older bad file");
+
+        testing::internal::CaptureStderr();
+        {
+            store config;
+            EXPECT_EQ(config->get_int("/a/", "x", 25), 25);
+            std::string report = testing::internal::GetCapturedStderr();
+            EXPECT_NE(report.find(config_file()), std::string::npos) << report;
+            EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 1) << report;
+        }
+        EXPECT_EQ(zvt_testenv::read_file(config_file() + ".bad"), c.content);
+        TiXmlElement saved = saved_configuration();
+        ASSERT_NE(saved.FirstChildElement("a"), nullptr);
+        EXPECT_STREQ(saved.FirstChildElement("a")->Attribute("x"), "25");
+    }
+}
+
+TEST_F(config_test, save_replaces_the_file_whole_or_not_at_all) {
+    {
+        store config;
+        config->set_int("/s/", "v", 1);
+    }
+    // A second name for the old file shows whether saving wrote into it or
+    // put a new file in its place.
+    std::string old_link = resources + "old.xml";
+    ASSERT_EQ(link(config_file().c_str(), old_link.c_str()), 0);
+    std::string old_content = zvt_testenv::read_file(config_file());
+
+    store config;
+    config->set_int("/s/", "v", 2);
+    EXPECT_TRUE(config->save());
+    EXPECT_EQ(zvt_testenv::read_file(old_link), old_content);
+    EXPECT_NE(zvt_testenv::read_file(config_file()).find("v=\"2\""), std::string::npos);
+    EXPECT_FALSE(zvt_testenv::file_exists(config_file() + ".tmp"));
+
+    // The temporary file cannot be made where a folder stands in its way.
+    std::string written = zvt_testenv::read_file(config_file());
+    std::filesystem::create_directory(config_file() + ".tmp");
+    config->set_int("/s/", "v", 3);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(config->save());
+    std::string report = testing::internal::GetCapturedStderr();
+    EXPECT_NE(report.find(config_file()), std::string::npos) << report;
+    EXPECT_EQ(zvt_testenv::read_file(config_file()), written);
+    std::filesystem::remove(config_file() + ".tmp");
+}
+
+TEST_F(config_test, concurrent_readers_and_writers_see_whole_values) {
+    store config;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([t] {
+            store own;
+            wxString path = wxString::Format("/thread%d/sub/", t);
+            for (int i = 0; i < 500; ++i) {
+                own->set_int(path, "i", i);
+                EXPECT_EQ(own->get_int(path, "i", -1), i);
+                own->set_double("/shared/", "d", 0.5);
+                EXPECT_EQ(own->get_double("/shared/", "d", 0), 0.5);
+                own->set_string(path, "s", wxString::Format("%d", i));
+                EXPECT_EQ(own->get_string(path, "s", ""), wxString::Format("%d", i));
+                if (i % 50 == 0)
+                    own->remove_element("/shared/gone/");
+            }
+        });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(config->get_int("/thread3/sub/", "i", -1), 499);
+}
+
+TEST(zvt_numbertext, texts_are_read_and_written_as_the_c_library_does_in_the_c_locale) {
+    struct format_case {
+        double value;
+        const char* text;
+    };
+    for (const format_case& c :
+         {format_case{0.5, "0.5"}, format_case{25, "25"}, format_case{1.0 / 3, "0.333333"},
+          format_case{1e6, "1e+06"}, format_case{-0.0001, "-0.0001"}, format_case{0.00001, "1e-05"},
+          format_case{123456, "123456"}, format_case{1234567, "1.23457e+06"}})
+        EXPECT_EQ(zvt_numbertext::from_double(c.value), c.text);
+    EXPECT_EQ(zvt_numbertext::from_int(std::numeric_limits<int>::min()), "-2147483648");
+
+    struct int_case {
+        const char* text;
+        std::optional<int> value;
+    };
+    for (const int_case& c : {int_case{"12abc", 12}, int_case{" \t-3", -3}, int_case{"+4", 4},
+                              int_case{"abc", {}}, int_case{"", {}}, int_case{"+-5", {}}, int_case{"- 5", {}},
+                              int_case{"99999999999", {}}, int_case{nullptr, {}}}) {
+        SCOPED_TRACE(c.text ? c.text : "null");
+        EXPECT_EQ(zvt_numbertext::to_int(c.text), c.value);
+    }
+
+    struct double_case {
+        const char* text;
+        std::optional<double> value;
+    };
+    for (const double_case& c :
+         {double_case{"0.5", 0.5}, double_case{"1e+06", 1e6}, double_case{" 2.5x", 2.5},
+          double_case{"+.25", 0.25}, double_case{"0,5", 0.0}, double_case{"x1", {}}, double_case{"", {}},
+          double_case{nullptr, {}}}) {
+        SCOPED_TRACE(c.text ? c.text : "null");
+        EXPECT_EQ(zvt_numbertext::to_double(c.text), c.value);
+    }
+}

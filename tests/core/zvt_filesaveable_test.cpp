@@ -1,0 +1,191 @@
+#include "core/zvt_config.h"
+#include "core/zvt_filesaveable.h"
+#include "core/zvt_singleton.h"
+
+#include "zvt_scriptedanswerer.h"
+#include "zvt_tempresources.h"
+#include "zvt_testdocument.h"
+#include "zvt_testenv.h"
+
+#include <gtest/gtest.h>
+#include <wx/filedlg.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// Each test is a fresh run of the program (its own settings) with a folder
+// for documents and every file dialog answered from a script.
+class filesaveable_test : public testing::Test {
+protected:
+    std::string file(const std::string& name) const { return folder + "/" + name; }
+    int stored_int(const wxString& path, const wxString& name) {
+        Singleton<zvt_config>::scoped store;
+        return store->get_int(path, name, -1);
+    }
+
+    zvt_tempresources resources{"filesaveable"};
+    std::string folder = zvt_testenv::make_temp_dir("documents");
+    zvt_scriptedanswerer answers;
+    zvt_questions::scoped_answerer installed{answers};
+};
+
+TEST_F(filesaveable_test, the_last_file_of_a_previous_run_is_offered_once) {
+    {
+        zvt_testdocument first;
+        answers.choose(file("show.zvs"));
+        ASSERT_TRUE(first.save(true));
+    }
+    zvt_testdocument next;
+    EXPECT_EQ(next.get_current_file().GetFullPath(), file("show.zvs"));
+    EXPECT_TRUE(next.is_untitled());
+
+    answers.files.clear();
+    answers.choose(file("show.zvs"));
+    ASSERT_TRUE(next.save(true));
+    ASSERT_EQ(answers.files.size(), 1u);
+    const zvt_questions::file_request& asked = answers.files[0];
+    EXPECT_EQ(asked.message, "Please Select a Set File ");
+    EXPECT_EQ(asked.default_dir, folder);
+    EXPECT_EQ(asked.default_file, "show.zvs");
+    EXPECT_EQ(asked.wildcard, "*.zvs");
+    EXPECT_EQ(asked.style, long(wxFD_SAVE | wxFD_OVERWRITE_PROMPT));
+
+    next.text = "second save";
+    ASSERT_TRUE(next.save(true));
+    EXPECT_EQ(answers.files.size(), 1u);
+    EXPECT_EQ(zvt_testenv::read_file(file("show.zvs")), "second save");
+}
+
+TEST_F(filesaveable_test, save_asks_again_when_the_file_is_gone) {
+    zvt_testdocument document;
+    answers.choose(file("a.zvs"));
+    ASSERT_TRUE(document.save(false));
+    std::remove(file("a.zvs").c_str());
+
+    answers.choose(file("b.zvs"));
+    ASSERT_TRUE(document.save(false));
+    EXPECT_EQ(answers.files.size(), 2u);
+    EXPECT_EQ(answers.files[1].style, long(wxFD_SAVE));
+    EXPECT_TRUE(zvt_testenv::file_exists(file("b.zvs")));
+}
+
+TEST_F(filesaveable_test, a_chosen_name_gets_the_extension_unless_it_contains_it) {
+    struct {
+        const char* chosen;
+        const char* becomes;
+    } cases[] = {
+        {"plain", "plain.zvs"},
+        {"kept.zvs", "kept.zvs"},
+        {"backup.zvs.old", "backup.zvs.old"},
+        {"upper.ZVS", "upper.ZVS.zvs"},
+    };
+    zvt_testdocument document;
+    for (const auto& c : cases) {
+        answers.choose(file(c.chosen));
+        ASSERT_TRUE(document.save_as()) << c.chosen;
+        EXPECT_EQ(document.get_current_file().GetFullPath(), file(c.becomes)) << c.chosen;
+        EXPECT_TRUE(zvt_testenv::file_exists(file(c.becomes))) << c.chosen;
+    }
+}
+
+TEST_F(filesaveable_test, save_as_leaves_the_document_untitled) {
+    zvt_testdocument document;
+    answers.choose(file("once.zvs"));
+    ASSERT_TRUE(document.save_as());
+    EXPECT_TRUE(document.is_untitled());
+
+    answers.choose(file("once.zvs"));
+    ASSERT_TRUE(document.save(false));
+    EXPECT_EQ(answers.files.size(), 2u);
+    EXPECT_FALSE(document.is_untitled());
+}
+
+TEST_F(filesaveable_test, open_file_asks_only_for_a_missing_path) {
+    zvt_testenv::write_file(file("there.zvs"), "content there");
+    zvt_testdocument document;
+    ASSERT_TRUE(document.open_file(file("there.zvs")));
+    EXPECT_TRUE(answers.files.empty());
+    EXPECT_EQ(document.text, "content there");
+    EXPECT_FALSE(document.is_untitled());
+
+    EXPECT_FALSE(document.open_file(file("missing.zvs")));
+    ASSERT_EQ(answers.files.size(), 1u);
+    EXPECT_EQ(answers.files[0].style, long(wxFD_OPEN));
+    EXPECT_EQ(answers.files[0].default_file, "there.zvs");
+    EXPECT_EQ(document.get_current_file().GetFullPath(), file("there.zvs"));
+}
+
+TEST_F(filesaveable_test, a_cancelled_dialog_changes_nothing) {
+    zvt_testdocument document;
+    wxFileName before = document.get_current_file();
+    EXPECT_FALSE(document.save(true));
+    EXPECT_FALSE(document.save_as());
+    EXPECT_FALSE(document.open());
+    EXPECT_EQ(answers.files.size(), 3u);
+    EXPECT_TRUE(document.saved.empty());
+    EXPECT_TRUE(document.loaded.empty());
+    EXPECT_EQ(document.get_current_file(), before);
+    EXPECT_TRUE(document.is_untitled());
+}
+
+// A file that failed to load must not become the file a later save
+// overwrites.
+TEST_F(filesaveable_test, a_file_that_fails_to_load_is_not_overwritten_by_the_next_save) {
+    zvt_testenv::write_file(file("good.zvs"), "good");
+    zvt_testenv::write_file(file("broken.zvs"), "broken");
+    zvt_testdocument document;
+    ASSERT_TRUE(document.open_file(file("good.zvs")));
+
+    document.fail_loading = true;
+    answers.choose(file("broken.zvs"));
+    EXPECT_FALSE(document.open());
+    EXPECT_EQ(document.get_current_file().GetFullPath(), file("good.zvs"));
+    EXPECT_FALSE(document.open_file(file("broken.zvs")));
+    EXPECT_EQ(document.get_current_file().GetFullPath(), file("good.zvs"));
+    EXPECT_EQ(document.loaded.size(), 3u);
+
+    document.text = "edited";
+    ASSERT_TRUE(document.save(true));
+    EXPECT_EQ(zvt_testenv::read_file(file("broken.zvs")), "broken");
+    EXPECT_EQ(zvt_testenv::read_file(file("good.zvs")), "edited");
+}
+
+TEST_F(filesaveable_test, the_dialog_position_is_kept_per_kind_and_pulled_inside_the_screen) {
+    wxSize screen = wxGetDisplaySize();
+    {
+        Singleton<zvt_config>::scoped store;
+        store->set_int("filedialogproperties", "setposx", 3000);
+        store->set_int("filedialogproperties", "setposy", 3000);
+        store->set_int("filedialogproperties", "playlistposx", -40);
+    }
+    zvt_testdocument set;
+    zvt_testdocument playlist("playlist", "*.zvtplaylist", "Please Select a Playlist");
+    answers.choose(file("s.zvs"), wxPoint(123, 45));
+    ASSERT_TRUE(set.save_as());
+    EXPECT_FALSE(playlist.open());
+
+    ASSERT_EQ(answers.files.size(), 2u);
+    EXPECT_EQ(answers.files[0].position,
+              wxPoint(std::min(screen.x - 100, 3000), std::min(screen.y - 100, 3000)));
+    EXPECT_EQ(answers.files[1].position, wxPoint(-40, 10));
+    EXPECT_EQ(stored_int("filedialogproperties", "setposx"), 123);
+    EXPECT_EQ(stored_int("filedialogproperties", "setposy"), 45);
+    EXPECT_EQ(stored_int("filedialogproperties", "playlistposx"), -40);
+}
+
+TEST_F(filesaveable_test, destruction_stores_the_name_and_the_folder_with_its_separator) {
+    zvt_testenv::write_file(file("kept.midimappings"), "mappings");
+    {
+        zvt_testdocument device("settings_midimappings", "*.midimappings", "Please Select a Filename");
+        ASSERT_TRUE(device.open_file(file("kept.midimappings")));
+    }
+    Singleton<zvt_config>::scoped store;
+    EXPECT_EQ(store->get_string("/filesaving/lastfile/settings_midimappings", "lastfilename", ""),
+              "kept.midimappings");
+    EXPECT_EQ(store->get_string("/filesaving/lastfile/settings_midimappings", "lastdirname", ""),
+              folder + "/");
+}
+
+} // namespace
