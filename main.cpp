@@ -1,20 +1,17 @@
-// Entry point of the zentravis executable. The application object takes over
-// from here once it exists; until then the entry point opens the settings
-// store, so a run lays out config.xml in the bundle's Resources.
-#include "core/zvt_config.h"
-#include "core/zvt_singleton.h"
+// Entry point of the zentravis executable: everything else lives in the
+// program library, which the test programs link as well.
+#include "core/Zentravis_01.h"
 
-#include <wx/init.h>
+#include <wx/app.h>
 
-#include <cstdio>
+#include <cstdlib>
+
+// Defines wxGetApp() and the factory the toolkit calls to make the
+// application object.
+wxIMPLEMENT_APP_NO_MAIN(zvtApp);
 
 int main(int argc, char** argv) {
-    wxInitializer initializer(argc, argv);
-    if (!initializer.IsOk()) {
-        std::fprintf(stderr, "zentravis: cannot initialise the GUI toolkit\n");
-        return 1;
-    }
-    Singleton<zvt_config>::acquire();
-    Singleton<zvt_config>::release();
-    return 0;
+    // The canvases use GLX, which the toolkit offers on X11 only.
+    setenv("GDK_BACKEND", "x11", 0);
+    return wxEntry(argc, argv);
 }

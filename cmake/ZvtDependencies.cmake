@@ -3,7 +3,7 @@ find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(OpenGL REQUIRED COMPONENTS OpenGL GLX)
 find_package(X11 REQUIRED)
-find_package(wxWidgets 3.2 REQUIRED COMPONENTS gl core base)
+find_package(wxWidgets 3.2 REQUIRED COMPONENTS gl net core base)
 
 pkg_check_modules(ZVT_PKG REQUIRED IMPORTED_TARGET
   tinyxml muparser glew libavcodec libavformat libavutil libswscale libswresample

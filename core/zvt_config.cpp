@@ -253,11 +253,9 @@ TiXmlElement zvt_config::get_element(const wxString& path) {
 
 void zvt_config::set_element(const wxString& path, const TiXmlElement& source) {
     lock_guard hold(lock);
-    cached_path* cached = find_or_create_path(path);
-    if (!cached)
+    TiXmlElement* element = element_to_change(path);
+    if (!element)
         return;
-    TiXmlElement* element = cached->element;
-    path_cache.clear();
     element->Clear();
     for (const TiXmlNode* child = source.FirstChild(); child; child = child->NextSibling())
         element->InsertEndChild(*child);
@@ -265,12 +263,21 @@ void zvt_config::set_element(const wxString& path, const TiXmlElement& source) {
 
 void zvt_config::remove_element(const wxString& path) {
     lock_guard hold(lock);
+    TiXmlElement* element = element_to_change(path);
+    if (!element)
+        return;
+    element->Parent()->RemoveChild(element);
+}
+
+// Elements below the path's element are about to go, and the path cache may
+// hold them: it is emptied first.
+TiXmlElement* zvt_config::element_to_change(const wxString& path) {
     cached_path* cached = find_or_create_path(path);
     if (!cached)
-        return;
+        return nullptr;
     TiXmlElement* element = cached->element;
     path_cache.clear();
-    element->Parent()->RemoveChild(element);
+    return element;
 }
 
 wxString zvt_config::make_key(const wxString& text) {

@@ -80,6 +80,9 @@ private:
     bool write_document(const wxString& target) const;
     // Null for a path without segments.
     cached_path* find_or_create_path(const wxString& path);
+    // The path's element, for an operation that removes elements; null for a
+    // path without segments.
+    TiXmlElement* element_to_change(const wxString& path);
     TiXmlAttribute* find_or_create_attribute(const wxString& path, const wxString& name);
     static TiXmlElement* find_or_create_child(TiXmlNode* parent, const std::string& name);
     // Writes the attribute; false when the path names no element.

@@ -1,0 +1,89 @@
+#pragma once
+// The application object. The toolkit creates it at process start and calls
+// OnInit on the GUI thread, which builds every window and, through the main
+// canvas's InitGL, every long-lived object; after OnInit the event loop runs
+// until the main frame's exit sequence tears the program down.
+//
+// The executable's entry point defines wxGetApp(). Code of the program
+// library reaches the application through current() instead, because the
+// test programs link the same library with an application object of their
+// own, under which current() is null.
+
+#include <wx/app.h>
+#include <wx/event.h>
+
+#include <memory>
+
+class wxLocale;
+class wxSingleInstanceChecker;
+class zvtFrame;
+class zvtSlaveframe;
+class zvt_config;
+class zvt_logwindow;
+
+class zvtApp : public wxApp {
+public:
+    zvtApp();
+    ~zvtApp() override;
+
+    bool OnInit() override;
+    int OnExit() override;
+
+    // The running application when it is this program's, otherwise null.
+    static zvtApp* current();
+
+    // "Zentravis 3.2 " followed by the document name.
+    wxString get_title() const;
+    // Also retitles the main frame.
+    void set_document_name(const wxString& name);
+    // Retitles the main frame with " " (saved) or "*" (modified) after the title.
+    void set_modified_mark(bool saved);
+    void show_outwin(bool show);
+    void init_locale();
+
+    // The output picture's size: the output frame's client area while it is
+    // shown and not minimised, otherwise "/windows/out/" "sizeX" x "sizeY".
+    void query_outwin_size(int& width, int& height) const;
+    void get_outwin_size(int& width, int& height) const;
+    // The output size as a fraction of its power-of-two texture.
+    void get_outwin_texcoords(double& s, double& t) const;
+    // From "/performance/" "outputres".
+    void get_render_resolution(int& width, int& height) const;
+    void get_render_texcoords(double& s, double& t) const;
+    // n over the smallest power of two that holds it (1 for n below 2), in
+    // single precision.
+    static double pow2_fraction(int n);
+
+    zvtFrame* get_frame() const { return frame; }
+    zvtSlaveframe* get_outframe() const { return outframe; }
+    zvt_logwindow* get_logwindow() const { return logwindow; }
+    // The exit sequence destroys these windows; nothing may reach them after.
+    void forget_frame() { frame = nullptr; }
+    void forget_outframe() { outframe = nullptr; }
+
+    // A copy of the main canvas's most recent key event; its key code is in
+    // the classic numbering and is cleared by every painted frame.
+    wxKeyEvent& last_key_event() { return last_key; }
+
+private:
+    void protocol(const char* step) const;
+    void reset_error_counters(zvt_config& store) const;
+    void create_windows(zvt_config& store);
+    void create_output_window(zvt_config& store);
+    void set_output_cursor(zvt_config& store);
+    // The extension check and InitGL, with the main windows' event handling
+    // off; false ends the start-up.
+    bool build_program();
+    void restore_main_geometry(zvt_config& store);
+    void place_output_window(zvt_config& store);
+
+    wxKeyEvent last_key;
+    zvtFrame* frame = nullptr;
+    zvtSlaveframe* outframe = nullptr;
+    wxString document_name;
+    std::unique_ptr<wxLocale> locale;
+    bool catalogue_found = false;
+    zvt_logwindow* logwindow = nullptr;
+    std::unique_ptr<wxSingleInstanceChecker> instance_lock;
+    bool show_protocol = false;
+};

@@ -1,0 +1,22 @@
+#pragma once
+// The bottom-left panel of the main canvas. For now it holds the hint line
+// that widgets fill on mouse moves; it draws nothing until bitmap text exists.
+
+#include "widgets/zvt_widget.h"
+
+class zvt_linksunten : public zvt_widget {
+public:
+    zvt_linksunten() = default;
+
+    zvt_wtype get_type() const override { return WT_LINKSUNTEN; }
+    void draw() override {}
+
+    // The text shown on the hint line, and the canvas clock when it was set.
+    void set_hint(const wxString& text, int time_ms);
+    const wxString& get_hint_text() const { return hint_text; }
+    int get_hint_time() const { return hint_time; }
+
+private:
+    wxString hint_text;
+    int hint_time = 0;
+};

@@ -1,0 +1,395 @@
+#include <GL/glew.h>
+
+#include "composition/zvt_editor.h"
+#include "composition/zvt_layermanager.h"
+#include "composition/zvt_set.h"
+#include "composition/zvt_trackmanager.h"
+#include "control/zvt_iodmx.h"
+#include "control/zvt_iolistener.h"
+#include "control/zvt_iomidi.h"
+#include "core/glcontextfence.h"
+#include "core/zvt_glcanvas.h"
+#include "core/zvt_globals.h"
+#include "core/zvt_singleton.h"
+#include "core/zvt_timer.h"
+#include "effects/zvt_render.h"
+#include "media/zvt_audiomanager.h"
+#include "media/zvt_linksunten.h"
+#include "platform/zvt_glxcontext.h"
+#include "widgets/zvt_widgetregistry.h"
+
+#include "zvt_gltestcontext.h"
+#include "zvt_tempresources.h"
+#include "zvt_testenv.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/stopwatch.h>
+#include <wx/utils.h>
+
+#include <X11/Xlib.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const int max_int = std::numeric_limits<int>::max();
+const int min_int = std::numeric_limits<int>::min();
+
+TEST(frame_timer, interval_follows_the_frame_rate_held_within_1_to_1000) {
+    struct rate_case {
+        int framerate;
+        int interval;
+    };
+    for (rate_case c :
+         {rate_case{25, 40}, {30, 33}, {60, 16}, {7, 142}, {1000, 1}, {0, 1000}, {-5, 1000}, {5000, 1}})
+        EXPECT_EQ(zvt_timer::interval_for(c.framerate), c.interval) << "framerate " << c.framerate;
+}
+
+TEST(canvas_clock, milliseconds_truncate_toward_zero_and_saturate) {
+    EXPECT_EQ(zvtGLCanvas::clock_from_ms(12.9), 12);
+    EXPECT_EQ(zvtGLCanvas::clock_from_ms(-12.9), -12);
+    EXPECT_EQ(zvtGLCanvas::clock_from_ms(3.0e9), max_int);
+    EXPECT_EQ(zvtGLCanvas::clock_from_ms(1.0e300), max_int);
+    EXPECT_EQ(zvtGLCanvas::clock_from_ms(-3.0e9), min_int);
+    EXPECT_EQ(zvtGLCanvas::clock_from_ms(std::nan("")), 0);
+}
+
+// Counts the canvas's paint events before the canvas handles them.
+class paint_counter : public wxEvtHandler {
+public:
+    paint_counter() { Bind(wxEVT_PAINT, &paint_counter::on_paint, this); }
+
+    int count = 0;
+
+private:
+    void on_paint(wxPaintEvent& event) {
+        ++count;
+        event.Skip();
+    }
+};
+
+// What the paint's draw pass sees: the state it was set up with, and a fill
+// over the whole canvas in a colour of the test's choosing.
+class paint_probe : public zvt_widget {
+public:
+    std::vector<std::string>* log = nullptr;
+    GLfloat projection[16] = {};
+    bool blending = false;
+    bool depth_test = false;
+
+    zvt_wtype get_type() const override { return WT_PANEL; }
+    void draw() override {
+        log->push_back("draw");
+        glGetFloatv(GL_PROJECTION_MATRIX, projection);
+        blending = glIsEnabled(GL_BLEND);
+        depth_test = glIsEnabled(GL_DEPTH_TEST);
+        glColor4f(1.0f, 0.0f, 0.0f, 1.0f);
+        glRectf(0.0f, 0.0f, 17.0f, 17.0f);
+    }
+};
+
+// Logs each event a device delivers, and what the frame being drawn holds
+// while the queues are worked.
+class queue_probe : public zvt_iolistener {
+public:
+    queue_probe(std::vector<std::string>& log, const std::string& name) : log(log), name(name) {}
+
+    bool throws = false;
+    zvt_rgba back;
+
+    bool on_io_event(int, int, float, int, int) override {
+        log.push_back(name);
+        unsigned char bytes[4] = {};
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, bytes);
+        back = zvt_rgba{bytes[0], bytes[1], bytes[2], bytes[3]};
+        if (throws)
+            throw 42;
+        return true;
+    }
+
+private:
+    std::vector<std::string>& log;
+    std::string name;
+};
+
+// The main canvas, noting each swap in the log.
+class logging_canvas : public zvtGLCanvas {
+public:
+    template <class... A>
+    logging_canvas(std::vector<std::string>& log, A&&... args)
+        : zvtGLCanvas(std::forward<A>(args)...), log(log) {}
+
+    bool SwapBuffers() override {
+        log.push_back("swap");
+        return zvtGLCanvas::SwapBuffers();
+    }
+
+private:
+    std::vector<std::string>& log;
+};
+
+// A shown frame holding one main canvas, made the canvas the context guards
+// use, with a widget registry for the draw pass.
+class glcanvas_test : public testing::Test {
+protected:
+    static constexpr int width = 320;
+    static constexpr int height = 200;
+
+    void SetUp() override {
+        ASSERT_TRUE(zvt_testenv::gui_available()) << "needs a display: run under xvfb-run";
+        global_widgetreg = new zvt_widgetreg;
+        frame = new wxFrame(nullptr, wxID_ANY, "canvas test", wxPoint(40, 40), wxDefaultSize);
+        canvas = new logging_canvas(log, frame, wxID_ANY, wxDefaultPosition, wxSize(width, height),
+                                    wxNO_BORDER, "mainCanvas", zvtGLCanvas::pixel_format());
+        canvas->PushEventHandler(&paints);
+        frame->SetClientSize(width, height);
+        frame->Show();
+        ASSERT_TRUE(wait_for([this] { return viewable() && canvas_width == width; }))
+            << "the canvas was not shown at its size";
+        // As start-up does: GLEW (and its GLX entry points) before any guard.
+        ASSERT_TRUE(canvas->SetCurrent(*canvas->get_context()));
+        ASSERT_EQ(canvas->check_extensions(), "");
+        zvt_glxcontext::release_current();
+        glcontextfence::set_main_canvas(canvas, canvas->get_context());
+    }
+
+    void TearDown() override {
+        glcontextfence::set_main_canvas(nullptr, nullptr);
+        delete global_widgetreg;
+        global_widgetreg = nullptr;
+        if (canvas)
+            canvas->PopEventHandler();
+        if (frame)
+            frame->Destroy();
+        wxTheApp->Yield(true);
+        canvas_width = canvas_height = 0;
+        shutting_down = false;
+        error_report_active = false;
+    }
+
+    // Drawing into a window the server has not mapped yet is lost.
+    bool viewable() const {
+        XWindowAttributes attributes;
+        return canvas->GetXWindow() != 0 &&
+               XGetWindowAttributes(static_cast<Display*>(wxGetDisplay()), canvas->GetXWindow(),
+                                    &attributes) &&
+               attributes.map_state == IsViewable;
+    }
+
+    template <class F> static bool wait_for(F done) {
+        wxStopWatch watch;
+        while (watch.Time() < 3000) {
+            wxTheApp->Yield(true);
+            if (done())
+                return true;
+            wxMilliSleep(2);
+        }
+        return false;
+    }
+
+    // One real paint event of the canvas.
+    void paint() {
+        int before = paints.count;
+        canvas->Refresh(false);
+        canvas->Update();
+        ASSERT_TRUE(wait_for([&] { return paints.count > before; })) << "no paint event arrived";
+    }
+
+    // A clock value set from outside whose hold has run out: paints draw
+    // once for it, then stand still.
+    void set_still_clock(int ms) {
+        canvas->set_clock(ms);
+        while (canvas->get_clock_hold() > 0)
+            canvas->sample_clock();
+    }
+
+    paint_probe& add_probe() {
+        paint_probe* probe = new paint_probe;
+        probe->log = &log;
+        register_toplevel(*probe);
+        return *probe;
+    }
+
+    zvt_tempresources resources{"glcanvas"};
+    wxFrame* frame = nullptr;
+    zvtGLCanvas* canvas = nullptr;
+    paint_counter paints;
+    std::vector<std::string> log;
+};
+
+TEST_F(glcanvas_test, an_outside_clock_holds_for_250_ticks_then_the_audio_clock_returns) {
+    Singleton<zvt_audiomanager>::scoped audio;
+    canvas->set_clock(5000000);
+    for (int tick = 0; tick < 249; ++tick)
+        canvas->sample_clock();
+    EXPECT_EQ(canvas->get_clock(), 5000000);
+    EXPECT_EQ(canvas->get_clock_hold(), 1);
+    canvas->set_clock(6000000);
+    EXPECT_EQ(canvas->get_clock_hold(), 250) << "a second set restarts the hold";
+    for (int tick = 0; tick < 250; ++tick)
+        canvas->sample_clock();
+    EXPECT_EQ(canvas->get_clock(), 6000000);
+    EXPECT_EQ(canvas->get_clock_hold(), 0);
+    canvas->sample_clock();
+    EXPECT_GE(canvas->get_clock(), 0);
+    EXPECT_LT(canvas->get_clock(), 60000) << "the audio manager's clock takes over again";
+
+    canvas->set_clock(1000);
+    canvas->offset_clock(10);
+    EXPECT_EQ(canvas->get_clock(), 1010);
+    EXPECT_EQ(canvas->get_clock_hold(), 250);
+    canvas->set_clock(max_int - 5);
+    canvas->offset_clock(10);
+    EXPECT_EQ(canvas->get_clock(), max_int);
+}
+
+TEST_F(glcanvas_test, a_paint_draws_only_when_the_clock_moved_or_is_held) {
+    add_probe();
+    set_still_clock(700);
+    paint();
+    int drawn = frame_counter;
+    paint();
+    EXPECT_EQ(frame_counter, drawn) << "the clock stood still";
+    EXPECT_EQ(frame_time_ms, 700) << "each paint event publishes the clock";
+
+    canvas->set_clock(700);
+    paint();
+    EXPECT_GT(frame_counter, drawn) << "a held clock repaints";
+    drawn = frame_counter;
+
+    set_still_clock(800);
+    shutting_down = true;
+    paint();
+    shutting_down = false;
+    error_report_active = true;
+    paint();
+    error_report_active = false;
+    EXPECT_EQ(frame_counter, drawn);
+    EXPECT_EQ(frame_time_ms, 700) << "a blocked paint publishes nothing";
+    paint();
+    EXPECT_EQ(frame_counter, drawn + 1);
+    EXPECT_EQ(frame_time_ms, 800);
+}
+
+TEST_F(glcanvas_test, a_paint_swaps_first_then_works_the_queues_then_draws_the_widgets) {
+    paint_probe& probe = add_probe();
+    zvt_iodmx dmx;
+    zvt_iomidi midi;
+    queue_probe dmx_probe(log, "dmx");
+    queue_probe midi_probe(log, "midi");
+    dmx.add_listener(&dmx_probe);
+    midi.add_listener(&midi_probe);
+
+    set_still_clock(100);
+    paint();
+    ASSERT_EQ(log, (std::vector<std::string>{"swap", "draw"}));
+    const double top = 17.0 * height / width;
+    EXPECT_NEAR(probe.projection[0], 2.0 / 17.0, 1e-6);
+    EXPECT_NEAR(probe.projection[5], 2.0 / top, 1e-6);
+    EXPECT_NEAR(probe.projection[10], -2.0 / 200.0, 1e-6);
+    EXPECT_NEAR(probe.projection[12], -1.0, 1e-6);
+    EXPECT_NEAR(probe.projection[13], -1.0, 1e-6);
+    EXPECT_TRUE(probe.blending);
+    EXPECT_TRUE(probe.depth_test);
+
+    log.clear();
+    midi.post_event(0, 60, 1.0f, 1, 3);
+    dmx.post_event(0, 1, 1.0f, 1, 4);
+    set_still_clock(140);
+    paint();
+    EXPECT_EQ(log, (std::vector<std::string>{"swap", "dmx", "midi", "draw"}))
+        << "the frame drawn by the previous paint is shown before anything else";
+    EXPECT_EQ(dmx_probe.back, (zvt_rgba{0, 0, 0, 0})) << "the new frame starts cleared";
+
+    log.clear();
+    dmx_probe.throws = true;
+    dmx.post_event(0, 1, 1.0f, 1, 4);
+    midi.post_event(0, 60, 1.0f, 1, 3);
+    set_still_clock(180);
+    paint();
+    EXPECT_EQ(log, (std::vector<std::string>{"swap", "dmx", "draw"}))
+        << "a throw ends the queue work of the frame, not the frame";
+}
+
+TEST_F(glcanvas_test, a_collapsed_canvas_keeps_its_layout_and_draws_nothing) {
+    global_editor = new zvt_editor;
+    register_toplevel(*global_editor);
+    zvtGLCanvas::lay_out(width, height);
+    t_widget_extents before = global_editor->get_bbox();
+
+    canvas->SetSize(0, 0);
+    wxSizeEvent collapse(wxSize(0, 0));
+    canvas->OnSize(collapse);
+    EXPECT_EQ(canvas_width, 0);
+    EXPECT_EQ(global_editor->get_bbox().y2, before.y2);
+    int drawn = frame_counter;
+    canvas->set_clock(900);
+    canvas->Refresh();
+    wxTheApp->Yield(true);
+    EXPECT_EQ(frame_counter, drawn);
+    global_editor = nullptr;
+}
+
+// The layout needs the registry only, no context.
+class layout_test : public testing::Test {
+protected:
+    void SetUp() override {
+        global_widgetreg = new zvt_widgetreg;
+        global_linksunten = create<zvt_linksunten>();
+        global_layermanager = create<zvt_layermanager>();
+        global_render = create<zvt_render>();
+        global_editor = create<zvt_editor>();
+        global_set = create<zvt_set>(0);
+        global_trackmanager = create<zvt_trackmanager>();
+    }
+    void TearDown() override {
+        delete global_widgetreg;
+        global_widgetreg = nullptr;
+        global_linksunten = nullptr;
+        global_layermanager = nullptr;
+        global_render = nullptr;
+        global_editor = nullptr;
+        global_set = nullptr;
+        global_trackmanager = nullptr;
+    }
+    template <class T, class... A> static T* create(A... args) {
+        T* widget = new T(args...);
+        register_toplevel(*widget);
+        return widget;
+    }
+    static void expect_box(const zvt_widget* widget, float x1, float y1, float x2, float y2) {
+        const t_widget_extents& box = widget->get_bbox();
+        EXPECT_NEAR(box.x1, x1, 1e-5);
+        EXPECT_NEAR(box.y1, y1, 1e-5);
+        EXPECT_NEAR(box.x2, x2, 1e-5);
+        EXPECT_NEAR(box.y2, y2, 1e-5);
+    }
+
+    zvt_tempresources resources{"layout"};
+};
+
+TEST_F(layout_test, six_boxes_fill_the_canvas_17_units_wide) {
+    zvtGLCanvas::lay_out(1700, 1000);
+    expect_box(global_editor, 0.0f, 0.3f, 8.5f, 10.0f);
+    expect_box(global_render, 11.0f, 5.0f, 15.0f, 10.0f);
+    expect_box(global_set, 15.0f, 0.0f, 17.0f, 10.0f);
+    expect_box(global_trackmanager, 8.5f, 5.0f, 11.0f, 10.0f);
+    // Edges the layout leaves alone keep the new widget's box.
+    expect_box(global_linksunten, 0.0f, 0.0f, 8.5f, 0.3f);
+    expect_box(global_layermanager, 8.5f, 0.0f, 15.0f, 5.0f);
+
+    zvtGLCanvas::lay_out(1700, 500);
+    expect_box(global_editor, 0.0f, 0.3f, 8.5f, 5.0f);
+    zvtGLCanvas::lay_out(850, 500);
+    expect_box(global_editor, 0.0f, 0.6f, 8.5f, 10.0f);
+}
+
+} // namespace

@@ -1,0 +1,213 @@
+#include "zvt_e2edisplay.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+template <class F> auto poll_until(int timeout_ms, F probe) -> decltype(probe()) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        auto found = probe();
+        if (found || std::chrono::steady_clock::now() > end)
+            return found;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+// Windows of the program come and go while the tests look at them; a query
+// on one that just went must not end the test program (Xlib's default
+// handler exits). The handler is process-wide, so the toolkit's own is put
+// back after each query.
+class ignore_x_errors {
+public:
+    explicit ignore_x_errors(Display* display)
+        : display(display), previous(XSetErrorHandler([](Display*, XErrorEvent*) { return 0; })) {}
+    ~ignore_x_errors() {
+        XSync(display, False);
+        XSetErrorHandler(previous);
+    }
+    ignore_x_errors(const ignore_x_errors&) = delete;
+    ignore_x_errors& operator=(const ignore_x_errors&) = delete;
+
+private:
+    Display* display;
+    XErrorHandler previous;
+};
+
+} // namespace
+
+zvt_e2edisplay::zvt_e2edisplay() {
+    if (start_server())
+        display = XOpenDisplay(display_name.c_str());
+}
+
+zvt_e2edisplay::~zvt_e2edisplay() {
+    if (display)
+        XCloseDisplay(display);
+    if (server > 0) {
+        kill(server, SIGTERM);
+        waitpid(server, nullptr, 0);
+    }
+}
+
+// The server picks a free display number and writes it to a pipe once it
+// accepts connections.
+bool zvt_e2edisplay::start_server() {
+    int ready[2];
+    if (pipe(ready) != 0)
+        return false;
+    server = fork();
+    if (server == 0) {
+        close(ready[0]);
+        int null = ::open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        std::string fd = std::to_string(ready[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(ready[1]);
+    std::string number;
+    pollfd wait_ready = {ready[0], POLLIN, 0};
+    char c = 0;
+    while (server > 0 && poll(&wait_ready, 1, 10000) == 1 && read(ready[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(ready[0]);
+    if (number.empty())
+        return false;
+    display_name = ":" + number;
+    return true;
+}
+
+long zvt_e2edisplay::process_of(Window window) {
+    ignore_x_errors guard(display);
+    Atom pid_atom = XInternAtom(display, "_NET_WM_PID", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    long pid = -1;
+    if (XGetWindowProperty(display, window, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &left,
+                           &data) == Success &&
+        data && count == 1)
+        pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
+    if (data)
+        XFree(data);
+    return pid;
+}
+
+std::vector<zvt_e2edisplay::Window> zvt_e2edisplay::windows_of(pid_t pid) {
+    std::vector<Window> found;
+    ::Window root = DefaultRootWindow(display);
+    ::Window parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    XSync(display, False);
+    if (!XQueryTree(display, root, &root, &parent, &children, &count))
+        return found;
+    for (unsigned i = 0; i < count; ++i)
+        if (process_of(children[i]) == pid && is_mapped(children[i]))
+            found.push_back(children[i]);
+    if (children)
+        XFree(children);
+    return found;
+}
+
+zvt_e2edisplay::Window zvt_e2edisplay::wait_for_window(pid_t pid, const std::string& name, int timeout_ms) {
+    return poll_until(timeout_ms, [&]() -> Window {
+        for (Window window : windows_of(pid))
+            if (title(window) == name)
+                return window;
+        return 0;
+    });
+}
+
+zvt_e2edisplay::Window zvt_e2edisplay::wait_for_new_window(pid_t pid, const std::vector<Window>& known,
+                                                           int timeout_ms) {
+    return poll_until(timeout_ms, [&]() -> Window {
+        for (Window window : windows_of(pid))
+            if (std::find(known.begin(), known.end(), window) == known.end())
+                return window;
+        return 0;
+    });
+}
+
+std::string zvt_e2edisplay::title(Window window) {
+    ignore_x_errors guard(display);
+    Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom name_atom = XInternAtom(display, "_NET_WM_NAME", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    std::string text;
+    if (XGetWindowProperty(display, window, name_atom, 0, 1024, False, utf8, &type, &format, &count, &left,
+                           &data) == Success &&
+        data)
+        text.assign(reinterpret_cast<char*>(data), count);
+    if (data)
+        XFree(data);
+    return text;
+}
+
+bool zvt_e2edisplay::is_mapped(Window window) {
+    ignore_x_errors guard(display);
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+}
+
+zvt_e2edisplay::geometry zvt_e2edisplay::geometry_of(Window window) {
+    ignore_x_errors guard(display);
+    geometry result;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes))
+        return result;
+    ::Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &result.x, &result.y, &child);
+    result.width = attributes.width;
+    result.height = attributes.height;
+    return result;
+}
+
+void zvt_e2edisplay::request_close(Window window) {
+    ignore_x_errors guard(display);
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+// The toolkit ignores synthetic key events, so the keys go through the X
+// test extension to the focused window.
+bool zvt_e2edisplay::answer(Window window, const std::string& key) {
+    std::string command = "DISPLAY=" + display_name + " xdotool windowfocus --sync " +
+                          std::to_string(window) + " key --clearmodifiers " + key + " >/dev/null 2>&1";
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (std::system(command.c_str()) != 0)
+            continue;
+        if (!poll_until(2000, [&] { return !is_mapped(window); }))
+            continue;
+        return true;
+    }
+    return false;
+}

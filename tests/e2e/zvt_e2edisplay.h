@@ -1,0 +1,66 @@
+#pragma once
+// A private X display for one run of the program (its own Xvfb, so keys typed
+// into one test's dialogs can never reach another test's windows, and no
+// other program's window covers or takes the focus from this one), and the
+// tests' view of it: the program's windows (told apart by the process id the
+// toolkit stores on each), their titles, places and sizes, close requests as
+// a window manager sends them, and keys typed into a window as a user would.
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// Xlib stays out of the tests' headers: its macros clash with the test framework.
+struct _XDisplay;
+
+class zvt_e2edisplay {
+public:
+    // An X window id.
+    using Window = unsigned long;
+
+    struct geometry {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+    };
+
+    // Starts the server; open() tells whether it came up.
+    zvt_e2edisplay();
+    // Ends the server.
+    ~zvt_e2edisplay();
+    zvt_e2edisplay(const zvt_e2edisplay&) = delete;
+    zvt_e2edisplay& operator=(const zvt_e2edisplay&) = delete;
+
+    bool open() const { return display != nullptr; }
+    // For DISPLAY, e.g. ":3".
+    const std::string& name() const { return display_name; }
+
+    // The process's mapped top-level windows.
+    std::vector<Window> windows_of(pid_t pid);
+    // The first mapped window of the process with exactly this title that
+    // appears within the bound; 0 when none did.
+    Window wait_for_window(pid_t pid, const std::string& title, int timeout_ms);
+    // A mapped window of the process not among the known ones; 0 when none
+    // appeared within the bound.
+    Window wait_for_new_window(pid_t pid, const std::vector<Window>& known, int timeout_ms);
+    std::string title(Window window);
+    bool is_mapped(Window window);
+    // Place on the screen and size of the window's area.
+    geometry geometry_of(Window window);
+
+    // The window manager's close request (WM_DELETE_WINDOW).
+    void request_close(Window window);
+    // Focuses the window and types the key (xdotool's key names) until the
+    // window goes away: another program started meanwhile may have taken the
+    // focus. False when it is still there after a few tries.
+    bool answer(Window window, const std::string& key);
+
+private:
+    bool start_server();
+    long process_of(Window window);
+
+    pid_t server = -1;
+    std::string display_name;
+    _XDisplay* display = nullptr;
+};

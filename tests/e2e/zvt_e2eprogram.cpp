@@ -1,0 +1,102 @@
+#include "zvt_e2eprogram.h"
+
+#include "zvt_testenv.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+extern char** environ;
+
+zvt_e2eprogram::zvt_e2eprogram(const std::string& label) {
+    std::string folder = zvt_testenv::make_temp_dir("e2e_" + label);
+    resources_dir = folder + "/Resources/";
+    fs::path bundle_resources = fs::path(ZVT_ZENTRAVIS).parent_path().parent_path() / "Resources";
+    fs::copy(bundle_resources, resources_dir, fs::copy_options::recursive);
+    fs::create_directories(resources_dir + "config");
+    fs::remove(config_path());
+    error_file = folder + "/stderr.txt";
+}
+
+zvt_e2eprogram::~zvt_e2eprogram() {
+    kill_run();
+}
+
+void zvt_e2eprogram::write_config(const std::string& settings) const {
+    zvt_testenv::write_file(config_path(), "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n"
+                                           "<ZentravisConfiguration20><Configuration0>" +
+                                               settings + "</Configuration0></ZentravisConfiguration20>\n");
+}
+
+TiXmlDocument zvt_e2eprogram::read_config() const {
+    TiXmlDocument document;
+    EXPECT_TRUE(document.LoadFile(config_path().c_str())) << config_path() << ": " << document.ErrorDesc();
+    return document;
+}
+
+void zvt_e2eprogram::start(const std::vector<std::pair<std::string, std::string>>& environment) {
+    ASSERT_EQ(child, -1) << "one run at a time";
+    pid_t made = fork();
+    ASSERT_NE(made, -1) << "cannot fork";
+    if (made == 0) {
+        int err = open(error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(err, STDERR_FILENO);
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        setenv("ZENTRAVIS_RESOURCES", resources_dir.c_str(), 1);
+        for (const auto& variable : environment)
+            setenv(variable.first.c_str(), variable.second.c_str(), 1);
+        execl(ZVT_ZENTRAVIS, ZVT_ZENTRAVIS, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    child = made;
+}
+
+bool zvt_e2eprogram::wait_exit(int timeout_ms, int& exit_code) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (child != -1) {
+        int status = 0;
+        pid_t done = waitpid(child, &status, WNOHANG);
+        if (done == child) {
+            child = -1;
+            exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            return true;
+        }
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+bool zvt_e2eprogram::running() {
+    if (child == -1)
+        return false;
+    int status = 0;
+    if (waitpid(child, &status, WNOHANG) != child)
+        return true;
+    child = -1;
+    return false;
+}
+
+std::string zvt_e2eprogram::error_output() const {
+    return zvt_testenv::file_exists(error_file) ? zvt_testenv::read_file(error_file) : std::string();
+}
+
+void zvt_e2eprogram::kill_run() {
+    if (child == -1)
+        return;
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    child = -1;
+}

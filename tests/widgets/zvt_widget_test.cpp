@@ -1,0 +1,250 @@
+#include "zvt_widgetprobe.h"
+
+#include "media/zvt_linksunten.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace {
+
+class zvt_widget_test : public testing::Test {
+protected:
+    zvt_registryscope registry;
+};
+
+TEST_F(zvt_widget_test, NewWidgetHasTheDefaultsAndIsNamedByItsPaddedId) {
+    zvt_widgetprobe first;
+    zvt_widgetprobe w;
+    EXPECT_EQ(w.get_id(), 1);
+    EXPECT_TRUE(w.is_visible());
+    EXPECT_TRUE(w.is_enabled());
+    EXPECT_EQ(w.get_command_id(), -33);
+    EXPECT_EQ(w.get_value(), 0.0f);
+    double lo = -1, hi = -1;
+    w.get_range(lo, hi);
+    EXPECT_EQ(lo, 0.0);
+    EXPECT_EQ(hi, 1.0);
+    for (const t_widget_extents* box : {&w.get_bbox(), &w.get_active_bbox()}) {
+        EXPECT_EQ(box->x1, 0.0f);
+        EXPECT_EQ(box->y1, 0.0f);
+        EXPECT_EQ(box->x2, 1.0f);
+        EXPECT_EQ(box->y2, 1.0f);
+        EXPECT_FALSE(box->saved);
+    }
+    EXPECT_EQ(w.get_idstring(), "000001");
+    w.set_name("master");
+    EXPECT_EQ(w.get_idstring(), "master");
+    EXPECT_EQ(registry.get().find_by_name("master").get(), &w);
+}
+
+struct t_value_case {
+    const char* what;
+    float given;
+    float stored;
+};
+
+void PrintTo(const t_value_case& c, std::ostream* os) {
+    *os << zvt_case_name(c.what);
+}
+
+class zvt_widget_set_value : public zvt_widget_test, public testing::WithParamInterface<t_value_case> {};
+
+TEST_P(zvt_widget_set_value, ClampsToTheUnitRangeAndIgnoresNonFiniteValues) {
+    const t_value_case& c = GetParam();
+    zvt_widgetprobe w;
+    w.set_value(0.25f);
+    w.set_value(c.given);
+    EXPECT_EQ(w.get_value(), c.stored) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, zvt_widget_set_value,
+    testing::Values(t_value_case{"above", 1.7f, 1.0f}, t_value_case{"below", -0.2f, 0.0f},
+                    t_value_case{"inside", 0.5f, 0.5f}, t_value_case{"upper bound", 1.0f, 1.0f},
+                    t_value_case{"NaN", std::numeric_limits<float>::quiet_NaN(), 0.25f},
+                    t_value_case{"plus infinity", std::numeric_limits<float>::infinity(), 0.25f},
+                    t_value_case{"minus infinity", -std::numeric_limits<float>::infinity(), 0.25f}),
+    testing::PrintToStringParamName());
+
+TEST_F(zvt_widget_test, ScaledValueMapsTheRangeAndEqualBoundsLeaveTheValue) {
+    zvt_widgetprobe w;
+    w.set_range(10.0, 20.0);
+    w.set_scaled_value(15.0);
+    EXPECT_EQ(w.get_value(), 0.5f);
+    EXPECT_EQ(w.get_scaled_value(), 15.0f);
+    w.set_scaled_value(25.0);
+    EXPECT_EQ(w.get_value(), 1.0f);
+
+    w.set_value(0.3f);
+    w.set_range(4.0, 4.0);
+    w.set_scaled_value(7.0);
+    EXPECT_EQ(w.get_value(), 0.3f);
+    EXPECT_EQ(w.get_scaled_value(), 4.0f);
+}
+
+TEST_F(zvt_widget_test, StoredValueComesBackThroughSetValue) {
+    zvt_widgetprobe w;
+    w.store_value(1.5f);
+    EXPECT_EQ(w.get_stored_value(), 1.5f);
+    w.apply_stored_value();
+    EXPECT_EQ(w.get_value(), 1.0f);
+}
+
+TEST_F(zvt_widget_test, SetVisibleReachesGrandchildrenAndSkipsDeadChildren) {
+    zvt_widgetprobe root, child, grandchild;
+    auto doomed = std::make_unique<zvt_widgetprobe>();
+    root.add_child("child", child);
+    root.add_child("doomed", *doomed);
+    child.add_child("grandchild", grandchild);
+    doomed.reset();
+    root.set_visible(false);
+    EXPECT_FALSE(root.is_visible());
+    EXPECT_FALSE(child.is_visible());
+    EXPECT_FALSE(grandchild.is_visible());
+    root.set_visible(true);
+    EXPECT_TRUE(grandchild.is_visible());
+    EXPECT_EQ(grandchild.get_parent().get(), &child);
+}
+
+struct t_find_case {
+    const char* helptext;
+    const char* name;
+    bool found;
+};
+
+void PrintTo(const t_find_case& c, std::ostream* os) {
+    *os << zvt_case_name(c.helptext, "by", c.name);
+}
+
+class zvt_widget_find_child : public zvt_widget_test, public testing::WithParamInterface<t_find_case> {};
+
+TEST_P(zvt_widget_find_child, ComparesTheHelpTextUpToTheFirstColonIgnoringCase) {
+    const t_find_case& c = GetParam();
+    zvt_widgetprobe owner, other, child;
+    owner.add_child("other: something else", other);
+    owner.add_child(c.helptext, child);
+    EXPECT_EQ(owner.find_child(c.name).get(), c.found ? &child : nullptr) << c.helptext << " / " << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, zvt_widget_find_child,
+                         testing::Values(t_find_case{"speed: how fast the clip plays", "Speed", true},
+                                         t_find_case{"speeds", "Speed", false},
+                                         t_find_case{"SPEED", "speed", true},
+                                         t_find_case{"speed: a: b", "speed: a", false},
+                                         t_find_case{": no name", "", true}),
+                         testing::PrintToStringParamName());
+
+TEST_F(zvt_widget_test, FindChildSkipsDeadChildrenAndFindsTheFirstMatch) {
+    zvt_widgetprobe owner, second, third;
+    auto first = std::make_unique<zvt_widgetprobe>();
+    owner.add_child("opacity", *first);
+    owner.add_child("opacity: the second", second);
+    owner.add_child("opacity: the third", third);
+    EXPECT_EQ(owner.find_child("opacity").get(), first.get());
+    first.reset();
+    EXPECT_EQ(owner.find_child("opacity").get(), &second);
+}
+
+TEST_F(zvt_widget_test, ChildAndRouteIndexesOutOfRangeGiveEmptyPointers) {
+    zvt_widgetprobe owner;
+    std::vector<std::unique_ptr<zvt_widgetprobe>> kids;
+    for (int i = 0; i < 5; ++i) {
+        kids.push_back(std::make_unique<zvt_widgetprobe>());
+        owner.add_child("kid", *kids.back());
+    }
+    EXPECT_EQ(owner.get_child(4).get(), kids[4].get());
+    EXPECT_EQ(owner.get_child(5).get(), nullptr);
+    EXPECT_EQ(owner.get_outgoing_route(0).get(), nullptr);
+    EXPECT_EQ(owner.get_incoming_route(0).get(), nullptr);
+}
+
+TEST_F(zvt_widget_test, RouteListsAddAndRemoveOneEntryEach) {
+    zvt_widgetprobe w;
+    w.add_route(zvt_wptr<zvt_route>(), false);
+    w.add_route(zvt_wptr<zvt_route>(), true);
+    w.add_route(zvt_wptr<zvt_route>(), true);
+    EXPECT_EQ(w.get_outgoing_route_count(), 1u);
+    EXPECT_EQ(w.get_incoming_route_count(), 2u);
+    w.remove_route(zvt_wptr<zvt_route>());
+    EXPECT_EQ(w.get_outgoing_route_count(), 0u);
+    EXPECT_EQ(w.get_incoming_route_count(), 1u);
+}
+
+// Accepts every dropped file and remembers it.
+struct zvt_dropsink : zvt_widgetprobe {
+    wxString taken;
+    bool drop_file(const wxString& path) override {
+        taken = path;
+        return true;
+    }
+};
+
+TEST_F(zvt_widget_test, DropFileGoesToTheDelegateOrIsRefused) {
+    zvt_widgetprobe w;
+    EXPECT_FALSE(w.drop_file("/tmp/clip.mov"));
+    zvt_dropsink sink;
+    w.set_drop_delegate(zvt_wptr<zvt_widget>(&sink));
+    EXPECT_TRUE(w.drop_file("/tmp/clip.mov"));
+    EXPECT_EQ(sink.taken, "/tmp/clip.mov");
+}
+
+TEST_F(zvt_widget_test, EnlargeKeepsTheOwnBoxUntilItIsRestored) {
+    zvt_widgetprobe w;
+    w.place(1, 2, 3, 4);
+    w.set_active_box(0, 0, 8, 9);
+    w.enlarge();
+    w.enlarge();
+    const t_widget_extents& box = w.get_bbox();
+    EXPECT_TRUE(w.is_enlarged());
+    EXPECT_EQ(box.x1, 0.0f);
+    EXPECT_EQ(box.y2, 9.0f);
+    EXPECT_EQ(box.saved_x1, 1.0f);
+    EXPECT_EQ(box.saved_x2, 3.0f);
+    EXPECT_EQ(box.saved_y1, 2.0f);
+    EXPECT_EQ(box.saved_y2, 4.0f);
+    w.restore_saved_box();
+    EXPECT_FALSE(w.is_enlarged());
+    EXPECT_EQ(box.x1, 1.0f);
+    EXPECT_EQ(box.y1, 2.0f);
+    EXPECT_EQ(box.x2, 3.0f);
+    EXPECT_EQ(box.y2, 4.0f);
+}
+
+TEST_F(zvt_widget_test, BaseEventHandlingSetsPressedToggledHoverAndTheHint) {
+    zvt_linksunten panel;
+    global_linksunten = &panel;
+    frame_time_ms = 1234;
+    zvt_widgetprobe w;
+    w.set_helptext("gain: the input level");
+    auto event = [&w](int kind) {
+        t_mouseevent e;
+        e.kind = kind;
+        w.handle_event(&e);
+    };
+    event(0);
+    EXPECT_TRUE(w.is_pressed());
+    EXPECT_TRUE(w.is_hovered());
+    event(1);
+    EXPECT_FALSE(w.is_pressed());
+    event(2);
+    event(2);
+    event(2);
+    EXPECT_TRUE(w.is_toggled());
+    event(5);
+    EXPECT_FALSE(w.is_hovered());
+    event(4);
+    EXPECT_FALSE(w.is_hovered());
+    EXPECT_EQ(panel.get_hint_text(), "");
+    event(-2);
+    EXPECT_TRUE(w.is_hovered());
+    EXPECT_EQ(panel.get_hint_text(), "[ gain: the input level ]");
+    EXPECT_EQ(panel.get_hint_time(), 1234);
+    event(7);
+    EXPECT_TRUE(w.is_hovered());
+    global_linksunten = nullptr;
+}
+
+} // namespace

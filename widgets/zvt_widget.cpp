@@ -1,0 +1,568 @@
+#include <GL/glew.h>
+
+// muParser before any wx header: both define _T, and muParser needs its own.
+#include <muParser.h>
+
+#include "widgets/zvt_widget.h"
+
+#include "core/zvt_errorreport.h"
+#include "core/zvt_globals.h"
+#include "core/zvt_range.h"
+#include "media/zvt_linksunten.h"
+#include "widgets/t_value_animation.h"
+#include "widgets/zvt_mouseinput.h"
+#include "widgets/zvt_widgetregistry.h"
+#include "widgets/zvt_widgetstate.h"
+
+#include <oscpack/osc/OscReceivedElements.h>
+#include <wx/intl.h>
+#include <wx/regex.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The margin of is_mouse_near, in window pixels.
+constexpr float near_margin = 20.0f;
+
+// Comparisons of conditional callbacks treat values this close as equal.
+constexpr double cond_tolerance = 0.00001;
+
+void set_box(t_widget_extents& box, float x1, float y1, float x2, float y2) {
+    box.x1 = x1;
+    box.y1 = y1;
+    box.x2 = x2;
+    box.y2 = y2;
+}
+
+bool between(float v, float a, float b) {
+    return (a <= v && v <= b) || (b <= v && v <= a);
+}
+
+// Help texts of these kinds are captions the operator reads as typed; the
+// rest are translated.
+bool keeps_untranslated_helptext(zvt_wtype kind) {
+    switch (kind) {
+    case WT_BUTTON:
+    case WT_RADIOBUTTON:
+    case WT_CLIPBATCHRADIOBUTTON:
+    case WT_SLIDER:
+    case WT_LISTBOX:
+    case WT_CHOICE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool comparison_holds(const wxString& op, double l, double r) {
+    bool equal = std::fabs(l - r) < cond_tolerance;
+    if (op == "==")
+        return equal;
+    if (op == ">=")
+        return equal || l > r;
+    if (op == "<=")
+        return equal || l < r;
+    if (op == "<")
+        return l < r;
+    return l > r;
+}
+
+double evaluate_expression(mu::Parser& parser, const wxString& text) {
+    parser.SetExpr(text.ToStdString());
+    return parser.Eval();
+}
+
+void line(float x1, float y1, float x2, float y2) {
+    glVertex2f(x1, y1);
+    glVertex2f(x2, y2);
+}
+
+} // namespace
+
+zvt_widget::zvt_widget() {
+    set_box(bbox, 0.0f, 0.0f, 1.0f, 1.0f);
+    set_box(active_bbox, 0.0f, 0.0f, 1.0f, 1.0f);
+    id = static_cast<int>(global_widgetreg->add(this));
+    set_range(0.0, 1.0);
+}
+
+// The routes are told of the death once the route class exists; until then
+// the lists only hold weak pointers that empty themselves.
+zvt_widget::~zvt_widget() {
+    // At shut-down the registry may already be gone with every strong pointer.
+    if (global_widgetreg)
+        global_widgetreg->remove(zvt_wptr<zvt_widget>(this));
+}
+
+void zvt_widget::set_x2(float x2) {
+    bbox.x2 = x2;
+    active_bbox.x2 = x2;
+}
+
+void zvt_widget::set_y2(float y2) {
+    bbox.y2 = y2;
+    active_bbox.y2 = y2;
+}
+
+void zvt_widget::set_rect(float x1, float y1, float x2, float y2) {
+    set_box(bbox, x1, y1, x2, y2);
+    set_box(active_bbox, x1, y1, x2, y2);
+}
+
+void zvt_widget::set_visible(bool flag) {
+    visible = flag;
+    for (const zvt_wptr<zvt_widget>& child : children)
+        if (child.get())
+            child->set_visible(flag);
+}
+
+void zvt_widget::set_enabled(bool flag) {
+    enabled = flag;
+}
+
+bool zvt_widget::is_mouse_near() const {
+    return window_extents_contain_mouse(near_margin);
+}
+
+bool zvt_widget::is_mouse_inside() const {
+    return window_extents_contain_mouse(0.0f);
+}
+
+bool zvt_widget::window_extents_contain_mouse(float margin) const {
+    int x = 0;
+    int y = 0;
+    if (!mouse_in_window(x, y))
+        return false;
+    const t_widget_extents& e = window_extents;
+    return between(x, e.x1 - margin, e.x2 + margin) && between(y, e.y1 - margin, e.y2 + margin);
+}
+
+bool zvt_widget::drop_file(const wxString& path) {
+    if (!drop_delegate.get())
+        return false;
+    return drop_delegate->drop_file(path);
+}
+
+void zvt_widget::set_drop_delegate(const zvt_wptr<zvt_widget>& delegate) {
+    drop_delegate = delegate;
+}
+
+void zvt_widget::handle_event(t_mouseevent* event) {
+    switch (event->kind) {
+    case 0:
+        pressed = true;
+        break;
+    case 1:
+        pressed = false;
+        break;
+    case 2:
+        toggled = !toggled;
+        break;
+    case -2:
+        if (global_linksunten)
+            global_linksunten->set_hint("[ " + helptext + " ]", frame_time_ms);
+        break;
+    default:
+        break;
+    }
+    if (event->kind >= -2 && event->kind <= 2)
+        hover = true;
+    else if (event->kind >= 3 && event->kind <= 5)
+        hover = false;
+}
+
+void zvt_widget::draw() {
+    if (!visible)
+        return;
+    if (is_recording())
+        record_window_extents();
+    if (!outgoing_routes.empty() || !incoming_routes.empty() || highlighted) {
+        GLfloat colour[4];
+        glGetFloatv(GL_CURRENT_COLOR, colour);
+        if (!outgoing_routes.empty() || !incoming_routes.empty()) {
+            colour[1] -= 0.5f;
+            colour[2] -= 0.5f;
+        }
+        if (highlighted) {
+            colour[0] -= 0.5f;
+            colour[1] -= 0.5f;
+        }
+        glColor4fv(colour);
+    }
+    glRectf(bbox.x1, bbox.y1, bbox.x2, bbox.y2);
+}
+
+void zvt_widget::record_window_extents() {
+    GLdouble modelview[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    double x1, y1, depth, x2, y2, unused;
+    project_to_window(modelview, bbox.x1, bbox.y1, 0.0, x1, y1, depth);
+    project_to_window(modelview, bbox.x2, bbox.y2, 0.0, x2, y2, unused);
+    set_box(window_extents, float(x1), float(y1), float(x2), float(y2));
+
+    t_widget_extents_in_inwcoord record;
+    set_box(record.box, window_extents.x1, window_extents.y1, window_extents.x2, window_extents.y2);
+    record.depth = depth;
+    record.id = id;
+    if (glIsEnabled(GL_SCISSOR_TEST)) {
+        GLint s[4];
+        glGetIntegerv(GL_SCISSOR_BOX, s);
+        t_widget_extents scissor;
+        set_box(scissor, float(s[0]), float(s[1]), float(s[0] + s[2]), float(s[1] + s[3]));
+        record.box = intersect_extents(scissor, record.box);
+    }
+    add_hit_record(record);
+}
+
+bool zvt_widget::on_resize() {
+    return true;
+}
+
+void zvt_widget::draw_frame() {
+    glBegin(GL_LINE_LOOP);
+    glVertex2f(bbox.x1, bbox.y1);
+    glVertex2f(bbox.x1, bbox.y2);
+    glVertex2f(bbox.x2, bbox.y2);
+    glVertex2f(bbox.x2, bbox.y1);
+    glEnd();
+}
+
+void zvt_widget::draw_drag_pointer() {
+    int x = 0;
+    int y = 0;
+    if (!mouse_in_window(x, y))
+        return;
+    double mx, my;
+    pixels_to_units(x, y, mx, my);
+    const float px[4] = {float(mx - 0.15), float(mx + 0.1), float(mx + 0.15), float(mx - 0.1)};
+    const float py[4] = {float(my - 0.1), float(my - 0.1), float(my + 0.1), float(my + 0.1)};
+    glDisable(GL_DEPTH_TEST);
+    glColor4f(0.6f, 0.6f, 0.6f, 0.6f);
+    glBegin(GL_QUADS);
+    for (int i = 0; i < 4; ++i)
+        glVertex2f(px[i], py[i]);
+    glEnd();
+    glColor4f(0.8f, 0.8f, 0.8f, 0.8f);
+    glBegin(GL_LINE_LOOP);
+    for (int i = 0; i < 4; ++i)
+        glVertex2f(px[i], py[i]);
+    glEnd();
+    glEnable(GL_DEPTH_TEST);
+}
+
+// Route propagation joins here once the route class exists.
+void zvt_widget::tick() {
+    if (is_recording())
+        window_extents = t_widget_extents();
+    if (animation && animation->is_running())
+        set_value(animation->evaluate());
+    if (!cond_callbacks.empty())
+        evaluate_conditional_callbacks();
+}
+
+void zvt_widget::set_scissor() {
+    const t_widget_extents& e = window_extents;
+    glScissor(int(e.x1), int(e.y1), int(e.x2 - e.x1), int(e.y2 - e.y1));
+    glEnable(GL_SCISSOR_TEST);
+}
+
+void zvt_widget::scale_to_pixels(int width, int height) {
+    GLfloat m[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    float s = canvas_width / 17.0f;
+    glScalef(width / (s * m[0] * (bbox.x2 - bbox.x1)), height / (s * m[5] * (bbox.y2 - bbox.y1)), 1.0f);
+}
+
+void zvt_widget::map_to_pixel_rect(int width, int height, int x, int y) {
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    float s = canvas_width / 17.0f;
+    float sx = width / ((bbox.x2 - bbox.x1) * s);
+    float sy = height / ((bbox.y2 - bbox.y1) * s);
+    glTranslatef(x / s - sx * bbox.x1, y / s - sy * bbox.y1, 1.0f);
+    glScalef(sx, sy, 1.0f);
+}
+
+void zvt_widget::on_command(t_command) {}
+
+void zvt_widget::set_command_target(const zvt_wptr<zvt_widget>& target, int id_to_send) {
+    command_target = target;
+    command_id = id_to_send;
+}
+
+void zvt_widget::add_conditional_callback(const wxString& condition, const zvt_wptr<zvt_widget>& target,
+                                          int id_to_send, bool remove) {
+    if (!cond_parser) {
+        cond_parser = std::make_unique<mu::Parser>();
+        // The longest left side, then the longest operator: value>=0.5 is
+        // value, >=, 0.5. The regex engine prefers alternatives in the order
+        // written, so the two-character operators come first.
+        cond_regex = std::make_unique<wxRegEx>("(.+)(==|>=|<=|<|>)(.+)", wxRE_EXTENDED | wxRE_ICASE);
+        cond_parser->DefineVar("value", &value);
+        cond_parser->DefineVar("millis", &frame_time);
+    }
+    t_cond_cb callback;
+    callback.command_id = id_to_send;
+    callback.target = target;
+    callback.condition = condition;
+    callback.remove = remove;
+    cond_callbacks.push_back(callback);
+}
+
+// A command may add callbacks: they wait for the next frame. A command may
+// also reach this widget's tick again; that tick leaves the callbacks to the
+// walk already running, so only this walk erases entries.
+void zvt_widget::evaluate_conditional_callbacks() {
+    if (walking_callbacks)
+        return;
+    walking_callbacks = true;
+    struct t_walk_end {
+        bool& flag;
+        ~t_walk_end() { flag = false; }
+    } walk_end{walking_callbacks};
+    std::size_t end = cond_callbacks.size();
+    for (std::size_t i = 0; i < end;) {
+        if (evaluate_conditional_callback(cond_callbacks[i])) {
+            cond_callbacks.erase(cond_callbacks.begin() + i);
+            --end;
+        } else {
+            ++i;
+        }
+    }
+}
+
+bool zvt_widget::evaluate_conditional_callback(t_cond_cb callback) {
+    if (!cond_regex->Matches(callback.condition))
+        return false;
+    wxString op = cond_regex->GetMatch(callback.condition, 2);
+    double l = 0.0;
+    double r = 0.0;
+    try {
+        l = evaluate_expression(*cond_parser, cond_regex->GetMatch(callback.condition, 1));
+        r = evaluate_expression(*cond_parser, cond_regex->GetMatch(callback.condition, 3));
+    } catch (mu::Parser::exception_type& e) {
+        report_error("error in zvt_widget::evaluate_conditional_callback: " + wxString(e.GetMsg()));
+        return false;
+    }
+    if (!comparison_holds(op, l, r) || !callback.target.get())
+        return false;
+    callback.target->on_command(t_command{float(callback.command_id), 0.0f, 0.0f, 0.0f});
+    return callback.remove;
+}
+
+zvt_wptr<zvt_widget> zvt_widget::find_child(const wxString& child_name) const {
+    for (const zvt_wptr<zvt_widget>& child : children)
+        if (child.get() && child->get_helptext().BeforeFirst(':').CmpNoCase(child_name) == 0)
+            return child;
+    return zvt_wptr<zvt_widget>();
+}
+
+void zvt_widget::set_parent(const zvt_wptr<zvt_widget>& owner) {
+    parent = owner;
+}
+
+zvt_wptr<zvt_widget> zvt_widget::get_parent() const {
+    return parent;
+}
+
+bool zvt_widget::receive_osc(const osc::ReceivedMessage& message, const wxString& message_id) {
+    if (message.ArgumentCount() == 0) {
+        set_value(1.0f);
+        return true;
+    }
+    float number = 0.0f;
+    if (!osc_number(message, message_id, number))
+        return false;
+    set_value(number);
+    send_command(get_value(), 0.0f, 4.0f);
+    return true;
+}
+
+bool zvt_widget::osc_number(const osc::ReceivedMessage& message, const wxString& message_id, float& number) {
+    osc::ReceivedMessageArgumentIterator arg = message.ArgumentsBegin();
+    if (!message_id.empty() && arg != message.ArgumentsEnd())
+        ++arg;
+    if (arg == message.ArgumentsEnd())
+        return false;
+    if (arg->IsFloat())
+        number = arg->AsFloatUnchecked();
+    else if (arg->IsInt32())
+        number = float(arg->AsInt32Unchecked());
+    else
+        return false;
+    // A peer may send a NaN or an infinity; neither is a value to take.
+    return std::isfinite(number);
+}
+
+void zvt_widget::save_xml(TiXmlNode* parent_node) const {
+    zvt_widgetstate::save(*this, parent_node);
+}
+
+void zvt_widget::load_xml(const TiXmlElement* element, int context) {
+    zvt_widgetstate::load(*this, element, context);
+}
+
+float zvt_widget::get_value() const {
+    return float(value);
+}
+
+float zvt_widget::get_stored_value() const {
+    return float(stored_value);
+}
+
+void zvt_widget::set_value(float v) {
+    if (!std::isfinite(v))
+        return;
+    value = CLAMP(v, 0.0f, 1.0f);
+}
+
+void zvt_widget::store_value(float v) {
+    stored_value = v;
+}
+
+void zvt_widget::apply_stored_value() {
+    set_value(float(stored_value));
+}
+
+void zvt_widget::undo_step() {}
+
+void zvt_widget::redo_step() {}
+
+void zvt_widget::store_initial_state() {}
+
+void zvt_widget::store_state() {}
+
+void zvt_widget::set_scaled_value(double v) {
+    float span = float(hi - lo);
+    if (span == 0.0f)
+        return;
+    set_value(float(v - lo) / span);
+}
+
+float zvt_widget::get_scaled_value() const {
+    return float(lo + float(hi - lo) * value);
+}
+
+void zvt_widget::set_range(double low, double high) {
+    lo = low;
+    hi = high;
+}
+
+void zvt_widget::get_range(double& low, double& high) const {
+    low = lo;
+    high = hi;
+}
+
+void zvt_widget::set_helptext(const wxString& text) {
+    if (keeps_untranslated_helptext(get_type()) || !wxGetLocale()) {
+        helptext = text;
+        return;
+    }
+    helptext = wxGetLocale()->GetString(text);
+}
+
+void zvt_widget::set_name(const wxString& text) {
+    name = text;
+    global_widgetreg->register_name(zvt_wptr<zvt_widget>(this), text);
+}
+
+wxString zvt_widget::get_idstring() const {
+    if (has_name())
+        return name;
+    return wxString::Format("%.6d", id);
+}
+
+bool zvt_widget::get_window_extents(t_widget_extents& out) const {
+    set_box(out, window_extents.x1, window_extents.y1, window_extents.x2, window_extents.y2);
+    return true;
+}
+
+t_value_animation& zvt_widget::get_animation() {
+    if (!animation)
+        animation = std::make_unique<t_value_animation>();
+    return *animation;
+}
+
+void zvt_widget::add_child(const wxString& child_name, zvt_widget& child) {
+    child.set_helptext(child_name);
+    children.push_back(zvt_wptr<zvt_widget>(&child));
+    child.set_parent(zvt_wptr<zvt_widget>(this));
+}
+
+zvt_wptr<zvt_widget> zvt_widget::get_child(unsigned index) const {
+    if (index >= children.size())
+        return zvt_wptr<zvt_widget>();
+    return children[index];
+}
+
+void zvt_widget::add_route(const zvt_wptr<zvt_route>& route, bool incoming) {
+    (incoming ? incoming_routes : outgoing_routes).push_back(route);
+}
+
+void zvt_widget::remove_route(const zvt_wptr<zvt_route>& route) {
+    for (std::vector<zvt_wptr<zvt_route>>* list : {&incoming_routes, &outgoing_routes}) {
+        auto it = std::find(list->begin(), list->end(), route);
+        if (it != list->end())
+            list->erase(it);
+    }
+}
+
+zvt_wptr<zvt_route> zvt_widget::get_outgoing_route(unsigned index) const {
+    if (index >= outgoing_routes.size())
+        return zvt_wptr<zvt_route>();
+    return outgoing_routes[index];
+}
+
+zvt_wptr<zvt_route> zvt_widget::get_incoming_route(unsigned index) const {
+    if (index >= incoming_routes.size())
+        return zvt_wptr<zvt_route>();
+    return incoming_routes[index];
+}
+
+void zvt_widget::enlarge() {
+    if (!bbox.saved) {
+        bbox.saved_x1 = bbox.x1;
+        bbox.saved_x2 = bbox.x2;
+        bbox.saved_y1 = bbox.y1;
+        bbox.saved_y2 = bbox.y2;
+        bbox.saved = true;
+    }
+    mark_enlarged(zvt_wptr<zvt_widget>(this));
+    set_box(bbox, active_bbox.x1, active_bbox.y1, active_bbox.x2, active_bbox.y2);
+}
+
+void zvt_widget::restore_saved_box() {
+    if (!bbox.saved)
+        return;
+    set_box(bbox, bbox.saved_x1, bbox.saved_y1, bbox.saved_x2, bbox.saved_y2);
+    bbox.saved = false;
+}
+
+void zvt_widget::send_command(float v, float index, float kind) {
+    if (command_target.get())
+        command_target->on_command(t_command{float(command_id), v, index, kind});
+}
+
+void register_toplevel(zvt_widget& widget) {
+    global_widgetreg->add_toplevel(zvt_wptr<zvt_widget>(&widget));
+}
+
+void draw_panel_separators() {
+    const zvt_widget* editor = global_widgetreg->find_toplevel(WT_EDITOR);
+    const zvt_widget* layers = global_widgetreg->find_toplevel(WT_LAYERMANAGER);
+    const zvt_widget* set = global_widgetreg->find_toplevel(WT_SET);
+    if (!editor || !layers || !set)
+        return;
+    const t_widget_extents& e = editor->get_bbox();
+    const t_widget_extents& l = layers->get_bbox();
+    const t_widget_extents& s = set->get_bbox();
+    glColor3f(0.6f, 0.6f, 0.6f);
+    glBegin(GL_LINES);
+    line(e.x1, e.y1, e.x2, e.y1);
+    line(e.x2, l.y1, e.x2, e.y2);
+    line(l.x1, l.y2, l.x2, l.y2);
+    line(s.x1, s.y1, s.x1, s.y2);
+    glEnd();
+}

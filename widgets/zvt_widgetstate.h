@@ -1,0 +1,22 @@
+#pragma once
+// The "InnerWidget" element every widget's state document holds: the
+// widget's id and its two boxes. Subclasses wrap it in an element of their
+// own; zvt_widget::save_xml and load_xml hand their element here.
+//
+// Ids are given anew each run, so a saved id names a widget only within its
+// document: loading records the widget in the registry under the saved id
+// and the load context, where links saved by id find it again.
+
+class zvt_widget;
+class TiXmlNode;
+class TiXmlElement;
+
+class zvt_widgetstate {
+public:
+    // Appends the element as the parent's last child. Box values equal to
+    // their defaults are left out.
+    static void save(const zvt_widget& widget, TiXmlNode* parent);
+    // Absent or unreadable attributes leave the widget's fields as they are;
+    // a null element changes nothing.
+    static void load(zvt_widget& widget, const TiXmlElement* element, int context);
+};
