@@ -29,6 +29,9 @@
 #include "platform/zvt_glxcontext.h"
 #include "platform/zvt_keycode.h"
 #include "widgets/zvt_mouseinput.h"
+#include "widgets/zvt_widgetresolver.h"
+#include "widgets/zvt_skin.h"
+#include "widgets/zvt_textcache.h"
 #include "widgets/zvt_widgetregistry.h"
 
 #include <wx/dcclient.h>
@@ -232,6 +235,8 @@ void zvtGLCanvas::create_long_lived_objects() {
     global_heapmanager = Singleton<zvt_heapmanager>::acquire();
     global_config = Singleton<zvt_config>::acquire();
     global_eventdispatcher = Singleton<zvt_eventdispatcher>::acquire();
+    global_resolver = Singleton<zvt_widgetresolver>::acquire();
+    global_textcache = new zvt_textcache;
     global_mediacache = new zvt_globalmediacache;
     global_audiomanager = Singleton<zvt_audiomanager>::acquire();
     global_effectmanager = new zvt_effectmanager;
@@ -243,6 +248,7 @@ void zvtGLCanvas::create_long_lived_objects() {
     global_editor = create_toplevel<zvt_editor>();
     global_linksunten = create_toplevel<zvt_linksunten>();
     global_osc = new zvt_osc;
+    global_skin = new zvt_skin;
     global_iodmx = new zvt_iodmx;
     global_iomidi = new zvt_iomidi;
     global_iokeyboard = new zvt_iokeyboard;
@@ -273,6 +279,7 @@ void zvtGLCanvas::release_long_lived_objects() {
     delete_object(global_iomidi);
     delete_object(global_iodmx);
     delete_object(global_iokeyboard);
+    release_service(global_resolver);
     delete_object(global_widgetreg);
     global_trackmanager = nullptr;
     global_layermanager = nullptr;
@@ -284,6 +291,12 @@ void zvtGLCanvas::release_long_lived_objects() {
     delete_object(global_effectmanager);
     release_service(global_audiomanager);
     delete_object(global_mediacache);
+    if (global_skin)
+        global_skin->release_skin();
+    delete_object(global_skin);
+    if (global_textcache)
+        global_textcache->release_bitmap_fonts();
+    delete_object(global_textcache);
     release_service(global_eventdispatcher);
     release_service(global_config);
     release_service(global_heapmanager);
@@ -369,8 +382,25 @@ void zvtGLCanvas::OnMouse(wxMouseEvent& event) {
         Singleton<zvt_eventdispatcher>::scoped dispatcher;
         dispatcher->dispatch(event);
     }
+    apply_wheel(event);
     if (global_widgetreg)
         handle_mouse_buttons(event);
+}
+
+// Every mouse event reads the wheel target and step, so both settings show
+// up in config.xml; only a notch of exactly 120 moves the target. Without a
+// target a notch is meant for the open drop-down lists, which the drop-down
+// choice handles once it exists.
+void zvtGLCanvas::apply_wheel(const wxMouseEvent& event) {
+    Singleton<zvt_config>::scoped store;
+    Singleton<zvt_widgetresolver>::scoped resolver;
+    zvt_wptr<zvt_widget> target = resolver->resolve(store->get_string("/windows/misc/", "defaulttarget", "---"));
+    float step = store->get_int("/windows/misc/", "fadersensivity", 50) * 0.001f;
+    int rotation = event.GetWheelRotation();
+    zvt_widget* widget = target.get();
+    if (!widget || (rotation != 120 && rotation != -120))
+        return;
+    widget->set_value(widget->get_value() + (rotation > 0 ? step : -step));
 }
 
 // A double click ends the gesture: the drags and the release after it are

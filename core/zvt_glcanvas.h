@@ -81,6 +81,7 @@ private:
     void create_long_lived_objects();
     void release_long_lived_objects();
     void handle_mouse_buttons(wxMouseEvent& event);
+    void apply_wheel(const wxMouseEvent& event);
 
     bool double_click = false;
     int last_painted_clock = 0;

@@ -43,6 +43,10 @@ public:
             set_state(states[position]);
     }
 
+    // True until the first store: owners that keep a baseline store one only
+    // while this holds.
+    bool history_empty() const { return states.empty(); }
+
 private:
     static constexpr std::size_t max_states = 20;
 

@@ -60,3 +60,9 @@ void zvt_globalmediacache::open_dropped_files(const wxArrayString& files, int x,
         if (target.get())
             target->drop_file(file);
 }
+
+// No media kind exists yet to open a file with, so every name fares as a
+// file that cannot be opened.
+zvt_cached_media* zvt_globalmediacache::open_media(const wxString&, bool, bool) {
+    return nullptr;
+}

@@ -8,6 +8,8 @@
 
 #include <wx/arrstr.h>
 
+class zvt_cached_media;
+
 class zvt_globalmediacache {
 public:
     // Makes the 1 x 1 black texture that stands in for every missing frame.
@@ -27,6 +29,10 @@ public:
     // Hands each dropped file to the first widget recorded under the drop
     // point (main-canvas pixels, y upward); nothing when none is there.
     void open_dropped_files(const wxArrayString& files, int x, int y);
+
+    // The shared media object for the name; null for "null" and for a file
+    // that cannot be opened. The cache keeps ownership.
+    zvt_cached_media* open_media(const wxString& name, bool listing, bool reopen);
 
     // Never released while the cache lives.
     GLuint get_black_texture() const { return blacktex; }

@@ -6,6 +6,7 @@
 
 #include "core/zvt_globals.h"
 #include "core/zvt_range.h"
+#include "widgets/zvt_textcache.h"
 #include "widgets/zvt_widget.h"
 #include "widgets/zvt_widgetregistry.h"
 
@@ -24,6 +25,8 @@ namespace {
 // enlarging, once the mouse has left it.
 constexpr int enlarged_hold_ms = 4000;
 constexpr std::size_t frame_times_kept = 50;
+// Client pixels from the canvas's left edge within which the frame rate shows.
+constexpr int frame_rate_margin = 50;
 constexpr std::size_t hit_records_reserved = 1000;
 
 struct t_mousestate {
@@ -138,6 +141,19 @@ void note_frame_time() {
         times.pop_front();
 }
 
+// The frame rate of the last 50 paints, shown while the mouse is near the
+// canvas's left edge.
+void draw_frame_rate() {
+    const std::deque<int>& times = state().frame_times;
+    int x = 0;
+    int y = 0;
+    if (times.size() < frame_times_kept || !mouse_in_window(x, y) || x >= frame_rate_margin)
+        return;
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glWindowPos2i(3, 3);
+    draw_text(wxString::Format(".zvt %3.0ffps", 50000.0 / double(times.back() - times.front())), 9);
+}
+
 void begin_recording_frame() {
     t_mousestate& s = state();
     s.recording = s.hit_records.empty();
@@ -215,6 +231,7 @@ void draw_widget_layer() {
     glPushMatrix();
     glLoadIdentity();
     note_frame_time();
+    draw_frame_rate();
     draw_drag_overlay();
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();

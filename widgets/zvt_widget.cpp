@@ -7,19 +7,24 @@
 
 #include "core/zvt_errorreport.h"
 #include "core/zvt_globals.h"
+#include "core/zvt_numbertext.h"
 #include "core/zvt_range.h"
 #include "media/zvt_linksunten.h"
 #include "widgets/t_value_animation.h"
 #include "widgets/zvt_mouseinput.h"
+#include "widgets/zvt_route.h"
 #include "widgets/zvt_widgetregistry.h"
 #include "widgets/zvt_widgetstate.h"
 
 #include <oscpack/osc/OscReceivedElements.h>
+#include <tinyxml.h>
 #include <wx/intl.h>
+#include <wx/log.h>
 #include <wx/regex.h>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -79,6 +84,80 @@ void line(float x1, float y1, float x2, float y2) {
     glVertex2f(x2, y2);
 }
 
+// A route's end as saved: an id written with "%.6d" (digits only), or a name.
+std::optional<int> saved_id(const char* text) {
+    if (!text || !*text)
+        return std::nullopt;
+    for (const char* c = text; *c; ++c)
+        if (*c < '0' || *c > '9')
+            return std::nullopt;
+    return zvt_numbertext::to_int(text);
+}
+
+zvt_wptr<zvt_widget> named_widget(const char* name) {
+    if (!name || !*name)
+        return zvt_wptr<zvt_widget>();
+    return global_widgetreg->find_by_name(wxString::FromUTF8(name));
+}
+
+// A route whose source has a name is written by the target too, so that it
+// comes back when only the target's document is loaded.
+void save_routes(const zvt_widget& widget, TiXmlElement* inner) {
+    for (unsigned i = 0; i < widget.get_outgoing_route_count(); ++i)
+        if (zvt_route* route = widget.get_outgoing_route(i).get())
+            route->save_xml(inner);
+    for (unsigned i = 0; i < widget.get_incoming_route_count(); ++i) {
+        zvt_route* route = widget.get_incoming_route(i).get();
+        if (!route)
+            continue;
+        zvt_wptr<zvt_widget> source = route->get_source();
+        if (source.get() && source->has_name())
+            route->save_xml(inner);
+    }
+}
+
+// Saved by the widget as the source: the target is a saved id, found once
+// its document is loaded, or a name.
+zvt_route* load_outgoing_route(zvt_widget& source, const char* to) {
+    zvt_route* route = nullptr;
+    if (const std::optional<int> target_id = saved_id(to)) {
+        route = new zvt_route(zvt_wptr<zvt_widget>(&source), *target_id, source.get_load_context());
+    } else {
+        zvt_wptr<zvt_widget> target = named_widget(to);
+        if (!target.get())
+            return nullptr;
+        route = new zvt_route(zvt_wptr<zvt_widget>(&source), target);
+        target->add_route(zvt_wptr<zvt_route>(route), true);
+    }
+    source.add_route(zvt_wptr<zvt_route>(route), false);
+    return route;
+}
+
+// Saved by the target of a named source. A named source's own copy of a
+// route comes here too and is skipped: the target's copy brings the route
+// back, and taking both would double it.
+zvt_route* load_incoming_route(zvt_widget& target, const char* from) {
+    zvt_wptr<zvt_widget> source = named_widget(from);
+    if (!source.get() || source.get() == &target)
+        return nullptr;
+    auto* route = new zvt_route(source, zvt_wptr<zvt_widget>(&target));
+    target.add_route(zvt_wptr<zvt_route>(route), true);
+    source->add_route(zvt_wptr<zvt_route>(route), false);
+    return route;
+}
+
+// Loading adds routes without a duplicate test.
+void load_route(zvt_widget& widget, const TiXmlElement& element) {
+    const char* from = element.Attribute("from_id");
+    zvt_route* route = saved_id(from) ? load_outgoing_route(widget, element.Attribute("to_id"))
+                                      : load_incoming_route(widget, from);
+    if (!route)
+        return;
+    const char* function = element.Attribute("Function");
+    route->set_expression(wxString::FromUTF8(function ? function : ""));
+    register_toplevel(*route);
+}
+
 } // namespace
 
 zvt_widget::zvt_widget() {
@@ -88,9 +167,19 @@ zvt_widget::zvt_widget() {
     set_range(0.0, 1.0);
 }
 
-// The routes are told of the death once the route class exists; until then
-// the lists only hold weak pointers that empty themselves.
+// Each route is told which of its ends died: it leaves the other end and
+// queues itself for deletion.
 zvt_widget::~zvt_widget() {
+    std::vector<zvt_wptr<zvt_route>> outgoing;
+    std::vector<zvt_wptr<zvt_route>> incoming;
+    outgoing.swap(outgoing_routes);
+    incoming.swap(incoming_routes);
+    for (const zvt_wptr<zvt_route>& route : outgoing)
+        if (route.get())
+            route->unlink_from_target();
+    for (const zvt_wptr<zvt_route>& route : incoming)
+        if (route.get())
+            route->unlink_from_source();
     // At shut-down the registry may already be gone with every strong pointer.
     if (global_widgetreg)
         global_widgetreg->remove(zvt_wptr<zvt_widget>(this));
@@ -252,12 +341,18 @@ void zvt_widget::draw_drag_pointer() {
     glEnable(GL_DEPTH_TEST);
 }
 
-// Route propagation joins here once the route class exists.
+// A route's target may change this widget's route list while it takes its
+// value, so the list is read afresh at every step.
 void zvt_widget::tick() {
     if (is_recording())
         window_extents = t_widget_extents();
     if (animation && animation->is_running())
         set_value(animation->evaluate());
+    for (std::size_t i = 0; i < outgoing_routes.size(); ++i) {
+        zvt_wptr<zvt_route> route = outgoing_routes[i];
+        if (route.get())
+            route->propagate();
+    }
     if (!cond_callbacks.empty())
         evaluate_conditional_callbacks();
 }
@@ -396,12 +491,19 @@ bool zvt_widget::osc_number(const osc::ReceivedMessage& message, const wxString&
     return std::isfinite(number);
 }
 
+// The element just appended is the "InnerWidget" the routes go into.
 void zvt_widget::save_xml(TiXmlNode* parent_node) const {
     zvt_widgetstate::save(*this, parent_node);
+    save_routes(*this, parent_node->LastChild()->ToElement());
 }
 
 void zvt_widget::load_xml(const TiXmlElement* element, int context) {
     zvt_widgetstate::load(*this, element, context);
+    if (!element)
+        return;
+    for (const TiXmlElement* route = element->FirstChildElement("Route"); route;
+         route = route->NextSiblingElement("Route"))
+        load_route(*this, *route);
 }
 
 float zvt_widget::get_value() const {
@@ -507,6 +609,21 @@ void zvt_widget::remove_route(const zvt_wptr<zvt_route>& route) {
         if (it != list->end())
             list->erase(it);
     }
+}
+
+zvt_wptr<zvt_route> zvt_widget::add_route_to(const zvt_wptr<zvt_widget>& target) {
+    zvt_widget& to = *target;
+    for (const zvt_wptr<zvt_route>& route : outgoing_routes)
+        if (route.get() && route->get_target().get() == &to) {
+            wxLogDebug("cowardly refusing to add duplicate route");
+            return zvt_wptr<zvt_route>();
+        }
+    zvt_wptr<zvt_route> route(new zvt_route(zvt_wptr<zvt_widget>(this), target));
+    add_route(route, false);
+    to.add_route(route, true);
+    register_toplevel(*route);
+    wxLogDebug("appended route");
+    return route;
 }
 
 zvt_wptr<zvt_route> zvt_widget::get_outgoing_route(unsigned index) const {

@@ -155,6 +155,10 @@ public:
     std::size_t get_child_count() const { return children.size(); }
 
     void add_route(const zvt_wptr<zvt_route>& route, bool incoming);
+    // A route from this widget to the target, drawn above the widgets made
+    // before it; empty when one runs there already. Throws "Null pointer"
+    // for an empty target.
+    zvt_wptr<zvt_route> add_route_to(const zvt_wptr<zvt_widget>& target);
     // Drops the first entry aiming at the route from each list, incoming first.
     void remove_route(const zvt_wptr<zvt_route>& route);
     // Empty when the index is out of range.
@@ -225,6 +229,8 @@ private:
     bool walking_callbacks = false;
 
     friend class zvt_widgetstate;
+    // Reads its source's value and clears its ends' toggled flags.
+    friend class zvt_route;
 
     bool evaluate_conditional_callback(t_cond_cb callback);
     void evaluate_conditional_callbacks();

@@ -8,6 +8,7 @@
 #include "control/zvt_iolistener.h"
 #include "control/zvt_iomidi.h"
 #include "core/glcontextfence.h"
+#include "core/zvt_config.h"
 #include "core/zvt_glcanvas.h"
 #include "core/zvt_globals.h"
 #include "core/zvt_singleton.h"
@@ -317,6 +318,37 @@ TEST_F(glcanvas_test, a_paint_swaps_first_then_works_the_queues_then_draws_the_w
     paint();
     EXPECT_EQ(log, (std::vector<std::string>{"swap", "dmx", "draw"}))
         << "a throw ends the queue work of the frame, not the frame";
+}
+
+TEST_F(glcanvas_test, a_wheel_notch_moves_the_target_by_the_fader_step_within_0_to_1) {
+    paint_probe& fader = add_probe();
+    fader.set_name("/zvt/wheelfader");
+    fader.set_value(0.5f);
+    {
+        Singleton<zvt_config>::scoped store;
+        store->set_string("/windows/misc/", "defaulttarget", "/zvt/wheelfader");
+        store->set_int("/windows/misc/", "fadersensivity", 100);
+    }
+    auto wheel = [this](int rotation) {
+        wxMouseEvent event(wxEVT_MOUSEWHEEL);
+        event.m_wheelRotation = rotation;
+        event.m_wheelDelta = 120;
+        canvas->GetEventHandler()->ProcessEvent(event);
+    };
+    wheel(120);
+    EXPECT_NEAR(fader.get_value(), 0.6, 1e-6);
+    wheel(60);
+    wheel(-240);
+    EXPECT_NEAR(fader.get_value(), 0.6, 1e-6) << "only notches of exactly 120 count";
+    for (int i = 0; i < 8; ++i)
+        wheel(-120);
+    EXPECT_EQ(fader.get_value(), 0.0f);
+    {
+        Singleton<zvt_config>::scoped store;
+        store->set_string("/windows/misc/", "defaulttarget", "---");
+    }
+    wheel(120);
+    EXPECT_EQ(fader.get_value(), 0.0f) << "the default target names no widget";
 }
 
 TEST_F(glcanvas_test, a_collapsed_canvas_keeps_its_layout_and_draws_nothing) {

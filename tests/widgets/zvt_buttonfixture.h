@@ -1,0 +1,59 @@
+#pragma once
+// Tests of buttons as the program uses them: widgets drawn by the registry's
+// draw pass in the shared context, mouse events through the canvas's mouse
+// entry, and a probe widget as the command target that records what arrives.
+
+#include "zvt_textfixture.h"
+
+#include <wx/app.h>
+#include <wx/glcanvas.h>
+
+#include <array>
+#include <vector>
+
+using zvt_commands = std::vector<std::array<float, 4>>;
+
+inline zvt_commands commands_of(const zvt_widgetprobe& probe) {
+    zvt_commands out;
+    for (const t_command& c : probe.commands)
+        out.push_back({c.command_id, c.value, c.index, c.kind});
+    return out;
+}
+
+class zvt_buttongltest : public zvt_textgltest {
+protected:
+    // Where a widget's box lies after the last paint, as the mouse entry
+    // takes positions: client pixels with y downward.
+    static int client_x(const zvt_widget& w, double fraction) {
+        t_widget_extents e;
+        w.get_window_extents(e);
+        return int(e.x1 + fraction * (e.x2 - e.x1));
+    }
+    static int client_y(const zvt_widget& w, double fraction) {
+        t_widget_extents e;
+        w.get_window_extents(e);
+        return canvas_height - int(e.y1 + fraction * (e.y2 - e.y1));
+    }
+
+    // A mouse event at a fraction of the widget's window extents.
+    static void mouse(const zvt_widget& w, int button, int kind, double fx = 0.5, double fy = 0.5) {
+        dispatch_mouse(button, kind, client_x(w, fx), client_y(w, fy));
+    }
+    static void press(const zvt_widget& w) { mouse(w, 0, 0); }
+    static void release(const zvt_widget& w) { mouse(w, 0, 1); }
+    static void click(const zvt_widget& w) {
+        press(w);
+        release(w);
+    }
+    static void move(const zvt_widget& w, double fx = 0.5, double fy = 0.5) { mouse(w, -1, -2, fx, fy); }
+
+    // Moves the system's pointer too, for the handling that asks the system
+    // where the mouse is.
+    void warp(const zvt_widget& w, double fx = 0.5, double fy = 0.5) {
+        set_mouse_window(gl().canvas());
+        gl().canvas()->WarpPointer(client_x(w, fx), client_y(w, fy));
+        wxTheApp->Yield(true);
+    }
+
+    zvt_widgetprobe target;
+};

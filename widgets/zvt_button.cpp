@@ -1,0 +1,117 @@
+#include <GL/glew.h>
+
+#include "widgets/zvt_button.h"
+
+#include "core/zvt_globals.h"
+#include "core/zvt_numbertext.h"
+
+#include <tinyxml.h>
+
+#include <cmath>
+
+namespace {
+
+const char* const element_name = "Button";
+// Values at or below this count as off when a value arrives from outside.
+constexpr float off_limit = 0.01f;
+constexpr float pressed_tint = 0.005f;
+constexpr float bevel_shade = 0.2f;
+
+void line(float x1, float y1, float x2, float y2) {
+    glVertex2f(x1, y1);
+    glVertex2f(x2, y2);
+}
+
+void set_shaded(const GLfloat colour[4], float shade) {
+    glColor4f(colour[0] + shade, colour[1] + shade, colour[2] + shade, colour[3]);
+}
+
+} // namespace
+
+// No target exists yet, so the first value reaches no one.
+zvt_button::zvt_button() {
+    zvt_button::set_value(0.0f);
+}
+
+void zvt_button::handle_event(t_mouseevent* event) {
+    zvt_widget::handle_event(event);
+    send_command(get_value(), 0.0f, float(event->kind));
+    switch (event->kind) {
+    case 0:
+        button_pressed = true;
+        break;
+    case 1:
+        button_pressed = false;
+        button_hover = false;
+        break;
+    case 3:
+        button_hover = false;
+        break;
+    case -2:
+        if (!button_hover) {
+            button_hover = true;
+            hover_start = frame_time_ms;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void zvt_button::set_value(float v) {
+    if (!std::isfinite(v))
+        return;
+    zvt_widget::set_value(v);
+    send_command(get_value(), 0.0f, get_value() <= off_limit ? 1.0f : 0.0f);
+}
+
+void zvt_button::draw() {
+    GLfloat colour[4];
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    set_shaded(colour, button_pressed ? pressed_tint : 0.0f);
+    zvt_widget::draw();
+    glColor4fv(colour);
+}
+
+void zvt_button::draw_frame() {
+    GLfloat colour[4];
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    const float shade = button_pressed ? 0.0f : bevel_shade;
+    glTranslatef(0.0f, 0.0f, 0.01f);
+    set_shaded(colour, shade);
+    glBegin(GL_LINES);
+    line(bbox.x1, bbox.y1, bbox.x1, bbox.y2);
+    line(bbox.x1, bbox.y2, bbox.x2, bbox.y2);
+    glEnd();
+    set_shaded(colour, -shade);
+    glBegin(GL_LINES);
+    line(bbox.x2, bbox.y2, bbox.x2, bbox.y1);
+    line(bbox.x2, bbox.y1, bbox.x1, bbox.y1);
+    glEnd();
+    glTranslatef(0.0f, 0.0f, -0.01f);
+}
+
+void zvt_button::draw_with_frame() {
+    GLfloat colour[4];
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    glColor4fv(colour);
+    draw();
+    glColor4fv(colour);
+    draw_frame();
+}
+
+void zvt_button::save_xml(TiXmlNode* parent) const {
+    auto* element = new TiXmlElement(element_name);
+    element->SetAttribute("value", zvt_numbertext::from_double(get_value()));
+    zvt_widget::save_xml(element);
+    parent->LinkEndChild(element);
+}
+
+void zvt_button::load_xml(const TiXmlElement* element, int context) {
+    if (!element)
+        return;
+    if (const auto v = zvt_numbertext::to_double(element->Attribute("value")))
+        set_value(float(*v));
+    if (const TiXmlElement* inner = element->FirstChildElement("InnerWidget"))
+        zvt_widget::load_xml(inner, context);
+}

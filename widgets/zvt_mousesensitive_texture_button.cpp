@@ -1,0 +1,64 @@
+#include <GL/glew.h>
+
+#include "widgets/zvt_mousesensitive_texture_button.h"
+
+#include "core/zvt_globals.h"
+#include "media/zvt_cached_media.h"
+#include "media/zvt_globalmediacache.h"
+
+namespace {
+
+zvt_cached_media* open(const wxString& name) {
+    return global_mediacache ? global_mediacache->open_media(name, false, false) : nullptr;
+}
+
+} // namespace
+
+zvt_mousesensitive_texture_button::zvt_mousesensitive_texture_button(const wxString& normal,
+                                                                     const wxString& hover,
+                                                                     const wxString& on)
+    : normal_media(open(normal)), hover_media(open(hover)), on_media(open(on)) {}
+
+zvt_mousesensitive_texture_button::zvt_mousesensitive_texture_button(const wxString& name)
+    : zvt_mousesensitive_texture_button(name, name, name) {}
+
+zvt_cached_media* zvt_mousesensitive_texture_button::media_for_state() const {
+    if (value > 0.5)
+        return on_media;
+    return is_mouse_inside() ? hover_media : normal_media;
+}
+
+void zvt_mousesensitive_texture_button::draw() {
+    current_media = normal_media;
+    if (!visible || !current_media)
+        return;
+    glTranslatef(0.0f, 0.0f, 0.01f);
+    glColor3f(1.0f, 0.0f, 0.0f);
+    zvt_button::draw();
+    current_media = media_for_state();
+    if (current_media)
+        draw_picture(*current_media);
+    glTranslatef(0.0f, 0.0f, -0.01f);
+}
+
+void zvt_mousesensitive_texture_button::draw_picture(zvt_cached_media& media) const {
+    GLuint texture = global_mediacache ? global_mediacache->get_black_texture() : 0;
+    media.loadFrameIntoTexture(texture, zvt_wptr<zvt_widget>());
+    const float s = media.get_tex_s(), t = media.get_tex_t();
+    glTranslatef(0.0f, 0.0f, 0.01f);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex2f(bbox.x1, bbox.y1);
+    glTexCoord2f(0.0f, t);
+    glVertex2f(bbox.x1, bbox.y2);
+    glTexCoord2f(s, t);
+    glVertex2f(bbox.x2, bbox.y2);
+    glTexCoord2f(s, 0.0f);
+    glVertex2f(bbox.x2, bbox.y1);
+    glEnd();
+    glDisable(GL_TEXTURE_2D);
+    glTranslatef(0.0f, 0.0f, -0.01f);
+}

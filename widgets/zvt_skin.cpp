@@ -1,0 +1,130 @@
+#include "widgets/zvt_skin.h"
+
+#include "core/zvt_errorreport.h"
+#include "core/zvt_globals.h"
+#include "platform/zvt_bundle.h"
+
+#include <FreeImage.h>
+
+#include <memory>
+
+namespace {
+
+struct t_bitmap_release {
+    void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
+};
+using t_bitmap = std::unique_ptr<FIBITMAP, t_bitmap_release>;
+
+// FreeImage keeps its pixels in the platform's byte order: blue first on
+// little-endian machines.
+constexpr GLenum picture_format = FI_RGBA_RED == 2 ? GL_BGRA : GL_RGBA;
+
+struct t_sprite {
+    float x0, x1, y0, y1;
+};
+
+constexpr t_sprite track_sprite_1 = {91, 105, 497, 512};
+constexpr t_sprite track_sprite_2 = {76, 90, 497, 512};
+constexpr t_sprite layer_sprite = {106, 210, 497, 512};
+constexpr t_sprite render_sprite = {211, 330, 497, 512};
+constexpr t_sprite clip_sprite_1 = {0, 240, 437, 452};
+constexpr t_sprite clip_sprite_2 = {0, 240, 452, 467};
+
+void draw_sprite(const t_sprite& s) {
+    if (global_skin)
+        global_skin->draw_skin_sprite(s.x0, s.x1, s.y0, s.y1);
+}
+
+} // namespace
+
+zvt_skin::zvt_skin() {
+    if (!load(picture_path()))
+        report_error("cannot load skin texture");
+}
+
+zvt_skin::~zvt_skin() {
+    if (texture)
+        glDeleteTextures(1, &texture);
+}
+
+wxString zvt_skin::picture_path() {
+    return zvt_bundle::resources_dir() + "skin/default.bmp";
+}
+
+bool zvt_skin::load(const wxString& path) {
+    const wxScopedCharBuffer name = path.fn_str();
+    const FREE_IMAGE_FORMAT type = FreeImage_GetFileType(name.data(), 0);
+    if (type == FIF_UNKNOWN)
+        return false;
+    const t_bitmap picture(FreeImage_Load(type, name.data(), 0));
+    if (!picture)
+        return false;
+    const t_bitmap pixels(FreeImage_ConvertTo32Bits(picture.get()));
+    if (!pixels || !FreeImage_GetBits(pixels.get()))
+        return false;
+    const int width = int(FreeImage_GetWidth(pixels.get()));
+    const int height = int(FreeImage_GetHeight(pixels.get()));
+    size = float(width);
+
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, int(FreeImage_GetPitch(pixels.get()) / 4));
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, picture_format, GL_UNSIGNED_INT_8_8_8_8_REV,
+                 FreeImage_GetBits(pixels.get()));
+    glPopClientAttrib();
+    glBindTexture(GL_TEXTURE_2D, 0);
+    loaded = true;
+    return true;
+}
+
+void zvt_skin::draw_skin_sprite(float x0, float x1, float y0, float y1) const {
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glEnable(GL_TEXTURE_2D);
+    glUseProgramObjectARB(0);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    // Without a picture there is no size to divide by; the quad is white then.
+    const float scale = loaded ? 1.0f / size : 0.0f;
+    const float s0 = x0 * scale, s1 = x1 * scale, t0 = y0 * scale, t1 = y1 * scale;
+    glBegin(GL_QUADS);
+    glTexCoord2f(s0, t0);
+    glVertex2f(0.0f, 0.0f);
+    glTexCoord2f(s1, t0);
+    glVertex2f(1.0f, 0.0f);
+    glTexCoord2f(s1, t1);
+    glVertex2f(1.0f, 1.0f);
+    glTexCoord2f(s0, t1);
+    glVertex2f(0.0f, 1.0f);
+    glEnd();
+    glPopAttrib();
+}
+
+void draw_track_sprite_1() {
+    draw_sprite(track_sprite_1);
+}
+
+void draw_track_sprite_2() {
+    draw_sprite(track_sprite_2);
+}
+
+void draw_layer_sprite() {
+    draw_sprite(layer_sprite);
+}
+
+void draw_render_sprite() {
+    draw_sprite(render_sprite);
+}
+
+void draw_clip_sprite_1() {
+    draw_sprite(clip_sprite_1);
+}
+
+void draw_clip_sprite_2() {
+    draw_sprite(clip_sprite_2);
+}
