@@ -101,7 +101,11 @@ void zvt_button::draw_with_frame() {
 }
 
 void zvt_button::save_xml(TiXmlNode* parent) const {
-    auto* element = new TiXmlElement(element_name);
+    save_value_element(parent, element_name);
+}
+
+void zvt_button::save_value_element(TiXmlNode* parent, const char* name) const {
+    auto* element = new TiXmlElement(name);
     element->SetAttribute("value", zvt_numbertext::from_double(get_value()));
     zvt_widget::save_xml(element);
     parent->LinkEndChild(element);

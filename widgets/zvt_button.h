@@ -33,6 +33,11 @@ public:
     bool is_button_hovered() const { return button_hover; }
     int get_hover_start() const { return hover_start; }
 
+protected:
+    // The button's element: its value and the "InnerWidget" inside an element
+    // of the given name; classes built on the button save the same way.
+    void save_value_element(TiXmlNode* parent, const char* name) const;
+
 private:
     // Canvas clock when the mouse last came over the button.
     int hover_start = 0;

@@ -2,7 +2,6 @@
 
 #include "widgets/zvt_choice.h"
 
-#include "core/zvt_numbertext.h"
 
 #include <tinyxml.h>
 
@@ -73,19 +72,7 @@ void zvt_choice::draw() {
 }
 
 void zvt_choice::save_xml(TiXmlNode* parent) const {
-    auto* element = new TiXmlElement(element_name);
-    element->SetAttribute("value", zvt_numbertext::from_double(value));
-    zvt_widget::save_xml(element);
-    parent->LinkEndChild(element);
-}
-
-void zvt_choice::load_xml(const TiXmlElement* element, int context) {
-    if (!element)
-        return;
-    if (const auto v = zvt_numbertext::to_double(element->Attribute("value")))
-        set_value(float(*v));
-    if (const TiXmlElement* inner = element->FirstChildElement("InnerWidget"))
-        zvt_widget::load_xml(inner, context);
+    save_value_element(parent, element_name);
 }
 
 void zvt_choice::undo_step() {

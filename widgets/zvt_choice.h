@@ -28,8 +28,8 @@ public:
     // Switching on switches every living partner off, each telling its own
     // target (kind 1) without switching anyone else.
     void set_value(float v) override;
+    // The "Choice" element, read back as the button reads its own.
     void save_xml(TiXmlNode* parent) const override;
-    void load_xml(const TiXmlElement* element, int context) override;
     void undo_step() override;
     void redo_step() override;
     void store_state() override;

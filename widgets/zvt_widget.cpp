@@ -23,6 +23,7 @@
 #include <wx/regex.h>
 
 #include <algorithm>
+#include <thread>
 #include <cmath>
 #include <optional>
 
@@ -682,4 +683,12 @@ void draw_panel_separators() {
     line(l.x1, l.y2, l.x2, l.y2);
     line(s.x1, s.y1, s.x1, s.y2);
     glEnd();
+}
+
+int get_processor_count() {
+    return static_cast<int>(std::thread::hardware_concurrency());
+}
+
+float get_processor_load() {
+    return 0.0f;
 }

@@ -243,3 +243,8 @@ void register_toplevel(zvt_widget& widget);
 // The fixed separator lines between the editor, the layer manager and the
 // set; nothing while any of them is missing.
 void draw_panel_separators();
+
+// The machine's processor count and a processor load, which the OSC live
+// sign reports; the load is not measured and stays 0.
+int get_processor_count();
+float get_processor_load();

@@ -1,0 +1,202 @@
+#include <GL/glew.h>
+
+#include "widgets/zvt_pivot.h"
+
+#include "core/Zentravis_01.h"
+#include "core/zvt_globals.h"
+#include "core/zvt_numbertext.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+const char* const element_name = "Pivot";
+constexpr int handle_pixels = 12;
+// Drags this close to a canvas edge are ignored, so that a pointer pinned
+// against the edge does not drag the handles out of reach.
+constexpr int edge_margin = 10;
+
+std::set<zvt_pivot*>& drag_selection() {
+    static std::set<zvt_pivot*> selection;
+    return selection;
+}
+
+bool within_margin(int v, int size) {
+    const int lo = std::min(edge_margin, size - edge_margin);
+    const int hi = std::max(edge_margin, size - edge_margin);
+    return v >= lo && v <= hi;
+}
+
+void read_attribute(const TiXmlElement* element, const char* name, float& field) {
+    if (const auto v = zvt_numbertext::to_double(element->Attribute(name)))
+        field = float(*v);
+}
+
+float clamp01(float v) {
+    return std::min(std::max(v, 0.0f), 1.0f);
+}
+
+} // namespace
+
+zvt_pivot::zvt_pivot(bool move_alone_flag) : move_alone(move_alone_flag) {}
+
+zvt_pivot::~zvt_pivot() {
+    drag_selection().erase(this);
+}
+
+bool zvt_pivot::control_held() {
+    zvtApp* app = zvtApp::current();
+    return app && app->last_key_event().ControlDown();
+}
+
+void zvt_pivot::handle_event(t_mouseevent* event) {
+    zvt_button::handle_event(event);
+    if (event->kind == 0)
+        on_press(*event);
+    else if (event->kind == -1)
+        on_drag(*event);
+}
+
+void zvt_pivot::on_press(const t_mouseevent& event) {
+    press_x = float(event.x);
+    press_y = float(event.y);
+    if (move_alone) {
+        remember_start();
+        return;
+    }
+    if (!control_held() && !is_in_drag_selection(this))
+        drag_selection().clear();
+    drag_selection().insert(this);
+    remember_selection_start();
+}
+
+void zvt_pivot::on_drag(const t_mouseevent& event) {
+    if (!within_margin(event.x, canvas_width) || !within_margin(event.y, canvas_height))
+        return;
+    const double units_x = (window_extents.x2 - window_extents.x1) / double(bbox.x2 - bbox.x1);
+    const double units_y = (window_extents.y2 - window_extents.y1) / double(bbox.y2 - bbox.y1);
+    const double dx = (event.x - press_x) / units_x * pixel_factor_x;
+    const double dy = (event.y - press_y) / units_y * pixel_factor_y;
+    if (move_alone)
+        move_to_start_plus(float(dx), float(dy));
+    else
+        move_selection(float(dx), float(dy));
+}
+
+void zvt_pivot::remember_start() {
+    start_x = transX;
+    start_y = transY;
+}
+
+void zvt_pivot::move_to_start_plus(float dx, float dy) {
+    transX = start_x + dx;
+    transY = start_y + dy;
+    if (clamp) {
+        transX = clamp01(transX);
+        transY = clamp01(transY);
+    }
+}
+
+void zvt_pivot::remember_selection_start() {
+    for (zvt_pivot* pivot : drag_selection())
+        pivot->remember_start();
+}
+
+void zvt_pivot::move_selection(float dx, float dy) {
+    for (zvt_pivot* pivot : drag_selection())
+        pivot->move_to_start_plus(dx, dy);
+}
+
+bool zvt_pivot::is_in_drag_selection(const zvt_pivot* pivot) {
+    return drag_selection().count(const_cast<zvt_pivot*>(pivot)) > 0;
+}
+
+void zvt_pivot::set_drag_selection(const std::vector<zvt_pivot*>& pivots) {
+    drag_selection() = std::set<zvt_pivot*>(pivots.begin(), pivots.end());
+}
+
+void zvt_pivot::push_handle_transform() const {
+    glPushMatrix();
+    glTranslatef(transX, transY, transZ);
+    glScalef(scale, scale, 1.0f);
+}
+
+void zvt_pivot::draw() {
+    draw_scaled(handle_pixels, handle_pixels);
+}
+
+void zvt_pivot::draw_scaled(int width, int height) {
+    push_handle_transform();
+    GLfloat colour[4];
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    if (is_in_drag_selection(this))
+        glColor4f(colour[0] + 1.0f, colour[1], colour[2], colour[3]);
+    GLfloat before[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, before);
+    scale_to_pixels(width, height);
+    GLfloat after[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, after);
+    pixel_factor_x = after[0] / before[0];
+    pixel_factor_y = after[5] / before[5];
+    zvt_widget::draw();
+    glColor4fv(colour);
+    glPopMatrix();
+}
+
+void zvt_pivot::draw_frame() {
+    draw_frame_scaled(handle_pixels, handle_pixels);
+}
+
+void zvt_pivot::draw_frame_scaled(int width, int height) {
+    push_handle_transform();
+    scale_to_pixels(width, height);
+    zvt_button::draw_frame();
+    glPopMatrix();
+}
+
+void zvt_pivot::save_xml(TiXmlNode* parent) const {
+    auto* element = new TiXmlElement(element_name);
+    element->SetAttribute("scale", zvt_numbertext::from_double(scale));
+    element->SetAttribute("transX", zvt_numbertext::from_double(transX));
+    element->SetAttribute("transY", zvt_numbertext::from_double(transY));
+    element->SetAttribute("transZ", zvt_numbertext::from_double(transZ));
+    zvt_button::save_xml(element);
+    parent->LinkEndChild(element);
+}
+
+void zvt_pivot::load_xml(const TiXmlElement* element, int context) {
+    if (!element)
+        return;
+    read_attribute(element, "scale", scale);
+    read_attribute(element, "transX", transX);
+    read_attribute(element, "transY", transY);
+    read_attribute(element, "transZ", transZ);
+    if (const TiXmlElement* button = element->FirstChildElement("Button"))
+        zvt_button::load_xml(button, context);
+}
+
+void zvt_pivot::set_state(const wxRealPoint& state) {
+    transX = float(state.x);
+    transY = float(state.y);
+}
+
+void zvt_pivot::undo_step() {
+    undo();
+    send_command(0.0f, 0.0f, 1.0f);
+}
+
+void zvt_pivot::redo_step() {
+    redo();
+}
+
+void zvt_pivot::store_state() {
+    zvt_undoable<wxRealPoint>::store_state(zvt_wptr<zvt_widget>(this));
+}
+
+void zvt_pivot::store_initial_state() {
+    if (history_empty())
+        store_state();
+}
