@@ -4,7 +4,6 @@
 #include "core/zvt_config.h"
 #include "core/zvt_singleton.h"
 
-#include <wx/fontmap.h>
 #include <wx/intl.h>
 
 #include <algorithm>
@@ -79,9 +78,8 @@ void zvt_iobase::store_current_config(const TiXmlElement& element) const {
 }
 
 bool zvt_iobase::save_to_file(wxFileName file) {
-    std::string encoding = wxFontMapper::GetEncodingName(wxLocale::GetSystemEncoding()).utf8_string();
     TiXmlDocument document;
-    document.InsertEndChild(TiXmlDeclaration("1.0", encoding, "no"));
+    document.InsertEndChild(zvt_config::system_declaration());
     document.InsertEndChild(current_config_element());
     return document.SaveFile(file.GetFullPath().utf8_str().data());
 }

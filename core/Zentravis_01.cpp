@@ -302,8 +302,7 @@ void zvtApp::get_outwin_texcoords(double& s, double& t) const {
     int width = 0;
     int height = 0;
     query_outwin_size(width, height);
-    s = pow2_fraction(width);
-    t = pow2_fraction(height);
+    pow2_texcoords(width, height, s, t);
 }
 
 void zvtApp::get_render_resolution(int& width, int& height) const {
@@ -335,6 +334,10 @@ void zvtApp::get_render_texcoords(double& s, double& t) const {
     int width = 0;
     int height = 0;
     get_render_resolution(width, height);
+    pow2_texcoords(width, height, s, t);
+}
+
+void zvtApp::pow2_texcoords(int width, int height, double& s, double& t) {
     s = pow2_fraction(width);
     t = pow2_fraction(height);
 }

@@ -53,6 +53,8 @@ public:
     // n over the smallest power of two that holds it (1 for n below 2), in
     // single precision.
     static double pow2_fraction(int n);
+    // The parts of power-of-two textures that a width by height picture covers.
+    static void pow2_texcoords(int width, int height, double& s, double& t);
 
     zvtFrame* get_frame() const { return frame; }
     zvtSlaveframe* get_outframe() const { return outframe; }

@@ -104,8 +104,7 @@ void zvt_config::set_aside_unreadable_file() {
 // Written at every start, so the declaration names the current system
 // encoding.
 void zvt_config::write_declaration() {
-    std::string encoding = wxFontMapper::GetEncodingName(wxLocale::GetSystemEncoding()).utf8_string();
-    TiXmlDeclaration declaration("1.0", encoding, "no");
+    TiXmlDeclaration declaration = system_declaration();
     TiXmlNode* first = document.FirstChild();
     if (!first)
         document.InsertEndChild(declaration);
@@ -113,6 +112,11 @@ void zvt_config::write_declaration() {
         document.ReplaceChild(first, declaration);
     else
         document.InsertBeforeChild(first, declaration);
+}
+
+TiXmlDeclaration zvt_config::system_declaration() {
+    std::string encoding = wxFontMapper::GetEncodingName(wxLocale::GetSystemEncoding()).utf8_string();
+    return TiXmlDeclaration("1.0", encoding, "no");
 }
 
 bool zvt_config::save() {

@@ -59,10 +59,17 @@ public:
     // "_", since the XML parser would not read it back.
     static wxString make_key(const wxString& text);
 
+    // The declaration that opens the settings file and the other documents
+    // written with one (mapping files, output corrections): version 1.0, the
+    // system's text encoding, standalone "no".
+    static TiXmlDeclaration system_declaration();
+
     // Holds the store's lock for a sequence of operations that must not
     // interleave with another thread's (read, compare, write back). The lock
     // is recursive, so the operations inside take it again freely.
-    std::unique_lock<std::recursive_mutex> hold_lock() { return std::unique_lock<std::recursive_mutex>(lock); }
+    std::unique_lock<std::recursive_mutex> hold_lock() {
+        return std::unique_lock<std::recursive_mutex>(lock);
+    }
 
 private:
     // What a path's text led to: its element and the attributes read or

@@ -2,6 +2,7 @@
 #include "core/zvt_numbertext.h"
 #include "core/zvt_singleton.h"
 
+#include "zvt_tempresources.h"
 #include "zvt_testenv.h"
 
 #include <gtest/gtest.h>
@@ -27,19 +28,8 @@ using store = Singleton<zvt_config>::scoped;
 // the store inside the test, its own store instance.
 class config_test : public testing::Test {
 protected:
-    void SetUp() override {
-        const char* previous = std::getenv("ZENTRAVIS_RESOURCES");
-        had_resources = previous != nullptr;
-        previous_resources = previous ? previous : "";
-        resources = zvt_testenv::make_temp_dir("config") + "/";
-        setenv("ZENTRAVIS_RESOURCES", resources.c_str(), 1);
-    }
-    void TearDown() override {
-        if (had_resources)
-            setenv("ZENTRAVIS_RESOURCES", previous_resources.c_str(), 1);
-        else
-            unsetenv("ZENTRAVIS_RESOURCES");
-    }
+    zvt_tempresources temp{"config"};
+    const std::string& resources = temp.path();
 
     std::string config_file() const { return resources + "config/config.xml"; }
 
@@ -69,10 +59,6 @@ protected:
                                                 .ToElement();
         return configuration ? *configuration : TiXmlElement("");
     }
-
-    std::string resources;
-    bool had_resources = false;
-    std::string previous_resources;
 };
 
 int count_children(const TiXmlElement& element) {

@@ -1,4 +1,5 @@
 #include "zvt_gltestcontext.h"
+#include "zvt_tempresources.h"
 #include "zvt_testenv.h"
 
 #include "core/zvt_config.h"
@@ -6,7 +7,6 @@
 #include "core/zvt_singleton.h"
 
 #include <cstdlib>
-#include <optional>
 #include <string>
 
 namespace {
@@ -76,20 +76,7 @@ TEST_F(multitexture_quad_test, the_first_n_units_get_the_corner_coordinates_the_
 
 class set_vsync_test : public zvt_gltest {
 protected:
-    void SetUp() override {
-        if (const char* previous = std::getenv("ZENTRAVIS_RESOURCES"))
-            previous_resources = previous;
-        setenv("ZENTRAVIS_RESOURCES", (zvt_testenv::make_temp_dir("vsync") + "/").c_str(), 1);
-        zvt_gltest::SetUp();
-    }
-    void TearDown() override {
-        if (previous_resources)
-            setenv("ZENTRAVIS_RESOURCES", previous_resources->c_str(), 1);
-        else
-            unsetenv("ZENTRAVIS_RESOURCES");
-    }
-
-    std::optional<std::string> previous_resources;
+    zvt_tempresources resources{"vsync"};
 };
 
 TEST_F(set_vsync_test, a_missing_setting_is_written_as_0) {
