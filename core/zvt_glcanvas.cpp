@@ -28,9 +28,11 @@
 #include "media/zvt_linksunten.h"
 #include "platform/zvt_glxcontext.h"
 #include "platform/zvt_keycode.h"
+#include "widgets/zvt_choice2.h"
 #include "widgets/zvt_mouseinput.h"
 #include "widgets/zvt_widgetresolver.h"
 #include "widgets/zvt_skin.h"
+#include "widgets/zvt_spinctrl.h"
 #include "widgets/zvt_textcache.h"
 #include "widgets/zvt_widgetregistry.h"
 
@@ -388,19 +390,22 @@ void zvtGLCanvas::OnMouse(wxMouseEvent& event) {
 }
 
 // Every mouse event reads the wheel target and step, so both settings show
-// up in config.xml; only a notch of exactly 120 moves the target. Without a
-// target a notch is meant for the open drop-down lists, which the drop-down
-// choice handles once it exists.
+// up in config.xml; only a notch of exactly 120 counts. Without a target a
+// notch scrolls the open drop-down lists the mouse rests on.
 void zvtGLCanvas::apply_wheel(const wxMouseEvent& event) {
     Singleton<zvt_config>::scoped store;
     Singleton<zvt_widgetresolver>::scoped resolver;
-    zvt_wptr<zvt_widget> target = resolver->resolve(store->get_string("/windows/misc/", "defaulttarget", "---"));
+    zvt_wptr<zvt_widget> target =
+        resolver->resolve(store->get_string("/windows/misc/", "defaulttarget", "---"));
     float step = store->get_int("/windows/misc/", "fadersensivity", 50) * 0.001f;
     int rotation = event.GetWheelRotation();
-    zvt_widget* widget = target.get();
-    if (!widget || (rotation != 120 && rotation != -120))
+    if (rotation != 120 && rotation != -120)
         return;
-    widget->set_value(widget->get_value() + (rotation > 0 ? step : -step));
+    bool up = rotation > 0;
+    if (zvt_widget* widget = target.get())
+        widget->set_value(widget->get_value() + (up ? step : -step));
+    else
+        zvt_choice2::scroll_open_lists(up);
 }
 
 // A double click ends the gesture: the drags and the release after it are
@@ -414,6 +419,8 @@ void zvtGLCanvas::handle_mouse_buttons(wxMouseEvent& event) {
             dispatch_mouse(-1, -1, x, y);
     } else if (event.ButtonDown()) {
         double_click = false;
+        // A press on a spin control takes the focus back at once.
+        zvt_spinctrl::clear_focus();
         if (!HasCapture())
             CaptureMouse();
         dispatch_mouse(button, 0, x, y);
@@ -451,6 +458,8 @@ void zvtGLCanvas::OnKeyDown(wxKeyEvent& event) {
     event.Skip();
     if (shutting_down)
         return;
+    if (zvt_spinctrl* field = zvt_spinctrl::get_focused())
+        field->on_key(key);
     if (global_iokeyboard)
         global_iokeyboard->on_key(key, true);
 }

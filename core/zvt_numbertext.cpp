@@ -35,11 +35,32 @@ bool is_c_blank(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
+// The number at the start of the text in the C locale, and where it ends.
+std::optional<double> parse_double(const char* text, const char*& end) {
+    if (!text || !c_locale())
+        return std::nullopt;
+    char* stop = nullptr;
+    double value = strtod_l(text, &stop, c_locale());
+    end = stop;
+    if (stop == text)
+        return std::nullopt;
+    return value;
+}
+
 } // namespace
 
 std::string zvt_numbertext::from_double(double value) {
     char buf[32];
     auto result = std::to_chars(buf, buf + sizeof(buf), value, std::chars_format::general, 6);
+    return std::string(buf, result.ptr);
+}
+
+std::string zvt_numbertext::from_double_fixed(double value, int decimals) {
+    // Wide enough for the largest double with every decimal a caller asks for.
+    char buf[512];
+    auto result = std::to_chars(buf, buf + sizeof(buf), value, std::chars_format::fixed, decimals);
+    if (result.ec != std::errc())
+        return std::string();
     return std::string(buf, result.ptr);
 }
 
@@ -65,11 +86,14 @@ std::optional<int> zvt_numbertext::to_int(const char* text) {
 }
 
 std::optional<double> zvt_numbertext::to_double(const char* text) {
-    if (!text || !c_locale())
-        return std::nullopt;
-    char* end = nullptr;
-    double value = strtod_l(text, &end, c_locale());
-    if (end == text)
+    const char* end = nullptr;
+    return parse_double(text, end);
+}
+
+std::optional<double> zvt_numbertext::to_double_whole(const std::string& text) {
+    const char* end = nullptr;
+    std::optional<double> value = parse_double(text.c_str(), end);
+    if (end != text.c_str() + text.size())
         return std::nullopt;
     return value;
 }

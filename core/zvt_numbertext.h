@@ -12,6 +12,8 @@ public:
     static std::string from_double(double value);
     // As printf "%d" writes.
     static std::string from_int(int value);
+    // As printf "%.Nf" writes in the C locale, N the decimals: "0.250000".
+    static std::string from_double_fixed(double value, int decimals);
 
     // As scanf "%d" reads: leading blanks, a sign and digits, the rest
     // ignored ("12abc" is 12); nothing when no integer begins the text or it
@@ -20,4 +22,7 @@ public:
     // As scanf "%lf" reads in the C locale ("0.5", "1e+06", " 2.5x" is 2.5);
     // nothing when no number begins the text.
     static std::optional<double> to_double(const char* text);
+    // As to_double, but nothing unless the number takes the whole text
+    // ("1e" and "2.5x" are not numbers).
+    static std::optional<double> to_double_whole(const std::string& text);
 };

@@ -284,14 +284,18 @@ void zvt_widget::draw() {
     glRectf(bbox.x1, bbox.y1, bbox.x2, bbox.y2);
 }
 
-void zvt_widget::record_window_extents() {
+double zvt_widget::measure_window_extents() {
     GLdouble modelview[16];
     glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
     double x1, y1, depth, x2, y2, unused;
     project_to_window(modelview, bbox.x1, bbox.y1, 0.0, x1, y1, depth);
     project_to_window(modelview, bbox.x2, bbox.y2, 0.0, x2, y2, unused);
     set_box(window_extents, float(x1), float(y1), float(x2), float(y2));
+    return depth;
+}
 
+void zvt_widget::record_window_extents() {
+    const double depth = measure_window_extents();
     t_widget_extents_in_inwcoord record;
     set_box(record.box, window_extents.x1, window_extents.y1, window_extents.x2, window_extents.y2);
     record.depth = depth;

@@ -176,6 +176,10 @@ public:
 
     // The recording step of draw, for subclasses that draw their own shapes.
     void record_window_extents();
+    // Where the box lands in window pixels under the current matrices, kept
+    // as the window extents without a hit record; returns the window depth
+    // of the (x1, y1) corner.
+    double measure_window_extents();
 
     int get_command_id() const { return command_id; }
     zvt_wptr<zvt_widget> get_command_target() const { return command_target; }

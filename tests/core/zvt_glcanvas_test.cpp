@@ -17,6 +17,8 @@
 #include "media/zvt_audiomanager.h"
 #include "media/zvt_linksunten.h"
 #include "platform/zvt_glxcontext.h"
+#include "widgets/zvt_choice2.h"
+#include "widgets/zvt_spinctrl.h"
 #include "widgets/zvt_widgetregistry.h"
 
 #include "zvt_gltestcontext.h"
@@ -349,6 +351,48 @@ TEST_F(glcanvas_test, a_wheel_notch_moves_the_target_by_the_fader_step_within_0_
     }
     wheel(120);
     EXPECT_EQ(fader.get_value(), 0.0f) << "the default target names no widget";
+}
+
+TEST_F(glcanvas_test, without_a_wheel_target_a_notch_scrolls_the_open_list_under_the_mouse) {
+    wxArrayString items;
+    for (int i = 0; i < 20; ++i)
+        items.Add(wxString::Format("item %d", i));
+    zvt_choice2 under_mouse, elsewhere;
+    under_mouse.set_items(items);
+    elsewhere.set_items(items);
+    // The mouse moving over row 1 makes its text the choice's hover text.
+    under_mouse.on_command(t_command{11.0f, 0.0f, 0.0f, -2.0f});
+    wxMouseEvent event(wxEVT_MOUSEWHEEL);
+    event.m_wheelRotation = -120;
+    event.m_wheelDelta = 120;
+    canvas->GetEventHandler()->ProcessEvent(event);
+    EXPECT_NEAR(under_mouse.get_scrollbar().get_value(), 0.9, 1e-6);
+    EXPECT_EQ(elsewhere.get_scrollbar().get_value(), 1.0f);
+}
+
+TEST_F(glcanvas_test, keys_reach_the_focused_spin_control_until_the_next_press_on_the_canvas) {
+    zvt_spinctrl field;
+    t_mouseevent press;
+    press.kind = 0;
+    field.handle_event(&press);
+    ASSERT_EQ(zvt_spinctrl::get_focused(), &field);
+
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    key.m_keyCode = '5';
+    canvas->GetEventHandler()->ProcessEvent(key);
+    EXPECT_EQ(field.get_text(), "5");
+
+    wxMouseEvent down(wxEVT_LEFT_DOWN);
+    down.m_x = width / 2;
+    down.m_y = height / 2;
+    canvas->GetEventHandler()->ProcessEvent(down);
+    wxMouseEvent up(wxEVT_LEFT_UP);
+    up.m_x = down.m_x;
+    up.m_y = down.m_y;
+    canvas->GetEventHandler()->ProcessEvent(up);
+    EXPECT_EQ(zvt_spinctrl::get_focused(), nullptr);
+    canvas->GetEventHandler()->ProcessEvent(key);
+    EXPECT_EQ(field.get_text(), "5");
 }
 
 TEST_F(glcanvas_test, a_collapsed_canvas_keeps_its_layout_and_draws_nothing) {
