@@ -48,8 +48,6 @@ namespace {
 // The user interface is this many units wide at any window size.
 const float ui_width = 17.0f;
 const int clock_hold_ticks = 250;
-const int key_tab = 9;
-const int key_escape = 27;
 
 // A new top-level widget joins the draw order as it is created.
 template <class T, class... Args> T* create_toplevel(Args... args) {
@@ -448,7 +446,7 @@ void zvtGLCanvas::OnMouseCaptureLost(wxMouseCaptureLostEvent&) {
 void zvtGLCanvas::OnKeyDown(wxKeyEvent& event) {
     wxKeyEvent key(event);
     key.m_keyCode = classic_key_code(event.GetKeyCode());
-    if (key.m_keyCode == key_tab || key.m_keyCode == key_escape) {
+    if (key.m_keyCode == CLASSIC_KEY_TAB || key.m_keyCode == CLASSIC_KEY_ESCAPE) {
         if (global_programmablemap)
             global_programmablemap->toggle_shown();
         return;

@@ -4,12 +4,11 @@
 #include "core/zvt_frame.h"
 #include "core/zvt_glcanvas.h"
 #include "core/zvt_questions.h"
+#include "platform/zvt_keycode.h"
 
 #include <wx/intl.h>
 
 namespace {
-
-const int key_escape = 27;
 
 zvtGLCanvas* main_canvas() {
     zvtApp* app = zvtApp::current();
@@ -24,7 +23,7 @@ zvtSlaveframe::zvtSlaveframe(wxWindow* parent, wxWindowID id, const wxString& ti
 
 void zvtSlaveframe::forward_key_down(wxKeyEvent& event) {
     zvtGLCanvas* canvas = main_canvas();
-    if (canvas && event.GetKeyCode() != key_escape)
+    if (canvas && event.GetKeyCode() != CLASSIC_KEY_ESCAPE)
         canvas->OnKeyDown(event);
 }
 

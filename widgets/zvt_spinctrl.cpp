@@ -3,6 +3,7 @@
 #include "widgets/zvt_spinctrl.h"
 
 #include "core/zvt_numbertext.h"
+#include "platform/zvt_keycode.h"
 #include "widgets/zvt_textcache.h"
 
 #include <wx/event.h>
@@ -12,23 +13,6 @@
 #include <optional>
 
 namespace {
-
-// Key codes in the toolkit's classic numbering, as the canvas hands them on.
-enum : int {
-    key_back = 8,
-    key_return = 13,
-    key_delete = 127,
-    key_shift = 306,
-    key_control = 308,
-    key_left = 316,
-    key_up = 317,
-    key_right = 318,
-    key_down = 319,
-    key_numpad0 = 326,
-    key_numpad9 = 335,
-    key_numpad_enter = 372,
-    key_numpad_decimal = 395,
-};
 
 // Every character counts this wide, after a margin of the same width.
 constexpr int char_pixels = 5;
@@ -152,7 +136,7 @@ void zvt_spinctrl::drag_selection(float mouse_x, const t_widget_extents& e) {
 
 void zvt_spinctrl::on_key(const wxKeyEvent& event) {
     const int code = event.GetKeyCode();
-    if (code == key_shift || code == key_control)
+    if (code == CLASSIC_KEY_SHIFT || code == CLASSIC_KEY_CONTROL)
         return;
     int split = caret;
     int split_end = caret;
@@ -174,36 +158,36 @@ void zvt_spinctrl::apply_key(int code, bool shift, t_edit& edit) {
         edit.move = 1;
     };
     switch (code) {
-    case key_left:
+    case CLASSIC_KEY_LEFT:
         edit.move = caret > 0 ? -1 : 0;
         break;
-    case key_right:
+    case CLASSIC_KEY_RIGHT:
         edit.move = caret < int(text.size()) ? 1 : 0;
         break;
-    case key_up:
-    case key_down:
-        step_bound((code == key_up ? 1.0 : -1.0) * (shift ? fine_step : step), edit);
+    case CLASSIC_KEY_UP:
+    case CLASSIC_KEY_DOWN:
+        step_bound((code == CLASSIC_KEY_UP ? 1.0 : -1.0) * (shift ? fine_step : step), edit);
         break;
-    case key_return:
-    case key_numpad_enter:
+    case CLASSIC_KEY_RETURN:
+    case CLASSIC_KEY_NUMPAD_ENTER:
         apply_text_to_bound();
         break;
-    case key_delete:
+    case CLASSIC_KEY_DELETE:
         if (!edit.right.empty())
             edit.right.erase(0, 1);
         break;
-    case key_back:
+    case CLASSIC_KEY_BACK:
         if (!edit.left.empty()) {
             edit.left.pop_back();
             edit.move = caret > 0 ? -1 : 0;
         }
         break;
-    case key_numpad_decimal:
+    case CLASSIC_KEY_NUMPAD_DECIMAL:
         insert('.');
         break;
     default:
-        if (code >= key_numpad0 && code <= key_numpad9)
-            insert(char('0' + code - key_numpad0));
+        if (code >= CLASSIC_KEY_NUMPAD0 && code <= CLASSIC_KEY_NUMPAD9)
+            insert(char('0' + code - CLASSIC_KEY_NUMPAD0));
         else
             insert(char(code & 0xff));
         break;

@@ -1,5 +1,6 @@
 #include "zvt_buttonfixture.h"
 
+#include "platform/zvt_keycode.h"
 #include "widgets/zvt_button.h"
 #include "widgets/zvt_slider.h"
 #include "widgets/zvt_spinctrl.h"
@@ -14,23 +15,6 @@
 namespace {
 
 constexpr int id = 9;
-
-// Classic key codes, as the canvas hands them on.
-enum : int {
-    key_back = 8,
-    key_return = 13,
-    key_delete = 127,
-    key_shift = 306,
-    key_control = 308,
-    key_left = 316,
-    key_up = 317,
-    key_down = 319,
-    key_right = 318,
-    key_numpad1 = 327,
-    key_numpad9 = 335,
-    key_numpad_enter = 372,
-    key_numpad_decimal = 395,
-};
 
 class zvt_spinctrl_test : public testing::Test {
 protected:
@@ -103,33 +87,50 @@ INSTANTIATE_TEST_SUITE_P(
     cases, zvt_spinctrl_typing,
     testing::Values(
         t_typing_case{"point_into_empty", {'.'}, "0.", 2},
-        t_typing_case{"numpad_point_into_empty", {key_numpad_decimal}, "0.", 2},
+        t_typing_case{"numpad_point_into_empty", {CLASSIC_KEY_NUMPAD_DECIMAL}, "0.", 2},
         t_typing_case{"minus", {'-'}, "-", 1}, t_typing_case{"minus_point", {'-', '.'}, "-.", 2},
         t_typing_case{"minus_point_five", {'-', '.', '5'}, "-.5", 3}, t_typing_case{"letter", {'a'}, "", 0},
         t_typing_case{"one_e", {'1', 'e'}, "1", 1}, t_typing_case{"minus_after_digit", {'5', '-'}, "5", 1},
         t_typing_case{"eighth_digit", {'1', '2', '3', '4', '5', '6', '7', '8'}, "1234567", 8},
-        t_typing_case{
-            "left_from_beyond_the_text", {'1', '2', '3', '4', '5', '6', '7', '8', key_left}, "1234567", 7},
-        t_typing_case{"numpad_digits", {key_numpad1, key_numpad_decimal, key_numpad9}, "1.9", 3},
-        t_typing_case{"insert_before", {'5', key_left, '-'}, "-5", 1},
-        t_typing_case{"back_in_the_middle", {'1', '2', '3', key_left, key_left, key_back}, "23", 0},
-        t_typing_case{"delete_at_the_caret", {'1', '2', '3', key_left, key_left, key_delete}, "13", 1},
-        t_typing_case{"back_leaving_a_point", {'5', '.', key_left, key_back}, "0.", 2},
-        t_typing_case{"back_and_delete_at_the_ends", {'1', key_delete, key_left, key_back}, "1", 0},
-        t_typing_case{"right_stops_at_the_end", {'1', '2', key_left, key_right, key_right}, "12", 2},
-        t_typing_case{"up_without_a_bound_widget", {'3', key_up, key_down}, "3", 1},
-        t_typing_case{"return_without_a_bound_widget", {'3', key_return}, "3", 1}),
+        t_typing_case{"left_from_beyond_the_text",
+                      {'1', '2', '3', '4', '5', '6', '7', '8', CLASSIC_KEY_LEFT},
+                      "1234567",
+                      7},
+        t_typing_case{"numpad_digits",
+                      {CLASSIC_KEY_NUMPAD0 + 1, CLASSIC_KEY_NUMPAD_DECIMAL, CLASSIC_KEY_NUMPAD9},
+                      "1.9",
+                      3},
+        t_typing_case{"insert_before", {'5', CLASSIC_KEY_LEFT, '-'}, "-5", 1},
+        t_typing_case{"back_in_the_middle",
+                      {'1', '2', '3', CLASSIC_KEY_LEFT, CLASSIC_KEY_LEFT, CLASSIC_KEY_BACK},
+                      "23",
+                      0},
+        t_typing_case{"delete_at_the_caret",
+                      {'1', '2', '3', CLASSIC_KEY_LEFT, CLASSIC_KEY_LEFT, CLASSIC_KEY_DELETE},
+                      "13",
+                      1},
+        t_typing_case{"back_leaving_a_point", {'5', '.', CLASSIC_KEY_LEFT, CLASSIC_KEY_BACK}, "0.", 2},
+        t_typing_case{"back_and_delete_at_the_ends",
+                      {'1', CLASSIC_KEY_DELETE, CLASSIC_KEY_LEFT, CLASSIC_KEY_BACK},
+                      "1",
+                      0},
+        t_typing_case{"right_stops_at_the_end",
+                      {'1', '2', CLASSIC_KEY_LEFT, CLASSIC_KEY_RIGHT, CLASSIC_KEY_RIGHT},
+                      "12",
+                      2},
+        t_typing_case{"up_without_a_bound_widget", {'3', CLASSIC_KEY_UP, CLASSIC_KEY_DOWN}, "3", 1},
+        t_typing_case{"return_without_a_bound_widget", {'3', CLASSIC_KEY_RETURN}, "3", 1}),
     [](const testing::TestParamInfo<t_typing_case>& info) { return std::string(info.param.name); });
 
 TEST_F(zvt_spinctrl_test, EveryKeyButShiftAndControlNotifiesEvenWhenRejected) {
-    key(key_shift);
-    key(key_control, true);
+    key(CLASSIC_KEY_SHIFT);
+    key(CLASSIC_KEY_CONTROL, true);
     EXPECT_TRUE(target.commands.empty());
     key('a');
     EXPECT_EQ(control.get_text(), "");
     EXPECT_EQ(notifications(), 1);
-    key(key_left);
-    key(key_shift, true);
+    key(CLASSIC_KEY_LEFT);
+    key(CLASSIC_KEY_SHIFT, true);
     EXPECT_EQ(notifications(), 2);
 }
 
@@ -148,7 +149,7 @@ TEST_F(zvt_spinctrl_test, APressTakesTheFocusAndPutsTheCaretUnderTheMouse) {
 TEST_F(zvt_spinctrl_test, ASelectionIsRemovedBeforeTheKeyActs) {
     bind_slider(0, 1, 0.25);
     select_all();
-    key(key_left);
+    key(CLASSIC_KEY_LEFT);
     EXPECT_EQ(control.get_text(), "");
     EXPECT_EQ(control.get_caret(), 0);
 
@@ -180,28 +181,28 @@ TEST_F(zvt_spinctrl_test, ASelectionIsRemovedBeforeTheKeyActs) {
 
 TEST_F(zvt_spinctrl_test, UpAndDownStepTheBoundWidgetByItsRange) {
     bind_slider(0, 1, 0.95);
-    key(key_up);
+    key(CLASSIC_KEY_UP);
     EXPECT_FLOAT_EQ(slider.get_scaled_value(), 1.0f);
     EXPECT_EQ(control.get_text(), "1.00000");
 
     bind_slider(-10, 10, 0);
-    key(key_up);
+    key(CLASSIC_KEY_UP);
     EXPECT_FLOAT_EQ(slider.get_scaled_value(), 2.0f);
     EXPECT_EQ(control.get_text(), "2.00000");
-    key(key_down);
-    key(key_down);
+    key(CLASSIC_KEY_DOWN);
+    key(CLASSIC_KEY_DOWN);
     EXPECT_FLOAT_EQ(slider.get_scaled_value(), -2.0f);
     EXPECT_EQ(control.get_text(), "-2.0000");
 
     bind_slider(-10, 10, 2);
-    key(key_down, true);
+    key(CLASSIC_KEY_DOWN, true);
     EXPECT_NEAR(slider.get_scaled_value(), 1.8, 1e-6);
     EXPECT_EQ(control.get_text(), "1.80000");
     EXPECT_EQ(notifications(), 5);
 }
 
 TEST_F(zvt_spinctrl_test, ReturnAppliesTheWholeTextThroughTheScaledValue) {
-    for (int enter : {int(key_return), int(key_numpad_enter)}) {
+    for (int enter : {int(CLASSIC_KEY_RETURN), int(CLASSIC_KEY_NUMPAD_ENTER)}) {
         bind_slider(-10, 10, 0);
         select_all();
         type("-5");
@@ -212,11 +213,11 @@ TEST_F(zvt_spinctrl_test, ReturnAppliesTheWholeTextThroughTheScaledValue) {
     // Out of range clamps; a number only begun applies nothing.
     select_all();
     type("50");
-    key(key_return);
+    key(CLASSIC_KEY_RETURN);
     EXPECT_FLOAT_EQ(slider.get_scaled_value(), 10.0f);
     select_all();
     type("-");
-    key(key_return);
+    key(CLASSIC_KEY_RETURN);
     EXPECT_FLOAT_EQ(slider.get_scaled_value(), 10.0f);
 }
 
@@ -239,7 +240,7 @@ TEST_F(zvt_spinctrl_test, BindTakesButtonsAndSlidersAndAnEmptyPointerClears) {
     EXPECT_EQ(control.get_caret(), 4);
     select_all();
     type("75");
-    key(key_return);
+    key(CLASSIC_KEY_RETURN);
     EXPECT_FLOAT_EQ(button.get_value(), 0.75f);
 
     control.bind(zvt_wptr<zvt_widget>());
@@ -254,8 +255,8 @@ TEST_F(zvt_spinctrl_test, ABoundWidgetThatDiedLeavesUpAndReturnInert) {
     EXPECT_EQ(control.get_bound(), nullptr);
     select_all();
     type("3");
-    key(key_up);
-    key(key_return);
+    key(CLASSIC_KEY_UP);
+    key(CLASSIC_KEY_RETURN);
     EXPECT_EQ(control.get_text(), "3");
 }
 
