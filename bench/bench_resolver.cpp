@@ -3,11 +3,11 @@
 // evaluates its formula once per painted frame. The model the addresses
 // walk into is the tests' stand-in for tracks, layers, clips, preload places
 // and keystone elements. No display needed.
+#include "tests/widgets/zvt_registryscope.h"
 #include "tests/widgets/zvt_resolverworld.h"
 
 #include "core/zvt_globals.h"
 #include "widgets/zvt_route.h"
-#include "widgets/zvt_widgetregistry.h"
 #include "widgets/zvt_widgetresolver.h"
 
 #include <benchmark/benchmark.h>
@@ -19,20 +19,6 @@
 namespace {
 
 constexpr std::size_t address_count = 100000;
-
-// A registry of the benchmark's own while it runs.
-class bench_registry {
-public:
-    bench_registry() : saved(global_widgetreg) { global_widgetreg = registry.get(); }
-    ~bench_registry() {
-        registry.reset();
-        global_widgetreg = saved;
-    }
-
-private:
-    std::unique_ptr<zvt_widgetreg> registry = std::make_unique<zvt_widgetreg>();
-    zvt_widgetreg* saved;
-};
 
 // The forms that arrive in practice, unknown addresses and registered
 // names included.
@@ -64,7 +50,7 @@ std::vector<wxString> mixed_addresses() {
 
 void resolve_mixed_addresses(benchmark::State& state) {
     wxLogNull quiet;
-    bench_registry registry;
+    zvt_registryscope registry;
     zvt_resolverworld world;
     zvt_fakepart beat(WT_BUTTON);
     beat.set_name("/zvt/beatbutton");
@@ -87,7 +73,7 @@ BENCHMARK(resolve_mixed_addresses)->Unit(benchmark::kMillisecond);
 // route, as the registry's tick pass does.
 void propagate_routes(benchmark::State& state) {
     wxLogNull quiet;
-    bench_registry registry;
+    zvt_registryscope registry;
     const std::size_t n = std::size_t(state.range(0));
     const char* const formulas[] = {"1.0 * x", "mod(delta,2)*.5                 // half speed", "sin(x*6)",
                                     "clamp(x*2-millis/100000, 0, 1)"};

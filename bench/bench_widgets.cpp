@@ -6,6 +6,8 @@
 // display (xvfb-run); "time_per_widget" is the CPU time per widget.
 #include <GL/glew.h>
 
+#include "tests/widgets/zvt_registryscope.h"
+
 #include "core/zvt_globals.h"
 #include "widgets/zvt_mouseinput.h"
 #include "widgets/zvt_widget.h"
@@ -110,48 +112,46 @@ void report_per_widget(benchmark::State& state, int n) {
         double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// n top-level widgets on the grid, registered in the current registry.
+std::vector<std::unique_ptr<plain_widget>> toplevel_widgets(int n) {
+    std::vector<std::unique_ptr<plain_widget>> widgets;
+    for (int i = 0; i < n; ++i) {
+        widgets.push_back(std::make_unique<plain_widget>());
+        place(*widgets.back(), i);
+        register_toplevel(*widgets.back());
+    }
+    return widgets;
+}
+
+void time_paints(benchmark::State& state, int n) {
+    for (auto _ : state) {
+        paint();
+        glFinish();
+    }
+    report_per_widget(state, n);
+}
+
 void tick_and_draw_toplevel(benchmark::State& state) {
     const int n = int(state.range(0));
-    zvt_widgetreg registry;
-    global_widgetreg = &registry;
+    zvt_registryscope registry;
     set_up_canvas();
-    {
-        std::vector<std::unique_ptr<plain_widget>> widgets;
-        for (int i = 0; i < n; ++i) {
-            widgets.push_back(std::make_unique<plain_widget>());
-            place(*widgets.back(), i);
-            register_toplevel(*widgets.back());
-        }
-        for (auto _ : state) {
-            paint();
-            glFinish();
-        }
-        report_per_widget(state, n);
-    }
-    global_widgetreg = nullptr;
+    std::vector<std::unique_ptr<plain_widget>> widgets = toplevel_widgets(n);
+    time_paints(state, n);
 }
 BENCHMARK(tick_and_draw_toplevel)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void tick_and_draw_children(benchmark::State& state) {
     const int n = int(state.range(0));
-    zvt_widgetreg registry;
-    global_widgetreg = &registry;
+    zvt_registryscope registry;
     set_up_canvas();
-    {
-        owner_widget owner;
-        owner.set_rect(0.0f, 0.0f, 17.0f, 17.0f);
-        for (int i = 0; i < n; ++i) {
-            owner.kids.push_back(std::make_unique<plain_widget>());
-            place(*owner.kids.back(), i);
-        }
-        register_toplevel(owner);
-        for (auto _ : state) {
-            paint();
-            glFinish();
-        }
-        report_per_widget(state, n);
+    owner_widget owner;
+    owner.set_rect(0.0f, 0.0f, 17.0f, 17.0f);
+    for (int i = 0; i < n; ++i) {
+        owner.kids.push_back(std::make_unique<plain_widget>());
+        place(*owner.kids.back(), i);
     }
-    global_widgetreg = nullptr;
+    register_toplevel(owner);
+    time_paints(state, n);
 }
 BENCHMARK(tick_and_draw_children)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -159,29 +159,20 @@ BENCHMARK(tick_and_draw_children)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicro
 // and is offered to every registered widget.
 void mouse_dispatch(benchmark::State& state) {
     const int n = int(state.range(0));
-    zvt_widgetreg registry;
-    global_widgetreg = &registry;
+    zvt_registryscope registry;
     set_up_canvas();
-    {
-        std::vector<std::unique_ptr<plain_widget>> widgets;
-        for (int i = 0; i < n; ++i) {
-            widgets.push_back(std::make_unique<plain_widget>());
-            place(*widgets.back(), i);
-            register_toplevel(*widgets.back());
-        }
-        paint();
-        // Grid cells in pixels; the mouse goes to the middle of one cell after another.
-        const double step = canvas_pixels / 100.0;
-        int cell = 0;
-        for (auto _ : state) {
-            int x = int((cell % 100 + 0.45) * step);
-            int y = canvas_pixels - int((cell / 100 % 100 + 0.45) * step);
-            dispatch_mouse(-1, -2, x, y);
-            cell = (cell + 1) % n;
-        }
-        report_per_widget(state, n);
+    std::vector<std::unique_ptr<plain_widget>> widgets = toplevel_widgets(n);
+    paint();
+    // Grid cells in pixels; the mouse goes to the middle of one cell after another.
+    const double step = canvas_pixels / 100.0;
+    int cell = 0;
+    for (auto _ : state) {
+        int x = int((cell % 100 + 0.45) * step);
+        int y = canvas_pixels - int((cell / 100 % 100 + 0.45) * step);
+        dispatch_mouse(-1, -2, x, y);
+        cell = (cell + 1) % n;
     }
-    global_widgetreg = nullptr;
+    report_per_widget(state, n);
 }
 BENCHMARK(mouse_dispatch)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

@@ -4,15 +4,13 @@
 #include "core/zvt_config.h"
 #include "core/zvt_singleton.h"
 #include "core/zvt_slaveframe.h"
+#include "platform/zvt_keycode.h"
 
 #include <wx/event.h>
 
 namespace {
 
 const int key_f = 70;
-const int key_escape = 27;
-const int key_shift = 306;
-const int key_control = 308;
 const int source_keyboard = 2;
 
 } // namespace
@@ -21,7 +19,7 @@ void zvt_iokeyboard::on_key(const wxKeyEvent& event, bool pressed) {
     if (switch_output_fullscreen(event))
         return;
     int code = event.GetKeyCode();
-    if (code == key_shift || code == key_control)
+    if (code == CLASSIC_KEY_SHIFT || code == CLASSIC_KEY_CONTROL)
         return;
     int modifiers = (event.ShiftDown() ? 1 : 0) + (event.ControlDown() ? 2 : 0);
     float value = pressed ? 1.0f : 0.0f;
@@ -42,7 +40,7 @@ bool zvt_iokeyboard::switch_output_fullscreen(const wxKeyEvent& event) {
         output->ShowFullScreen(true, wxFULLSCREEN_ALL);
         return true;
     }
-    if (event.GetKeyCode() != key_escape)
+    if (event.GetKeyCode() != CLASSIC_KEY_ESCAPE)
         return false;
     if (output->IsFullScreen()) {
         output->ShowFullScreen(false);

@@ -76,7 +76,6 @@ zvtApp* zvtApp::current() {
 
 bool zvtApp::OnInit() {
     starting_up = true;
-    logwindow = nullptr;
     // Until the log window exists, error lines go to stderr, never to a
     // message box that would hold up the start.
     delete wxLog::SetActiveTarget(new wxLogStderr);
@@ -138,8 +137,6 @@ void zvtApp::init_locale() {
 }
 
 void zvtApp::create_windows(zvt_config& store) {
-    frame = nullptr;
-    outframe = nullptr;
     canvas_width = 0;
     canvas_height = 0;
     frame = new zvtFrame(nullptr, get_title(), wxPoint(300, 300), wxSize(0, 0), main_frame_style);

@@ -7,8 +7,7 @@
 namespace {
 
 void scale_to_pixel_units() {
-    const float canvas_units = 17.0f;
-    const float k = canvas_units / (static_cast<float>(canvas_width) / canvas_units);
+    const float k = ui_width_units / (static_cast<float>(canvas_width) / ui_width_units);
     GLfloat m[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, m);
     glScalef(k / m[0], k / m[5], 1.0f);

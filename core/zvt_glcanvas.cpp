@@ -45,8 +45,6 @@
 
 namespace {
 
-// The user interface is this many units wide at any window size.
-const float ui_width = 17.0f;
 const int clock_hold_ticks = 250;
 
 // A new top-level widget joins the draw order as it is created.
@@ -68,10 +66,13 @@ template <class T> void release_service(T*& service) {
     service = nullptr;
 }
 
-// The orthographic space of the user interface on the current matrix.
-void apply_ui_projection() {
+// The orthographic space of the user interface, on a fresh projection
+// matrix; the projection matrix stays the current one.
+void load_ui_projection() {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
     float aspect = static_cast<float>(canvas_width) / static_cast<float>(canvas_height);
-    glOrtho(0.0, ui_width, 0.0, ui_width / aspect, -100.0, 100.0);
+    glOrtho(0.0, ui_width_units, 0.0, ui_width_units / aspect, -100.0, 100.0);
 }
 
 } // namespace
@@ -173,9 +174,7 @@ void zvtGLCanvas::setup_ui_space() const {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    apply_ui_projection();
+    load_ui_projection();
     glEnable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -336,9 +335,7 @@ void zvtGLCanvas::OnSize(wxSizeEvent& event) {
     canvas_height = size.y;
     canvas_width = size.x;
     lay_out(size.x, size.y);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    apply_ui_projection();
+    load_ui_projection();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     if (global_widgetreg)
@@ -352,7 +349,7 @@ void zvtGLCanvas::OnSize(wxSizeEvent& event) {
 // track manager and the render widget share the upper half and the layer
 // manager takes the lower half. Edges not listed keep their values.
 void zvtGLCanvas::lay_out(int width, int height) {
-    float top = static_cast<float>(height) * ui_width / static_cast<float>(width);
+    float top = static_cast<float>(height) * ui_width_units / static_cast<float>(width);
     float strip = 30.0f * top / static_cast<float>(height);
     if (global_linksunten) {
         const t_widget_extents& box = global_linksunten->get_bbox();
@@ -388,18 +385,19 @@ void zvtGLCanvas::OnMouse(wxMouseEvent& event) {
 }
 
 // Every mouse event reads the wheel target and step, so both settings show
-// up in config.xml; only a notch of exactly 120 counts. Without a target a
-// notch scrolls the open drop-down lists the mouse rests on.
+// up in config.xml; only a notch of exactly 120 counts, and only a notch
+// pays for resolving the target. Without a target a notch scrolls the open
+// drop-down lists the mouse rests on.
 void zvtGLCanvas::apply_wheel(const wxMouseEvent& event) {
     Singleton<zvt_config>::scoped store;
-    Singleton<zvt_widgetresolver>::scoped resolver;
-    zvt_wptr<zvt_widget> target =
-        resolver->resolve(store->get_string("/windows/misc/", "defaulttarget", "---"));
+    wxString address = store->get_string("/windows/misc/", "defaulttarget", "---");
     float step = store->get_int("/windows/misc/", "fadersensivity", 50) * 0.001f;
     int rotation = event.GetWheelRotation();
     if (rotation != 120 && rotation != -120)
         return;
     bool up = rotation > 0;
+    Singleton<zvt_widgetresolver>::scoped resolver;
+    zvt_wptr<zvt_widget> target = resolver->resolve(address);
     if (zvt_widget* widget = target.get())
         widget->set_value(widget->get_value() + (up ? step : -step));
     else

@@ -6,6 +6,9 @@
 
 #include <atomic>
 
+// The user interface is this many units wide at any canvas size.
+constexpr float ui_width_units = 17.0f;
+
 // The canvas clock in milliseconds, published by every paint that draws.
 extern std::atomic<int> frame_time_ms;
 extern double frame_time;

@@ -71,13 +71,12 @@ class Picture:
             self.put(x1 - 1, y, edge)
 
     def text(self, x, y, label, colour):
-        """Writes the label with its lower-left corner at (x, y); returns the width."""
+        """Writes the label with its lower-left corner at (x, y)."""
         for i, ch in enumerate(label):
             for r, bits in enumerate(GLYPHS[ch]):
                 for c, bit in enumerate(bits):
                     if bit == "1":
                         self.put(x + i * 6 + c, y + 6 - r, colour)
-        return len(label) * 6 - 1
 
     def centred_text(self, x0, x1, y0, y1, label, colour):
         width = len(label) * 6 - 1

@@ -16,6 +16,10 @@ struct t_widget_extents {
     bool saved = false;
 };
 
+// True when x lies between x1 - margin and x2 + margin and y between
+// y1 - margin and y2 + margin, edges included, each pair in either order.
+bool extents_contain(const t_widget_extents& box, float x, float y, float margin = 0.0f);
+
 // Boxes that only touch at an edge or corner count as overlapping.
 bool rects_overlap(const t_widget_extents& a, const t_widget_extents& b);
 

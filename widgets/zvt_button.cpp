@@ -94,7 +94,6 @@ void zvt_button::draw_frame() {
 void zvt_button::draw_with_frame() {
     GLfloat colour[4];
     glGetFloatv(GL_CURRENT_COLOR, colour);
-    glColor4fv(colour);
     draw();
     glColor4fv(colour);
     draw_frame();

@@ -2,7 +2,6 @@
 
 #include "widgets/zvt_choice.h"
 
-
 #include <tinyxml.h>
 
 #include <algorithm>

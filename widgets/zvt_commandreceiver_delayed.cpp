@@ -1,7 +1,6 @@
 #include "widgets/zvt_commandreceiver_delayed.h"
 
 #include "core/zvt_globals.h"
-#include "core/zvt_range.h"
 
 #include <oscpack/osc/OscReceivedElements.h>
 
@@ -12,8 +11,8 @@ zvt_commandreceiver_delayed::zvt_commandreceiver_delayed(int delay_ms) : delay(d
 void zvt_commandreceiver_delayed::tick() {
     if (pending && frame_time_ms - request_time > delay) {
         pending = false;
-        // Set directly: set_value would only request it again.
-        value = CLAMP(requested_value, 0.0f, 1.0f);
+        // The base setter: this class's set_value would only request it again.
+        zvt_commandreceiver::set_value(requested_value);
         send_command(requested_value, 0.0f, 4.0f);
     }
     zvt_commandreceiver::tick();

@@ -31,6 +31,8 @@ zvt_intcontrol::zvt_intcontrol() {
     up_button.set_command_target(self, increase);
     minus_button.set_command_target(self, decrease);
     down_button.set_command_target(self, decrease);
+    up_button.set_rect(0.0f, 0.0f, 0.6f, 0.3f);
+    down_button.set_rect(0.0f, 0.0f, 0.6f, 0.3f);
     set_x2(6.0f);
     refresh();
 }
@@ -127,8 +129,6 @@ void zvt_intcontrol::draw_arrows() {
     const float x2 = bbox.x2;
     const float y2 = bbox.y2;
     glEnable(GL_POLYGON_SMOOTH);
-    up_button.set_rect(0.0f, 0.0f, 0.6f, 0.3f);
-    down_button.set_rect(0.0f, 0.0f, 0.6f, 0.3f);
     glColor4f(0.0f, 0.0f, 0.0f, 0.0f);
     glPushMatrix();
     glTranslatef(x2 - 0.7f, y2 - 0.4f, 0.0f);

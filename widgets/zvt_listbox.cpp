@@ -78,13 +78,10 @@ void zvt_listbox::handle_event(t_mouseevent* event) {
     }
 }
 
+// A drop on a map facet waits for the programmable map.
 void zvt_listbox::release(bool shift) {
-    if (!global_widgetreg)
-        return;
-    const zvt_wptr<zvt_widget> drop = global_widgetreg->get_drop_target();
-    // A drop on a map facet waits for the programmable map.
-    if (drop.get())
-        zvt_route::link_dropped(*this, drop, shift);
+    if (global_widgetreg)
+        zvt_route::link_dropped(*this, global_widgetreg->get_drop_target(), shift);
 }
 
 void zvt_listbox::store_initial_state() {

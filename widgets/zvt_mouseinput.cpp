@@ -44,11 +44,6 @@ t_mousestate& state() {
     return instance;
 }
 
-bool contains(const t_widget_extents& box, int x, int y) {
-    auto between = [](float v, float a, float b) { return (a <= v && v <= b) || (b <= v && v <= a); };
-    return between(float(x), box.x1, box.x2) && between(float(y), box.y1, box.y2);
-}
-
 // Returns at most one widget to its own box per call: the walk starts over
 // after every change to the map.
 bool return_one_enlarged_widget() {
@@ -198,7 +193,7 @@ void dispatch_mouse(int button, int kind, int x, int y) {
 std::deque<unsigned> widgets_at(int x, int y) {
     std::vector<t_widget_extents_in_inwcoord> hits;
     for (const t_widget_extents_in_inwcoord& record : state().hit_records)
-        if (contains(record.box, x, y))
+        if (extents_contain(record.box, float(x), float(y)))
             hits.push_back(record);
     std::stable_sort(hits.begin(), hits.end(), compare_depth);
     std::deque<unsigned> ids;
@@ -241,7 +236,7 @@ void draw_widget_layer() {
 }
 
 void pixels_to_units(double x, double y, double& ux, double& uy) {
-    float factor = 17.0f / float(canvas_width);
+    float factor = ui_width_units / float(canvas_width);
     ux = x * factor;
     uy = y * factor;
 }

@@ -29,15 +29,13 @@ zvt_cached_media* zvt_mousesensitive_texture_button::media_for_state() const {
 }
 
 void zvt_mousesensitive_texture_button::draw() {
-    current_media = normal_media;
-    if (!visible || !current_media)
+    if (!visible || !normal_media)
         return;
     glTranslatef(0.0f, 0.0f, 0.01f);
     glColor3f(1.0f, 0.0f, 0.0f);
     zvt_button::draw();
-    current_media = media_for_state();
-    if (current_media)
-        draw_picture(*current_media);
+    if (zvt_cached_media* media = media_for_state())
+        draw_picture(*media);
     glTranslatef(0.0f, 0.0f, -0.01f);
 }
 

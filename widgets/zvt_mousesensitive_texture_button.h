@@ -25,5 +25,4 @@ private:
     zvt_cached_media* normal_media;
     zvt_cached_media* hover_media;
     zvt_cached_media* on_media;
-    zvt_cached_media* current_media = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "core/Zentravis_01.h"
 #include "core/zvt_globals.h"
 #include "core/zvt_numbertext.h"
+#include "core/zvt_range.h"
 
 #include <tinyxml.h>
 
@@ -33,10 +34,6 @@ bool within_margin(int v, int size) {
 void read_attribute(const TiXmlElement* element, const char* name, float& field) {
     if (const auto v = zvt_numbertext::to_double(element->Attribute(name)))
         field = float(*v);
-}
-
-float clamp01(float v) {
-    return std::min(std::max(v, 0.0f), 1.0f);
 }
 
 } // namespace
@@ -95,8 +92,8 @@ void zvt_pivot::move_to_start_plus(float dx, float dy) {
     transX = start_x + dx;
     transY = start_y + dy;
     if (clamp) {
-        transX = clamp01(transX);
-        transY = clamp01(transY);
+        transX = CLAMP(transX, 0.0f, 1.0f);
+        transY = CLAMP(transY, 0.0f, 1.0f);
     }
 }
 

@@ -19,8 +19,6 @@ constexpr float cell_length = 0.9f;
 } // namespace
 
 zvt_radiobutton::zvt_radiobutton() {
-    normal_box.x2 = 1.0f;
-    normal_box.y2 = 1.0f;
     zvt_radiobutton::set_value(0.0f);
 }
 
@@ -45,10 +43,7 @@ void zvt_radiobutton::handle_event(t_mouseevent* event) {
         set_value(hover_fraction);
         break;
     case 3:
-        bbox.x1 = normal_box.x1;
-        bbox.y1 = normal_box.y1;
-        bbox.x2 = normal_box.x2;
-        bbox.y2 = normal_box.y2;
+        set_bbox(0.0f, 0.0f, 1.0f, 1.0f);
         hover_fraction = -1.0f;
         break;
     case -2: {

@@ -4,7 +4,7 @@
 // under the mouse is lit while the mouse moves over it and a press selects
 // it. Cell i spans i to i + 0.9 along the cells' axis, and every draw
 // stretches the box to the cell count; an event aimed at another widget
-// shrinks it to its normal box until the next draw.
+// shrinks it to its normal box, (0, 0)-(1, 1), until the next draw.
 
 #include "widgets/zvt_widget.h"
 
@@ -34,7 +34,4 @@ public:
 protected:
     // The mouse along the cells as a fraction of the box, -1 when elsewhere.
     float hover_fraction = -1.0f;
-
-private:
-    t_widget_extents normal_box;
 };

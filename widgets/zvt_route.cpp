@@ -150,11 +150,8 @@ void zvt_route::init() {
 }
 
 zvt_route::~zvt_route() {
-    zvt_wptr<zvt_route> self(this);
-    if (source.get())
-        source->remove_route(self);
-    if (target.get())
-        target->remove_route(self);
+    leave(source);
+    leave(target);
 }
 
 bool zvt_route::compile_expression(wxString& text, mu::Parser& formula_parser) {
@@ -231,24 +228,24 @@ void zvt_route::save_xml(TiXmlElement* parent) const {
 }
 
 void zvt_route::remove() {
-    zvt_wptr<zvt_route> self(this);
-    if (target.get())
-        target->remove_route(self);
-    if (source.get())
-        source->remove_route(self);
+    leave(target);
+    leave(source);
     queue_deletion();
 }
 
 void zvt_route::unlink_from_source() {
-    if (source.get())
-        source->remove_route(zvt_wptr<zvt_route>(this));
+    leave(source);
     queue_deletion();
 }
 
 void zvt_route::unlink_from_target() {
-    if (target.get())
-        target->remove_route(zvt_wptr<zvt_route>(this));
+    leave(target);
     queue_deletion();
+}
+
+void zvt_route::leave(const zvt_wptr<zvt_widget>& end) {
+    if (end.get())
+        end->remove_route(zvt_wptr<zvt_route>(this));
 }
 
 // At shut-down the registry may be gone; it deleted its routes already.
@@ -376,8 +373,8 @@ void zvt_route::draw() {
 void zvt_route::place_box(const t_widget_extents& from, const t_widget_extents& to) {
     const float w = float(canvas_width);
     const float h = float(canvas_height);
-    const float unit = w / 17.0f;
-    const float k = 17.0f / w;
+    const float unit = w / ui_width_units;
+    const float k = ui_width_units / w;
     float px = (from.x1 + to.x1) / 2.0f + box_offset_x + drag_offset_x;
     float py = (from.y1 + to.y1) / 2.0f + box_offset_y + drag_offset_y;
     const float left = px - box_margin;
@@ -392,7 +389,7 @@ void zvt_route::place_box(const t_widget_extents& from, const t_widget_extents& 
 }
 
 void zvt_route::draw_lines(const t_widget_extents& from, const t_widget_extents& to) const {
-    const float k = 17.0f / float(canvas_width);
+    const float k = ui_width_units / float(canvas_width);
     glEnable(GL_LINE_SMOOTH);
     glEnable(GL_LINE_STIPPLE);
     glLineStipple(1, 0xF0F0);

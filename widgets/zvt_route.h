@@ -105,6 +105,8 @@ public:
 
 private:
     void init();
+    // Drops the route from the end's lists while the end lives.
+    void leave(const zvt_wptr<zvt_widget>& end);
     void queue_deletion();
     // Window pixels of the box's corner, kept within the canvas.
     void place_box(const t_widget_extents& from, const t_widget_extents& to);
@@ -116,7 +118,7 @@ private:
     zvt_wptr<zvt_widget> target;
     int saved_target_id = 0;
     int target_context = 0;
-    wxString formula = "1.0 * x";
+    wxString formula;
     double x = 0.0;
     double millis = 0.0;
     double delta = 0.0;

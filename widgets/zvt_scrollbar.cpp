@@ -22,6 +22,13 @@ struct quadric_deleter {
     void operator()(GLUquadric* q) const { gluDeleteQuadric(q); }
 };
 
+// Every scroll bar draws its rounded ends with the default quadric settings,
+// so one quadric serves them all and no frame allocates one.
+GLUquadric* trough_quadric() {
+    static const std::unique_ptr<GLUquadric, quadric_deleter> quadric(gluNewQuadric());
+    return quadric.get();
+}
+
 } // namespace
 
 void zvt_scrollbar::handle_event(t_mouseevent* event) {
@@ -53,13 +60,11 @@ void zvt_scrollbar::draw_trough(float radius, float straight) const {
     glPushMatrix();
     glEnable(GL_POLYGON_SMOOTH);
     glHint(GL_POLYGON_SMOOTH_HINT, GL_NICEST);
-    std::unique_ptr<GLUquadric, quadric_deleter> quadric(gluNewQuadric());
     glRectf(left, bbox.y1 + radius, right, bbox.y2 - radius);
     glTranslatef(left + radius, bbox.y1 + radius, 0.0f);
-    gluPartialDisk(quadric.get(), 0.0, radius, disc_slices, 1, 90.0, 180.0);
+    gluPartialDisk(trough_quadric(), 0.0, radius, disc_slices, 1, 90.0, 180.0);
     glTranslatef(0.0f, straight, 0.0f);
-    gluPartialDisk(quadric.get(), 0.0, radius, disc_slices, 1, 270.0, 180.0);
-    quadric.reset();
+    gluPartialDisk(trough_quadric(), 0.0, radius, disc_slices, 1, 270.0, 180.0);
     glDisable(GL_POLYGON_SMOOTH);
     glPopMatrix();
 }

@@ -16,6 +16,8 @@ namespace {
 
 // Every character counts this wide, after a margin of the same width.
 constexpr int char_pixels = 5;
+// At most this many characters are drawn; key edits keep the text one shorter.
+constexpr int visible_chars = 8;
 constexpr float lift = 0.01f;
 constexpr float text_lift = 1.0f;
 constexpr int font_size = 9;

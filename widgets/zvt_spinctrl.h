@@ -66,7 +66,6 @@ private:
     std::string text;
     zvt_wptr<zvt_widget> bound;
     int caret = 0;
-    int visible_chars = 8;
     int selection_end = 0;
     int selection_start = 0;
     float selection_end_x = 0.0f;

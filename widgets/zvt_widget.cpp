@@ -42,10 +42,6 @@ void set_box(t_widget_extents& box, float x1, float y1, float x2, float y2) {
     box.y2 = y2;
 }
 
-bool between(float v, float a, float b) {
-    return (a <= v && v <= b) || (b <= v && v <= a);
-}
-
 // Help texts of these kinds are captions the operator reads as typed; the
 // rest are translated.
 bool keeps_untranslated_helptext(zvt_wtype kind) {
@@ -117,21 +113,25 @@ void save_routes(const zvt_widget& widget, TiXmlElement* inner) {
     }
 }
 
+// Enters a new route in its ends' route lists. A target known only by its
+// saved id enters it itself once it is found.
+zvt_route* link_ends(zvt_route* route) {
+    const zvt_wptr<zvt_route> link(route);
+    route->get_source()->add_route(link, false);
+    if (zvt_widget* target = route->get_target().get())
+        target->add_route(link, true);
+    return route;
+}
+
 // Saved by the widget as the source: the target is a saved id, found once
 // its document is loaded, or a name.
 zvt_route* load_outgoing_route(zvt_widget& source, const char* to) {
-    zvt_route* route = nullptr;
-    if (const std::optional<int> target_id = saved_id(to)) {
-        route = new zvt_route(zvt_wptr<zvt_widget>(&source), *target_id, source.get_load_context());
-    } else {
-        zvt_wptr<zvt_widget> target = named_widget(to);
-        if (!target.get())
-            return nullptr;
-        route = new zvt_route(zvt_wptr<zvt_widget>(&source), target);
-        target->add_route(zvt_wptr<zvt_route>(route), true);
-    }
-    source.add_route(zvt_wptr<zvt_route>(route), false);
-    return route;
+    if (const std::optional<int> target_id = saved_id(to))
+        return link_ends(new zvt_route(zvt_wptr<zvt_widget>(&source), *target_id, source.get_load_context()));
+    zvt_wptr<zvt_widget> target = named_widget(to);
+    if (!target.get())
+        return nullptr;
+    return link_ends(new zvt_route(zvt_wptr<zvt_widget>(&source), target));
 }
 
 // Saved by the target of a named source. A named source's own copy of a
@@ -141,10 +141,7 @@ zvt_route* load_incoming_route(zvt_widget& target, const char* from) {
     zvt_wptr<zvt_widget> source = named_widget(from);
     if (!source.get() || source.get() == &target)
         return nullptr;
-    auto* route = new zvt_route(source, zvt_wptr<zvt_widget>(&target));
-    target.add_route(zvt_wptr<zvt_route>(route), true);
-    source->add_route(zvt_wptr<zvt_route>(route), false);
-    return route;
+    return link_ends(new zvt_route(source, zvt_wptr<zvt_widget>(&target)));
 }
 
 // Loading adds routes without a duplicate test.
@@ -225,8 +222,7 @@ bool zvt_widget::window_extents_contain_mouse(float margin) const {
     int y = 0;
     if (!mouse_in_window(x, y))
         return false;
-    const t_widget_extents& e = window_extents;
-    return between(x, e.x1 - margin, e.x2 + margin) && between(y, e.y1 - margin, e.y2 + margin);
+    return extents_contain(window_extents, float(x), float(y), margin);
 }
 
 bool zvt_widget::drop_file(const wxString& path) {
@@ -371,14 +367,14 @@ void zvt_widget::set_scissor() {
 void zvt_widget::scale_to_pixels(int width, int height) {
     GLfloat m[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, m);
-    float s = canvas_width / 17.0f;
+    float s = canvas_width / ui_width_units;
     glScalef(width / (s * m[0] * (bbox.x2 - bbox.x1)), height / (s * m[5] * (bbox.y2 - bbox.y1)), 1.0f);
 }
 
 void zvt_widget::map_to_pixel_rect(int width, int height, int x, int y) {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    float s = canvas_width / 17.0f;
+    float s = canvas_width / ui_width_units;
     float sx = width / ((bbox.x2 - bbox.x1) * s);
     float sy = height / ((bbox.y2 - bbox.y1) * s);
     glTranslatef(x / s - sx * bbox.x1, y / s - sy * bbox.y1, 1.0f);
@@ -623,9 +619,7 @@ zvt_wptr<zvt_route> zvt_widget::add_route_to(const zvt_wptr<zvt_widget>& target)
             wxLogDebug("cowardly refusing to add duplicate route");
             return zvt_wptr<zvt_route>();
         }
-    zvt_wptr<zvt_route> route(new zvt_route(zvt_wptr<zvt_widget>(this), target));
-    add_route(route, false);
-    to.add_route(route, true);
+    zvt_wptr<zvt_route> route(link_ends(new zvt_route(zvt_wptr<zvt_widget>(this), target)));
     register_toplevel(*route);
     wxLogDebug("appended route");
     return route;

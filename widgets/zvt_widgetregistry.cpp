@@ -59,6 +59,24 @@ zvt_widget* checked(const zvt_wptr<zvt_widget>& w) {
     return w.get();
 }
 
+// A deleted widget's destructor may queue or unregister others (its routes),
+// so each entry leaves the list before its widget goes; the loop ends even
+// for an entry whose widget is already gone.
+void delete_all(std::vector<zvt_wptr<zvt_widget>>& list) {
+    while (!list.empty()) {
+        zvt_wptr<zvt_widget> doomed = list.back();
+        list.pop_back();
+        delete doomed.get();
+    }
+}
+
+void erase_entry(std::vector<zvt_wptr<zvt_widget>>& list, const zvt_widget* widget) {
+    auto entry = std::find_if(list.begin(), list.end(),
+                              [widget](const zvt_wptr<zvt_widget>& w) { return w.get() == widget; });
+    if (entry != list.end())
+        list.erase(entry);
+}
+
 } // namespace
 
 zvt_widgetreg::zvt_widgetreg() {
@@ -100,10 +118,7 @@ void zvt_widgetreg::remove(const zvt_wptr<zvt_widget>& widget) {
         pressed_widget.reset();
     if (drop_target.get() == dying)
         drop_target.reset();
-    auto entry = std::find_if(toplevel.begin(), toplevel.end(),
-                              [dying](const zvt_wptr<zvt_widget>& w) { return w.get() == dying; });
-    if (entry != toplevel.end())
-        toplevel.erase(entry);
+    erase_entry(toplevel, dying);
     unsigned id = unsigned(dying->get_id());
     if (id < table.size() && table[id] && table[id]->get() == dying) {
         table[id].reset();
@@ -119,10 +134,7 @@ zvt_wptr<zvt_widget> zvt_widgetreg::get(unsigned id) const {
 }
 
 void zvt_widgetreg::add_toplevel(const zvt_wptr<zvt_widget>& widget) {
-    auto entry = std::find_if(toplevel.begin(), toplevel.end(),
-                              [&widget](const zvt_wptr<zvt_widget>& w) { return w.get() == widget.get(); });
-    if (entry != toplevel.end())
-        toplevel.erase(entry);
+    erase_entry(toplevel, widget.get());
     toplevel.push_back(widget);
 }
 
@@ -202,13 +214,7 @@ void zvt_widgetreg::offer_event(unsigned slot, zvt_widget& widget, t_mouseevent&
 }
 
 void zvt_widgetreg::tick_and_draw() {
-    // A deleted widget's destructor may queue more (its routes), so each
-    // entry leaves the list before its widget goes.
-    while (!deletion_list.empty()) {
-        zvt_wptr<zvt_widget> doomed = deletion_list.back();
-        deletion_list.pop_back();
-        delete doomed.get();
-    }
+    delete_all(deletion_list);
     tick_all();
     draw_toplevel();
 }
@@ -247,14 +253,8 @@ void zvt_widgetreg::resize_toplevel() {
     }
 }
 
-// Each entry leaves the list before its widget goes, so the loop ends even
-// for an entry whose widget is already gone.
 void zvt_widgetreg::clear() {
     drop_target.reset();
     pressed_widget.reset();
-    while (!toplevel.empty()) {
-        zvt_wptr<zvt_widget> doomed = toplevel.back();
-        toplevel.pop_back();
-        delete doomed.get();
-    }
+    delete_all(toplevel);
 }

@@ -23,10 +23,6 @@ constexpr int fixtures_per_track = 4;
 constexpr std::size_t render_child_components = 3;
 constexpr std::size_t render_effect_components = 6;
 
-zvt_wptr<zvt_widget> weak(zvt_widget* widget) {
-    return widget ? zvt_wptr<zvt_widget>(widget) : zvt_wptr<zvt_widget>();
-}
-
 // The part a model object offers to the grammar, or null when its class
 // does not offer it.
 template <class T> T* offered(zvt_widget* widget) {
@@ -57,7 +53,7 @@ bool find_fixed_root(const wxString& address, zvt_wptr<zvt_widget>& root) {
     };
     for (const auto& entry : roots)
         if (address == entry.first) {
-            root = weak(entry.second);
+            root = zvt_wptr<zvt_widget>(entry.second);
             return true;
         }
     return false;

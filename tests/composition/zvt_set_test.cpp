@@ -1,6 +1,5 @@
 #include "composition/zvt_set.h"
-#include "core/zvt_globals.h"
-#include "widgets/zvt_widgetregistry.h"
+#include "tests/widgets/zvt_registryscope.h"
 
 #include "zvt_logcapture.h"
 #include "zvt_scriptedanswerer.h"
@@ -25,13 +24,8 @@ const char* const two_patches =
 class set_test : public testing::Test {
 protected:
     void SetUp() override {
-        global_widgetreg = new zvt_widgetreg;
         set = new zvt_set(0);
         zvt_testenv::write_file(file("two.zvs"), two_patches);
-    }
-    void TearDown() override {
-        delete global_widgetreg;
-        global_widgetreg = nullptr;
     }
     std::string file(const std::string& name) const { return folder + "/" + name; }
 
@@ -40,6 +34,8 @@ protected:
     zvt_scriptedanswerer answers;
     zvt_questions::scoped_answerer installed{answers};
     zvt_logcapture log{true};
+    // Dies first, and the set with it.
+    zvt_registryscope registry;
     zvt_set* set = nullptr;
 };
 

@@ -2,7 +2,7 @@
 #include "core/Zentravis_01.h"
 #include "core/zvt_droptarget.h"
 #include "core/zvt_globals.h"
-#include "widgets/zvt_widgetregistry.h"
+#include "tests/widgets/zvt_registryscope.h"
 
 #include "zvt_scriptedanswerer.h"
 #include "zvt_tempresources.h"
@@ -36,7 +36,7 @@ TEST(droptarget, a_dropped_set_file_is_loaded_and_a_folder_named_like_one_is_not
     std::string folder = zvt_testenv::make_temp_dir("drops");
     zvt_testenv::write_file(folder + "/tour.zvs",
                             "<ZentravisSet_V2_0><ZentravisPatch_V2_0 n=\"1\"/></ZentravisSet_V2_0>");
-    global_widgetreg = new zvt_widgetreg;
+    zvt_registryscope registry;
     global_set = new zvt_set(0);
 
     zvt_droptarget target;
@@ -48,8 +48,6 @@ TEST(droptarget, a_dropped_set_file_is_loaded_and_a_folder_named_like_one_is_not
     EXPECT_EQ(global_set->get_current_file().GetFullPath(), folder + "/tour.zvs");
     EXPECT_TRUE(answers.files.empty()) << "the picture in the folder was taken for a set";
 
-    delete global_widgetreg;
-    global_widgetreg = nullptr;
     global_set = nullptr;
 }
 

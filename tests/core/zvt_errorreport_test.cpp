@@ -9,9 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -123,47 +121,13 @@ TEST_F(errorreport_test, reports_from_several_threads_are_all_counted) {
     EXPECT_EQ(log->lines().size(), 5u);
 }
 
-// Captures what the process writes to stderr while it lives.
-class stderr_capture {
-public:
-    stderr_capture() : file(std::tmpfile()) {
-        std::fflush(stderr);
-        saved = dup(fileno(stderr));
-        dup2(fileno(file), fileno(stderr));
-    }
-    ~stderr_capture() {
-        restore();
-        std::fclose(file);
-    }
-    std::string text() {
-        restore();
-        std::string content;
-        std::rewind(file);
-        for (int c; (c = std::fgetc(file)) != EOF;)
-            content += char(c);
-        return content;
-    }
-
-private:
-    void restore() {
-        if (saved < 0)
-            return;
-        std::fflush(stderr);
-        dup2(saved, fileno(stderr));
-        close(saved);
-        saved = -1;
-    }
-    std::FILE* file;
-    int saved = -1;
-};
-
 TEST(errorreport_before_log_window, lines_go_to_stderr_and_are_counted) {
     zvt_tempresources resources("errorreport_early");
     Singleton<zvt_config>::scoped store;
     zvt_logcapture log(false);
-    stderr_capture captured;
+    testing::internal::CaptureStderr();
     report_error("too early");
-    EXPECT_EQ(captured.text(), "too early\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "too early\n");
     EXPECT_TRUE(log.lines().empty());
     EXPECT_EQ(store->get_int("/stability/", "allerrcount", -1), 1);
 }

@@ -108,11 +108,7 @@ public:
 
     bool on_io_event(int, int, float, int, int) override {
         log.push_back(name);
-        unsigned char bytes[4] = {};
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, bytes);
-        back = zvt_rgba{bytes[0], bytes[1], bytes[2], bytes[3]};
+        back = zvt_gltest::read_pixel(10, 10);
         if (throws)
             throw 42;
         return true;

@@ -1,35 +1,14 @@
 #include "zvt_gltestcontext.h"
+#include "zvt_logcapture.h"
 
 #include "core/glcontextfence.h"
 #include "platform/zvt_glxcontext.h"
 
 #include <wx/glcanvas.h>
-#include <wx/log.h>
 
 #include <memory>
 
 namespace {
-
-// Collects what is logged while it is the active log target.
-class log_capture : public wxLog {
-public:
-    log_capture() : previous(wxLog::SetActiveTarget(this)), previous_level(wxLog::GetLogLevel()) {
-        wxLog::SetLogLevel(wxLOG_Max);
-    }
-    ~log_capture() override {
-        wxLog::SetActiveTarget(previous);
-        wxLog::SetLogLevel(previous_level);
-    }
-
-    wxString text;
-
-protected:
-    void DoLogTextAtLevel(wxLogLevel, const wxString& msg) override { text += msg + "\n"; }
-
-private:
-    wxLog* previous;
-    wxLogLevel previous_level;
-};
 
 // The fixture's canvas plays the main canvas; every test starts with no
 // context current.
@@ -98,10 +77,10 @@ TEST_F(glcontextfence_test, another_current_context_stays_current_until_the_oute
 }
 
 TEST_F(glcontextfence_test, a_context_lost_inside_a_guard_is_set_again_with_a_warning) {
-    log_capture log;
+    zvt_logcapture log(false, wxLOG_Max);
     {
         glcontextfence outer;
-        EXPECT_TRUE(log.text.empty());
+        EXPECT_TRUE(log.text().empty());
         zvt_glxcontext::release_current();
         glcontextfence inner;
         EXPECT_EQ(zvt_glxcontext::current(), main_context);
@@ -109,8 +88,8 @@ TEST_F(glcontextfence_test, a_context_lost_inside_a_guard_is_set_again_with_a_wa
     }
     EXPECT_FALSE(zvt_glxcontext::has_current());
     EXPECT_EQ(glcontextfence::nesting(), 0);
-    EXPECT_TRUE(log.text.Contains("glcontextfence::glcontextfence: warning: context set multiple times"))
-        << log.text;
+    EXPECT_TRUE(log.text().Contains("glcontextfence::glcontextfence: warning: context set multiple times"))
+        << log.text();
 }
 
 TEST_F(glcontextfence_test, guard_is_inert_while_the_frame_holds_no_canvas) {

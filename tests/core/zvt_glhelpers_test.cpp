@@ -6,7 +6,6 @@
 #include "core/zvt_glhelpers.h"
 #include "core/zvt_singleton.h"
 
-#include <cstdlib>
 #include <string>
 
 namespace {

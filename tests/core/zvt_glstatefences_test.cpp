@@ -41,12 +41,7 @@ GLint integer_state(GLenum which) {
 const matrix identity_matrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 t_widget_extents rect(float x1, float y1, float x2, float y2) {
-    t_widget_extents r;
-    r.x1 = x1;
-    r.y1 = y1;
-    r.x2 = x2;
-    r.y2 = y2;
-    return r;
+    return {x1, y1, x2, y2};
 }
 
 // Clears to red through whatever scissor box is in force.

@@ -1,9 +1,8 @@
 #include "core/zvt_undoable.h"
 
-#include "core/zvt_globals.h"
+#include "tests/widgets/zvt_registryscope.h"
 #include "widgets/zvt_undochain.h"
 #include "widgets/zvt_widget.h"
-#include "widgets/zvt_widgetregistry.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -143,19 +142,14 @@ TEST(zvt_undoable, the_ends_of_the_history_reapply_their_state) {
 }
 
 TEST(zvt_undoable, the_undo_chain_steps_the_owner_that_stored_last) {
-    zvt_widgetreg registry;
-    zvt_widgetreg* const saved = global_widgetreg;
-    global_widgetreg = &registry;
-    {
-        undoable_widget w;
-        w.change(0.25);
-        w.change(0.75);
-        undochain_undo();
-        EXPECT_FLOAT_EQ(w.get_value(), 0.25f);
-        undochain_redo();
-        EXPECT_FLOAT_EQ(w.get_value(), 0.75f);
-    }
-    global_widgetreg = saved;
+    zvt_registryscope registry;
+    undoable_widget w;
+    w.change(0.25);
+    w.change(0.75);
+    undochain_undo();
+    EXPECT_FLOAT_EQ(w.get_value(), 0.25f);
+    undochain_redo();
+    EXPECT_FLOAT_EQ(w.get_value(), 0.75f);
 }
 
 template <typename T> class zvt_undoable_states : public testing::Test {};

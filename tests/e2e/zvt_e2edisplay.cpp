@@ -46,6 +46,30 @@ private:
     XErrorHandler previous;
 };
 
+// A window property as the server holds it (items of format 32 come as
+// longs), freed with its reader; no data when the window has none or went.
+class window_property {
+public:
+    window_property(Display* display, ::Window window, const char* name, Atom type, long length) {
+        ignore_x_errors guard(display);
+        Atom actual_type = None;
+        int format = 0;
+        unsigned long left = 0;
+        if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, length, False, type,
+                               &actual_type, &format, &count, &left, &data) != Success)
+            data = nullptr;
+    }
+    ~window_property() {
+        if (data)
+            XFree(data);
+    }
+    window_property(const window_property&) = delete;
+    window_property& operator=(const window_property&) = delete;
+
+    unsigned char* data = nullptr;
+    unsigned long count = 0;
+};
+
 } // namespace
 
 zvt_e2edisplay::zvt_e2edisplay() {
@@ -93,21 +117,8 @@ bool zvt_e2edisplay::start_server() {
 }
 
 long zvt_e2edisplay::process_of(Window window) {
-    ignore_x_errors guard(display);
-    Atom pid_atom = XInternAtom(display, "_NET_WM_PID", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long left = 0;
-    unsigned char* data = nullptr;
-    long pid = -1;
-    if (XGetWindowProperty(display, window, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &left,
-                           &data) == Success &&
-        data && count == 1)
-        pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
-    if (data)
-        XFree(data);
-    return pid;
+    window_property pid(display, window, "_NET_WM_PID", XA_CARDINAL, 1);
+    return pid.data && pid.count == 1 ? static_cast<long>(*reinterpret_cast<unsigned long*>(pid.data)) : -1;
 }
 
 std::vector<zvt_e2edisplay::Window> zvt_e2edisplay::windows_of(pid_t pid) {
@@ -147,22 +158,8 @@ zvt_e2edisplay::Window zvt_e2edisplay::wait_for_new_window(pid_t pid, const std:
 }
 
 std::string zvt_e2edisplay::title(Window window) {
-    ignore_x_errors guard(display);
-    Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    Atom name_atom = XInternAtom(display, "_NET_WM_NAME", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long left = 0;
-    unsigned char* data = nullptr;
-    std::string text;
-    if (XGetWindowProperty(display, window, name_atom, 0, 1024, False, utf8, &type, &format, &count, &left,
-                           &data) == Success &&
-        data)
-        text.assign(reinterpret_cast<char*>(data), count);
-    if (data)
-        XFree(data);
-    return text;
+    window_property name(display, window, "_NET_WM_NAME", XInternAtom(display, "UTF8_STRING", False), 1024);
+    return name.data ? std::string(reinterpret_cast<char*>(name.data), name.count) : std::string();
 }
 
 bool zvt_e2edisplay::is_mapped(Window window) {

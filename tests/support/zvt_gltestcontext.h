@@ -95,15 +95,16 @@ private:
 // override SetUp call zvt_gltest::SetUp() first and stop when it failed
 // (HasFatalFailure()).
 class zvt_gltest : public testing::Test {
+public:
+    // RGBA bytes of the current context's back buffer at (x, y), window
+    // pixels from the lower-left corner.
+    static zvt_rgba read_pixel(int x, int y);
+
 protected:
     void SetUp() override;
 
     // The shared context; valid once SetUp has passed.
     zvt_gltestcontext& gl() const { return *context; }
-
-    // RGBA bytes of the back buffer at (x, y), window pixels from the
-    // lower-left corner.
-    static zvt_rgba read_pixel(int x, int y);
 
     // Publishes the canvas's size as canvas_width and canvas_height, as the
     // main canvas does, for code that scales by them.

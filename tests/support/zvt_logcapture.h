@@ -14,9 +14,10 @@
 
 class zvt_logcapture {
 public:
-    explicit zvt_logcapture(bool with_window) : previous_level(wxLog::GetLogLevel()) {
-        // As start-up sets it: errors only.
-        wxLog::SetLogLevel(wxLOG_Error);
+    // The level defaults to the one start-up sets: errors only.
+    explicit zvt_logcapture(bool with_window, wxLogLevel level = wxLOG_Error)
+        : previous_level(wxLog::GetLogLevel()) {
+        wxLog::SetLogLevel(level);
         previous = wxLog::SetActiveTarget(&recorder);
         if (with_window)
             window = std::make_unique<zvt_logwindow>(nullptr, "test log window", true);
@@ -31,6 +32,13 @@ public:
     zvt_logcapture& operator=(const zvt_logcapture&) = delete;
 
     const std::vector<wxString>& lines() const { return recorder.lines; }
+    // Every line recorded so far, each ended by a line break.
+    wxString text() const {
+        wxString all;
+        for (const wxString& line : recorder.lines)
+            all += line + "\n";
+        return all;
+    }
     zvt_logwindow& log_window() { return *window; }
 
     // What the log window's text area shows.

@@ -38,11 +38,6 @@ protected:
         return button;
     }
 
-    static bool near_colour(const zvt_rgba& p, int r, int g, int b) {
-        auto close = [](int x, int y) { return x - y <= 2 && y - x <= 2; };
-        return close(p.r, r) && close(p.g, g) && close(p.b, b);
-    }
-
     // Whether a pixel of the colour lies within one pixel of (x, y).
     static bool lit_near(int x, int y, int r, int g, int b) {
         for (int dx = -1; dx <= 1; ++dx)
@@ -60,7 +55,7 @@ TEST_F(zvt_button_test, EveryMouseEventIsReportedWithItsKindAndTheUnchangedValue
     move(*button);
     press(*button);
     release(*button);
-    mouse(*button, 0, 2);
+    double_click(*button);
     EXPECT_EQ(commands_of(target),
               (zvt_commands{{id, 0.5f, 0, -2}, {id, 0.5f, 0, 0}, {id, 0.5f, 0, 1}, {id, 0.5f, 0, 2}}));
     EXPECT_FLOAT_EQ(button->get_value(), 0.5f);
@@ -182,11 +177,8 @@ TEST_F(zvt_button_test, TheBevelIsLitLeftAndTopAndFlatWhilePressed) {
     button.set_rect(2, 2, 6, 4);
     for (bool pressed : {false, true}) {
         SCOPED_TRACE(pressed);
-        if (pressed) {
-            t_mouseevent press_event;
-            press_event.kind = 0;
-            button.handle_event(&press_event);
-        }
+        if (pressed)
+            zvt_send_mouse(button, 0);
         clear_canvas();
         glColor3f(0.5f, 0.5f, 0.5f);
         button.draw_with_frame();

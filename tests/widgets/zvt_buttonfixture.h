@@ -5,9 +5,6 @@
 
 #include "zvt_textfixture.h"
 
-#include <wx/app.h>
-#include <wx/glcanvas.h>
-
 #include <array>
 #include <vector>
 
@@ -45,14 +42,12 @@ protected:
         press(w);
         release(w);
     }
+    static void double_click(const zvt_widget& w) { mouse(w, 0, 2); }
     static void move(const zvt_widget& w, double fx = 0.5, double fy = 0.5) { mouse(w, -1, -2, fx, fy); }
 
-    // Moves the system's pointer too, for the handling that asks the system
-    // where the mouse is.
+    // Moves the system's pointer there too.
     void warp(const zvt_widget& w, double fx = 0.5, double fy = 0.5) {
-        set_mouse_window(gl().canvas());
-        gl().canvas()->WarpPointer(client_x(w, fx), client_y(w, fy));
-        wxTheApp->Yield(true);
+        warp_pointer(client_x(w, fx), client_y(w, fy));
     }
 
     zvt_widgetprobe target;

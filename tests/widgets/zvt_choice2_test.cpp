@@ -24,13 +24,6 @@ wxArrayString numbered(int count) {
     return list;
 }
 
-void expect_box(const t_widget_extents& e, float x1, float y1, float x2, float y2) {
-    EXPECT_FLOAT_EQ(e.x1, x1);
-    EXPECT_FLOAT_EQ(e.y1, y1);
-    EXPECT_FLOAT_EQ(e.x2, x2);
-    EXPECT_FLOAT_EQ(e.y2, y2);
-}
-
 // The owner is the fixture's probe: it draws the choice at its own place,
 // as the render widget and the clip do, and receives its commands.
 class zvt_choice2_test : public zvt_buttongltest {
@@ -99,19 +92,19 @@ protected:
 
 TEST_F(zvt_choice2_test, ANewChoiceHasEightRowsAndTheScrollBarBesideRowsOneToSeven) {
     EXPECT_EQ(choice->get_type(), WT_CHOICE2);
-    expect_box(choice->get_bbox(), 0, 0, 8, 1);
-    expect_box(choice->get_active_bbox(), 0, 0, 1, 1);
+    zvt_expect_box(choice->get_bbox(), 0, 0, 8, 1);
+    zvt_expect_box(choice->get_active_bbox(), 0, 0, 1, 1);
     ASSERT_EQ(choice->get_row_count(), 8u);
     for (unsigned i = 0; i < 8; ++i) {
         zvt_textbutton& row = *choice->get_row(i);
-        expect_box(row.get_bbox(), 0, 0, 7, 1);
-        expect_box(row.get_active_bbox(), 0, 0, 7, 1);
+        zvt_expect_box(row.get_bbox(), 0, 0, 7, 1);
+        zvt_expect_box(row.get_active_bbox(), 0, 0, 7, 1);
         EXPECT_EQ(row.get_command_id(), 10 + int(i));
         EXPECT_EQ(row.get_command_target().get(), choice.get());
     }
     zvt_scrollbar& bar = choice->get_scrollbar();
-    expect_box(bar.get_bbox(), 7, -7, 8, 0);
-    expect_box(bar.get_active_bbox(), 7, -7, 8, 0);
+    zvt_expect_box(bar.get_bbox(), 7, -7, 8, 0);
+    zvt_expect_box(bar.get_active_bbox(), 7, -7, 8, 0);
     EXPECT_FLOAT_EQ(bar.get_value(), 0.5f);
     EXPECT_EQ(bar.total, 0.0f);
     EXPECT_EQ(bar.get_command_id(), 0);
@@ -122,7 +115,7 @@ TEST_F(zvt_choice2_test, ANewChoiceHasEightRowsAndTheScrollBarBesideRowsOneToSev
     EXPECT_EQ(old_row.get(), nullptr);
     EXPECT_EQ(choice->get_row_count(), 12u);
     EXPECT_EQ(choice->get_row(11)->get_command_id(), 21);
-    expect_box(bar.get_bbox(), 7, -11, 8, 0);
+    zvt_expect_box(bar.get_bbox(), 7, -11, 8, 0);
     EXPECT_EQ(choice->get_row(12).get(), nullptr);
 }
 

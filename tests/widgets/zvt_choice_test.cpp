@@ -16,8 +16,8 @@ namespace {
 
 class zvt_choice_test : public zvt_buttongltest {
 protected:
-    template <class T, class... Args> std::unique_ptr<T> placed(int command_id, float x1, Args... args) {
-        auto widget = std::make_unique<T>(args...);
+    template <class T> std::unique_ptr<T> placed(int command_id, float x1) {
+        auto widget = std::make_unique<T>();
         widget->set_rect(x1, 2, x1 + 2, 4);
         widget->set_command_target(zvt_wptr<zvt_widget>(&target), command_id);
         register_toplevel(*widget);

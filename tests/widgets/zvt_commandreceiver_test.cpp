@@ -1,11 +1,10 @@
 #include "widgets/zvt_commandreceiver.h"
 #include "widgets/zvt_commandreceiver_delayed.h"
 
+#include "zvt_oscmessage.h"
 #include "zvt_widgetprobe.h"
 
 #include <gtest/gtest.h>
-#include <oscpack/osc/OscOutboundPacketStream.h>
-#include <oscpack/osc/OscReceivedElements.h>
 
 #include <cmath>
 #include <limits>
@@ -15,26 +14,11 @@ namespace {
 
 constexpr int receiver_id = 71;
 
-// A received OSC message as the OSC layer hands it over, built from real
-// packet bytes.
-class osc_message {
-public:
-    template <typename... Args> explicit osc_message(const Args&... args) {
-        osc::OutboundPacketStream stream(buffer, sizeof buffer);
-        stream << osc::BeginMessage("/zvt/editor/receiver");
-        ((stream << args), ...);
-        stream << osc::EndMessage;
-        packet = std::string(stream.Data(), stream.Size());
-    }
-
-    osc::ReceivedMessage get() const {
-        return osc::ReceivedMessage(osc::ReceivedPacket(packet.data(), packet.size()));
-    }
-
-private:
-    char buffer[256];
-    std::string packet;
-};
+// A message to the receiver's address carrying the arguments.
+template <typename... Args> zvt_oscmessage osc_message(const Args&... args) {
+    return zvt_oscmessage("/zvt/editor/receiver",
+                          [&](osc::OutboundPacketStream& stream) { ((stream << args), ...); });
+}
 
 class zvt_commandreceiver_delayed_test : public testing::Test {
 protected:
@@ -119,7 +103,7 @@ TEST_F(zvt_commandreceiver_delayed_test, ignores_values_that_are_not_finite) {
 TEST_F(zvt_commandreceiver_delayed_test, takes_remote_values_after_the_delay_too) {
     struct t_case {
         const char* what;
-        osc_message message;
+        zvt_oscmessage message;
         const char* message_id;
         float requested;
     };
@@ -134,7 +118,7 @@ TEST_F(zvt_commandreceiver_delayed_test, takes_remote_values_after_the_delay_too
         SCOPED_TRACE(c.what);
         owner.commands.clear();
         frame_time_ms = clock;
-        EXPECT_TRUE(receiver.receive_osc(c.message.get(), c.message_id));
+        EXPECT_TRUE(receiver.receive_osc(c.message.received(), c.message_id));
         EXPECT_TRUE(owner.commands.empty());
         tick_at(clock + 501);
         expect_one_command(c.requested);
@@ -147,8 +131,8 @@ TEST_F(zvt_commandreceiver_delayed_test, refuses_remote_values_that_are_not_numb
     tick_at(501);
     owner.commands.clear();
 
-    EXPECT_FALSE(receiver.receive_osc(osc_message("fast").get(), ""));
-    EXPECT_FALSE(receiver.receive_osc(osc_message("MSGID").get(), "MSGID"));
+    EXPECT_FALSE(receiver.receive_osc(osc_message("fast").received(), ""));
+    EXPECT_FALSE(receiver.receive_osc(osc_message("MSGID").received(), "MSGID"));
     tick_through(600, 2000);
     EXPECT_TRUE(owner.commands.empty());
     EXPECT_FLOAT_EQ(receiver.get_value(), 0.5f);
@@ -161,7 +145,7 @@ TEST(zvt_commandreceiver, passes_remote_values_on_at_once) {
     receiver.set_command_target(zvt_wptr<zvt_widget>(&owner), receiver_id);
     EXPECT_EQ(receiver.get_type(), WT_COMMANDRECEIVER);
 
-    EXPECT_TRUE(receiver.receive_osc(osc_message(0.25f).get(), ""));
+    EXPECT_TRUE(receiver.receive_osc(osc_message(0.25f).received(), ""));
     ASSERT_EQ(owner.commands.size(), 1u);
     EXPECT_EQ(owner.commands[0].command_id, receiver_id);
     EXPECT_FLOAT_EQ(owner.commands[0].value, 0.25f);

@@ -14,6 +14,8 @@ class zvt_intcontrol_test : public zvt_buttongltest {
 protected:
     void SetUp() override {
         zvt_buttongltest::SetUp();
+        if (HasFatalFailure())
+            return;
         control = std::make_unique<zvt_intcontrol>();
         control->set_command_target(zvt_wptr<zvt_widget>(&target), id);
         register_toplevel(*control);
@@ -22,12 +24,7 @@ protected:
 
     static t_command release_of(int button) { return t_command{float(button), 0, 0, 1}; }
 
-    void event(int kind, int y) {
-        t_mouseevent e;
-        e.kind = kind;
-        e.y = y;
-        control->handle_event(&e);
-    }
+    void event(int kind, int y) { zvt_send_mouse(*control, kind, 0, y); }
     // A press at y 0 and a drag by dy pixels.
     void drag(int dy) {
         event(0, 0);

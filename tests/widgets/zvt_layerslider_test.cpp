@@ -48,13 +48,7 @@ TEST_F(zvt_layerslider_test, AValueReachesTheSameSliderOfEveryChainedLayerOnly) 
 
 TEST_F(zvt_layerslider_test, MouseAndUndoneValuesTravelToo) {
     a.translationx_slider.set_rect(0, 0, 1, 1);
-    t_mouseevent press;
-    press.kind = 0;
-    press.x = 75;
-    press.y = 5;
-    press.extents.x2 = 100;
-    press.extents.y2 = 10;
-    a.translationx_slider.handle_event(&press);
+    zvt_send_mouse(a.translationx_slider, 0, 75, 5, {0, 0, 100, 10});
     EXPECT_FLOAT_EQ(c.translationx_slider.get_value(), 0.75f);
 
     // Undo states are scaled values; the translation's range is -1..1.

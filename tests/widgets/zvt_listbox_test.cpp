@@ -14,13 +14,7 @@ namespace {
 
 // A mouse event at y on a widget whose window extents are (0, 0)-(10, 100).
 void press_at(zvt_widget& w, int kind, int y) {
-    t_mouseevent e;
-    e.kind = kind;
-    e.x = 5;
-    e.y = y;
-    e.extents.x2 = 10;
-    e.extents.y2 = 100;
-    w.handle_event(&e);
+    zvt_send_mouse(w, kind, 5, y, {0, 0, 10, 100});
 }
 
 class zvt_listbox_test : public testing::Test {

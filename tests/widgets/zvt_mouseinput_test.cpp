@@ -3,8 +3,6 @@
 #include "widgets/zvt_widgetregistry.h"
 
 #include <gtest/gtest.h>
-#include <wx/app.h>
-#include <wx/glcanvas.h>
 
 #include <deque>
 #include <string>
@@ -25,16 +23,20 @@ protected:
     }
 
     // Moves the system's pointer over the canvas, to a point in units.
-    void warp_to(double ux, double uy) {
-        set_mouse_window(gl().canvas());
-        gl().canvas()->WarpPointer(px(ux), canvas_height - px(uy));
-        wxTheApp->Yield(true);
-    }
+    void warp_to(double ux, double uy) { warp_pointer(px(ux), canvas_height - px(uy)); }
 
     void paint_at(int ms) {
-        frame_time_ms = ms;
-        frame_time = ms;
+        zvt_set_frame_clock(ms);
         paint();
+    }
+
+    // A widget at (1, 1)-(2, 2) enlarged at 1000 ms to (1, 1)-(10, 10).
+    static void enlarge_at_one_second(zvt_widgetprobe& w) {
+        w.place(1, 1, 2, 2);
+        w.set_active_box(1, 1, 10, 10);
+        register_toplevel(w);
+        frame_time_ms = 1000;
+        w.enlarge();
     }
 };
 
@@ -163,11 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(zvt_mouseinput_test, AnEnlargedWidgetReturns4000msLaterWhenTheMouseIsOutside) {
     zvt_widgetprobe w;
-    w.place(1, 1, 2, 2);
-    w.set_active_box(1, 1, 10, 10);
-    register_toplevel(w);
-    frame_time_ms = 1000;
-    w.enlarge();
+    enlarge_at_one_second(w);
     paint_at(5000);
     EXPECT_TRUE(w.is_enlarged());
     paint_at(5001);
@@ -177,11 +175,7 @@ TEST_F(zvt_mouseinput_test, AnEnlargedWidgetReturns4000msLaterWhenTheMouseIsOuts
 
 TEST_F(zvt_mouseinput_test, AnEnlargedWidgetStaysWhileTheMouseIsInsideIt) {
     zvt_widgetprobe w;
-    w.place(1, 1, 2, 2);
-    w.set_active_box(1, 1, 10, 10);
-    register_toplevel(w);
-    frame_time_ms = 1000;
-    w.enlarge();
+    enlarge_at_one_second(w);
     paint_at(1000);
     warp_to(8, 8);
     ASSERT_TRUE(w.is_mouse_inside());

@@ -35,9 +35,9 @@ protected:
         register_toplevel(*notebook);
     }
 
-    void add_three() {
+    void add_three(zvt_testnotebook& n) {
         for (const char* title : {"Keystone", "Bitmap", "IO"})
-            notebook->add_page(title, owner, &zvt_pageowner::other_page);
+            n.add_page(title, owner, &zvt_pageowner::other_page);
     }
 
     static void release_tab(zvt_testnotebook& n, int index) {
@@ -50,7 +50,7 @@ protected:
 
 TEST_F(zvt_notebookpanel_test, AddingAPageShowsTheFirstAndEachTabRaisesItsIndex) {
     EXPECT_EQ(notebook->current_page, -1);
-    add_three();
+    add_three(*notebook);
     notebook->current_page = 2;
     notebook->add_page("Fourth", owner, &zvt_pageowner::other_page);
     EXPECT_EQ(notebook->current_page, 0);
@@ -69,8 +69,7 @@ TEST_F(zvt_notebookpanel_test, AddingAPageShowsTheFirstAndEachTabRaisesItsIndex)
 TEST_F(zvt_notebookpanel_test, SetPageAppendsPastTheEndAndLaterReplacesDeletingTheOldTab) {
     for (int index : {3, -1, 7}) {
         auto n = std::make_unique<zvt_testnotebook>();
-        for (const char* title : {"Keystone", "Bitmap", "IO"})
-            n->add_page(title, owner, &zvt_pageowner::other_page);
+        add_three(*n);
         n->set_page(index, "Element", owner, &zvt_pageowner::other_page);
         ASSERT_EQ(n->get_page_count(), 4u) << index;
         EXPECT_EQ(n->current_page, 0) << index;
@@ -94,7 +93,7 @@ TEST_F(zvt_notebookpanel_test, SetPageAppendsPastTheEndAndLaterReplacesDeletingT
 }
 
 TEST_F(zvt_notebookpanel_test, ReleasingATabWithTheMouseShowsItsPage) {
-    add_three();
+    add_three(*notebook);
     paint();
     zvt_textbutton& second = *notebook->get_tab(1);
     press(second);

@@ -48,15 +48,6 @@ protected:
         panel->on_command(t_command{0, 0, 0, -1});
     }
 
-    void double_click() {
-        t_mouseevent e;
-        e.kind = 2;
-        panel->handle_event(&e);
-    }
-
-    // Canvas units the mouse covers over a distance of pixels.
-    static float units(int pixels) { return pixels * 17.0f / canvas_width; }
-
     std::unique_ptr<zvt_panel> panel;
 };
 
@@ -124,7 +115,7 @@ TEST_F(zvt_panel_test, ADoubleClickRestoresTheSizeOfTheLastRelayoutNotOfSetRect)
     drag_handle_to(2, 2);
     EXPECT_FLOAT_EQ(box().x2, 3.0f);
     paint();
-    mouse(*panel, 0, 2);
+    double_click(*panel);
     EXPECT_FLOAT_EQ(box().x2, 3.0f);
     EXPECT_FLOAT_EQ(box().y1, 1.0f);
     EXPECT_FLOAT_EQ(handle().transX, 3.0f);
@@ -133,9 +124,7 @@ TEST_F(zvt_panel_test, ADoubleClickRestoresTheSizeOfTheLastRelayoutNotOfSetRect)
     // Sized only by set_rect, a panel keeps its initial anchors.
     zvt_panel fresh;
     fresh.set_rect(0, 0, 4, 4);
-    t_mouseevent e;
-    e.kind = 2;
-    fresh.handle_event(&e);
+    zvt_send_mouse(fresh, 2);
     EXPECT_FLOAT_EQ(fresh.get_bbox().x2, -1.0f);
     EXPECT_FLOAT_EQ(fresh.get_bbox().y1, -1.0f);
 }
@@ -148,8 +137,7 @@ TEST_F(zvt_panel_test, ScrollToClampsTheFractionAndGlidesOverOneSecond) {
     int now = 1000;
     for (const auto& c : cases) {
         const float from = panel->get_scroll_offset();
-        frame_time_ms = now;
-        frame_time = now;
+        zvt_set_frame_clock(now);
         panel->scroll_to(c.fraction);
         frame_time_ms = now + 500;
         panel->get_scrollbar().tick();

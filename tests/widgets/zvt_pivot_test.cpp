@@ -35,10 +35,6 @@ protected:
         for (const auto& [dx, dy] : offsets)
             dispatch_mouse(-1, -1, x + dx, y - dy);
     }
-    void release_at(const zvt_widget& w) { dispatch_mouse(0, 1, client_x(w, 0.5), client_y(w, 0.5)); }
-
-    // Canvas units the mouse covers over a distance of pixels.
-    static float units(int pixels) { return pixels * 17.0f / canvas_width; }
 };
 
 TEST_F(zvt_pivot_test, ADragMovesByTheMouseDistanceOverTheScale) {
@@ -48,7 +44,7 @@ TEST_F(zvt_pivot_test, ADragMovesByTheMouseDistanceOverTheScale) {
         drag(*pivot, {{30, -15}});
         EXPECT_NEAR(pivot->transX, 5 + units(30) / scale, 0.01) << scale;
         EXPECT_NEAR(pivot->transY, 5 - units(15) / scale, 0.01) << scale;
-        release_at(*pivot);
+        release(*pivot);
     }
 }
 
@@ -84,7 +80,7 @@ TEST_F(zvt_pivot_test, APressOutsideTheSelectionReplacesIt) {
     auto b = placed(8, 5);
     paint();
     drag(*a, {});
-    release_at(*a);
+    release(*a);
     drag(*b, {{15, 0}});
     EXPECT_FALSE(zvt_pivot::is_in_drag_selection(a.get()));
     EXPECT_FLOAT_EQ(a->transX, 5.0f);
@@ -99,7 +95,7 @@ TEST_F(zvt_pivot_test, AMoveAlonePivotDragsOnlyItself) {
     register_toplevel(*alone);
     paint();
     drag(*a, {});
-    release_at(*a);
+    release(*a);
     drag(*alone, {{15, 0}});
     EXPECT_TRUE(zvt_pivot::is_in_drag_selection(a.get()));
     EXPECT_FALSE(zvt_pivot::is_in_drag_selection(alone.get()));

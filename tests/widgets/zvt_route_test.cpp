@@ -36,25 +36,12 @@ public:
     std::map<std::pair<int, int>, float> values;
 };
 
-t_mouseevent mouse(int kind, int x, int y) {
-    t_mouseevent event;
-    event.kind = kind;
-    event.x = x;
-    event.y = y;
-    return event;
-}
-
 class zvt_route_test : public testing::Test {
 protected:
     void SetUp() override {
-        set_clock(0);
+        zvt_set_frame_clock(0);
         store->set_bool("/stability/", "verbose", true);
         store->set_string("/stability/", "lasterror", "noerror");
-    }
-
-    static void set_clock(int ms) {
-        frame_time_ms = ms;
-        frame_time = ms;
     }
 
     zvt_route& connect(zvt_widget& from, zvt_widget& to) {
@@ -137,7 +124,7 @@ TEST_P(zvt_route_formula, TheTargetGetsTheClampedResult) {
     zvt_route& route = connect(source, target);
     route.set_expression(c.formula);
     ASSERT_EQ(route.get_formula(), c.formula);
-    set_clock(c.clock_ms);
+    zvt_set_frame_clock(c.clock_ms);
     target.set_value(0.25f);
     EXPECT_NEAR(carry(c.x), c.expected, 1e-5);
 }
@@ -288,9 +275,8 @@ TEST_F(zvt_route_test, ADyingEndTakesTheRouteOutOfTheOtherEnd) {
 
 TEST_F(zvt_route_test, TheDeleteButtonRemovesAndTheMinimiseButtonHides) {
     zvt_route& route = connect(source, target);
-    t_mouseevent click = mouse(2, 0, 0);
-    source.handle_event(&click);
-    target.handle_event(&click);
+    zvt_send_mouse(source, 2);
+    zvt_send_mouse(target, 2);
     ASSERT_TRUE(source.is_toggled() && target.is_toggled());
     // Only a released button counts.
     route.on_command(t_command{1.0f, 0.0f, 0.0f, 0.0f});
@@ -311,15 +297,12 @@ TEST_F(zvt_route_test, DraggingTheBoxOntoTheBottomLeftPanelDeletesTheRoute) {
     zvt_route& route = connect(source, target);
     zvt_widgetprobe panel(WT_LINKSUNTEN);
     zvt_widgetprobe other(WT_PANEL);
-    t_mouseevent event = mouse(0, 100, 100);
-    route.handle_event(&event);
+    zvt_send_mouse(route, 0, 100, 100);
     registry.get().set_drop_target(zvt_wptr<zvt_widget>(&other));
-    event = mouse(-1, 120, 90);
-    route.handle_event(&event);
+    zvt_send_mouse(route, -1, 120, 90);
     EXPECT_EQ(source.get_outgoing_route_count(), 1u);
     registry.get().set_drop_target(zvt_wptr<zvt_widget>(&panel));
-    event = mouse(-1, 10, 10);
-    route.handle_event(&event);
+    zvt_send_mouse(route, -1, 10, 10);
     EXPECT_EQ(source.get_outgoing_route_count(), 0u);
     EXPECT_EQ(target.get_incoming_route_count(), 0u);
 }
@@ -328,7 +311,7 @@ TEST_F(zvt_route_test, DraggingTheBoxOntoTheBottomLeftPanelDeletesTheRoute) {
 // through the hook and keeps its place in the settings.
 TEST_F(zvt_route_test, ADoubleClickOpensTheExpressionEditor) {
     zvt_route& route = connect(source, target);
-    t_mouseevent click = mouse(2, 0, 0);
+    t_mouseevent click = zvt_mouse_event(2);
 
     route.handle_event(&click);
     ASSERT_EQ(answers.messages.size(), 1u);
@@ -399,12 +382,6 @@ TEST_F(zvt_route_test, ShiftDropsBetweenSlidersAndListBoxesMakeRoutes) {
 // The documents: what a widget writes for its routes and reads back.
 class zvt_route_document : public zvt_route_test {
 protected:
-    static std::string printed(const TiXmlNode& node) {
-        TiXmlPrinter printer;
-        node.Accept(&printer);
-        return printer.CStr();
-    }
-
     static std::string id_text(const zvt_widget& w) {
         return wxString::Format("%.6d", w.get_id()).ToStdString();
     }
@@ -422,12 +399,12 @@ TEST_F(zvt_route_document, TheRouteElementIsWrittenByteExact) {
     route.set_expression("mod(delta,2)*.5                 // half speed");
     TiXmlElement holder("holder");
     route.save_xml(&holder);
-    EXPECT_EQ(printed(*holder.FirstChildElement()),
+    EXPECT_EQ(zvt_printed(*holder.FirstChildElement()),
               "<Route Function=\"mod(delta,2)*.5                 // half speed\" from_id=\"" +
                   id_text(source) + "\" to_id=\"" + id_text(target) + "\" />\n");
 
     source.set_name("/zvt/beatslider");
-    EXPECT_EQ(printed(saved(source)),
+    EXPECT_EQ(zvt_printed(saved(source)),
               "<InnerWidget id=\"" + id_text(source) +
                   "\">\n    <Route Function=\"mod(delta,2)*.5                 // half "
                   "speed\" from_id=\"/zvt/beatslider\" to_id=\"" +
@@ -441,7 +418,7 @@ TEST_F(zvt_route_document, TheRouteElementIsWrittenByteExact) {
     zvt_route pending(zvt_wptr<zvt_widget>(&source), 12, 3);
     TiXmlElement alone("holder");
     pending.save_xml(&alone);
-    EXPECT_EQ(printed(*alone.FirstChildElement()),
+    EXPECT_EQ(zvt_printed(*alone.FirstChildElement()),
               "<Route Function=\"1.0 * x\" from_id=\"" + id_text(source) + "\" />\n");
 }
 

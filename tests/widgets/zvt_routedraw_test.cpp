@@ -27,11 +27,7 @@ protected:
         route = source->add_route_to(zvt_wptr<zvt_widget>(target.get()));
     }
 
-    void toggle(zvt_widget& end) {
-        t_mouseevent click;
-        click.kind = 2;
-        end.handle_event(&click);
-    }
+    static void toggle(zvt_widget& end) { zvt_send_mouse(end, 2); }
 
     // The mouse entry takes y downward.
     static void mouse(int kind, double x_units, double y_units) {
@@ -124,33 +120,19 @@ TEST_F(zvt_routedraw_test, TheBoxFollowsADragAndStaysWithinTheCanvas) {
     const t_widget_extents home = route->get_bbox();
     const double k = 17.0 / zvt_gltestcontext::width;
 
-    t_mouseevent event;
-    event.kind = 0;
-    event.x = 100;
-    event.y = 100;
-    route->handle_event(&event);
-    event.kind = -1;
-    event.x = 80;
-    event.y = 110;
-    route->handle_event(&event);
+    zvt_send_mouse(*route, 0, 100, 100);
+    zvt_send_mouse(*route, -1, 80, 110);
     paint();
     EXPECT_NEAR(route->get_bbox().x1, home.x1 - k * 20, 1e-4);
     EXPECT_NEAR(route->get_bbox().y1, home.y1 + k * 10, 1e-4);
-    event.kind = 1;
-    route->handle_event(&event);
+    zvt_send_mouse(*route, 1, 80, 110);
     paint();
     EXPECT_NEAR(route->get_bbox().x1, home.x1 - k * 20, 1e-4);
 
     // Far out of the canvas: the corner is pulled back to 10 pixels from
     // the lower left, or 3 by 1.5 units from the upper right.
-    event.kind = 0;
-    event.x = 0;
-    event.y = 0;
-    route->handle_event(&event);
-    event.kind = -1;
-    event.x = -500;
-    event.y = 500;
-    route->handle_event(&event);
+    zvt_send_mouse(*route, 0, 0, 0);
+    zvt_send_mouse(*route, -1, -500, 500);
     paint();
     const double unit = zvt_gltestcontext::width / 17.0;
     EXPECT_NEAR(route->get_bbox().x1, k * 10, 1e-4);

@@ -11,21 +11,9 @@
 
 namespace {
 
-// A mouse event on a widget whose window extents are the given box.
-t_mouseevent event_at(int kind, float x, float y, float x1 = 0, float y1 = 0, float x2 = 100, float y2 = 10) {
-    t_mouseevent e;
-    e.kind = kind;
-    e.x = int(x);
-    e.y = int(y);
-    e.extents.x1 = x1;
-    e.extents.y1 = y1;
-    e.extents.x2 = x2;
-    e.extents.y2 = y2;
-    return e;
-}
-
-void handle(zvt_widget& w, t_mouseevent e) {
-    w.handle_event(&e);
+// A mouse event on a widget whose window extents are 100 by 10 pixels.
+void handle(zvt_widget& w, int kind, int x, int y) {
+    zvt_send_mouse(w, kind, x, y, {0, 0, 100, 10});
 }
 
 TiXmlElement* saved(const zvt_slider& slider, TiXmlDocument& doc) {
@@ -84,7 +72,7 @@ TEST_P(zvt_slider_mouse, TheValueFollowsTheLongerSideCutToThousandths) {
     const t_mouse_case& c = GetParam();
     zvt_slider slider;
     slider.set_rect(0, 0, 1, 1);
-    handle(slider, event_at(0, c.x, c.y, c.x1, c.y1, c.x2, c.y2));
+    zvt_send_mouse(slider, 0, int(c.x), int(c.y), {c.x1, c.y1, c.x2, c.y2});
     EXPECT_FLOAT_EQ(slider.get_value(), c.expected);
 }
 
@@ -103,17 +91,17 @@ INSTANTIATE_TEST_SUITE_P(fractions, zvt_slider_mouse,
 TEST_F(zvt_slider_test, ASmallSliderFollowsTheMouseOnlyWhileEnlarged) {
     zvt_slider slider;
     slider.set_command_target(zvt_wptr<zvt_widget>(&target), 7);
-    handle(slider, event_at(0, 20, 5));
+    handle(slider, 0, 20, 5);
     EXPECT_FLOAT_EQ(slider.get_value(), 0.5f);
     EXPECT_FALSE(slider.is_enlarged());
 
-    handle(slider, event_at(1, 20, 5));
+    handle(slider, 1, 20, 5);
     ASSERT_TRUE(slider.is_enlarged());
     EXPECT_FLOAT_EQ(slider.get_bbox().y1, -2.0f);
-    handle(slider, event_at(-1, 80, 5));
+    handle(slider, -1, 80, 5);
     EXPECT_FLOAT_EQ(slider.get_value(), 0.8f);
 
-    handle(slider, event_at(5, 0, 0));
+    handle(slider, 5, 0, 0);
     EXPECT_FALSE(slider.is_enlarged());
     EXPECT_FLOAT_EQ(slider.get_bbox().y1, 0.0f);
     EXPECT_FLOAT_EQ(slider.get_bbox().y2, 1.0f);
@@ -128,11 +116,11 @@ TEST_F(zvt_slider_test, ASmallSliderFollowsTheMouseOnlyWhileEnlarged) {
 
 TEST_F(zvt_slider_test, ADoubleClickAppliesTheStoredValue) {
     zvt_slider slider;
-    handle(slider, event_at(2, 0, 0));
+    handle(slider, 2, 0, 0);
     EXPECT_FLOAT_EQ(slider.get_value(), 0.0f);
     slider.store_value(0.6f);
     slider.set_value(0.1f);
-    handle(slider, event_at(2, 0, 0));
+    handle(slider, 2, 0, 0);
     EXPECT_FLOAT_EQ(slider.get_value(), 0.6f);
 }
 
@@ -188,18 +176,15 @@ TEST_F(zvt_slider_test, AScrollBarPagesByAtMostATenthTowardsTheMouse) {
     for (const t_case& c : {t_case{0.2f, 70, 0.3f}, t_case{0.78f, 75, 0.75f}}) {
         zvt_scrollbar bar;
         bar.set_value(c.start);
-        frame_time_ms = 0;
-        frame_time = 0;
-        handle(bar, event_at(0, c.mouse_x, 5));
+        zvt_set_frame_clock(0);
+        handle(bar, 0, int(c.mouse_x), 5);
         bar.tick();
         EXPECT_FLOAT_EQ(bar.get_value(), c.start);
-        handle(bar, event_at(1, c.mouse_x, 5));
-        frame_time_ms = 500;
-        frame_time = 500;
+        handle(bar, 1, int(c.mouse_x), 5);
+        zvt_set_frame_clock(500);
         bar.tick();
         EXPECT_NEAR(bar.get_value(), (c.start + c.expected) / 2, 1e-3);
-        frame_time_ms = 1000;
-        frame_time = 1000;
+        zvt_set_frame_clock(1000);
         bar.tick();
         EXPECT_NEAR(bar.get_value(), c.expected, 1e-5);
         EXPECT_FALSE(bar.is_enlarged());
@@ -208,9 +193,8 @@ TEST_F(zvt_slider_test, AScrollBarPagesByAtMostATenthTowardsTheMouse) {
 
 TEST_F(zvt_slider_test, AScrollBarDragReachesTheMouseAtTheNextTickAndKeepsNoHistory) {
     zvt_scrollbar bar;
-    frame_time_ms = 0;
-    frame_time = 0;
-    handle(bar, event_at(-1, 25, 5));
+    zvt_set_frame_clock(0);
+    handle(bar, -1, 25, 5);
     EXPECT_FLOAT_EQ(bar.get_value(), 0.5f);
     bar.tick();
     EXPECT_FLOAT_EQ(bar.get_value(), 0.25f);

@@ -34,15 +34,7 @@ protected:
     // A mouse event at a pixel offset into a field whose window extents are
     // 100 pixels wide, 25 pixels to the unit.
     void mouse(int kind, float offset) {
-        t_mouseevent e;
-        e.kind = kind;
-        e.x = int(100 + offset);
-        e.y = 10;
-        e.extents.x1 = 100;
-        e.extents.y1 = 0;
-        e.extents.x2 = 200;
-        e.extents.y2 = 25;
-        control.handle_event(&e);
+        zvt_send_mouse(control, kind, int(100 + offset), 10, {100, 0, 200, 25});
     }
     void bind_slider(double lo, double hi, double scaled) {
         slider.set_range(lo, hi);
@@ -265,8 +257,7 @@ TEST_F(zvt_spinctrl_test, TheFocusFollowsPressesAndEndsWithTheControl) {
     auto other = std::make_unique<zvt_spinctrl>();
     mouse(0, 0);
     EXPECT_EQ(zvt_spinctrl::get_focused(), &control);
-    t_mouseevent press;
-    other->handle_event(&press);
+    zvt_send_mouse(*other, 0);
     EXPECT_EQ(zvt_spinctrl::get_focused(), other.get());
     other.reset();
     EXPECT_EQ(zvt_spinctrl::get_focused(), nullptr);
@@ -349,7 +340,7 @@ TEST_F(zvt_spinctrl_draw_test, TheFocusedFieldIsDrawnPinkWithItsSelectionDarkene
 
     // "0.250" was shown: the highlight covers its five characters and the
     // 10-pixel margin, 35 pixels.
-    mouse(*control, 0, 2);
+    double_click(*control);
     paint();
     expect_face(30, 214, 153, 153);
     expect_face(40, 255, 179, 179);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -72,13 +73,10 @@ protected:
         t_widget_extents e;
         button.get_window_extents(e);
         const int w = shared_cache().text_width(text, 9);
-        const double x = std::floor(e.x1 + shift_x + (e.x2 - e.x1 - w) / 2.0);
-        const double y = std::floor(e.y1 + shift_y + (e.y2 - e.y1 - 8) / 2.0);
+        const int x = int(std::floor(e.x1 + shift_x + (e.x2 - e.x1 - w) / 2.0));
+        const int y = int(std::floor(e.y1 + shift_y + (e.y2 - e.y1 - 8) / 2.0));
         const zvt_inkbox drawn = ink_box();
-        clear_canvas();
-        glWindowPos2d(x, y);
-        draw_text_printf(9, text);
-        const zvt_inkbox expected = ink_box();
+        const zvt_inkbox expected = core_ink(text, 9, x, y);
         EXPECT_FALSE(drawn.empty());
         EXPECT_EQ(drawn.x1, expected.x1);
         EXPECT_EQ(drawn.y1, expected.y1);
@@ -190,7 +188,7 @@ TEST_F(zvt_textbutton_test, AnEditableButtonAsksForItsCaptionOnADoubleClick) {
     answers.text_answers.push_back(std::nullopt);
     answers.text_answers.push_back(wxString("new"));
     target.commands.clear();
-    mouse(*button, 0, 2);
+    double_click(*button);
     ASSERT_EQ(answers.texts.size(), 1u);
     EXPECT_EQ(answers.texts[0].message, "Change Text");
     EXPECT_EQ(answers.texts[0].caption, "Please enter text");
@@ -199,13 +197,13 @@ TEST_F(zvt_textbutton_test, AnEditableButtonAsksForItsCaptionOnADoubleClick) {
     EXPECT_EQ(commands_of(target), (zvt_commands{{4, 0, 0, 2}, {4, 0, 0, 0}}));
 
     target.commands.clear();
-    mouse(*button, 0, 2);
+    double_click(*button);
     EXPECT_EQ(button->get_text(), "new");
     EXPECT_EQ(commands_of(target), (zvt_commands{{4, 0, 0, 2}}));
 
     // The same text confirmed still tells the owner.
     target.commands.clear();
-    mouse(*button, 0, 2);
+    double_click(*button);
     EXPECT_EQ(commands_of(target), (zvt_commands{{4, 0, 0, 2}, {4, 0, 0, 0}}));
 }
 
@@ -218,13 +216,13 @@ TEST_F(zvt_textbutton_test, AFileNameButtonOffersAChooserForItsType) {
     answers.choose("/shows/hall.zvtkeystone2");
     answers.cancel_file();
     target.commands.clear();
-    mouse(*button, 0, 2);
+    double_click(*button);
     ASSERT_EQ(answers.files.size(), 1u);
     EXPECT_EQ(answers.files[0].message, "Choose a file of type  *.zvtkeystone2");
     EXPECT_EQ(answers.files[0].wildcard, "*.zvtkeystone2");
     EXPECT_EQ(answers.files[0].default_dir, "/shows");
     EXPECT_EQ(button->get_text(), "/shows/hall.zvtkeystone2");
-    mouse(*button, 0, 2);
+    double_click(*button);
     EXPECT_EQ(button->get_text(), "/shows/hall.zvtkeystone2");
     EXPECT_EQ(commands_of(target), (zvt_commands{{4, 0, 0, 2}, {4, 0, 0, 2}}));
 }

@@ -16,15 +16,6 @@ const wxString sample = "HHHH";
 
 class zvt_textcache_test : public zvt_textgltest {
 protected:
-    // Ink of the text drawn by the drawing core alone at window pixel (x, y):
-    // where the other operations' placements are measured from.
-    static zvt_inkbox core_ink(const wxString& text, int size, int x, int y) {
-        clear_canvas();
-        glWindowPos2i(x, y);
-        draw_text_printf(size, text);
-        return ink_box();
-    }
-
     static double raster_x() {
         GLdouble position[4];
         glGetDoublev(GL_CURRENT_RASTER_POSITION, position);

@@ -76,4 +76,13 @@ protected:
     }
 
     static void clear_canvas() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
+
+    // Ink of the text drawn by the drawing core alone at window pixel (x, y):
+    // where the placements of the operations built on it are measured from.
+    static zvt_inkbox core_ink(const wxString& text, int size, int x, int y) {
+        clear_canvas();
+        glWindowPos2i(x, y);
+        draw_text_printf(size, text);
+        return ink_box();
+    }
 };

@@ -1,4 +1,3 @@
-#include "zvt_tempresources.h"
 #include "zvt_textfixture.h"
 
 #include "core/zvt_config.h"
@@ -6,8 +5,6 @@
 #include "media/zvt_linksunten.h"
 
 #include <gtest/gtest.h>
-#include <wx/app.h>
-#include <wx/glcanvas.h>
 
 namespace {
 
@@ -15,11 +12,7 @@ namespace {
 // layer and the hint line of the bottom-left panel.
 class zvt_textoverlay_test : public zvt_textgltest {
 protected:
-    void warp_to(int client_x) {
-        set_mouse_window(gl().canvas());
-        gl().canvas()->WarpPointer(client_x, canvas_height / 2);
-        wxTheApp->Yield(true);
-    }
+    void warp_to(int client_x) { warp_pointer(client_x, canvas_height / 2); }
 
     // What draw_text alone draws of the text at window pixel (x, y).
     static std::vector<unsigned char> expected(const wxString& text, int x, int y) {
@@ -30,7 +23,6 @@ protected:
         return read_canvas();
     }
 
-    zvt_tempresources resources{"textoverlay"};
     Singleton<zvt_config>::scoped store;
 };
 

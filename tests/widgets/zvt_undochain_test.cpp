@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <new>
 
 namespace {
@@ -39,6 +38,15 @@ struct undoable_widget : zvt_widgetprobe, zvt_undoable<float> {
 class zvt_undochain_test : public testing::Test {
 protected:
     zvt_undochain_test() { undoable_widget().change(0.0f); }
+
+    // The widget changes to 0.1 and 0.2, then another one changes twice and dies.
+    static void change_before_a_dead_widget(undoable_widget& survivor) {
+        survivor.change(0.1f);
+        survivor.change(0.2f);
+        undoable_widget doomed;
+        doomed.change(0.6f);
+        doomed.change(0.7f);
+    }
 
     zvt_registryscope registry;
 };
@@ -106,12 +114,7 @@ TEST_F(zvt_undochain_test, any_store_ends_what_could_be_redone) {
 
 TEST_F(zvt_undochain_test, an_undo_consumes_the_step_of_a_dead_widget) {
     undoable_widget a;
-    a.change(0.1f);
-    a.change(0.2f);
-    auto b = std::make_unique<undoable_widget>();
-    b->change(0.6f);
-    b->change(0.7f);
-    b.reset();
+    change_before_a_dead_widget(a);
 
     undochain_undo();
     EXPECT_FLOAT_EQ(a.get_value(), 0.2f);
@@ -121,12 +124,7 @@ TEST_F(zvt_undochain_test, an_undo_consumes_the_step_of_a_dead_widget) {
 
 TEST_F(zvt_undochain_test, a_store_drops_the_steps_of_dead_widgets) {
     undoable_widget a;
-    a.change(0.1f);
-    a.change(0.2f);
-    auto b = std::make_unique<undoable_widget>();
-    b->change(0.6f);
-    b->change(0.7f);
-    b.reset();
+    change_before_a_dead_widget(a);
     a.change(0.3f);
 
     undochain_undo();

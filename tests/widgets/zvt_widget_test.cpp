@@ -219,11 +219,7 @@ TEST_F(zvt_widget_test, BaseEventHandlingSetsPressedToggledHoverAndTheHint) {
     frame_time_ms = 1234;
     zvt_widgetprobe w;
     w.set_helptext("gain: the input level");
-    auto event = [&w](int kind) {
-        t_mouseevent e;
-        e.kind = kind;
-        w.handle_event(&e);
-    };
+    auto event = [&w](int kind) { zvt_send_mouse(w, kind); };
     event(0);
     EXPECT_TRUE(w.is_pressed());
     EXPECT_TRUE(w.is_hovered());

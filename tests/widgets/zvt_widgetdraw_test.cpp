@@ -20,11 +20,6 @@ unsigned id_of(const zvt_widget& w) {
     return unsigned(w.get_id());
 }
 
-bool near_colour(const zvt_rgba& got, int r, int g, int b) {
-    auto close = [](int a, int b) { return a - b <= 2 && b - a <= 2; };
-    return close(got.r, r) && close(got.g, g) && close(got.b, b);
-}
-
 TEST_F(zvt_widgetdraw_test, TopLevelWidgetsAreDrawnInOrderEachNearerThanTheOneBefore) {
     zvt_widgetprobe a, b, c;
     for (zvt_widget* w : {&a, &b, &c})

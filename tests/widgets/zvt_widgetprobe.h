@@ -1,8 +1,9 @@
 #pragma once
-// A widget that records what the registry and the mouse entry do to it, and
-// the fixture of drawing tests: the shared OpenGL context set up as the main
-// canvas sets up a paint (17 units wide, near -100, far 100), with a registry
-// of its own.
+// A widget that records what the registry and the mouse entry do to it, the
+// helpers widget tests share (events handed to a widget directly, the frame
+// clock, boxes and saved nodes compared), and the fixture of drawing tests:
+// the shared OpenGL context set up as the main canvas sets up a paint (17
+// units wide, near -100, far 100), with a registry of its own.
 
 #include "zvt_gltestcontext.h"
 #include "zvt_registryscope.h"
@@ -11,6 +12,10 @@
 #include "core/zvt_globals.h"
 #include "widgets/zvt_mouseinput.h"
 #include "widgets/zvt_widget.h"
+
+#include <tinyxml.h>
+#include <wx/app.h>
+#include <wx/glcanvas.h>
 
 #include <cctype>
 #include <functional>
@@ -86,6 +91,44 @@ template <typename... T> std::string zvt_case_name(const T&... parts) {
     return name;
 }
 
+// A box's corners, each within float precision.
+inline void zvt_expect_box(const t_widget_extents& box, float x1, float y1, float x2, float y2) {
+    EXPECT_FLOAT_EQ(box.x1, x1);
+    EXPECT_FLOAT_EQ(box.y1, y1);
+    EXPECT_FLOAT_EQ(box.x2, x2);
+    EXPECT_FLOAT_EQ(box.y2, y2);
+}
+
+// A saved node as it is written to the file.
+inline std::string zvt_printed(const TiXmlNode& node) {
+    TiXmlPrinter printer;
+    node.Accept(&printer);
+    return printer.CStr();
+}
+
+// Sets the frame clock widgets read, in both its forms.
+inline void zvt_set_frame_clock(int ms) {
+    frame_time_ms = ms;
+    frame_time = ms;
+}
+
+// A mouse event as the registry hands it to the widget it is aimed at: at
+// (x, y) in window pixels, the widget's window extents given by the box.
+inline t_mouseevent zvt_mouse_event(int kind, int x = 0, int y = 0, const t_widget_extents& box = {}) {
+    t_mouseevent e;
+    e.kind = kind;
+    e.x = x;
+    e.y = y;
+    e.extents = box;
+    return e;
+}
+
+// Hands a widget that event directly, past the registry.
+inline void zvt_send_mouse(zvt_widget& w, int kind, int x = 0, int y = 0, const t_widget_extents& box = {}) {
+    t_mouseevent e = zvt_mouse_event(kind, x, y, box);
+    w.handle_event(&e);
+}
+
 // Window pixels per canvas unit on the 256-pixel test canvas.
 constexpr double zvt_test_pixels_per_unit = 256.0 / 17.0;
 
@@ -101,8 +144,7 @@ protected:
         glOrtho(0.0, 17.0, 0.0, 17.0f / (float(canvas_width) / float(canvas_height)), -100.0, 100.0);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
-        frame_time_ms = 0;
-        frame_time = 0.0;
+        zvt_set_frame_clock(0);
         set_mouse_window(nullptr);
         clear_hit_extents();
     }
@@ -121,6 +163,22 @@ protected:
 
     // The window pixel at the centre of a point given in canvas units.
     static int px(double units) { return int(units * zvt_test_pixels_per_unit); }
+    // Whether each channel of the pixel lies within 2 of the colour's.
+    static bool near_colour(const zvt_rgba& p, int r, int g, int b) {
+        auto close = [](int x, int y) { return x - y <= 2 && y - x <= 2; };
+        return close(p.r, r) && close(p.g, g) && close(p.b, b);
+    }
+
+    // Canvas units the mouse covers over a distance of window pixels.
+    static float units(int pixels) { return pixels * 17.0f / canvas_width; }
+
+    // Moves the system's pointer over the canvas, to client pixels with y
+    // downward, for the handling that asks the system where the mouse is.
+    void warp_pointer(int client_x, int client_y) {
+        set_mouse_window(gl().canvas());
+        gl().canvas()->WarpPointer(client_x, client_y);
+        wxTheApp->Yield(true);
+    }
 
     // Reported errors are counted in the settings, which must not go into the build tree.
     zvt_tempresources resources{"widgetgl"};

@@ -32,9 +32,7 @@ protected:
     }
 
     void send(const zvt_widget& aim, int kind) {
-        t_mouseevent event;
-        event.kind = kind;
-        reg().dispatch_event(zvt_wptr<zvt_widget>(const_cast<zvt_widget*>(&aim)), event);
+        reg().dispatch_event(zvt_wptr<zvt_widget>(const_cast<zvt_widget*>(&aim)), zvt_mouse_event(kind));
     }
 
     // Reported errors are counted in the settings, which must not go into the build tree.

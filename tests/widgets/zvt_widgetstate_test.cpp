@@ -15,12 +15,6 @@
 
 namespace {
 
-std::string printed(const TiXmlNode& node) {
-    TiXmlPrinter printer;
-    node.Accept(&printer);
-    return printer.CStr();
-}
-
 // Widgets that take the ids below the one a test needs.
 std::vector<std::unique_ptr<zvt_widgetprobe>> take_ids(int count) {
     std::vector<std::unique_ptr<zvt_widgetprobe>> fillers;
@@ -34,13 +28,6 @@ void load_text(zvt_widget& w, const char* text, int context) {
     doc.Parse(text);
     ASSERT_NE(doc.RootElement(), nullptr) << text;
     w.load_xml(doc.RootElement(), context);
-}
-
-void expect_box(const t_widget_extents& box, float x1, float y1, float x2, float y2) {
-    EXPECT_FLOAT_EQ(box.x1, x1);
-    EXPECT_FLOAT_EQ(box.y1, y1);
-    EXPECT_FLOAT_EQ(box.x2, x2);
-    EXPECT_FLOAT_EQ(box.y2, y2);
 }
 
 struct t_saved_case {
@@ -62,7 +49,7 @@ TEST_P(zvt_widgetstate_saved, writes_the_id_and_the_boxes_that_differ_from_their
     GetParam().shape(w);
     TiXmlDocument doc;
     w.save_xml(&doc);
-    EXPECT_EQ(printed(doc), std::string(GetParam().expected) + "\n");
+    EXPECT_EQ(zvt_printed(doc), std::string(GetParam().expected) + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -89,7 +76,7 @@ TEST(zvt_widgetstate, appends_the_element_after_the_parents_children) {
     TiXmlElement set("Set");
     set.LinkEndChild(new TiXmlElement("Patch"));
     w.save_xml(&set);
-    EXPECT_EQ(printed(set), "<Set>\n    <Patch />\n    <InnerWidget id=\"000000\" />\n</Set>\n");
+    EXPECT_EQ(zvt_printed(set), "<Set>\n    <Patch />\n    <InnerWidget id=\"000000\" />\n</Set>\n");
 }
 
 TEST(zvt_widgetstate, loading_sets_only_the_attributes_present) {
@@ -99,19 +86,19 @@ TEST(zvt_widgetstate, loading_sets_only_the_attributes_present) {
     w.set_active_box(5, 6, 7, 8);
 
     load_text(w, R"(<InnerWidget id="000003" />)", 100);
-    expect_box(w.get_bbox(), 1, 2, 3, 4);
-    expect_box(w.get_active_bbox(), 5, 6, 7, 8);
+    zvt_expect_box(w.get_bbox(), 1, 2, 3, 4);
+    zvt_expect_box(w.get_active_bbox(), 5, 6, 7, 8);
     EXPECT_EQ(w.get_load_context(), 100);
 
     load_text(w, R"(<InnerWidget id="000003" bboxx2="9.5" bboxy1="junk" activebboxy2="-2" />)", 200);
-    expect_box(w.get_bbox(), 1, 2, 9.5f, 4);
-    expect_box(w.get_active_bbox(), 5, 6, 7, -2);
+    zvt_expect_box(w.get_bbox(), 1, 2, 9.5f, 4);
+    zvt_expect_box(w.get_active_bbox(), 5, 6, 7, -2);
     EXPECT_EQ(w.get_load_context(), 200);
 
     // A subclass's element without an "InnerWidget" hands over nothing.
     w.load_xml(nullptr, 300);
     EXPECT_EQ(w.get_load_context(), 200);
-    expect_box(w.get_bbox(), 1, 2, 9.5f, 4);
+    zvt_expect_box(w.get_bbox(), 1, 2, 9.5f, 4);
 }
 
 // Two widgets saved in one run with the ids 12 and 40, read back from the
@@ -148,8 +135,8 @@ protected:
 TEST_F(zvt_widgetstate_document, saved_ids_find_the_widgets_loaded_in_the_same_context) {
     zvt_widgetprobe a, b;
     load(a, b, 5000);
-    expect_box(a.get_bbox(), 0.5f, 1, 2, 3);
-    expect_box(b.get_bbox(), 0, 0, 1, 1);
+    zvt_expect_box(a.get_bbox(), 0.5f, 1, 2, 3);
+    zvt_expect_box(b.get_bbox(), 0, 0, 1, 1);
     EXPECT_EQ(registry.get().find_loaded(12, 5000).get(), &a);
     EXPECT_EQ(registry.get().find_loaded(40, 5000).get(), &b);
     EXPECT_EQ(registry.get().find_loaded(12, 4999).get(), nullptr);

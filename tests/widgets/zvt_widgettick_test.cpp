@@ -4,15 +4,12 @@
 #include "zvt_widgetprobe.h"
 
 #include "zvt_logcapture.h"
+#include "zvt_oscmessage.h"
 
 #include "widgets/t_value_animation.h"
 
-#include <oscpack/osc/OscOutboundPacketStream.h>
-#include <oscpack/osc/OscReceivedElements.h>
-
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -22,12 +19,7 @@ namespace {
 
 class zvt_widgettick_test : public testing::Test {
 protected:
-    void SetUp() override { set_clock(0); }
-
-    static void set_clock(int ms) {
-        frame_time_ms = ms;
-        frame_time = ms;
-    }
+    void SetUp() override { zvt_set_frame_clock(0); }
 
     // The command ids the owner received, in order.
     std::vector<int> received() const {
@@ -68,7 +60,7 @@ class zvt_widgettick_condition : public zvt_widgettick_test,
 
 TEST_P(zvt_widgettick_condition, FiresExactlyWhenTheComparisonHolds) {
     const t_condition_case& c = GetParam();
-    set_clock(c.clock_ms);
+    zvt_set_frame_clock(c.clock_ms);
     w.set_value(c.value);
     w.add_conditional_callback(c.condition, owner_link(), 17, false);
     w.tick();
@@ -118,11 +110,11 @@ TEST_F(zvt_widgettick_test, ACallbackWithRemoveFiresOnceAndOneWithoutFiresEveryF
     w.add_conditional_callback("value>=0.99", owner_link(), 1, true);
     w.add_conditional_callback("millis>5000", owner_link(), 2, false);
     w.set_value(0.5f);
-    set_clock(5000);
+    zvt_set_frame_clock(5000);
     w.tick();
     EXPECT_TRUE(owner->commands.empty());
     w.set_value(0.99f);
-    set_clock(5001);
+    zvt_set_frame_clock(5001);
     w.tick();
     w.tick();
     EXPECT_EQ(received(), (std::vector<int>{1, 2, 2}));
@@ -181,20 +173,20 @@ TEST_F(zvt_widgettick_test, OwnersMayBindVariablesOfTheirOwn) {
     double end_as_ms = 400;
     w.add_conditional_callback("end_as_ms-millis<=100", owner_link(), 5, true);
     w.get_cond_parser()->DefineVar("end_as_ms", &end_as_ms);
-    set_clock(299);
+    zvt_set_frame_clock(299);
     w.tick();
     EXPECT_TRUE(owner->commands.empty());
-    set_clock(300);
+    zvt_set_frame_clock(300);
     w.tick();
     EXPECT_EQ(received(), (std::vector<int>{5}));
 }
 
 TEST_F(zvt_widgettick_test, AGlideReachesItsEndValueOnceAndStops) {
     w.get_animation().start(1000, 0.0f, 0.0f, 1000, 1.0f, t_value_animation::glide);
-    set_clock(1500);
+    zvt_set_frame_clock(1500);
     w.tick();
     EXPECT_FLOAT_EQ(w.get_value(), 0.5f);
-    set_clock(2100);
+    zvt_set_frame_clock(2100);
     w.tick();
     EXPECT_EQ(w.get_value(), 1.0f);
     EXPECT_FALSE(w.get_animation().is_running());
@@ -203,27 +195,9 @@ TEST_F(zvt_widgettick_test, AGlideReachesItsEndValueOnceAndStops) {
     EXPECT_EQ(w.get_value(), 0.2f);
 }
 
-// One OSC message built the way a peer sends it.
-class zvt_oscmessage {
-public:
-    explicit zvt_oscmessage(const std::function<void(osc::OutboundPacketStream&)>& arguments)
-        : stream(buffer, sizeof(buffer)) {
-        stream << osc::BeginMessage("/zvt/test");
-        arguments(stream);
-        stream << osc::EndMessage;
-    }
-    osc::ReceivedMessage received() const {
-        return osc::ReceivedMessage(osc::ReceivedPacket(stream.Data(), stream.Size()));
-    }
-
-private:
-    char buffer[512];
-    osc::OutboundPacketStream stream;
-};
-
 struct t_osc_case {
     const char* what;
-    std::function<void(osc::OutboundPacketStream&)> arguments;
+    zvt_oscmessage::t_arguments arguments;
     const char* message_id;
     bool taken;
     float value;
@@ -240,7 +214,7 @@ TEST_P(zvt_widgettick_osc, TakesTheFirstNumberPastTheMessageId) {
     const t_osc_case& c = GetParam();
     w.set_command_target(owner_link(), 21);
     w.set_value(0.6f);
-    zvt_oscmessage message(c.arguments);
+    zvt_oscmessage message("/zvt/test", c.arguments);
     EXPECT_EQ(w.receive_osc(message.received(), c.message_id), c.taken) << c.what;
     EXPECT_EQ(w.get_value(), c.value) << c.what;
     if (!c.command) {
