@@ -3,7 +3,7 @@
 // evaluates its formula once per painted frame. The model the addresses
 // walk into is the tests' stand-in for tracks, layers, clips, preload places
 // and keystone elements. No display needed.
-#include "tests/widgets/zvt_registryscope.h"
+#include "tests/support/zvt_registryscope.h"
 #include "tests/widgets/zvt_resolverworld.h"
 
 #include "core/zvt_globals.h"

@@ -6,7 +6,7 @@
 // display (xvfb-run); "time_per_widget" is the CPU time per widget.
 #include <GL/glew.h>
 
-#include "tests/widgets/zvt_registryscope.h"
+#include "tests/support/zvt_registryscope.h"
 
 #include "core/zvt_globals.h"
 #include "widgets/zvt_mouseinput.h"

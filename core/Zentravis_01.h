@@ -66,6 +66,10 @@ public:
     // A copy of the main canvas's most recent key event; its key code is in
     // the classic numbering and is cleared by every painted frame.
     wxKeyEvent& last_key_event() { return last_key; }
+    // The modifiers of that event; false without the program's application
+    // object.
+    static bool shift_held();
+    static bool control_held();
 
 private:
     void protocol(const char* step) const;

@@ -47,13 +47,6 @@ namespace {
 
 const int clock_hold_ticks = 250;
 
-// A new top-level widget joins the draw order as it is created.
-template <class T, class... Args> T* create_toplevel(Args... args) {
-    T* widget = new T(args...);
-    register_toplevel(*widget);
-    return widget;
-}
-
 template <class T> void delete_object(T*& object) {
     delete object;
     object = nullptr;

@@ -29,3 +29,30 @@ void set_vsync() {
     Singleton<zvt_config>::scoped config;
     zvt_swapinterval::set(config->get_bool("/performance/", "vsync", false) ? 1 : 0);
 }
+
+void draw_line(float x1, float y1, float x2, float y2) {
+    glBegin(GL_LINES);
+    glVertex2f(x1, y1);
+    glVertex2f(x2, y2);
+    glEnd();
+}
+
+void set_shaded_colour(const float colour[4], float shade, float alpha) {
+    glColor4f(colour[0] + shade, colour[1] + shade, colour[2] + shade, alpha);
+}
+
+void draw_textured_rect(GLuint texture, float x1, float y1, float x2, float y2, double s, double t) {
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBegin(GL_QUADS);
+    glTexCoord2d(0.0, 0.0);
+    glVertex2f(x1, y1);
+    glTexCoord2d(0.0, t);
+    glVertex2f(x1, y2);
+    glTexCoord2d(s, t);
+    glVertex2f(x2, y2);
+    glTexCoord2d(s, 0.0);
+    glVertex2f(x2, y1);
+    glEnd();
+    glDisable(GL_TEXTURE_2D);
+}

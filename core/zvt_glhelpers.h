@@ -1,10 +1,22 @@
 #pragma once
-// Small OpenGL helpers shared by the compositing code and the canvas. Both
-// need the GUI thread and a current context.
+// Small OpenGL helpers shared by the compositing code, the canvas and the
+// widgets. All need the GUI thread and a current context.
+
+#include <GL/glew.h>
 
 // One quad from (-1, -1) to (1, 1) with the texture coordinates (0, 0) to
 // (s, t) on each of the texture units 0 to n - 1.
 void draw_multitexture_quad(int n, float s, float t);
+
+// The colour with shade added to red, green and blue, and the alpha given.
+void set_shaded_colour(const float colour[4], float shade, float alpha);
+
+// The texture over the rectangle, its (0, 0)-(s, t) part stretched to the
+// corners; texturing is switched off again afterwards.
+void draw_textured_rect(GLuint texture, float x1, float y1, float x2, float y2, double s, double t);
+
+// One line in the current colour.
+void draw_line(float x1, float y1, float x2, float y2);
 
 // Sets the current context's swap interval from "/performance/" "vsync":
 // 1 waits for the vertical retrace, 0 (the default) does not.

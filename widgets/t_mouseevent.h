@@ -2,6 +2,7 @@
 // The mouse event every widget's handle_event receives. Positions are window
 // pixels from the lower-left corner, clamped to the canvas.
 
+#include "core/zvt_range.h"
 #include "widgets/t_widget_extents.h"
 
 struct t_mouseevent {
@@ -16,4 +17,13 @@ struct t_mouseevent {
     int kind = 0;
     // 0 left, 1 middle, 2 right; -1 for move and drag.
     int button = -1;
+
+    // Where the mouse lies along the extents, 0 at x1 (y1) to 1 at x2 (y2),
+    // clamped; 0 while the extents have no length (a box not drawn yet).
+    float fraction_along(bool along_y) const {
+        const float from = along_y ? extents.y1 : extents.x1;
+        const float to = along_y ? extents.y2 : extents.x2;
+        const float at = float(along_y ? y : x);
+        return to == from ? 0.0f : CLAMP((at - from) / (to - from), 0.0f, 1.0f);
+    }
 };

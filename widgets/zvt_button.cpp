@@ -2,6 +2,7 @@
 
 #include "widgets/zvt_button.h"
 
+#include "core/zvt_glhelpers.h"
 #include "core/zvt_globals.h"
 #include "core/zvt_numbertext.h"
 
@@ -16,15 +17,6 @@ const char* const element_name = "Button";
 constexpr float off_limit = 0.01f;
 constexpr float pressed_tint = 0.005f;
 constexpr float bevel_shade = 0.2f;
-
-void line(float x1, float y1, float x2, float y2) {
-    glVertex2f(x1, y1);
-    glVertex2f(x2, y2);
-}
-
-void set_shaded(const GLfloat colour[4], float shade) {
-    glColor4f(colour[0] + shade, colour[1] + shade, colour[2] + shade, colour[3]);
-}
 
 } // namespace
 
@@ -68,7 +60,7 @@ void zvt_button::set_value(float v) {
 void zvt_button::draw() {
     GLfloat colour[4];
     glGetFloatv(GL_CURRENT_COLOR, colour);
-    set_shaded(colour, button_pressed ? pressed_tint : 0.0f);
+    set_shaded_colour(colour, button_pressed ? pressed_tint : 0.0f, colour[3]);
     zvt_widget::draw();
     glColor4fv(colour);
 }
@@ -78,16 +70,12 @@ void zvt_button::draw_frame() {
     glGetFloatv(GL_CURRENT_COLOR, colour);
     const float shade = button_pressed ? 0.0f : bevel_shade;
     glTranslatef(0.0f, 0.0f, 0.01f);
-    set_shaded(colour, shade);
-    glBegin(GL_LINES);
-    line(bbox.x1, bbox.y1, bbox.x1, bbox.y2);
-    line(bbox.x1, bbox.y2, bbox.x2, bbox.y2);
-    glEnd();
-    set_shaded(colour, -shade);
-    glBegin(GL_LINES);
-    line(bbox.x2, bbox.y2, bbox.x2, bbox.y1);
-    line(bbox.x2, bbox.y1, bbox.x1, bbox.y1);
-    glEnd();
+    set_shaded_colour(colour, shade, colour[3]);
+    draw_line(bbox.x1, bbox.y1, bbox.x1, bbox.y2);
+    draw_line(bbox.x1, bbox.y2, bbox.x2, bbox.y2);
+    set_shaded_colour(colour, -shade, colour[3]);
+    draw_line(bbox.x2, bbox.y2, bbox.x2, bbox.y1);
+    draw_line(bbox.x2, bbox.y1, bbox.x1, bbox.y1);
     glTranslatef(0.0f, 0.0f, -0.01f);
 }
 

@@ -2,6 +2,7 @@
 
 #include "widgets/zvt_choice2.h"
 
+#include "core/zvt_glhelpers.h"
 #include "core/zvt_range.h"
 
 #include <algorithm>
@@ -23,13 +24,6 @@ constexpr float wheel_items = 2.0f;
 std::set<zvt_choice2*>& instances() {
     static std::set<zvt_choice2*> living;
     return living;
-}
-
-void line(float x1, float y1, float x2, float y2) {
-    glBegin(GL_LINES);
-    glVertex2f(x1, y1);
-    glVertex2f(x2, y2);
-    glEnd();
 }
 
 void set_face_colour() {
@@ -233,14 +227,14 @@ void zvt_choice2::draw_open_list() {
         glTranslatef(0.0f, 0.0f, lift);
         glColor4f(0.7f, 0.7f, 0.7f, 1.0f);
         const t_widget_extents& b = row.get_bbox();
-        line(b.x1 + 0.1f, b.y1, b.x2 - 0.1f, b.y1);
+        draw_line(b.x1 + 0.1f, b.y1, b.x2 - 0.1f, b.y1);
     }
     glPopMatrix();
     scrollbar.draw();
     glTranslatef(0.0f, 0.0f, lift);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     const t_widget_extents& bar = scrollbar.get_bbox();
-    line(bar.x1, bar.y1, bar.x2, bar.y1);
+    draw_line(bar.x1, bar.y1, bar.x2, bar.y1);
     glTranslatef(0.0f, 0.0f, -lift - open_list_lift);
 }
 

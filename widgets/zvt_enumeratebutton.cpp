@@ -2,6 +2,7 @@
 
 #include "widgets/zvt_enumeratebutton.h"
 
+#include "core/zvt_glhelpers.h"
 #include "core/zvt_range.h"
 
 #include <cmath>
@@ -60,7 +61,7 @@ void zvt_enumeratebutton::draw() {
     glTranslatef(0.0f, 0.0f, 0.01f);
     GLfloat colour[4];
     glGetFloatv(GL_CURRENT_COLOR, colour);
-    glColor4f(colour[0] - square_shade, colour[1] - square_shade, colour[2] - square_shade, colour[3]);
+    set_shaded_colour(colour, -square_shade, colour[3]);
 
     const unsigned columns = unsigned(std::sqrt(double(index))) + 1;
     const float cw = squares_extent * (bbox.x2 - bbox.x1) / float(columns);

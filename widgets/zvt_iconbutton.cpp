@@ -2,6 +2,8 @@
 
 #include "widgets/zvt_iconbutton.h"
 
+#include "core/zvt_glhelpers.h"
+
 void zvt_iconbutton::draw() {
     if (!visible)
         return;
@@ -44,5 +46,5 @@ void zvt_iconbutton::line(float a1, float b1, float a2, float b2) const {
 void zvt_iconbutton::brighten_current_colour(float amount) {
     GLfloat c[4];
     glGetFloatv(GL_CURRENT_COLOR, c);
-    glColor4f(c[0] + amount, c[1] + amount, c[2] + amount, c[3]);
+    set_shaded_colour(c, amount, c[3]);
 }

@@ -2,10 +2,10 @@
 
 #include "widgets/zvt_listbox.h"
 
+#include "core/Zentravis_01.h"
 #include "core/zvt_globals.h"
 #include "core/zvt_numbertext.h"
 #include "widgets/zvt_route.h"
-#include "widgets/zvt_slider.h"
 #include "widgets/zvt_widgetregistry.h"
 
 #include <tinyxml.h>
@@ -65,7 +65,7 @@ void zvt_listbox::handle_event(t_mouseevent* event) {
         set_value(std::clamp(f, mouse_min, mouse_max));
         break;
     case 1:
-        release(zvt_slider::shift_held());
+        release(zvtApp::shift_held());
         break;
     case 2:
         apply_stored_value();

@@ -2,6 +2,7 @@
 
 #include "widgets/zvt_mousesensitive_texture_button.h"
 
+#include "core/zvt_glhelpers.h"
 #include "core/zvt_globals.h"
 #include "media/zvt_cached_media.h"
 #include "media/zvt_globalmediacache.h"
@@ -45,18 +46,6 @@ void zvt_mousesensitive_texture_button::draw_picture(zvt_cached_media& media) co
     const float s = media.get_tex_s(), t = media.get_tex_t();
     glTranslatef(0.0f, 0.0f, 0.01f);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex2f(bbox.x1, bbox.y1);
-    glTexCoord2f(0.0f, t);
-    glVertex2f(bbox.x1, bbox.y2);
-    glTexCoord2f(s, t);
-    glVertex2f(bbox.x2, bbox.y2);
-    glTexCoord2f(s, 0.0f);
-    glVertex2f(bbox.x2, bbox.y1);
-    glEnd();
-    glDisable(GL_TEXTURE_2D);
+    draw_textured_rect(texture, bbox.x1, bbox.y1, bbox.x2, bbox.y2, s, t);
     glTranslatef(0.0f, 0.0f, -0.01f);
 }

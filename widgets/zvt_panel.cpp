@@ -2,6 +2,7 @@
 
 #include "widgets/zvt_panel.h"
 
+#include "core/zvt_glhelpers.h"
 #include "core/zvt_globals.h"
 #include "core/zvt_range.h"
 #include "widgets/t_value_animation.h"
@@ -136,7 +137,7 @@ void zvt_panel::draw() {
 
 void zvt_panel::draw_outline(const float colour[4]) {
     glHint(GL_LINE_SMOOTH_HINT, GL_FASTEST);
-    glColor4f(colour[0] + 0.4f, colour[1] + 0.4f, colour[2] + 0.4f, colour[3]);
+    set_shaded_colour(colour, 0.4f, colour[3]);
     zvt_widget::draw_frame();
 }
 

@@ -44,11 +44,6 @@ zvt_pivot::~zvt_pivot() {
     drag_selection().erase(this);
 }
 
-bool zvt_pivot::control_held() {
-    zvtApp* app = zvtApp::current();
-    return app && app->last_key_event().ControlDown();
-}
-
 void zvt_pivot::handle_event(t_mouseevent* event) {
     zvt_button::handle_event(event);
     if (event->kind == 0)
@@ -64,7 +59,7 @@ void zvt_pivot::on_press(const t_mouseevent& event) {
         remember_start();
         return;
     }
-    if (!control_held() && !is_in_drag_selection(this))
+    if (!zvtApp::control_held() && !is_in_drag_selection(this))
         drag_selection().clear();
     drag_selection().insert(this);
     remember_selection_start();

@@ -46,8 +46,6 @@ public:
     static void move_selection(float dx, float dy);
     static bool is_in_drag_selection(const zvt_pivot* pivot);
     static void set_drag_selection(const std::vector<zvt_pivot*>& pivots);
-    // Control of the application's last key event.
-    static bool control_held();
 
     float scale = 1.0f;
     float transX = 0.0f;

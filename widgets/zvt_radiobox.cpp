@@ -2,7 +2,7 @@
 
 #include "widgets/zvt_radiobox.h"
 
-#include "core/zvt_range.h"
+#include "core/zvt_glhelpers.h"
 
 #include <algorithm>
 
@@ -13,10 +13,6 @@ constexpr float hover_highlight = 0.02f;
 constexpr float line_shade = 0.4f;
 constexpr float marker_inset = 0.1f;
 
-void set_shaded(const GLfloat colour[4], float shade) {
-    glColor4f(colour[0] + shade, colour[1] + shade, colour[2] + shade, colour[3]);
-}
-
 } // namespace
 
 zvt_radiobox::zvt_radiobox(unsigned count, int orient) : cell_count(count), orientation(orient) {}
@@ -26,17 +22,6 @@ void zvt_radiobox::set_texts(const wxArrayString& texts) {
         cell_texts = texts;
 }
 
-float zvt_radiobox::fraction_at(const t_mouseevent& event) const {
-    const t_widget_extents& e = event.extents;
-    const float from = vertical() ? e.y1 : e.x1;
-    const float to = vertical() ? e.y2 : e.x2;
-    const float at = float(vertical() ? event.y : event.x);
-    // A box not drawn yet has no extents to divide by.
-    if (to == from)
-        return 0.0f;
-    return CLAMP((at - from) / (to - from), 0.0f, 1.0f);
-}
-
 unsigned zvt_radiobox::marked_cell() const {
     return unsigned(float(value) * 0.9999f * float(cell_count));
 }
@@ -44,7 +29,7 @@ unsigned zvt_radiobox::marked_cell() const {
 void zvt_radiobox::handle_event(t_mouseevent* event) {
     zvt_widget::handle_event(event);
     send_command(get_value(), 0.0f, float(event->kind));
-    const float f = fraction_at(*event);
+    const float f = event->fraction_along(vertical());
     const unsigned cell = unsigned(float(cell_count) * f);
     switch (event->kind) {
     case 0:
@@ -73,10 +58,10 @@ void zvt_radiobox::draw() {
         return;
     GLfloat colour[4];
     glGetFloatv(GL_CURRENT_COLOR, colour);
-    set_shaded(colour, highlight);
+    set_shaded_colour(colour, highlight, colour[3]);
     zvt_widget::draw();
 
-    set_shaded(colour, line_shade);
+    set_shaded_colour(colour, line_shade, colour[3]);
     const GLboolean depth_test = glIsEnabled(GL_DEPTH_TEST);
     glDisable(GL_DEPTH_TEST);
     glHint(GL_LINE_SMOOTH_HINT, GL_FASTEST);

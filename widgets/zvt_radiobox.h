@@ -24,9 +24,6 @@ public:
     // Taken only with exactly one text per cell.
     void set_texts(const wxArrayString& texts);
 
-    // The fraction 0..1 of the event's mouse position along the cells; 0
-    // when the extents have no length on that axis.
-    float fraction_at(const t_mouseevent& event) const;
     // The cell the value marks; a value of 1 marks the last cell.
     unsigned marked_cell() const;
     float get_highlight() const { return highlight; }

@@ -36,7 +36,6 @@ int zvt_radiobutton::hovered_cell() const {
 
 void zvt_radiobutton::handle_event(t_mouseevent* event) {
     zvt_widget::handle_event(event);
-    const t_widget_extents& e = event->extents;
     switch (event->kind) {
     case 0:
         // A press before any move selects the first cell.
@@ -46,13 +45,9 @@ void zvt_radiobutton::handle_event(t_mouseevent* event) {
         set_bbox(0.0f, 0.0f, 1.0f, 1.0f);
         hover_fraction = -1.0f;
         break;
-    case -2: {
-        const float from = horizontal ? e.x1 : e.y1;
-        const float to = horizontal ? e.x2 : e.y2;
-        const float at = float(horizontal ? event->x : event->y);
-        hover_fraction = to == from ? 0.0f : CLAMP((at - from) / (to - from), 0.0f, 1.0f);
+    case -2:
+        hover_fraction = event->fraction_along(!horizontal);
         break;
-    }
     default:
         break;
     }

@@ -3,6 +3,7 @@
 // T; the pivots of the selected objects make up the drag selection, so that
 // dragging one handle moves every selected object.
 
+#include "core/Zentravis_01.h"
 #include "widgets/zvt_pivot.h"
 
 #include <set>
@@ -24,7 +25,7 @@ public:
 
     // While Control is held the selection is being extended: keep it.
     static void clear_selection() {
-        if (!control_held())
+        if (!zvtApp::control_held())
             members().clear();
     }
 
@@ -35,7 +36,7 @@ public:
     }
 
     static void select(T* object) {
-        if (!is_selected(object) && !control_held())
+        if (!is_selected(object) && !zvtApp::control_held())
             members().clear();
         members().insert(object);
         set_selection(get_selection());

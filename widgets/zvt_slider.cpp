@@ -3,6 +3,7 @@
 #include "widgets/zvt_slider.h"
 
 #include "core/Zentravis_01.h"
+#include "core/zvt_glhelpers.h"
 #include "core/zvt_globals.h"
 #include "core/zvt_numbertext.h"
 #include "widgets/zvt_route.h"
@@ -21,17 +22,6 @@ constexpr float enlarged_tint = 0.2f;
 constexpr float edge_tint = 0.1f;
 constexpr float scale_tint = -0.2f;
 constexpr float scale_alpha = 0.8f;
-
-void set_tinted(const float colour[4], float tint, float alpha) {
-    glColor4f(colour[0] + tint, colour[1] + tint, colour[2] + tint, alpha);
-}
-
-void line(float x1, float y1, float x2, float y2) {
-    glBegin(GL_LINES);
-    glVertex2f(x1, y1);
-    glVertex2f(x2, y2);
-    glEnd();
-}
 
 bool same_box(const t_widget_extents& a, const t_widget_extents& b) {
     return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
@@ -79,7 +69,7 @@ void zvt_slider::handle_event(t_mouseevent* event) {
             set_value_from_mouse(*event);
         break;
     case 1:
-        release(shift_held());
+        release(zvtApp::shift_held());
         break;
     case 2:
         apply_stored_value();
@@ -103,24 +93,19 @@ void zvt_slider::release(bool shift) {
     zvt_route::link_dropped(*this, drop, shift);
 }
 
-bool zvt_slider::shift_held() {
-    zvtApp* app = zvtApp::current();
-    return app && app->last_key_event().ShiftDown();
-}
-
 void zvt_slider::draw() {
     GLfloat colour[4];
     glGetFloatv(GL_CURRENT_COLOR, colour);
     if (visible)
-        set_tinted(colour, is_enlarged() ? enlarged_tint : 0.0f, 1.0f);
+        set_shaded_colour(colour, is_enlarged() ? enlarged_tint : 0.0f, 1.0f);
     zvt_widget::draw();
     if (!visible)
         return;
     glPushMatrix();
     glTranslatef(0.0f, 0.0f, lift);
-    set_tinted(colour, edge_tint, 1.0f);
-    line(bbox.x1, bbox.y2, bbox.x1, bbox.y1);
-    line(bbox.x1, bbox.y2, bbox.x2, bbox.y2);
+    set_shaded_colour(colour, edge_tint, 1.0f);
+    draw_line(bbox.x1, bbox.y2, bbox.x1, bbox.y1);
+    draw_line(bbox.x1, bbox.y2, bbox.x2, bbox.y2);
     glTranslatef(0.0f, 0.0f, lift);
     if (horizontal)
         draw_horizontal_marker();
@@ -137,23 +122,23 @@ void zvt_slider::draw_vertical_marker(const float colour[4]) const {
     const float height = bbox.y2 - bbox.y1;
     if (show_scale && is_enlarged()) {
         glTranslatef(0.0f, 0.0f, lift);
-        set_tinted(colour, scale_tint, scale_alpha);
+        set_shaded_colour(colour, scale_tint, scale_alpha);
         for (int i = 0; i <= 4; ++i) {
             const float y = bbox.y1 + 0.25f * float(i) * height;
-            line(left, y, left + (i % 2 == 0 ? 0.4f : 0.2f) * (right - left), y);
+            draw_line(left, y, left + (i % 2 == 0 ? 0.4f : 0.2f) * (right - left), y);
         }
         glTranslatef(0.0f, 0.0f, lift);
     }
     glColor3f(1.0f, 0.0f, 0.0f);
     const float y = bbox.y1 + height * float(value);
-    line(right, y, left, y);
+    draw_line(right, y, left, y);
 }
 
 void zvt_slider::draw_horizontal_marker() const {
     const float h = bbox.y2 - bbox.y1;
     const float x = bbox.x1 + (bbox.x2 - bbox.x1) * float(value);
     glColor3f(1.0f, 0.0f, 0.0f);
-    line(x, bbox.y1 + 0.1f * h, x, bbox.y2 - 0.1f * h);
+    draw_line(x, bbox.y1 + 0.1f * h, x, bbox.y2 - 0.1f * h);
 }
 
 void zvt_slider::save_xml(TiXmlNode* parent) const {

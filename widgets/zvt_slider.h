@@ -41,9 +41,6 @@ public:
     // a route, a release without a drop target enlarges the slider.
     // handle_event passes the Shift state of the last key event.
     void release(bool shift);
-    // The Shift flag of the main canvas's last key event; false without the
-    // program's application object.
-    static bool shift_held();
 
     float get_low_value() const { return low_value; }
     float get_high_value() const { return high_value; }

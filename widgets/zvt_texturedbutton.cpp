@@ -1,5 +1,7 @@
 #include "widgets/zvt_texturedbutton.h"
 
+#include "core/zvt_glhelpers.h"
+
 namespace {
 
 constexpr float texture_inset = 0.1f;
@@ -12,17 +14,5 @@ void zvt_texturedbutton::draw_texture(GLuint texture, double s, double t) {
 
     const float x1 = bbox.x1 + texture_inset, y1 = bbox.y1 + texture_inset;
     const float x2 = bbox.x2 - texture_inset, y2 = bbox.y2 - texture_inset;
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glBegin(GL_QUADS);
-    glTexCoord2d(0.0, 0.0);
-    glVertex2f(x1, y1);
-    glTexCoord2d(0.0, t);
-    glVertex2f(x1, y2);
-    glTexCoord2d(s, t);
-    glVertex2f(x2, y2);
-    glTexCoord2d(s, 0.0);
-    glVertex2f(x2, y1);
-    glEnd();
-    glDisable(GL_TEXTURE_2D);
+    draw_textured_rect(texture, x1, y1, x2, y2, s, t);
 }

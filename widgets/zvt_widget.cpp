@@ -6,6 +6,7 @@
 #include "widgets/zvt_widget.h"
 
 #include "core/zvt_errorreport.h"
+#include "core/zvt_glhelpers.h"
 #include "core/zvt_globals.h"
 #include "core/zvt_numbertext.h"
 #include "core/zvt_range.h"
@@ -74,11 +75,6 @@ bool comparison_holds(const wxString& op, double l, double r) {
 double evaluate_expression(mu::Parser& parser, const wxString& text) {
     parser.SetExpr(text.ToStdString());
     return parser.Eval();
-}
-
-void line(float x1, float y1, float x2, float y2) {
-    glVertex2f(x1, y1);
-    glVertex2f(x2, y2);
 }
 
 // A route's end as saved: an id written with "%.6d" (digits only), or a name.
@@ -675,12 +671,10 @@ void draw_panel_separators() {
     const t_widget_extents& l = layers->get_bbox();
     const t_widget_extents& s = set->get_bbox();
     glColor3f(0.6f, 0.6f, 0.6f);
-    glBegin(GL_LINES);
-    line(e.x1, e.y1, e.x2, e.y1);
-    line(e.x2, l.y1, e.x2, e.y2);
-    line(l.x1, l.y2, l.x2, l.y2);
-    line(s.x1, s.y1, s.x1, s.y2);
-    glEnd();
+    draw_line(e.x1, e.y1, e.x2, e.y1);
+    draw_line(e.x2, l.y1, e.x2, e.y2);
+    draw_line(l.x1, l.y2, l.x2, l.y2);
+    draw_line(s.x1, s.y1, s.x1, s.y2);
 }
 
 int get_processor_count() {

@@ -244,6 +244,13 @@ private:
 // Makes the widget drawn every frame, after the top-level widgets added before it.
 void register_toplevel(zvt_widget& widget);
 
+// A new widget that joins the draw order as it is created.
+template <class T, class... Args> T* create_toplevel(Args... args) {
+    T* widget = new T(args...);
+    register_toplevel(*widget);
+    return widget;
+}
+
 // The fixed separator lines between the editor, the layer manager and the
 // set; nothing while any of them is missing.
 void draw_panel_separators();

@@ -1,5 +1,5 @@
 #include "composition/zvt_set.h"
-#include "tests/widgets/zvt_registryscope.h"
+#include "zvt_registryscope.h"
 
 #include "zvt_logcapture.h"
 #include "zvt_scriptedanswerer.h"

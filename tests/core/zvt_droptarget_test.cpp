@@ -2,7 +2,7 @@
 #include "core/Zentravis_01.h"
 #include "core/zvt_droptarget.h"
 #include "core/zvt_globals.h"
-#include "tests/widgets/zvt_registryscope.h"
+#include "zvt_registryscope.h"
 
 #include "zvt_scriptedanswerer.h"
 #include "zvt_tempresources.h"

@@ -392,8 +392,7 @@ TEST_F(glcanvas_test, keys_reach_the_focused_spin_control_until_the_next_press_o
 }
 
 TEST_F(glcanvas_test, a_collapsed_canvas_keeps_its_layout_and_draws_nothing) {
-    global_editor = new zvt_editor;
-    register_toplevel(*global_editor);
+    global_editor = create_toplevel<zvt_editor>();
     zvtGLCanvas::lay_out(width, height);
     t_widget_extents before = global_editor->get_bbox();
 
@@ -415,12 +414,12 @@ class layout_test : public testing::Test {
 protected:
     void SetUp() override {
         global_widgetreg = new zvt_widgetreg;
-        global_linksunten = create<zvt_linksunten>();
-        global_layermanager = create<zvt_layermanager>();
-        global_render = create<zvt_render>();
-        global_editor = create<zvt_editor>();
-        global_set = create<zvt_set>(0);
-        global_trackmanager = create<zvt_trackmanager>();
+        global_linksunten = create_toplevel<zvt_linksunten>();
+        global_layermanager = create_toplevel<zvt_layermanager>();
+        global_render = create_toplevel<zvt_render>();
+        global_editor = create_toplevel<zvt_editor>();
+        global_set = create_toplevel<zvt_set>(0);
+        global_trackmanager = create_toplevel<zvt_trackmanager>();
     }
     void TearDown() override {
         delete global_widgetreg;
@@ -431,11 +430,6 @@ protected:
         global_editor = nullptr;
         global_set = nullptr;
         global_trackmanager = nullptr;
-    }
-    template <class T, class... A> static T* create(A... args) {
-        T* widget = new T(args...);
-        register_toplevel(*widget);
-        return widget;
     }
     static void expect_box(const zvt_widget* widget, float x1, float y1, float x2, float y2) {
         const t_widget_extents& box = widget->get_bbox();

@@ -1,6 +1,6 @@
 #include "core/zvt_undoable.h"
 
-#include "tests/widgets/zvt_registryscope.h"
+#include "zvt_registryscope.h"
 #include "widgets/zvt_undochain.h"
 #include "widgets/zvt_widget.h"
 

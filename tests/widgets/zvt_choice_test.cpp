@@ -286,7 +286,7 @@ TEST_F(zvt_radiobox_test, ZeroSizeExtentsGiveTheFirstCell) {
     t_mouseevent event;
     event.kind = -2;
     event.x = 10;
-    EXPECT_EQ(box.fraction_at(event), 0.0f);
+    EXPECT_EQ(event.fraction_along(false), 0.0f);
     box.handle_event(&event);
     event.kind = 1;
     box.handle_event(&event);
