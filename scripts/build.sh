@@ -17,7 +17,7 @@ export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 # Clones in other folders (CI) share the cache: paths are taken relative to the repo.
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=true
-jobs="$(nproc)"
+jobs="${ZVT_JOBS:-$(nproc)}"
 
 if [ ! -f "$dir/build.ninja" ]; then
   cmake -S . -B "$dir" -G Ninja "${extra[@]}"

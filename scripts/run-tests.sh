@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 export GDK_BACKEND=x11
 # Mesa's software rasteriser: the same OpenGL everywhere, no GPU needed.
 export LIBGL_ALWAYS_SOFTWARE=1
-jobs="$(nproc)"
+jobs="${ZVT_JOBS:-$(nproc)}"
 
 echo "== tests, release build"
 ctest --test-dir build --output-on-failure -j "$jobs"
