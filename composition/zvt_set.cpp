@@ -3,6 +3,7 @@
 #include "core/Zentravis_01.h"
 #include "core/glcontextfence.h"
 #include "core/zvt_errorreport.h"
+#include "core/zvt_xmlfile.h"
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -65,7 +66,8 @@ bool zvt_set::save_to_file(wxFileName file) {
         root.InsertEndChild(patch);
     document.InsertEndChild(root);
     wxString path = file.GetFullPath();
-    if (!document.SaveFile(path.utf8_str().data()))
+    wxString error;
+    if (!zvt_xmlfile::save(path, document, error))
         return false;
     if (zvtApp* app = zvtApp::current())
         app->set_document_name(path);
@@ -78,8 +80,9 @@ bool zvt_set::load_from_file(wxFileName file) {
     set_title_mark(true);
     wxString path = file.GetFullPath();
     TiXmlDocument document;
-    if (!document.LoadFile(path.utf8_str().data())) {
-        report_error("Cannot load set: " + wxString::FromUTF8(document.ErrorDesc()));
+    wxString error;
+    if (!zvt_xmlfile::load(path, document, error)) {
+        report_error("Cannot load set: " + error);
         return false;
     }
     const TiXmlElement* root = document.FirstChildElement(set_root);

@@ -3,6 +3,7 @@
 #include "control/zvt_iolistener.h"
 #include "core/zvt_config.h"
 #include "core/zvt_singleton.h"
+#include "core/zvt_xmlfile.h"
 
 #include <wx/intl.h>
 
@@ -81,12 +82,14 @@ bool zvt_iobase::save_to_file(wxFileName file) {
     TiXmlDocument document;
     document.InsertEndChild(zvt_config::system_declaration());
     document.InsertEndChild(current_config_element());
-    return document.SaveFile(file.GetFullPath().utf8_str().data());
+    wxString error;
+    return zvt_xmlfile::save(file.GetFullPath(), document, error);
 }
 
 bool zvt_iobase::load_from_file(wxFileName file) {
     TiXmlDocument document;
-    if (!document.LoadFile(file.GetFullPath().utf8_str().data()))
+    wxString error;
+    if (!zvt_xmlfile::load(file.GetFullPath(), document, error))
         return false;
     const TiXmlElement* set = document.FirstChildElement();
     if (!set)

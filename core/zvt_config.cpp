@@ -1,6 +1,7 @@
 #include "core/zvt_config.h"
 
 #include "core/zvt_numbertext.h"
+#include "core/zvt_xmlfile.h"
 #include "platform/zvt_bundle.h"
 
 #include <wx/filefn.h>
@@ -11,19 +12,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <memory>
 #include <optional>
 #include <system_error>
-#include <unistd.h>
 
 namespace {
 
 using lock_guard = std::lock_guard<std::recursive_mutex>;
-
-struct file_closer {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
-using file_owner = std::unique_ptr<FILE, file_closer>;
 
 const int path_norm_flags = wxPATH_NORM_ENV_VARS | wxPATH_NORM_DOTS | wxPATH_NORM_TILDE |
                             wxPATH_NORM_ABSOLUTE | wxPATH_NORM_LONG | wxPATH_NORM_SHORTCUT;
@@ -82,23 +76,24 @@ zvt_config::~zvt_config() {
 void zvt_config::load() {
     if (!wxFileExists(file_name))
         return;
-    if (document.LoadFile(file_name.fn_str()))
-        return;
-    set_aside_unreadable_file();
-    document.Clear();
-    document.ClearError();
+    wxString error;
+    if (!zvt_xmlfile::load(file_name, document, error))
+        set_aside_unreadable_file(error);
 }
 
 // Saving over a file we could not read would lose every setting in it, so it
-// is kept beside the new one for the operator to repair.
-void zvt_config::set_aside_unreadable_file() {
+// is kept beside the new one for the operator to repair; an earlier unreadable
+// file kept there stays too.
+void zvt_config::set_aside_unreadable_file(const wxString& reason) {
     wxString bad_name = file_name + ".bad";
+    for (int number = 1; wxFileExists(bad_name) || wxDirExists(bad_name); ++number)
+        bad_name = wxString::Format("%s.bad.%d", file_name, number);
     std::string kept = std::rename(file_name.fn_str(), bad_name.fn_str()) == 0
                            ? "kept it as " + bad_name.utf8_string()
                            : "cannot keep it as " + bad_name.utf8_string() + " (" + last_system_error() + ")";
     std::fprintf(stderr,
                  "zentravis: cannot read the settings file %s (%s); %s, starting with default settings\n",
-                 file_name.utf8_str().data(), document.ErrorDesc(), kept.c_str());
+                 file_name.utf8_str().data(), reason.utf8_str().data(), kept.c_str());
 }
 
 // Written at every start, so the declaration names the current system
@@ -121,22 +116,12 @@ TiXmlDeclaration zvt_config::system_declaration() {
 
 bool zvt_config::save() {
     lock_guard hold(lock);
-    wxString temp_name = file_name + ".tmp";
-    if (write_document(temp_name) && std::rename(temp_name.fn_str(), file_name.fn_str()) == 0)
+    wxString error;
+    if (zvt_xmlfile::save(file_name, document, error))
         return true;
     std::fprintf(stderr, "zentravis: cannot save the settings file %s (%s)\n", file_name.utf8_str().data(),
-                 last_system_error().c_str());
-    std::remove(temp_name.fn_str());
+                 error.utf8_str().data());
     return false;
-}
-
-bool zvt_config::write_document(const wxString& target) const {
-    file_owner file(std::fopen(target.fn_str(), "w"));
-    if (!file)
-        return false;
-    bool written =
-        document.SaveFile(file.get()) && std::fflush(file.get()) == 0 && fsync(fileno(file.get())) == 0;
-    return std::fclose(file.release()) == 0 && written;
 }
 
 TiXmlElement* zvt_config::find_or_create_child(TiXmlNode* parent, const std::string& name) {
@@ -193,9 +178,11 @@ bool zvt_config::write_attribute(const wxString& path, const wxString& name, con
 
 int zvt_config::get_int(const wxString& path, const wxString& name, int def) {
     lock_guard hold(lock);
+    // A NUL between the two, which no element or attribute name holds, keeps
+    // "/a/" "bc" and "/a/b" "c" apart.
     std::wstring key;
-    key.reserve(path.length() + name.length());
-    key.append(path.ToStdWstring()).append(name.ToStdWstring());
+    key.reserve(path.length() + 1 + name.length());
+    key.append(path.ToStdWstring()).append(1, L'\0').append(name.ToStdWstring());
     auto cached = int_cache.find(key);
     if (cached != int_cache.end())
         return cached->second;

@@ -17,7 +17,9 @@
 class zvt_config {
 public:
     // Loads config.xml; a file that cannot be read is set aside as
-    // config.xml.bad (reported on stderr) and the store starts from defaults.
+    // config.xml.bad, or config.xml.bad.1, .2 ... when that name is taken
+    // (reported on stderr with the name used), and the store starts from
+    // defaults.
     zvt_config();
     // Saves the document.
     ~zvt_config();
@@ -82,9 +84,8 @@ private:
     };
 
     void load();
-    void set_aside_unreadable_file();
+    void set_aside_unreadable_file(const wxString& reason);
     void write_declaration();
-    bool write_document(const wxString& target) const;
     // Null for a path without segments.
     cached_path* find_or_create_path(const wxString& path);
     // The path's element, for an operation that removes elements; null for a
@@ -98,7 +99,7 @@ private:
     TiXmlDocument document;
     TiXmlElement* configuration = nullptr;
     // Integer settings read since the last set_int or set_bool, keyed by path
-    // text followed by name; integers are read every frame.
+    // text, a NUL and name text; integers are read every frame.
     std::map<std::wstring, int> int_cache;
     std::unordered_map<std::wstring, cached_path> path_cache;
     wxString file_name;

@@ -3,6 +3,7 @@
 #include "core/zvt_config.h"
 #include "core/zvt_globals.h"
 #include "core/zvt_logwindow.h"
+#include "core/zvt_range.h"
 #include "core/zvt_singleton.h"
 
 #include <wx/log.h>
@@ -41,10 +42,10 @@ std::optional<wxString> count_report(zvt_config& store, const wxString& text) {
     int repeat = store.get_int(stability, "lasterrcount", 0);
     int total = store.get_int(stability, "allerrcount", 0);
     wxString last = store.get_string(stability, "lasterror", "noerror");
-    repeat = text == last ? repeat + 1 : 0;
+    repeat = text == last ? saturating_increment(repeat) : 0;
     store.set_string(stability, "lasterror", text);
     store.set_int(stability, "lasterrcount", repeat);
-    store.set_int(stability, "allerrcount", total + 1);
+    store.set_int(stability, "allerrcount", saturating_increment(total));
     return damped_line(text, repeat, total);
 }
 

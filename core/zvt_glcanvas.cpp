@@ -18,6 +18,7 @@
 #include "core/zvt_globals.h"
 #include "core/zvt_heapmanager.h"
 #include "core/zvt_logwindow.h"
+#include "core/zvt_range.h"
 #include "core/zvt_singleton.h"
 #include "core/zvt_slaveframe.h"
 #include "core/zvt_glslavecanvas.h"
@@ -252,7 +253,8 @@ void zvtGLCanvas::ExitGL() {
     timer.Stop();
     wxMilliSleep(200);
     Singleton<zvt_config>::scoped store;
-    store->set_int("/stability/", "runcount", store->get_int("/stability/", "runcount", 0) + 1);
+    store->set_int("/stability/", "runcount",
+                   saturating_increment(store->get_int("/stability/", "runcount", 0)));
     store->save();
     set_mouse_window(nullptr);
     try {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <locale.h>
@@ -85,9 +86,18 @@ std::optional<int> zvt_numbertext::to_int(const char* text) {
     return value;
 }
 
+// scanf itself, under the C locale for this thread only: its reading differs
+// from strtod's on texts such as "0x", which it refuses where strtod reads 0.
 std::optional<double> zvt_numbertext::to_double(const char* text) {
-    const char* end = nullptr;
-    return parse_double(text, end);
+    if (!text || !c_locale())
+        return std::nullopt;
+    locale_t previous = uselocale(c_locale());
+    double value = 0;
+    int read = std::sscanf(text, "%lf", &value);
+    uselocale(previous);
+    if (read != 1)
+        return std::nullopt;
+    return value;
 }
 
 std::optional<double> zvt_numbertext::to_double_whole(const std::string& text) {

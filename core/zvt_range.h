@@ -3,6 +3,8 @@
 // the upper bound first, so crossed bounds give hi above hi and lo elsewhere,
 // and a NaN passes through; MIN and MAX give their second argument on a tie.
 
+#include <limits>
+
 template <typename T, typename U, typename V> T CLAMP(const T& value, const U& lo, const V& hi) {
     if (value > hi)
         return static_cast<T>(hi);
@@ -17,4 +19,10 @@ template <typename T> const T& MIN(const T& a, const T& b) {
 
 template <typename T> const T& MAX(const T& a, const T& b) {
     return a > b ? a : b;
+}
+
+// One more, but never past the largest value: counters kept in documents
+// stop there instead of wrapping round to the most negative one.
+template <typename T> T saturating_increment(const T& value) {
+    return value < std::numeric_limits<T>::max() ? value + 1 : value;
 }

@@ -2,6 +2,7 @@
 
 #include "core/zvt_errorreport.h"
 #include "core/zvt_questions.h"
+#include "core/zvt_xmlfile.h"
 
 #include <tinyxml.h>
 #include <wx/filedlg.h>
@@ -48,7 +49,8 @@ bool zvt_showfile::write(const wxString& path) const {
         files.SetAttribute(attribute_name(member(which)), members[which].utf8_string());
     root.InsertEndChild(files);
     document.InsertEndChild(root);
-    if (document.SaveFile(path.fn_str()))
+    wxString error;
+    if (zvt_xmlfile::save(path, document, error))
         return true;
     report_error("Could not save showfile " + path);
     return false;
@@ -56,8 +58,9 @@ bool zvt_showfile::write(const wxString& path) const {
 
 std::optional<zvt_showfile> zvt_showfile::read(const wxString& path) {
     TiXmlDocument document;
-    if (!document.LoadFile(path.fn_str())) {
-        report_error("Could not load showfile " + path + ": " + document.ErrorDesc());
+    wxString error;
+    if (!zvt_xmlfile::load(path, document, error)) {
+        report_error("Could not load showfile " + path + ": " + error);
         return std::nullopt;
     }
     const TiXmlElement* root = document.FirstChildElement(root_name);

@@ -80,6 +80,41 @@ TEST_F(iobase_test, a_mapping_file_replaces_the_current_set_and_is_written_back_
     EXPECT_NE(dmx.current_config_element().FirstChildElement("iomapline"), nullptr) << "the set stays";
 }
 
+TEST_F(iobase_test, mapping_files_keep_texts_outside_ascii_whatever_bytes_they_held) {
+    zvt_iomidi midi;
+    const std::string receiver = "/zvt/caf\xC3\xA9/\xE2\x82\xAC/\xE6\x97\xA5";
+    struct case_t {
+        const char* label;
+        std::string declaration;
+        std::string receiver_bytes;
+        std::string receiver; // UTF-8
+    };
+    for (const case_t& c :
+         {case_t{"UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>", receiver, receiver},
+          case_t{"Latin-1 under its declaration", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>",
+                 "/zvt/caf\xE9", "/zvt/caf\xC3\xA9"},
+          case_t{"stray byte without declaration", "", "/zvt/\xFF", "/zvt/\xC3\xBF"}}) {
+        SCOPED_TRACE(c.label);
+        zvt_testenv::write_file(file("in.midimappings"),
+                                c.declaration + "<config0><iomapline keyA=\"0\" keyB=\"1\" receiver=\"" +
+                                    c.receiver_bytes + "\"/></config0>");
+        ASSERT_TRUE(midi.open_file(file("in.midimappings")));
+        answers.choose(file("out.midimappings"));
+        ASSERT_TRUE(midi.save_as());
+        std::string written = zvt_testenv::read_file(file("out.midimappings"));
+        EXPECT_FALSE(wxString::FromUTF8(written.data(), written.size()).empty()) << "valid UTF-8:\n"
+                                                                                 << written;
+        EXPECT_NE(written.find("encoding=\"UTF-8\""), std::string::npos) << written;
+
+        midi.store_current_config(TiXmlElement("config0"));
+        ASSERT_TRUE(midi.open_file(file("out.midimappings")));
+        TiXmlElement set = midi.current_config_element();
+        const TiXmlElement* line = set.FirstChildElement("iomapline");
+        ASSERT_NE(line, nullptr);
+        EXPECT_STREQ(line->Attribute("receiver"), c.receiver.c_str());
+    }
+}
+
 wxKeyEvent key(int code, bool shift = false, bool control = false) {
     wxKeyEvent event(wxEVT_KEY_DOWN);
     event.m_keyCode = code;

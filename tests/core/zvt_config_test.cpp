@@ -11,10 +11,12 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <locale.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -60,6 +62,14 @@ protected:
         return configuration ? *configuration : TiXmlElement("");
     }
 };
+
+std::string repeated(const std::string& text, int times) {
+    std::string all;
+    all.reserve(text.size() * times);
+    for (int i = 0; i < times; ++i)
+        all += text;
+    return all;
+}
 
 int count_children(const TiXmlElement& element) {
     int count = 0;
@@ -176,6 +186,57 @@ TEST_F(config_test, integer_cache_is_emptied_only_by_integer_writes) {
     config->set_string("/c/", "n", "9");
     config->set_bool("/elsewhere/", "m", false);
     EXPECT_EQ(config->get_int("/c/", "n", 0), 9);
+}
+
+TEST_F(config_test, integer_settings_whose_texts_run_together_stay_apart) {
+    store config;
+    config->set_int("/a/", "bc", 1);
+    config->set_int("/a/b", "c", 2);
+    EXPECT_EQ(config->get_int("/a/", "bc", 0), 1);
+    EXPECT_EQ(config->get_int("/a/b", "c", 0), 2);
+    EXPECT_EQ(config->get_int("/a/", "bc", 0), 1) << "read again from the cache";
+}
+
+TEST_F(config_test, texts_outside_ascii_load_back_whatever_bytes_the_file_held) {
+    const std::string latin1_decl = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"no\" ?>\n";
+    const std::string utf8_decl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n";
+    struct case_t {
+        const char* label;
+        std::string declaration;
+        std::string stored; // the bytes of the setting's text in the file
+        const char* text;   // UTF-8
+    };
+    for (const case_t& c :
+         {case_t{"Latin-1 without declaration", "", "caf\xE9", "caf\xC3\xA9"},
+          case_t{"Latin-1 under its declaration", latin1_decl, "caf\xE9", "caf\xC3\xA9"},
+          case_t{"stray byte under a UTF-8 declaration", utf8_decl, "\xE9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},
+          case_t{"UTF-8 under a Latin-1 declaration", latin1_decl, "caf\xC3\xA9", "caf\xC3\xA9"}}) {
+        SCOPED_TRACE(c.label);
+        mkdir_config();
+        zvt_testenv::write_file(config_file(),
+                                c.declaration +
+                                    "<ZentravisConfiguration20><Configuration0><windows><misc "
+                                    "defaultshowfile=\"/shows/" +
+                                    c.stored + "\"/></windows></Configuration0></ZentravisConfiguration20>");
+        const wxString expected = "/shows/" + wxString::FromUTF8(c.text);
+        const wxString added = wxString::FromUTF8("\xE2\x82\xAC \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x8E\xAC");
+        for (int run = 0; run < 2; ++run) {
+            testing::internal::CaptureStderr();
+            {
+                store config;
+                EXPECT_EQ(config->get_string("/windows/misc/", "defaultshowfile", "none"), expected);
+                if (run == 0)
+                    config->set_string("/windows/misc/", "added", added);
+                else
+                    EXPECT_EQ(config->get_string("/windows/misc/", "added", ""), added);
+            }
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "nothing is set aside";
+            std::string saved = zvt_testenv::read_file(config_file());
+            EXPECT_FALSE(wxString::FromUTF8(saved.data(), saved.size()).empty()) << "valid UTF-8:\n" << saved;
+            EXPECT_NE(saved.find("encoding=\"UTF-8\""), std::string::npos) << saved;
+        }
+        EXPECT_FALSE(zvt_testenv::file_exists(config_file() + ".bad"));
+    }
 }
 
 TEST_F(config_test, numbers_are_c_locale_texts_while_the_process_uses_a_decimal_comma) {
@@ -320,16 +381,20 @@ TEST_F(config_test, make_key_gives_names_the_parser_reads_back) {
 TEST_F(config_test, unreadable_file_is_kept_aside_and_defaults_are_used) {
     struct case_t {
         const char* label;
-        const char* content;
+        std::string content;
     };
+    mkdir_config();
+    zvt_testenv::write_file(config_file() + ".bad", "an older bad file");
+    int number = 0;
     for (const case_t& c :
          {case_t{"truncated",
                  "<?xml version=\"1.0\" ?>\n<ZentravisConfiguration20><Configuration0><a x=\"1\">"},
-          case_t{"empty", ""}, case_t{"not XML", "framerate = 25\n"}}) {
+          case_t{"empty", ""}, case_t{"not XML", "framerate = 25\n"},
+          case_t{"deeply nested", "<ZentravisConfiguration20><Configuration0>" + repeated("<a>", 100000)},
+          case_t{"NUL byte", std::string("<ZentravisConfiguration20/>\0<x/>", 32)}}) {
         SCOPED_TRACE(c.label);
-        mkdir_config();
         zvt_testenv::write_file(config_file(), c.content);
-        zvt_testenv::write_file(config_file() + ".bad", "an older bad file");
+        std::string kept_as = config_file() + ".bad." + std::to_string(++number);
 
         testing::internal::CaptureStderr();
         {
@@ -337,9 +402,11 @@ TEST_F(config_test, unreadable_file_is_kept_aside_and_defaults_are_used) {
             EXPECT_EQ(config->get_int("/a/", "x", 25), 25);
             std::string report = testing::internal::GetCapturedStderr();
             EXPECT_NE(report.find(config_file()), std::string::npos) << report;
+            EXPECT_NE(report.find("kept it as " + kept_as + ","), std::string::npos) << report;
             EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 1) << report;
         }
-        EXPECT_EQ(zvt_testenv::read_file(config_file() + ".bad"), c.content);
+        EXPECT_EQ(zvt_testenv::read_file(config_file() + ".bad"), "an older bad file");
+        EXPECT_EQ(zvt_testenv::read_file(kept_as), c.content);
         TiXmlElement saved = saved_configuration();
         ASSERT_NE(saved.FirstChildElement("a"), nullptr);
         EXPECT_STREQ(saved.FirstChildElement("a")->Attribute("x"), "25");
@@ -433,4 +500,41 @@ TEST(zvt_numbertext, texts_are_read_and_written_as_the_c_library_does_in_the_c_l
         SCOPED_TRACE(c.text ? c.text : "null");
         EXPECT_EQ(zvt_numbertext::to_double(c.text), c.value);
     }
+}
+
+// scanf "%lf" in the C locale is the reference; strtod reads some of these
+// differently ("0x" is 0 to strtod and no number to scanf).
+TEST(zvt_numbertext, tricky_number_texts_read_as_scanf_reads_them) {
+    struct case_t {
+        const char* text;
+        std::optional<double> value;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    ASSERT_NE(c_locale, locale_t(0));
+    for (const case_t& c :
+         {case_t{"0x", {}},       case_t{"0X", {}},          case_t{"-0x", {}},      case_t{"0xp1", {}},
+          case_t{"0x1p", 1.0},    case_t{"1e", 1.0},         case_t{"1e+", 1.0},     case_t{".", {}},
+          case_t{"-", {}},        case_t{"+", {}},           case_t{".e1", {}},      case_t{"e5", {}},
+          case_t{"inf", inf},     case_t{"-Infinity", -inf}, case_t{"0x1.8p1", 3.0}, case_t{" 1", 1.0},
+          case_t{"\t\n-2", -2.0}, case_t{"0x1g", 1.0},       case_t{"00x1", 0.0},    case_t{"1e999", inf},
+          case_t{"0.e", 0.0}}) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(zvt_numbertext::to_double(c.text), c.value);
+
+        locale_t previous = uselocale(c_locale);
+        double scanned = 0;
+        bool read = std::sscanf(c.text, "%lf", &scanned) == 1;
+        uselocale(previous);
+        EXPECT_EQ(read, c.value.has_value());
+        if (read && c.value) {
+            EXPECT_EQ(scanned, *c.value);
+        }
+    }
+    for (const char* text : {"nan", "NAN(12)"}) {
+        std::optional<double> value = zvt_numbertext::to_double(text);
+        ASSERT_TRUE(value.has_value()) << text;
+        EXPECT_TRUE(std::isnan(*value)) << text;
+    }
+    freelocale(c_locale);
 }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -82,6 +83,18 @@ TEST_F(errorreport_test, the_fifth_repeat_as_the_eleventh_report_carries_both_no
         report_error("same");
     ASSERT_EQ(log->lines().size(), 11u);
     EXPECT_EQ(log->lines().back(), wxString("same") + repeat_notice + stop_notice);
+}
+
+TEST_F(errorreport_test, counters_at_the_largest_int_stay_there) {
+    const int largest = std::numeric_limits<int>::max();
+    store->set_int("/stability/", "allerrcount", largest);
+    store->set_int("/stability/", "lasterrcount", largest);
+    store->set_string("/stability/", "lasterror", "full");
+    report_error("full");
+    report_error("full");
+    EXPECT_EQ(counter("allerrcount"), largest);
+    EXPECT_EQ(counter("lasterrcount"), largest);
+    EXPECT_TRUE(log->lines().empty()) << "far past the report limit";
 }
 
 TEST_F(errorreport_test, nothing_is_logged_or_counted_when_not_verbose) {

@@ -1,0 +1,241 @@
+#include "core/zvt_xmlfile.h"
+
+#include "core/zvt_xmlnesting.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <optional>
+#include <system_error>
+#include <unistd.h>
+
+namespace {
+
+struct file_closer {
+    void operator()(FILE* file) const { std::fclose(file); }
+};
+using file_owner = std::unique_ptr<FILE, file_closer>;
+
+wxString last_system_error() {
+    return wxString::FromUTF8(std::error_code(errno, std::generic_category()).message());
+}
+
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+bool same_nocase(const std::string& text, std::size_t at, const char* word) {
+    for (std::size_t i = 0; word[i]; ++i)
+        if (at + i >= text.size() || lower(text[at + i]) != word[i])
+            return false;
+    return true;
+}
+
+bool names_utf8(const std::string& encoding) {
+    return same_nocase(encoding, 0, "utf-8") ? encoding.size() == 5
+                                             : same_nocase(encoding, 0, "utf8") && encoding.size() == 4;
+}
+
+bool is_continuation(const std::string& bytes, std::size_t at) {
+    return at < bytes.size() && (static_cast<unsigned char>(bytes[at]) & 0xC0) == 0x80;
+}
+
+// Length of the valid UTF-8 sequence starting there (overlong forms,
+// surrogates and values above U+10FFFF are not valid); 0 when there is none.
+std::size_t utf8_sequence(const std::string& bytes, std::size_t at) {
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[at + i]); };
+    unsigned char lead = byte(0);
+    if (lead < 0x80)
+        return 1;
+    std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                         : lead >= 0xE0 && lead <= 0xEF ? 3
+                         : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                        : 0;
+    if (!length)
+        return 0;
+    for (std::size_t i = 1; i < length; ++i)
+        if (!is_continuation(bytes, at + i))
+            return 0;
+    unsigned char second = byte(1);
+    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) ||
+        (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F))
+        return 0;
+    return length;
+}
+
+bool valid_utf8(const std::string& bytes) {
+    for (std::size_t at = 0; at < bytes.size();) {
+        std::size_t length = utf8_sequence(bytes, at);
+        if (!length)
+            return false;
+        at += length;
+    }
+    return true;
+}
+
+void append_latin1(std::string& text, unsigned char byte) {
+    if (byte < 0x80) {
+        text += char(byte);
+    } else {
+        text += char(0xC0 | (byte >> 6));
+        text += char(0x80 | (byte & 0x3F));
+    }
+}
+
+// The encoding named by the declaration that opens the document; nothing
+// when there is no declaration or it names none.
+std::optional<std::string> declared_encoding(const std::string& bytes) {
+    std::size_t at = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    at = bytes.find_first_not_of(" \t\r\n", at);
+    if (at == std::string::npos || !same_nocase(bytes, at, "<?xml"))
+        return std::nullopt;
+    std::string head = bytes.substr(at, bytes.find('>', at) - at);
+    for (char& c : head)
+        c = lower(c);
+    const char* const blanks = " \t\r\n";
+    std::size_t name = head.find("encoding");
+    std::size_t equals = name == std::string::npos ? name : head.find_first_not_of(blanks, name + 8);
+    if (equals == std::string::npos || head[equals] != '=')
+        return std::nullopt;
+    std::size_t quote = head.find_first_not_of(blanks, equals + 1);
+    if (quote == std::string::npos || (head[quote] != '"' && head[quote] != '\''))
+        return std::nullopt;
+    std::size_t close = head.find(head[quote], quote + 1);
+    if (close == std::string::npos)
+        return std::nullopt;
+    return head.substr(quote + 1, close - quote - 1);
+}
+
+// The document's text as UTF-8 (see the header for the rules), with line
+// ends made "\n" as the XML library's own file reader does.
+std::string decoded_text(const std::string& bytes) {
+    std::optional<std::string> encoding = declared_encoding(bytes);
+    bool all_latin1 = encoding && !encoding->empty() && !names_utf8(*encoding) && !valid_utf8(bytes);
+    std::string text;
+    text.reserve(bytes.size() + bytes.size() / 8);
+    for (std::size_t at = 0; at < bytes.size();) {
+        if (bytes[at] == '\r') {
+            text += '\n';
+            at += at + 1 < bytes.size() && bytes[at + 1] == '\n' ? 2 : 1;
+            continue;
+        }
+        std::size_t length = all_latin1 ? 0 : utf8_sequence(bytes, at);
+        if (length) {
+            text.append(bytes, at, length);
+            at += length;
+        } else {
+            append_latin1(text, static_cast<unsigned char>(bytes[at]));
+            ++at;
+        }
+    }
+    return text;
+}
+
+bool read_file(const wxString& path, std::string& bytes, wxString& error) {
+    file_owner file(std::fopen(path.fn_str(), "rb"));
+    if (!file) {
+        error = last_system_error();
+        return false;
+    }
+    char buffer[65536];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof(buffer), file.get())) > 0)
+        bytes.append(buffer, got);
+    if (std::ferror(file.get())) {
+        error = last_system_error();
+        return false;
+    }
+    return true;
+}
+
+// As the XML library writes the node into a file.
+std::string printed(const TiXmlNode& node) {
+    char* data = nullptr;
+    std::size_t size = 0;
+    FILE* memory = open_memstream(&data, &size);
+    if (!memory)
+        throw std::bad_alloc();
+    node.Print(memory, 0);
+    std::fclose(memory);
+    std::string text(data, size);
+    std::free(data);
+    return text;
+}
+
+bool plain_ascii(const std::string& text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+bool write_file(const wxString& path, const std::string& bytes) {
+    file_owner file(std::fopen(path.fn_str(), "wb"));
+    if (!file)
+        return false;
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size() &&
+                   std::fflush(file.get()) == 0 && fsync(fileno(file.get())) == 0;
+    return std::fclose(file.release()) == 0 && written;
+}
+
+} // namespace
+
+bool zvt_xmlfile::load(const wxString& path, TiXmlDocument& document, wxString& error) {
+    std::string bytes;
+    if (!read_file(path, bytes, error)) {
+        document.Clear();
+        return false;
+    }
+    return parse(bytes, document, error);
+}
+
+bool zvt_xmlfile::parse(const std::string& bytes, TiXmlDocument& document, wxString& error) {
+    document.Clear();
+    document.ClearError();
+    if (bytes.find('\0') != std::string::npos) {
+        error = "it holds a NUL byte, which no XML document does";
+        return false;
+    }
+    std::string text = decoded_text(bytes);
+    zvt_xmlnesting::result nesting = zvt_xmlnesting::check(text, max_depth);
+    if (nesting.outcome != zvt_xmlnesting::acceptable) {
+        error = nesting.outcome == zvt_xmlnesting::too_deep
+                    ? wxString::Format("its elements nest deeper than %d levels (line %d)", max_depth,
+                                       nesting.line)
+                    : wxString::Format("it is not well-formed XML (line %d)", nesting.line);
+        return false;
+    }
+    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    if (!document.Error())
+        return true;
+    error = wxString::Format("%s (line %d)", document.ErrorDesc(), document.ErrorRow());
+    document.Clear();
+    document.ClearError();
+    return false;
+}
+
+std::string zvt_xmlfile::print(const TiXmlDocument& document) {
+    const TiXmlNode* first = document.FirstChild();
+    const TiXmlDeclaration* declaration = first ? first->ToDeclaration() : nullptr;
+    std::string body;
+    for (const TiXmlNode* node = declaration ? first->NextSibling() : first; node; node = node->NextSibling())
+        body += printed(*node) + "\n";
+    if (!declaration)
+        return body;
+    std::string encoding = declaration->Encoding();
+    if (encoding.empty() || names_utf8(encoding) || plain_ascii(body))
+        return printed(*declaration) + "\n" + body;
+    TiXmlDeclaration utf8(declaration->Version(), "UTF-8", declaration->Standalone());
+    return printed(utf8) + "\n" + body;
+}
+
+bool zvt_xmlfile::save(const wxString& path, const TiXmlDocument& document, wxString& error) {
+    wxString temp_name = path + ".tmp";
+    if (write_file(temp_name, print(document)) && std::rename(temp_name.fn_str(), path.fn_str()) == 0)
+        return true;
+    error = last_system_error();
+    std::remove(temp_name.fn_str());
+    return false;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// Reading and writing every XML document of the program (settings, show
+// files, mapping files, sets), so each reader gets the same guards:
+//
+// - Nesting: a document nested deeper than max_depth is refused before the
+//   XML library parses it (the library recurses per level and a deep enough
+//   document overflows the stack).
+// - Text encoding: the document in memory always holds UTF-8. A file
+//   declared UTF-8, or without an encoding, is read as UTF-8 where its bytes
+//   are valid UTF-8, and every byte that is not part of a valid sequence is
+//   taken as a Latin-1 character, so stray bytes keep their character and
+//   nothing is dropped. A file declaring another encoding (older or
+//   hand-edited files in ISO-8859-1) is read as Latin-1, unless its bytes
+//   are valid UTF-8 throughout: earlier versions wrote UTF-8 under the
+//   system encoding's name.
+// - Writing: a document is written under a UTF-8 declaration (or none)
+//   as UTF-8; under a declaration naming another encoding only when its
+//   text is plain ASCII, which reads the same in any of them; otherwise the
+//   written declaration names UTF-8. So what is saved always loads back with
+//   the same texts. Files are replaced whole: written to a temporary file,
+//   flushed to the disk, then renamed over the old one.
+
+#include <tinyxml.h>
+#include <wx/string.h>
+
+#include <string>
+
+class zvt_xmlfile {
+public:
+    // Far above anything the program writes (a few tens of levels).
+    static constexpr int max_depth = 256;
+
+    // Replaces the document's content by the file's; false with the reason
+    // in error when the file cannot be read or is not a document, and the
+    // document is then empty.
+    static bool load(const wxString& path, TiXmlDocument& document, wxString& error);
+    // The same for a file's bytes already in memory.
+    static bool parse(const std::string& bytes, TiXmlDocument& document, wxString& error);
+
+    // Writes the document whole, or leaves the file as it was; false with
+    // the reason in error.
+    static bool save(const wxString& path, const TiXmlDocument& document, wxString& error);
+    // The bytes save writes.
+    static std::string print(const TiXmlDocument& document);
+};

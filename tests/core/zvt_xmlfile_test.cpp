@@ -1,0 +1,177 @@
+#include "core/zvt_xmlfile.h"
+
+#include "zvt_testenv.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+std::string repeated(const std::string& text, int times) {
+    std::string all;
+    all.reserve(text.size() * times);
+    for (int i = 0; i < times; ++i)
+        all += text;
+    return all;
+}
+
+std::string nested(int levels) {
+    return repeated("<a>", levels) + repeated("</a>", levels);
+}
+
+// The toolkit's converter refuses invalid UTF-8 with an empty result.
+bool valid_utf8(const std::string& bytes) {
+    return bytes.empty() || !wxString::FromUTF8(bytes.data(), bytes.size()).empty();
+}
+
+// The attribute "t" of the root, as loaded from these bytes.
+std::string text_of(const std::string& bytes) {
+    TiXmlDocument document;
+    wxString error;
+    EXPECT_TRUE(zvt_xmlfile::parse(bytes, document, error)) << error;
+    const TiXmlElement* root = document.RootElement();
+    const char* text = root ? root->Attribute("t") : nullptr;
+    return text ? text : "(none)";
+}
+
+} // namespace
+
+TEST(zvt_xmlfile, nesting_up_to_the_limit_is_read_and_deeper_is_refused_before_parsing) {
+    TiXmlDocument document;
+    wxString error;
+    EXPECT_TRUE(zvt_xmlfile::parse(nested(zvt_xmlfile::max_depth), document, error)) << error;
+    int depth = 0;
+    for (const TiXmlElement* e = document.RootElement(); e; e = e->FirstChildElement())
+        ++depth;
+    EXPECT_EQ(depth, zvt_xmlfile::max_depth);
+
+    for (int levels : {zvt_xmlfile::max_depth + 1, 100000}) {
+        SCOPED_TRACE(levels);
+        EXPECT_FALSE(zvt_xmlfile::parse("<?xml version=\"1.0\"?>\n" + nested(levels), document, error));
+        EXPECT_TRUE(error.Contains("nest deeper than 256 levels (line 2)")) << error;
+        EXPECT_EQ(document.FirstChild(), nullptr) << "a refused document is left empty";
+    }
+    // An unclosed run of start tags is as deep as a closed one.
+    EXPECT_FALSE(zvt_xmlfile::parse(repeated("<a>", 100000), document, error));
+    EXPECT_TRUE(error.Contains("nest deeper")) << error;
+}
+
+TEST(zvt_xmlfile, markup_that_hides_end_tags_from_a_naive_count_does_not_hide_the_depth) {
+    // Each step opens one element for the XML library; what follows it holds
+    // a "</a>" or "/>" that the library does not take for an end tag, or
+    // takes only where a walk that skipped the wrong text would not.
+    for (const char* step :
+         {"<a><!-- </a> -->", "<a x=\"</a>\">", "<a x='/>'>", "<a><![CDATA[</a>]]>", "<a>/></a><a>",
+          "<a><!DOCTYPE x \"</a>\">", "<a><?xml version=\"</a>\"?>", "<a><?xml a=\"x version=\"y> </a>\"?>",
+          "<a><?php \"</a>\"?>", "<a>&#x</a>x1;", "<a>&#</a>#12;", "<a x=\"&#x\"</a>x1;\">"}) {
+        SCOPED_TRACE(step);
+        TiXmlDocument document;
+        wxString error;
+        EXPECT_FALSE(zvt_xmlfile::parse(repeated(step, 100000), document, error))
+            << "must be refused before the library recurses 100,000 times";
+    }
+}
+
+TEST(zvt_xmlfile, ordinary_documents_read_as_the_library_reads_them) {
+    for (const char* text :
+         {"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n<r a=\"1\" b='2'>\n<c/>\n</r>\n",
+          "<!-- note --><r><![CDATA[<raw> & </raw>]]><x y=\"&lt;&amp;&#x41;&#66;&quot;\">t &gt; u</x></r>",
+          "\xEF\xBB\xBF<?XML version='1.0'?><!DOCTYPE r><r><?pi some thing?><e></e ><f  /></r><!-- after -->",
+          "<r u=unquoted v = \"spaced\"><_x.y-z:w/></r>"}) {
+        SCOPED_TRACE(text);
+        TiXmlDocument ours;
+        wxString error;
+        ASSERT_TRUE(zvt_xmlfile::parse(text, ours, error)) << error;
+        TiXmlDocument library;
+        library.Parse(text, nullptr, TIXML_ENCODING_UTF8);
+        ASSERT_FALSE(library.Error()) << library.ErrorDesc();
+        EXPECT_EQ(zvt_xmlfile::print(ours), zvt_xmlfile::print(library));
+    }
+    TiXmlDocument document;
+    wxString error;
+    for (const char* broken : {"", "<r>", "<r></s>", "<r a=\"1></r>", "text", "<r><!-- open</r>"}) {
+        SCOPED_TRACE(broken);
+        EXPECT_FALSE(zvt_xmlfile::parse(broken, document, error));
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(zvt_xmlfile, any_bytes_load_as_text_that_saves_and_loads_back_the_same) {
+    struct case_t {
+        const char* label;
+        std::string bytes;
+        std::string text; // UTF-8
+    };
+    const std::string latin1_decl = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"no\" ?>";
+    const std::string utf8_decl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    for (const case_t& c : {
+             case_t{"Latin-1 without declaration", "<r t=\"caf\xE9\"/>", "caf\xC3\xA9"},
+             case_t{"Latin-1 under its declaration", latin1_decl + "<r t=\"caf\xE9\"/>", "caf\xC3\xA9"},
+             case_t{"UTF-8 without declaration", "<r t=\"caf\xC3\xA9 \xE2\x9C\x93\"/>",
+                    "caf\xC3\xA9 \xE2\x9C\x93"},
+             case_t{"UTF-8 under its declaration", utf8_decl + "<r t=\"\xF0\x9F\x8E\xAC\"/>",
+                    "\xF0\x9F\x8E\xAC"},
+             case_t{"stray byte under a UTF-8 declaration", utf8_decl + "<r t=\"\xC3\xA9 \xE9\"/>",
+                    "\xC3\xA9 \xC3\xA9"},
+             case_t{"cut sequence, overlong form, surrogate", "<r t=\"\xE2\x82|\xC0\xAF|\xED\xA0\x80\"/>",
+                    "\xC3\xA2\xC2\x82|\xC3\x80\xC2\xAF|\xC3\xAD\xC2\xA0\xC2\x80"},
+             // Earlier versions wrote UTF-8 under the system encoding's name.
+             case_t{"UTF-8 under a Latin-1 declaration", latin1_decl + "<r t=\"caf\xC3\xA9\"/>",
+                    "caf\xC3\xA9"},
+             case_t{"mixed bytes under a Latin-1 declaration", latin1_decl + "<r t=\"\xC3\xA9 \xE9\"/>",
+                    "\xC3\x83\xC2\xA9 \xC3\xA9"},
+             case_t{"line ends", "<r\r\nt=\"a\r\nb\rc\"/>", "a\nb\nc"},
+         }) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(text_of(c.bytes), c.text);
+
+        TiXmlDocument document;
+        wxString error;
+        ASSERT_TRUE(zvt_xmlfile::parse(c.bytes, document, error)) << error;
+        std::string saved = zvt_xmlfile::print(document);
+        EXPECT_TRUE(valid_utf8(saved)) << saved;
+        EXPECT_EQ(text_of(saved), c.text) << saved;
+        EXPECT_EQ(zvt_xmlfile::print(document), saved);
+    }
+}
+
+TEST(zvt_xmlfile, a_declaration_names_the_encoding_of_what_is_written) {
+    TiXmlDocument document;
+    document.InsertEndChild(TiXmlDeclaration("1.0", "ISO-8859-1", "no"));
+    TiXmlElement root("r");
+    root.SetAttribute("t", "plain");
+    document.InsertEndChild(root);
+    EXPECT_EQ(zvt_xmlfile::print(document),
+              "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"no\" ?>\n<r t=\"plain\" />\n")
+        << "plain ASCII reads the same in the declared encoding";
+
+    document.RootElement()->SetAttribute("t", "caf\xC3\xA9 \xE2\x82\xAC");
+    std::string saved = zvt_xmlfile::print(document);
+    EXPECT_EQ(saved, "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n<r t=\"caf\xC3\xA9 "
+                     "\xE2\x82\xAC\" />\n");
+    EXPECT_EQ(text_of(saved), "caf\xC3\xA9 \xE2\x82\xAC");
+    EXPECT_STREQ(document.FirstChild()->ToDeclaration()->Encoding(), "ISO-8859-1")
+        << "the document is left alone";
+}
+
+TEST(zvt_xmlfile, save_replaces_the_file_whole_and_reports_what_failed) {
+    std::string folder = zvt_testenv::make_temp_dir("xmlfile");
+    TiXmlDocument document;
+    document.InsertEndChild(TiXmlElement("r"));
+    wxString error;
+    ASSERT_TRUE(zvt_xmlfile::save(folder + "/doc.xml", document, error)) << error;
+    EXPECT_EQ(zvt_testenv::read_file(folder + "/doc.xml"), "<r />\n");
+    EXPECT_FALSE(zvt_testenv::file_exists(folder + "/doc.xml.tmp"));
+
+    TiXmlDocument loaded;
+    ASSERT_TRUE(zvt_xmlfile::load(folder + "/doc.xml", loaded, error)) << error;
+    EXPECT_STREQ(loaded.RootElement()->Value(), "r");
+
+    EXPECT_FALSE(zvt_xmlfile::save(folder + "/missing/doc.xml", document, error));
+    EXPECT_TRUE(error.Contains("No such file")) << error;
+    EXPECT_FALSE(zvt_xmlfile::load(folder + "/absent.xml", loaded, error));
+    EXPECT_TRUE(error.Contains("No such file")) << error;
+    EXPECT_EQ(loaded.FirstChild(), nullptr);
+}
