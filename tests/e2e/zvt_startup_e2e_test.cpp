@@ -2,8 +2,7 @@
 // private Resources folder, talked to as the operator would (close
 // requests, keys into its dialogs) and stopped within a bound, by closing its
 // main window.
-#include "zvt_e2edisplay.h"
-#include "zvt_e2eprogram.h"
+#include "zvt_e2esession.h"
 
 #include "zvt_testenv.h"
 
@@ -18,62 +17,14 @@
 
 namespace {
 
-using Window = zvt_e2edisplay::Window;
-
-const char* const main_title = "Zentravis 3.2 ";
 const char* const output_title = "zentravis output window";
-const int start_bound_ms = 20000;
-const int stop_bound_ms = 20000;
 
 // Settings that keep a run quiet: no shutdown question.
 const char* const quiet = "<stability verbose=\"0\"/>";
 
-class startup_e2e : public testing::Test {
+class startup_e2e : public zvt_e2esession {
 protected:
-    void SetUp() override { ASSERT_TRUE(display.open()) << "no private X server (Xvfb) could be started"; }
-
-    // Starts the program on the test's own display.
-    void launch(std::vector<std::pair<std::string, std::string>> environment = {}) {
-        environment.emplace_back("DISPLAY", display.name());
-        program.start(environment);
-    }
-
-    Window wait_for_main_window() {
-        Window window = display.wait_for_window(program.pid(), main_title, start_bound_ms);
-        EXPECT_NE(window, 0u) << "no main window; stderr:\n" << program.error_output();
-        return window;
-    }
-
-    // Closes the main window (answering the shutdown question with Yes when
-    // it is expected) and waits for a clean end.
-    void stop(bool confirm) {
-        Window window = wait_for_main_window();
-        ASSERT_NE(window, 0u);
-        display.request_close(window);
-        if (confirm) {
-            Window question = display.wait_for_window(program.pid(), "Confirm Shutdown", start_bound_ms);
-            ASSERT_NE(question, 0u) << "no shutdown question";
-            ASSERT_TRUE(display.answer(question, "Return"));
-        }
-        int exit_code = -1;
-        ASSERT_TRUE(program.wait_exit(stop_bound_ms, exit_code)) << "did not end after closing";
-        EXPECT_EQ(exit_code, 0) << program.error_output();
-    }
-
-    static const TiXmlElement* section(const TiXmlDocument& document, const std::vector<std::string>& path) {
-        const TiXmlElement* element = document.FirstChildElement("ZentravisConfiguration20");
-        element = element ? element->FirstChildElement("Configuration0") : nullptr;
-        for (const std::string& name : path)
-            element = element ? element->FirstChildElement(name.c_str()) : nullptr;
-        return element;
-    }
-    static std::string attribute(const TiXmlElement* element, const char* name) {
-        const char* value = element ? element->Attribute(name) : nullptr;
-        return value ? value : "(missing)";
-    }
-
-    zvt_e2edisplay display;
-    zvt_e2eprogram program{"startup"};
+    startup_e2e() : zvt_e2esession("startup") {}
 };
 
 TEST_F(startup_e2e, a_clean_exit_writes_the_settings_and_counts_the_runs) {

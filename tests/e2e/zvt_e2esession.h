@@ -1,0 +1,69 @@
+#pragma once
+// The fixture of the end-to-end tests: a private X display, one private run
+// of the built program on it, starting it, stopping it by closing its main
+// window as the operator does, and reading the settings file it left.
+
+#include "zvt_e2edisplay.h"
+#include "zvt_e2eprogram.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+class zvt_e2esession : public testing::Test {
+protected:
+    using Window = zvt_e2edisplay::Window;
+
+    static constexpr const char* main_title = "Zentravis 3.2 ";
+    static constexpr int start_bound_ms = 20000;
+    static constexpr int stop_bound_ms = 20000;
+
+    explicit zvt_e2esession(const std::string& label) : program(label) {}
+
+    void SetUp() override { ASSERT_TRUE(display.open()) << "no private X server (Xvfb) could be started"; }
+
+    // Starts the program on the test's own display.
+    void launch(std::vector<std::pair<std::string, std::string>> environment = {}) {
+        environment.emplace_back("DISPLAY", display.name());
+        program.start(environment);
+    }
+
+    Window wait_for_main_window() {
+        Window window = display.wait_for_window(program.pid(), main_title, start_bound_ms);
+        EXPECT_NE(window, 0u) << "no main window; stderr:\n" << program.error_output();
+        return window;
+    }
+
+    // Closes the main window (answering the shutdown question with Yes when
+    // it is expected) and waits for a clean end.
+    void stop(bool confirm) {
+        Window window = wait_for_main_window();
+        ASSERT_NE(window, 0u);
+        display.request_close(window);
+        if (confirm) {
+            Window question = display.wait_for_window(program.pid(), "Confirm Shutdown", start_bound_ms);
+            ASSERT_NE(question, 0u) << "no shutdown question";
+            ASSERT_TRUE(display.answer(question, "Return"));
+        }
+        int exit_code = -1;
+        ASSERT_TRUE(program.wait_exit(stop_bound_ms, exit_code)) << "did not end after closing";
+        EXPECT_EQ(exit_code, 0) << program.error_output();
+    }
+
+    static const TiXmlElement* section(const TiXmlDocument& document, const std::vector<std::string>& path) {
+        const TiXmlElement* element = document.FirstChildElement("ZentravisConfiguration20");
+        element = element ? element->FirstChildElement("Configuration0") : nullptr;
+        for (const std::string& name : path)
+            element = element ? element->FirstChildElement(name.c_str()) : nullptr;
+        return element;
+    }
+    static std::string attribute(const TiXmlElement* element, const char* name) {
+        const char* value = element ? element->Attribute(name) : nullptr;
+        return value ? value : "(missing)";
+    }
+
+    zvt_e2edisplay display;
+    zvt_e2eprogram program;
+};
