@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <optional>
 #include <system_error>
 #include <unistd.h>
@@ -150,18 +149,107 @@ bool read_file(const wxString& path, std::string& bytes, wxString& error) {
     return true;
 }
 
-// As the XML library writes the node into a file.
-std::string printed(const TiXmlNode& node) {
-    char* data = nullptr;
-    std::size_t size = 0;
-    FILE* memory = open_memstream(&data, &size);
-    if (!memory)
-        throw std::bad_alloc();
-    node.Print(memory, 0);
-    std::fclose(memory);
-    std::string text(data, size);
-    std::free(data);
-    return text;
+const char* const indent = "    ";
+
+// The library's own escaping, except that it passes a "&#x" in a text
+// through unescaped, so a text holding one reads back changed or not at all.
+std::string escaped(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&apos;";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 32) {
+                char reference[8];
+                std::snprintf(reference, sizeof(reference), "&#x%02X;", static_cast<unsigned char>(c));
+                out += reference;
+            } else {
+                out += c;
+            }
+        }
+    }
+    return out;
+}
+
+void print_node(const TiXmlNode& node, int depth, std::string& out);
+
+// Laid out as the library writes an element into a file: no children on one
+// line ("<a />"), a single text inline, anything else one child a line.
+void print_element(const TiXmlElement& element, int depth, std::string& out) {
+    for (int i = 0; i < depth; ++i)
+        out += indent;
+    out += '<';
+    out += element.Value();
+    for (const TiXmlAttribute* attribute = element.FirstAttribute(); attribute;
+         attribute = attribute->Next()) {
+        // The library's choice of quote, so files look as they always did.
+        char quote = std::strchr(attribute->Value(), '"') ? '\'' : '"';
+        out += ' ' + escaped(attribute->Name()) + '=' + quote + escaped(attribute->Value()) + quote;
+    }
+    const TiXmlNode* first = element.FirstChild();
+    if (!first) {
+        out += " />";
+        return;
+    }
+    out += '>';
+    if (first == element.LastChild() && first->ToText()) {
+        print_node(*first, depth + 1, out);
+    } else {
+        for (const TiXmlNode* child = first; child; child = child->NextSibling()) {
+            if (!child->ToText())
+                out += '\n';
+            print_node(*child, depth + 1, out);
+        }
+        out += '\n';
+        for (int i = 0; i < depth; ++i)
+            out += indent;
+    }
+    out += "</" + std::string(element.Value()) + '>';
+}
+
+void print_text(const TiXmlText& text, int depth, std::string& out) {
+    if (!text.CDATA()) {
+        out += escaped(text.Value());
+        return;
+    }
+    out += '\n';
+    for (int i = 0; i < depth; ++i)
+        out += indent;
+    out += "<![CDATA[" + std::string(text.Value()) + "]]>\n";
+}
+
+void print_node(const TiXmlNode& node, int depth, std::string& out) {
+    if (const TiXmlElement* element = node.ToElement())
+        return print_element(*element, depth, out);
+    if (const TiXmlText* text = node.ToText())
+        return print_text(*text, depth, out);
+    if (const TiXmlDeclaration* declaration = node.ToDeclaration()) {
+        TIXML_STRING printed;
+        declaration->Print(nullptr, depth, &printed);
+        out += printed;
+        return;
+    }
+    for (int i = 0; i < depth; ++i)
+        out += indent;
+    if (node.ToComment())
+        out += "<!--" + std::string(node.Value()) + "-->";
+    else
+        out += '<' + std::string(node.Value()) + '>';
 }
 
 bool plain_ascii(const std::string& text) {
@@ -220,15 +308,20 @@ std::string zvt_xmlfile::print(const TiXmlDocument& document) {
     const TiXmlNode* first = document.FirstChild();
     const TiXmlDeclaration* declaration = first ? first->ToDeclaration() : nullptr;
     std::string body;
-    for (const TiXmlNode* node = declaration ? first->NextSibling() : first; node; node = node->NextSibling())
-        body += printed(*node) + "\n";
+    for (const TiXmlNode* node = declaration ? first->NextSibling() : first; node;
+         node = node->NextSibling()) {
+        print_node(*node, 0, body);
+        body += '\n';
+    }
     if (!declaration)
         return body;
     std::string encoding = declaration->Encoding();
+    std::string head;
     if (encoding.empty() || names_utf8(encoding) || plain_ascii(body))
-        return printed(*declaration) + "\n" + body;
-    TiXmlDeclaration utf8(declaration->Version(), "UTF-8", declaration->Standalone());
-    return printed(utf8) + "\n" + body;
+        print_node(*declaration, 0, head);
+    else
+        print_node(TiXmlDeclaration(declaration->Version(), "UTF-8", declaration->Standalone()), 0, head);
+    return head + '\n' + body;
 }
 
 bool zvt_xmlfile::save(const wxString& path, const TiXmlDocument& document, wxString& error) {

@@ -74,12 +74,14 @@ TEST(zvt_xmlfile, markup_that_hides_end_tags_from_a_naive_count_does_not_hide_th
     }
 }
 
-TEST(zvt_xmlfile, ordinary_documents_read_as_the_library_reads_them) {
+TEST(zvt_xmlfile, ordinary_documents_read_and_are_written_as_the_library_reads_and_writes_them) {
+    std::string library_file = zvt_testenv::make_temp_dir("xmlfile") + "/library.xml";
     for (const char* text :
          {"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n<r a=\"1\" b='2'>\n<c/>\n</r>\n",
           "<!-- note --><r><![CDATA[<raw> & </raw>]]><x y=\"&lt;&amp;&#x41;&#66;&quot;\">t &gt; u</x></r>",
           "\xEF\xBB\xBF<?XML version='1.0'?><!DOCTYPE r><r><?pi some thing?><e></e ><f  /></r><!-- after -->",
-          "<r u=unquoted v = \"spaced\"><_x.y-z:w/></r>"}) {
+          "<r u=unquoted v = \"spaced\"><_x.y-z:w/></r>",
+          "<r><a>text</a><b>one<c/>two</b><d><![CDATA[raw]]></d>\n<e t=\"tab&#x09;line&#x0A;\"/></r>"}) {
         SCOPED_TRACE(text);
         TiXmlDocument ours;
         wxString error;
@@ -87,7 +89,8 @@ TEST(zvt_xmlfile, ordinary_documents_read_as_the_library_reads_them) {
         TiXmlDocument library;
         library.Parse(text, nullptr, TIXML_ENCODING_UTF8);
         ASSERT_FALSE(library.Error()) << library.ErrorDesc();
-        EXPECT_EQ(zvt_xmlfile::print(ours), zvt_xmlfile::print(library));
+        ASSERT_TRUE(library.SaveFile(library_file));
+        EXPECT_EQ(zvt_xmlfile::print(ours), zvt_testenv::read_file(library_file));
     }
     TiXmlDocument document;
     wxString error;
@@ -123,6 +126,9 @@ TEST(zvt_xmlfile, any_bytes_load_as_text_that_saves_and_loads_back_the_same) {
              case_t{"mixed bytes under a Latin-1 declaration", latin1_decl + "<r t=\"\xC3\xA9 \xE9\"/>",
                     "\xC3\x83\xC2\xA9 \xC3\xA9"},
              case_t{"line ends", "<r\r\nt=\"a\r\nb\rc\"/>", "a\nb\nc"},
+             // The library would write these back as they stand, as references.
+             case_t{"texts that look like references", "<r t=\"&amp;#x41; &amp;#xZ &amp;#\"/>",
+                    "&#x41; &#xZ &#"},
          }) {
         SCOPED_TRACE(c.label);
         EXPECT_EQ(text_of(c.bytes), c.text);
