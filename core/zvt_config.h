@@ -63,7 +63,9 @@ public:
 
     // The declaration that opens the settings file and the other documents
     // written with one (mapping files, output corrections): version 1.0, the
-    // system's text encoding, standalone "no".
+    // system's text encoding, standalone "no". When that encoding is not
+    // UTF-8 and the document holds text beyond ASCII, zvt_xmlfile writes the
+    // file as UTF-8 under a declaration naming UTF-8 instead.
     static TiXmlDeclaration system_declaration();
 
     // Holds the store's lock for a sequence of operations that must not

@@ -32,9 +32,10 @@ bool same_nocase(const std::string& text, std::size_t at, const char* word) {
     return true;
 }
 
-bool names_utf8(const std::string& encoding) {
-    return same_nocase(encoding, 0, "utf-8") ? encoding.size() == 5
-                                             : same_nocase(encoding, 0, "utf8") && encoding.size() == 4;
+bool names_utf8(std::string encoding) {
+    for (char& c : encoding)
+        c = lower(c);
+    return encoding == "utf-8" || encoding == "utf8";
 }
 
 bool is_continuation(const std::string& bytes, std::size_t at) {
