@@ -18,6 +18,7 @@
 #include "media/zvt_linksunten.h"
 #include "platform/zvt_glxcontext.h"
 #include "widgets/zvt_choice2.h"
+#include "widgets/zvt_slider.h"
 #include "widgets/zvt_spinctrl.h"
 #include "widgets/zvt_widgetregistry.h"
 
@@ -314,8 +315,36 @@ TEST_F(glcanvas_test, a_paint_swaps_first_then_works_the_queues_then_draws_the_w
     midi.post_event(0, 60, 1.0f, 1, 3);
     set_still_clock(180);
     paint();
-    EXPECT_EQ(log, (std::vector<std::string>{"swap", "dmx", "draw"}))
-        << "a throw ends the queue work of the frame, not the frame";
+    EXPECT_EQ(log, (std::vector<std::string>{"swap", "dmx", "midi", "draw"}))
+        << "a throwing receiver loses its own event, not the other devices' ones";
+}
+
+// The event is drained before the draw pass ticks the widgets, so the value
+// is on the widget when the paint that drained it draws: no frame late.
+TEST_F(glcanvas_test, a_mapped_value_reaches_its_widget_in_the_paint_that_drains_it) {
+    {
+        Singleton<zvt_config>::scoped store;
+        TiXmlElement line("iomapline");
+        line.SetAttribute("keyA", 0);
+        line.SetAttribute("keyB", 7);
+        line.SetAttribute("receiver", "/zvt/test/fader");
+        line.SetAttribute("type", 1);
+        TiXmlElement set("config0");
+        set.InsertEndChild(line);
+        store->set_element("/midimappings/config0/", set);
+    }
+    zvt_iomidi midi;
+    zvt_slider* fader = new zvt_slider;
+    fader->set_name("/zvt/test/fader");
+    set_still_clock(300);
+    paint();
+    midi.post_event(0, 7, 0.75f, 1, 3);
+    set_still_clock(340);
+    const int before = frame_counter;
+    paint();
+    EXPECT_EQ(frame_counter, before + 1);
+    EXPECT_FLOAT_EQ(fader->get_value(), 0.75f);
+    delete fader;
 }
 
 TEST_F(glcanvas_test, a_wheel_notch_moves_the_target_by_the_fader_step_within_0_to_1) {

@@ -25,9 +25,8 @@
 
 namespace {
 
-// An input device that tells the last values of its key pairs, as the
-// devices' mapping tables will.
-template <class Device> class zvt_fakeinput : public Device, public zvt_route::t_last_values {
+// An input device whose last values the test sets directly.
+template <class Device> class zvt_fakeinput : public Device {
 public:
     float get_last_value(int keyA, int keyB) const override {
         auto entry = values.find({keyA, keyB});
@@ -205,7 +204,7 @@ TEST_F(zvt_route_test, UnmappedInputsReadAsZero) {
     route.set_expression("midi(1e30, 1) + 0.3");
     EXPECT_FLOAT_EQ(carry(0.0f), 0.3f);
 
-    // Devices that cannot tell, and no devices at all.
+    // A device that never saw the key, and no devices at all.
     zvt_iomidi plain;
     global_iomidi = &plain;
     route.set_expression("midi(1,64) + 0.1");
