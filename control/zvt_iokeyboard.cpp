@@ -101,6 +101,10 @@ bool zvt_iokeyboard::switch_output_fullscreen(const wxKeyEvent& event) {
     if (event.GetKeyCode() != CLASSIC_KEY_ESCAPE)
         return false;
     if (output->IsFullScreen()) {
+        // Without a window manager the toolkit leaves full screen by moving
+        // the window only and keeps the screen's size; shown again, the
+        // window takes the size set meanwhile.
+        output->Hide();
         output->ShowFullScreen(false);
         Singleton<zvt_config>::scoped store;
         int width = store->get_int("/windows/out/", "sizeX", 320);
@@ -109,6 +113,7 @@ bool zvt_iokeyboard::switch_output_fullscreen(const wxKeyEvent& event) {
         int x = store->get_int("/windows/out/", "posX", 20);
         int y = store->get_int("/windows/out/", "posY", 20);
         output->Move(x, y);
+        output->Show();
     }
     return true;
 }

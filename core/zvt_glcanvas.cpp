@@ -41,12 +41,7 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
-#include <cmath>
-#include <limits>
-
 namespace {
-
-const int clock_hold_ticks = 250;
 
 template <class T> void delete_object(T*& object) {
     delete object;
@@ -86,38 +81,11 @@ wxGLAttributes zvtGLCanvas::pixel_format() {
 
 // ---- clock ----
 
-void zvtGLCanvas::hold_clock() {
-    clock_hold.store(clock_hold_ticks, std::memory_order_relaxed);
-}
-
-void zvtGLCanvas::set_clock(int ms) {
-    clock.store(ms, std::memory_order_relaxed);
-    hold_clock();
-}
-
-void zvtGLCanvas::offset_clock(int ms) {
-    set_clock(clock_from_ms(static_cast<double>(get_clock()) + ms));
-}
-
 void zvtGLCanvas::sample_clock() {
-    int hold = get_clock_hold();
-    if (hold != 0) {
-        if (hold > 0)
-            clock_hold.store(hold - 1, std::memory_order_relaxed);
-        return;
-    }
-    Singleton<zvt_audiomanager>::scoped audio;
-    clock.store(clock_from_ms(audio->get_time_ms()), std::memory_order_relaxed);
-}
-
-int zvtGLCanvas::clock_from_ms(double ms) {
-    if (std::isnan(ms))
-        return 0;
-    if (ms >= static_cast<double>(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (ms <= static_cast<double>(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(ms);
+    clock.sample([] {
+        Singleton<zvt_audiomanager>::scoped audio;
+        return audio->get_time_ms();
+    });
 }
 
 // ---- paint ----
@@ -129,10 +97,11 @@ void zvtGLCanvas::OnPaint(wxPaintEvent& event) {
         event.Skip();
         return;
     }
-    int now = get_clock();
+    const zvt_canvasclock::t_reading reading = clock.read();
+    const int now = reading.ms;
     frame_time_ms = now;
     frame_time = now;
-    if (now == last_painted_clock && get_clock_hold() == 0)
+    if (now == last_painted_clock && reading.hold == 0)
         return;
     last_painted_clock = now;
     Singleton<zvt_config>::scoped store;
@@ -243,7 +212,7 @@ void zvtGLCanvas::create_long_lived_objects() {
     global_osc = new zvt_osc;
     global_skin = new zvt_skin;
     global_iodmx = new zvt_iodmx;
-    global_iomidi = new zvt_iomidi;
+    global_iomidi = new zvt_iomidi(&clock);
     global_iokeyboard = new zvt_iokeyboard;
     global_programmablemap = create_toplevel<zvt_programmablemap>();
 }

@@ -8,12 +8,12 @@
 
 #include <GL/glew.h>
 
+#include "core/zvt_canvasclock.h"
 #include "core/zvt_timer.h"
 
 #include <wx/glcanvas.h>
 #include <wx/stopwatch.h>
 
-#include <atomic>
 #include <memory>
 
 class zvt_config;
@@ -51,17 +51,14 @@ public:
 
     // The clock may be set from other threads (MIDI time code). A clock set
     // from outside stands still for 250 ticks unless set again.
-    int get_clock() const { return clock.load(std::memory_order_relaxed); }
-    int get_clock_hold() const { return clock_hold.load(std::memory_order_relaxed); }
-    void hold_clock();
-    void set_clock(int ms);
+    zvt_canvasclock& get_canvas_clock() { return clock; }
+    int get_clock() const { return clock.get(); }
+    int get_clock_hold() const { return clock.get_hold(); }
+    void set_clock(int ms) { clock.set(ms); }
     // Saturates at the ends of the int range.
-    void offset_clock(int ms);
+    void offset_clock(int ms) { clock.offset(ms); }
     // Once per tick: counts the hold down, or takes the audio manager's clock.
     void sample_clock();
-    // Milliseconds truncated toward zero, held within the int range (NaN
-    // gives 0), so a clock running for weeks never wraps.
-    static int clock_from_ms(double ms);
 
     // Places the fixed top-level widgets for a canvas of that many pixels.
     static void lay_out(int width, int height);
@@ -85,8 +82,7 @@ private:
 
     bool double_click = false;
     int last_painted_clock = 0;
-    std::atomic<int> clock_hold{0};
-    std::atomic<int> clock{0};
+    zvt_canvasclock clock;
     zvt_timer timer;
     wxStopWatch stopwatch;
     std::unique_ptr<wxGLContext> context;

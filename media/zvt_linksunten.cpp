@@ -9,12 +9,16 @@
 #include "widgets/zvt_textcache.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 constexpr int hint_shown_ms = 3000;
 // Hints this short are left out ("[  ]" of a widget without help text).
 constexpr std::size_t shortest_hint = 5;
+constexpr std::size_t clocks_per_beat = 24;
+// 60000 ms per minute over the 23 intervals of 24 clocks, times 23 / 24.
+constexpr double ms_per_minute_over_23_clocks = 57500.0;
 
 bool hints_enabled() {
     Singleton<zvt_config>::scoped store;
@@ -42,4 +46,30 @@ void zvt_linksunten::draw() {
         }
     }
     glTranslatef(0.0f, 0.0f, -0.01f);
+}
+
+void zvt_linksunten::add_midi_clock(float time_ms) {
+    std::lock_guard<std::mutex> guard(midi_clock_lock);
+    midi_clock_times.push_back(time_ms);
+    while (midi_clock_times.size() > clocks_per_beat)
+        midi_clock_times.pop_front();
+}
+
+std::vector<float> zvt_linksunten::get_midi_clock_times() const {
+    std::lock_guard<std::mutex> guard(midi_clock_lock);
+    return std::vector<float>(midi_clock_times.begin(), midi_clock_times.end());
+}
+
+// Clocks that all came at one time span no time: that is no tempo, rather
+// than an infinite one.
+float zvt_linksunten::get_midi_clock_bpm() const {
+    std::lock_guard<std::mutex> guard(midi_clock_lock);
+    if (midi_clock_times.size() < clocks_per_beat)
+        return 0.0f;
+    double total = 0.0;
+    for (std::size_t i = 1; i < clocks_per_beat; ++i)
+        total += double(midi_clock_times[i]) - double(midi_clock_times[i - 1]);
+    if (!(total > 0.0))
+        return 0.0f;
+    return float(std::floor(ms_per_minute_over_23_clocks / total + 0.5));
 }

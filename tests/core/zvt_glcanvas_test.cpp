@@ -8,6 +8,7 @@
 #include "control/zvt_iolistener.h"
 #include "control/zvt_iomidi.h"
 #include "core/glcontextfence.h"
+#include "core/zvt_canvasclock.h"
 #include "core/zvt_config.h"
 #include "core/zvt_glcanvas.h"
 #include "core/zvt_globals.h"
@@ -56,12 +57,12 @@ TEST(frame_timer, interval_follows_the_frame_rate_held_within_1_to_1000) {
 }
 
 TEST(canvas_clock, milliseconds_truncate_toward_zero_and_saturate) {
-    EXPECT_EQ(zvtGLCanvas::clock_from_ms(12.9), 12);
-    EXPECT_EQ(zvtGLCanvas::clock_from_ms(-12.9), -12);
-    EXPECT_EQ(zvtGLCanvas::clock_from_ms(3.0e9), max_int);
-    EXPECT_EQ(zvtGLCanvas::clock_from_ms(1.0e300), max_int);
-    EXPECT_EQ(zvtGLCanvas::clock_from_ms(-3.0e9), min_int);
-    EXPECT_EQ(zvtGLCanvas::clock_from_ms(std::nan("")), 0);
+    EXPECT_EQ(zvt_canvasclock::from_ms(12.9), 12);
+    EXPECT_EQ(zvt_canvasclock::from_ms(-12.9), -12);
+    EXPECT_EQ(zvt_canvasclock::from_ms(3.0e9), max_int);
+    EXPECT_EQ(zvt_canvasclock::from_ms(1.0e300), max_int);
+    EXPECT_EQ(zvt_canvasclock::from_ms(-3.0e9), min_int);
+    EXPECT_EQ(zvt_canvasclock::from_ms(std::nan("")), 0);
 }
 
 // Counts the canvas's paint events before the canvas handles them.

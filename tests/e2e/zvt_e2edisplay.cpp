@@ -7,11 +7,14 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -192,6 +195,36 @@ void zvt_e2edisplay::request_close(Window window) {
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, window, False, NoEventMask, &event);
     XFlush(display);
+}
+
+zvt_e2edisplay::geometry zvt_e2edisplay::xwininfo(Window window) {
+    geometry result;
+    const std::string command =
+        "DISPLAY=" + display_name + " xwininfo -id " + std::to_string(window) + " 2>/dev/null";
+    FILE* output = popen(command.c_str(), "r");
+    if (!output)
+        return result;
+    const std::pair<const char*, int*> fields[] = {{"Absolute upper-left X:", &result.x},
+                                                   {"Absolute upper-left Y:", &result.y},
+                                                   {"Width:", &result.width},
+                                                   {"Height:", &result.height}};
+    char line[512];
+    while (std::fgets(line, sizeof line, output)) {
+        const std::string text(line);
+        for (const auto& [label, value] : fields) {
+            const std::size_t at = text.find(label);
+            if (at != std::string::npos)
+                *value = std::atoi(text.c_str() + at + std::strlen(label));
+        }
+    }
+    pclose(output);
+    return result;
+}
+
+bool zvt_e2edisplay::type(Window window, const std::string& keys) {
+    const std::string command = "DISPLAY=" + display_name + " xdotool windowfocus --sync " +
+                                std::to_string(window) + " key --clearmodifiers " + keys + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
 }
 
 // The toolkit ignores synthetic key events, so the keys go through the X

@@ -49,6 +49,13 @@ public:
     // Place on the screen and size of the window's area.
     geometry geometry_of(Window window);
 
+    // Place and size as xwininfo tells them; all 0 when it cannot.
+    geometry xwininfo(Window window);
+
+    // Focuses the window and types the keys (xdotool's key names) once;
+    // false when xdotool failed.
+    bool type(Window window, const std::string& keys);
+
     // The window manager's close request (WM_DELETE_WINDOW).
     void request_close(Window window);
     // Focuses the window and types the key (xdotool's key names) until the
