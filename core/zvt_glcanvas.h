@@ -51,7 +51,6 @@ public:
 
     // The clock may be set from other threads (MIDI time code). A clock set
     // from outside stands still for 250 ticks unless set again.
-    zvt_canvasclock& get_canvas_clock() { return clock; }
     int get_clock() const { return clock.get(); }
     int get_clock_hold() const { return clock.get_hold(); }
     void set_clock(int ms) { clock.set(ms); }
