@@ -1,5 +1,6 @@
 #include "core/zvt_questions.h"
 
+#include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/numdlg.h>
@@ -59,6 +60,18 @@ zvt_questions::file_answer zvt_questions::choose_file(const file_request& reques
     if (installed)
         return installed->choose_file(request);
     return show_file_dialog(request);
+}
+
+zvt_questions::file_answer zvt_questions::choose_folder(const file_request& request) {
+    if (installed)
+        return installed->choose_folder(request);
+    wxDirDialog dialog(request.parent, request.message, request.default_dir, request.style, request.position);
+    zvt_questions::file_answer answer;
+    answer.chosen = dialog.ShowModal() == wxID_OK;
+    answer.position = dialog.GetPosition();
+    if (answer.chosen)
+        answer.paths.Add(dialog.GetPath());
+    return answer;
 }
 
 std::optional<wxString> zvt_questions::enter_text(const text_request& request) {

@@ -67,6 +67,9 @@ public:
         // One of wxYES, wxNO, wxOK, wxCANCEL.
         virtual int message_box(const message_request& request) = 0;
         virtual file_answer choose_file(const file_request& request) = 0;
+        // The request's default_dir is the start folder; wildcard and
+        // default_file are not used.
+        virtual file_answer choose_folder(const file_request& request) = 0;
         // Nothing when cancelled.
         virtual std::optional<wxString> enter_text(const text_request& request) = 0;
         virtual std::optional<long> enter_number(const number_request& request) = 0;
@@ -90,6 +93,7 @@ public:
 
     static int message_box(const message_request& request);
     static file_answer choose_file(const file_request& request);
+    static file_answer choose_folder(const file_request& request);
     static std::optional<wxString> enter_text(const text_request& request);
     static std::optional<long> enter_number(const number_request& request);
 };

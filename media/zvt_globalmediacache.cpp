@@ -1,11 +1,23 @@
 #include "media/zvt_globalmediacache.h"
 
+#include "core/zvt_config.h"
+#include "core/zvt_errorreport.h"
 #include "core/zvt_globals.h"
 #include "core/zvt_heapmanager.h"
+#include "core/zvt_questions.h"
 #include "core/zvt_singleton.h"
+#include "media/zvt_cached_media.h"
+#include "media/zvt_framecache.h"
+#include "widgets/zvt_choice2.h"
 #include "widgets/zvt_mouseinput.h"
 #include "widgets/zvt_widget.h"
 #include "widgets/zvt_widgetregistry.h"
+
+#include <wx/filedlg.h>
+#include <wx/intl.h>
+#include <wx/thread.h>
+// After the toolkit: its Windows type stand-ins confuse the toolkit headers.
+#include <FreeImage.h>
 
 #include <deque>
 
@@ -15,25 +27,73 @@ namespace {
 const int pool_trim_age_ms = 3000;
 const int trim_interval_ms = 1000;
 
+const int path_normalisation = wxPATH_NORM_ENV_VARS | wxPATH_NORM_DOTS | wxPATH_NORM_TILDE |
+                               wxPATH_NORM_ABSOLUTE | wxPATH_NORM_LONG | wxPATH_NORM_SHORTCUT;
+
+std::string key_of(const wxString& name) {
+    return std::string(name.utf8_str());
+}
+
+// Kinds recognised by their files whose media classes this program does not
+// have; opening one says which kind it is.
+wxString unsupported_kind_name(int kind) {
+    switch (kind) {
+    case zvt_globalmediacache::kind_movie:
+    case zvt_globalmediacache::kind_quicktime:
+    case zvt_globalmediacache::kind_ffmpeg:
+        return "movie";
+    case zvt_globalmediacache::kind_picture:
+        return "picture";
+    case zvt_globalmediacache::kind_swf:
+        return "SWF";
+    case zvt_globalmediacache::kind_text:
+        return "text";
+    case zvt_globalmediacache::kind_bridge:
+        return "video bridge";
+    default:
+        return wxString();
+    }
+}
+
+wxArrayString* list_for_type(int type, wxArrayString& movies, wxArrayString& pictures, wxArrayString& swfs,
+                             wxArrayString& lives) {
+    switch (type) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 8:
+        return &movies;
+    case 5:
+        return &pictures;
+    case 6:
+        return &swfs;
+    case 7:
+        return &lives;
+    default:
+        return nullptr;
+    }
+}
+
 } // namespace
 
 zvt_globalmediacache::zvt_globalmediacache() {
-    const GLubyte black[4] = {0, 0, 0, 255};
-    glGenTextures(1, &blacktex);
-    glBindTexture(GL_TEXTURE_2D, blacktex);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, black);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    Singleton<zvt_config>::scoped store;
+    clear_textures();
+    make_shared_textures();
 }
 
 zvt_globalmediacache::~zvt_globalmediacache() {
-    glDeleteTextures(1, &blacktex);
+    zvt_framecache::drop_all();
+    while (!media.empty())
+        media.erase(media.begin());
+    clear_textures();
 }
 
 void zvt_globalmediacache::update() {
-    // No media is open and no texture handed out yet, so a frame leaves
-    // nothing to give back.
+    release_tagged_textures(1);
+    for (auto& [name, opened] : media)
+        opened->frame_update();
 }
 
 void zvt_globalmediacache::process_load_requests() {
@@ -47,22 +107,163 @@ void zvt_globalmediacache::process_load_requests() {
 
 void zvt_globalmediacache::flush_textures() {
     update();
+    release_frame_textures();
+    purge_free_textures();
+}
+
+int zvt_globalmediacache::classify_media(const wxFileName& file) {
+    const wxString path = file.GetFullPath();
+    if (path.empty())
+        return kind_unknown;
+    if (FreeImage_GetFIFFromFilename(path.fn_str()) != FIF_UNKNOWN)
+        return kind_picture;
+    const wxString ext = file.GetExt().Lower();
+    if (ext == "zvtbridge")
+        return kind_bridge;
+    if (ext == "zvttext")
+        return kind_text;
+    if (ext == "swf")
+        return kind_swf;
+    if (ext == "avi" || ext == "mpg" || ext == "mpeg")
+        return kind_movie;
+    if (ext == "mov")
+        return kind_quicktime;
+    return kind_unknown;
+}
+
+int zvt_globalmediacache::compare_media_names(const wxString& first, const wxString& second) {
+    return wxFileName(first).GetName().Lower().compare(wxFileName(second).GetName().Lower());
+}
+
+std::unique_ptr<zvt_cached_media> zvt_globalmediacache::create_media(int kind, const wxString& name) const {
+    const wxString kind_name = unsupported_kind_name(kind);
+    if (!kind_name.empty())
+        report_error(wxString::Format(_("Cannot open %s media: "), kind_name) + name);
+    else if (wxThread::IsMain())
+        report_error(_("Cannot open this media type: ") + name);
+    return nullptr;
+}
+
+zvt_cached_media* zvt_globalmediacache::find(const std::string& key) {
+    std::lock_guard<std::recursive_mutex> hold(cache_lock);
+    auto found = media.find(key);
+    return found == media.end() ? nullptr : found->second.get();
+}
+
+zvt_cached_media* zvt_globalmediacache::open_media(const wxString& name, bool internal, bool reopen) {
+    if (name.Lower() == "null")
+        return nullptr;
+    wxFileName file(name);
+    file.Normalize(path_normalisation);
+    if (reopen)
+        return reopen_in_place(name, file.GetFullPath());
+    if (zvt_cached_media* cached = find(key_of(name)))
+        return cached;
+    const wxString full = file.GetFullPath();
+    if (zvt_cached_media* cached = find(key_of(full)))
+        return cached;
+
+    std::unique_ptr<zvt_cached_media> opened;
+    try {
+        opened = create_media(classify_media(file), full);
+        if (!opened)
+            return nullptr;
+        opened->set_internal(internal);
+        opened->set_opening(true);
+        if (!opened->open(full)) {
+            report_failed_open(full, *opened);
+            return nullptr;
+        }
+        opened->set_opening(false);
+        return store(full, std::move(opened));
+    } catch (...) {
+        report_error(
+            wxString::Format("severe error opening %s - \nis media layer correctly installed?", full));
+        return nullptr;
+    }
+}
+
+zvt_cached_media* zvt_globalmediacache::store(const wxString& name,
+                                              std::unique_ptr<zvt_cached_media> opened) {
+    zvt_cached_media* stored = opened.get();
+    {
+        std::lock_guard<std::recursive_mutex> hold(cache_lock);
+        media[key_of(name)] = std::move(opened);
+        if (!stored->is_internal())
+            if (wxArrayString* list =
+                    list_for_type(stored->get_type(), movie_names, picture_names, swf_names, live_names)) {
+                list->Add(name);
+                list->Sort(compare_media_names);
+            }
+    }
+    if (!stored->is_internal())
+        zvt_choice2::refresh_all();
+    return stored;
+}
+
+void zvt_globalmediacache::report_failed_open(const wxString& name, const zvt_cached_media& failed) const {
+    wxString text = wxString::Format("not opening %s ", name);
+    if (!failed.get_error_text().empty())
+        text += " / " + failed.get_error_text();
+    report_error(text);
+}
+
+// The object stays where it is, so every holder of its pointer keeps a valid
+// media; it swaps its contents only when the file opens again, and its name
+// stands in the lists once as before.
+zvt_cached_media* zvt_globalmediacache::reopen_in_place(const wxString& name, const wxString& full) {
+    zvt_cached_media* cached = find(key_of(name));
+    if (!cached)
+        cached = find(key_of(full));
+    if (!cached || !wxThread::IsMain() || !cached->can_reload())
+        return cached;
+    try {
+        if (!cached->open(full))
+            report_failed_open(full, *cached);
+    } catch (...) {
+        report_error(
+            wxString::Format("severe error opening %s - \nis media layer correctly installed?", name));
+    }
+    return cached;
+}
+
+zvt_cached_media* zvt_globalmediacache::reload_media(const wxString& name) {
+    return open_media(name, false, true);
 }
 
 void zvt_globalmediacache::open_dropped_files(const wxArrayString& files, int x, int y) {
-    if (files.empty() || !global_widgetreg)
-        return;
-    std::deque<unsigned> hits = widgets_at(x, y);
-    if (hits.empty())
-        return;
-    zvt_wptr<zvt_widget> target = global_widgetreg->get(hits.front());
-    for (const wxString& file : files)
+    for (const wxString& file : files) {
+        if (!open_media(file))
+            continue;
+        if (!global_widgetreg)
+            continue;
+        std::deque<unsigned> hits = widgets_at(x, y);
+        if (hits.empty())
+            continue;
+        zvt_wptr<zvt_widget> target = global_widgetreg->get(hits.front());
         if (target.get())
             target->drop_file(file);
+    }
 }
 
-// No media kind exists yet to open a file with, so every name fares as a
-// file that cannot be opened.
-zvt_cached_media* zvt_globalmediacache::open_media(const wxString&, bool, bool) {
-    return nullptr;
+void zvt_globalmediacache::open_media_dialog(bool ask) {
+    Singleton<zvt_config>::scoped store;
+    wxArrayString paths;
+    if (ask) {
+        zvt_questions::file_request request;
+        request.message = "Open Media";
+        request.default_dir = store->get_string("filedialogproperties", "lastopenmedia", "");
+        request.wildcard = "Media files (*.jpg;*.avi;*.swf;*.*)|*.jpg;*.avi;*.swf;*.*";
+        request.style = wxFD_OPEN | wxFD_MULTIPLE;
+        zvt_questions::file_answer answer = zvt_questions::choose_file(request);
+        if (!answer.chosen || answer.paths.empty())
+            return;
+        store->set_string("filedialogproperties", "lastopenmedia", answer.paths[0]);
+        paths = answer.paths;
+    } else {
+        paths.Add(store->get_string("/windows/misc/", "defaultclip",
+                                    wxString("footage") + wxFileName::GetPathSeparator() +
+                                        "WalkingMan_Outline_Loop_.avi"));
+    }
+    open_dropped_files(paths, -1, -1);
 }

@@ -1,44 +1,103 @@
 #pragma once
-// The global media and texture cache: the open media by file name, the
-// shared textures and the media threads, with the per-frame work the canvas
-// paint asks of it. One instance, kept in global_mediacache; created and
-// deleted with the main canvas's context current. GUI thread only.
+// The global media cache: the open media by file name, shared by every
+// clip, button picture and effect texture that names the same file; the
+// media factory that picks the media class for a file; sorted name lists of
+// the listed media per kind; and, through zvt_texturepool, the texture pool
+// with its shared textures. One instance, kept in global_mediacache; created
+// and deleted with the main canvas's context current. GUI thread only.
 
 #include <GL/glew.h>
 
+#include "media/zvt_texturepool.h"
+
 #include <wx/arrstr.h>
+#include <wx/filename.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
 
 class zvt_cached_media;
 
-class zvt_globalmediacache {
+class zvt_globalmediacache : public zvt_texturepool {
 public:
-    // Makes the 1 x 1 black texture that stands in for every missing frame.
+    // Media kinds as the factory tells them apart.
+    enum media_kind {
+        kind_movie = 0,
+        kind_quicktime = 1,
+        kind_external = 3,
+        kind_picture = 5,
+        kind_swf = 6,
+        kind_ffmpeg = 8,
+        kind_text = 10,
+        kind_bridge = 11,
+        kind_unknown = 12
+    };
+
+    // Starts with an empty texture pool and makes the shared textures.
     zvt_globalmediacache();
+    // Frees the loaded frame chunks, every media, then every texture.
     ~zvt_globalmediacache();
     zvt_globalmediacache(const zvt_globalmediacache&) = delete;
     zvt_globalmediacache& operator=(const zvt_globalmediacache&) = delete;
 
-    // Once per painted frame, context current.
+    // Once per painted frame, context current: the per-paint textures go
+    // back to the pool and every media gets its per-frame call.
     void update();
     // Once per painted frame, right after update; acts at most once a second
     // of canvas clock.
     void process_load_requests();
-    // On a canvas resize, context current.
+    // On a canvas resize, context current: textures of every size are given
+    // up, so the next paints make them at the new one.
     void flush_textures();
 
-    // Hands each dropped file to the first widget recorded under the drop
-    // point (main-canvas pixels, y upward); nothing when none is there.
+    // The shared media object for the name; null for "null", for unknown
+    // kinds and for a file that cannot be opened (reported). A relative and
+    // an absolute spelling of one file give the same object. Internal media
+    // (the program's own pictures) stand in no name list. With reopen, a
+    // cached media that can reload reads its file again in place. The cache
+    // keeps ownership.
+    zvt_cached_media* open_media(const wxString& name, bool internal = false, bool reopen = false);
+    // Reads a cached picture's file again inside the same object (clips keep
+    // valid pointers); a failed reload keeps the old picture. Null for a
+    // name that is not cached.
+    zvt_cached_media* reload_media(const wxString& name);
+    // Opens each file and hands it to the widget nearest under the drop
+    // point (main-canvas pixels, y upward; -1, -1 for none); a file that does
+    // not open is skipped.
     void open_dropped_files(const wxArrayString& files, int x, int y);
+    // With ask, the "Open Media" dialog; else the default clip of the settings.
+    void open_media_dialog(bool ask);
 
-    // The shared media object for the name; null for "null" and for a file
-    // that cannot be opened. The cache keeps ownership.
-    zvt_cached_media* open_media(const wxString& name, bool listing, bool reopen);
+    static int classify_media(const wxFileName& file);
+    // Compares the lower-cased names without folder and extension.
+    static int compare_media_names(const wxString& first, const wxString& second);
 
-    // Never released while the cache lives.
-    GLuint get_black_texture() const { return blacktex; }
+    const wxArrayString& get_movie_names() const { return movie_names; }
+    const wxArrayString& get_live_names() const { return live_names; }
+    const wxArrayString& get_swf_names() const { return swf_names; }
+    const wxArrayString& get_picture_names() const { return picture_names; }
+    const wxArrayString& get_device_names() const { return device_names; }
 
 private:
-    GLuint blacktex = 0;
+    // The media object for a kind; null, reported, for kinds this program
+    // cannot open.
+    std::unique_ptr<zvt_cached_media> create_media(int kind, const wxString& name) const;
+    zvt_cached_media* find(const std::string& key);
+    zvt_cached_media* reopen_in_place(const wxString& name, const wxString& full);
+    zvt_cached_media* store(const wxString& name, std::unique_ptr<zvt_cached_media> opened);
+    void report_failed_open(const wxString& name, const zvt_cached_media& failed) const;
+
+    wxArrayString device_names;
+    wxArrayString movie_names;
+    wxArrayString live_names;
+    wxArrayString swf_names;
+    wxArrayString picture_names;
+    std::map<std::string, std::unique_ptr<zvt_cached_media>> media;
+    // Guards media and the name lists against the background readers that
+    // copy them.
+    std::recursive_mutex cache_lock;
     // Canvas clock of the last trimming.
     int last_schedule_ms = 0;
 };

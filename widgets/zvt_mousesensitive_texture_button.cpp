@@ -41,7 +41,8 @@ void zvt_mousesensitive_texture_button::draw() {
 }
 
 void zvt_mousesensitive_texture_button::draw_picture(zvt_cached_media& media) const {
-    GLuint texture = global_mediacache ? global_mediacache->get_black_texture() : 0;
+    // In: the frame to show (a picture has one); out: the texture showing it.
+    GLuint texture = 0;
     media.loadFrameIntoTexture(texture, zvt_wptr<zvt_widget>());
     const float s = media.get_tex_s(), t = media.get_tex_t();
     glTranslatef(0.0f, 0.0f, 0.01f);

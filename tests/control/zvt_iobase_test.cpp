@@ -279,6 +279,9 @@ public:
             tex_s = 0.625f;
             tex_t = 0.5f;
         }
+        int get_type() const override { return 5; }
+        bool open(const wxString&) override { return false; }
+        void loadFrame(int, int) override {}
         void loadFrameIntoTexture(GLuint&, zvt_wptr<zvt_widget>) override {}
     };
     zvt_wtype get_type() const override { return WT_CLIP; }

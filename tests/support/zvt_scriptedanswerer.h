@@ -12,11 +12,13 @@ class zvt_scriptedanswerer : public zvt_questions::answerer {
 public:
     std::vector<zvt_questions::message_request> messages;
     std::vector<zvt_questions::file_request> files;
+    std::vector<zvt_questions::file_request> folders;
     std::vector<zvt_questions::text_request> texts;
     std::vector<zvt_questions::number_request> numbers;
 
     std::deque<int> message_answers;
     std::deque<zvt_questions::file_answer> file_answers;
+    std::deque<zvt_questions::file_answer> folder_answers;
     std::deque<std::optional<wxString>> text_answers;
     std::deque<std::optional<long>> number_answers;
 
@@ -30,6 +32,10 @@ public:
     }
     void cancel_file() { file_answers.push_back(zvt_questions::file_answer()); }
 
+    zvt_questions::file_answer choose_folder(const zvt_questions::file_request& request) override {
+        folders.push_back(request);
+        return next(folder_answers, zvt_questions::file_answer());
+    }
     int message_box(const zvt_questions::message_request& request) override {
         messages.push_back(request);
         return next(message_answers, int(wxCANCEL));

@@ -1,0 +1,94 @@
+#include "media/zvt_cached_media.h"
+#include "zvt_mediatest.h"
+#include "zvt_scriptedanswerer.h"
+
+#include <thread>
+
+namespace {
+
+using cache_test = zvt_mediatest;
+
+TEST(mediacache, files_are_told_apart_by_their_extension) {
+    struct kind_case {
+        const char* path;
+        int kind;
+    };
+    for (kind_case c : {kind_case{"/m/a.png", 5},
+                        {"/m/a.JPG", 5},
+                        {"/m/a.tiff", 5},
+                        {"/m/a.zvtbridge", 11},
+                        {"/m/a.ZVTTEXT", 10},
+                        {"/m/a.swf", 6},
+                        {"/m/a.avi", 0},
+                        {"/m/a.MPEG", 0},
+                        {"/m/a.mov", 1},
+                        {"/m/a.xyz", 12},
+                        {"/m/noextension", 12},
+                        {"", 12}})
+        EXPECT_EQ(zvt_globalmediacache::classify_media(wxFileName(c.path)), c.kind) << c.path;
+}
+
+TEST(mediacache, names_sort_by_their_lower_case_name_part) {
+    EXPECT_LT(zvt_globalmediacache::compare_media_names("/z/Apple.png", "/a/banana.jpg"), 0);
+    EXPECT_EQ(zvt_globalmediacache::compare_media_names("/z/same.png", "/a/SAME.jpg"), 0);
+    EXPECT_GT(zvt_globalmediacache::compare_media_names("/a/b.png", "/z/a.png"), 0);
+}
+
+TEST_F(cache_test, null_names_open_nothing_and_say_nothing) {
+    EXPECT_EQ(cache->open_media("null"), nullptr);
+    EXPECT_EQ(cache->open_media("NULL"), nullptr);
+    EXPECT_EQ(errors(), 0);
+}
+
+TEST_F(cache_test, an_unknown_file_is_refused_by_name) {
+    const std::string path = folder + "notes.xyz";
+    zvt_testenv::write_file(path, "not media");
+    EXPECT_EQ(cache->open_media(path), nullptr);
+    EXPECT_EQ(errors(), 1);
+    EXPECT_EQ(last_error(), "Cannot open this media type: " + path);
+
+    std::thread elsewhere([&] { EXPECT_EQ(cache->open_media(path), nullptr); });
+    elsewhere.join();
+    EXPECT_EQ(errors(), 1) << "other threads report nothing";
+}
+
+TEST_F(cache_test, kinds_without_a_media_class_here_are_refused_by_name) {
+    struct refused_case {
+        const char* name;
+        const char* kind;
+    };
+    for (refused_case c : {refused_case{"clip.avi", "movie"},
+                           {"clip.mov", "movie"},
+                           {"flash.swf", "SWF"},
+                           {"title.zvttext", "text"},
+                           {"feed.zvtbridge", "video bridge"}}) {
+        const std::string path = folder + c.name;
+        zvt_testenv::write_file(path, "x");
+        EXPECT_EQ(cache->open_media(path), nullptr) << c.name;
+        EXPECT_EQ(last_error(), wxString("Cannot open ") + c.kind + " media: " + path);
+    }
+    EXPECT_TRUE(cache->get_movie_names().empty());
+}
+
+TEST_F(cache_test, the_open_dialog_remembers_its_folder_and_cancel_opens_nothing) {
+    zvt_scriptedanswerer answers;
+    zvt_questions::scoped_answerer installed(answers);
+    answers.cancel_file();
+    cache->open_media_dialog(true);
+    ASSERT_EQ(answers.files.size(), 1u);
+    EXPECT_EQ(answers.files[0].message, "Open Media");
+    EXPECT_EQ(answers.files[0].wildcard, "Media files (*.jpg;*.avi;*.swf;*.*)|*.jpg;*.avi;*.swf;*.*");
+    EXPECT_EQ(errors(), 0);
+
+    const std::string path = folder + "chosen.xyz";
+    answers.choose(path);
+    cache->open_media_dialog(true);
+    EXPECT_EQ(store->get_string("filedialogproperties", "lastopenmedia", ""), path);
+    EXPECT_EQ(last_error(), "Cannot open this media type: " + path);
+
+    cache->open_media_dialog(false);
+    EXPECT_EQ(store->get_string("/windows/misc/", "defaultclip", ""), "footage/WalkingMan_Outline_Loop_.avi");
+    EXPECT_EQ(answers.files.size(), 2u);
+}
+
+} // namespace

@@ -1,0 +1,49 @@
+#pragma once
+// The fixture of the media tests that need OpenGL: the shared test context,
+// settings in a temporary Resources folder, the heap manager held for the
+// whole test, and a media cache installed as global_mediacache. Errors the
+// code reports are counted in the settings ("/stability/"), so a test reads
+// how many it caused and the last one.
+
+#include "core/zvt_config.h"
+#include "core/zvt_globals.h"
+#include "core/zvt_heapmanager.h"
+#include "core/zvt_singleton.h"
+#include "media/zvt_globalmediacache.h"
+#include "zvt_gltestcontext.h"
+#include "zvt_tempresources.h"
+#include "zvt_testenv.h"
+
+#include <memory>
+#include <string>
+
+class zvt_mediatest : public zvt_gltest {
+protected:
+    void SetUp() override {
+        zvt_gltest::SetUp();
+        if (HasFatalFailure())
+            return;
+        store->set_int("/stability/", "allerrcount", 0);
+        store->set_string("/filecache/", "abspath", folder + "cache/");
+        cache = std::make_unique<zvt_globalmediacache>();
+        global_mediacache = cache.get();
+    }
+    void TearDown() override {
+        global_mediacache = nullptr;
+        cache.reset();
+    }
+
+    int errors() { return store->get_int("/stability/", "allerrcount", -1); }
+    wxString last_error() { return store->get_string("/stability/", "lasterror", ""); }
+
+    // A width x height picture of one colour, saved as PNG, or as JPEG for
+    // a name ending in ".jpg".
+    std::string picture(const std::string& name, int width, int height, unsigned char r, unsigned char g,
+                        unsigned char b);
+
+    zvt_tempresources resources{"media"};
+    Singleton<zvt_config>::scoped store;
+    Singleton<zvt_heapmanager>::scoped heap;
+    std::string folder = zvt_testenv::make_temp_dir("mediafiles") + "/";
+    std::unique_ptr<zvt_globalmediacache> cache;
+};
