@@ -94,6 +94,9 @@ std::vector<zvt_wptr<zvt_widget>> zvt_cached_media::registered_clips() {
 }
 
 zvt_cachedmediaframe* zvt_cached_media::get_frame(unsigned n) {
+    // Loaders and the compression thread ask for records too; the first
+    // call makes them.
+    std::lock_guard<std::recursive_mutex> hold(frame_lock);
     if (frames.empty() && frame_count > 0) {
         frames.reserve(frame_count);
         for (uint32_t i = 0; i < frame_count; ++i)

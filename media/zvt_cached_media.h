@@ -59,7 +59,7 @@ public:
     virtual wxString get_system_effect() { return "0-No-Effect"; }
     // The record of frame n, clamped to the last frame (a negative n read as
     // unsigned gives the last frame); the records are made on the first
-    // call. Null while the media has no frames.
+    // call. Null while the media has no frames. Any thread.
     virtual zvt_cachedmediaframe* get_frame(unsigned n);
     virtual void mouse_input(float /*x*/, float /*y*/, int /*event_kind*/) {}
     virtual void release_user(zvt_wptr<zvt_widget> /*user*/) {}

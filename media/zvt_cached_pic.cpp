@@ -1,0 +1,161 @@
+#include "media/zvt_cached_pic.h"
+
+#include "core/glcontextfence.h"
+#include "core/zvt_config.h"
+#include "core/zvt_singleton.h"
+#include "media/zvt_texturepool.h"
+
+#include <wx/log.h>
+// After the toolkit: its Windows type stand-ins confuse the toolkit headers.
+#include <FreeImage.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+const char* const settings_path = "/media/images/";
+
+struct bitmap_unload {
+    void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
+};
+using bitmap_ptr = std::unique_ptr<FIBITMAP, bitmap_unload>;
+
+// What the JPEG decoder says while it decodes a file: it only warns about
+// damaged data (a truncated file among them), and still hands back a
+// picture with a grey rest. Other decoders fail outright on damage, and
+// their warnings (colour profiles and the like) are harmless.
+wxString decoder_messages;
+
+void collect_message(FREE_IMAGE_FORMAT format, const char* message) {
+    if (format == FIF_JPEG)
+        decoder_messages += wxString::FromUTF8(message) + " ";
+}
+
+struct picture_settings {
+    bool open = true;
+    int shrink = 0;
+    int maxedge = 1024;
+    bool glcompress = false;
+};
+
+picture_settings read_settings() {
+    Singleton<zvt_config>::scoped store;
+    picture_settings s;
+    s.open = store->get_bool(settings_path, "open", true);
+    s.shrink = store->get_int(settings_path, "shrink", 0);
+    s.maxedge = store->get_int(settings_path, "maxedge", 1024);
+    s.glcompress = store->get_bool(settings_path, "glcompress", false);
+    return s;
+}
+
+int max_texture_size() {
+    glcontextfence fence;
+    GLint size = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+    return size;
+}
+
+int power_of_two(unsigned side) {
+    int result = 1;
+    while (static_cast<unsigned>(result) < side && result < (1 << 30))
+        result *= 2;
+    return result;
+}
+
+// The file decoded and made 32 bits per pixel; null with the reason.
+bitmap_ptr decode(const wxFileName& file, wxString& why) {
+    if (!file.FileExists()) {
+        why = "file not found ";
+        return nullptr;
+    }
+    const wxCharBuffer path = file.GetFullPath().fn_str();
+    const FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path, 0);
+    if (format == FIF_UNKNOWN) {
+        why = "unknown image format ";
+        return nullptr;
+    }
+    decoder_messages.clear();
+    FreeImage_SetOutputMessage(collect_message);
+    bitmap_ptr loaded(FreeImage_Load(format, path, 0));
+    bitmap_ptr converted(loaded ? FreeImage_ConvertTo32Bits(loaded.get()) : nullptr);
+    FreeImage_SetOutputMessage(nullptr);
+    if (!converted || !FreeImage_HasPixels(converted.get()) || FreeImage_GetWidth(converted.get()) == 0 ||
+        FreeImage_GetHeight(converted.get()) == 0) {
+        why = "cannot open image format ";
+        return nullptr;
+    }
+    if (!decoder_messages.empty()) {
+        why = "damaged image: " + decoder_messages;
+        return nullptr;
+    }
+    return converted;
+}
+
+} // namespace
+
+zvt_cached_pic::zvt_cached_pic() {
+    kind = 5;
+}
+
+zvt_cached_pic::~zvt_cached_pic() {
+    glcontextfence fence;
+    zvt_texturepool::release_texture(texture);
+}
+
+int zvt_cached_pic::side_limit(int max_texture_size, int shrink, int maxedge) {
+    return shrink == 1 ? std::min(max_texture_size, maxedge) : max_texture_size;
+}
+
+void zvt_cached_pic::loadFrameIntoTexture(GLuint& frame_or_texture, zvt_wptr<zvt_widget>) {
+    frame_or_texture = texture ? texture : zvt_texturepool::black_texture();
+}
+
+// Everything is decoded and uploaded into a new texture before any field
+// changes, so a failed reopen leaves the picture that was there.
+bool zvt_cached_pic::open(const wxString& name) {
+    const wxFileName file(name);
+    const picture_settings settings = read_settings();
+    if (!settings.open) {
+        error_text = "do not open pics by prefs ";
+        return false;
+    }
+    bitmap_ptr picture = decode(file, error_text);
+    if (!picture)
+        return false;
+
+    const int gl_limit = max_texture_size();
+    const int limit = std::max(1, side_limit(gl_limit, settings.shrink, settings.maxedge));
+    const unsigned longest = std::max(FreeImage_GetWidth(picture.get()), FreeImage_GetHeight(picture.get()));
+    if (!internal && static_cast<unsigned>(limit) < longest) {
+        picture.reset(FreeImage_Rescale(picture.get(), limit, limit, FILTER_BILINEAR));
+        if (!picture) {
+            error_text = "cannot open image format ";
+            return false;
+        }
+    }
+    const unsigned w = FreeImage_GetWidth(picture.get()), h = FreeImage_GetHeight(picture.get());
+    if (power_of_two(w) > gl_limit || power_of_two(h) > gl_limit) {
+        error_text =
+            wxString::Format("picture of %u x %u is larger than the texture limit %i ", w, h, gl_limit);
+        return false;
+    }
+
+    const bool compress = settings.glcompress && !internal && w > 1023;
+    if (compress)
+        wxLogDebug("Quality note: compressed static picture %s", name);
+    glcontextfence fence;
+    GLuint uploaded = zvt_texturepool::acquire_texture(
+        w, h, 2, compress ? zvt_texturepool::mode_driver_compressed : zvt_texturepool::mode_plain, GL_RGBA);
+    glBindTexture(GL_TEXTURE_2D, uploaded);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_BGRA,
+                    GL_UNSIGNED_BYTE, FreeImage_GetBits(picture.get()));
+
+    set_file(file);
+    set_format(w, h, 1, 1000);
+    zvt_texturepool::release_texture(texture);
+    texture = uploaded;
+    error_text.clear();
+    return true;
+}

@@ -1,0 +1,202 @@
+#include "media/zvt_cached_pic.h"
+#include "widgets/zvt_mousesensitive_texture_button.h"
+#include "zvt_mediatest.h"
+#include "zvt_registryscope.h"
+
+#include <vector>
+
+namespace {
+
+class picture_test : public zvt_mediatest {
+protected:
+    // The texture's pixel at (x, y) as RGBA.
+    static zvt_rgba texel(GLuint texture, int x, int y) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        GLint w = 0, h = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+        std::vector<unsigned char> pixels(size_t(w) * h * 4);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        const unsigned char* p = &pixels[(size_t(y) * w + x) * 4];
+        return zvt_rgba{p[0], p[1], p[2], p[3]};
+    }
+
+    static GLuint texture_of(zvt_cached_media& media, GLuint frame = 0) {
+        media.loadFrameIntoTexture(frame, zvt_wptr<zvt_widget>());
+        return frame;
+    }
+
+    static int max_texture_size() {
+        GLint size = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+        return size;
+    }
+
+    std::string relative(const std::string& path) {
+        wxFileName name(path);
+        name.MakeRelativeTo(wxGetCwd());
+        return std::string(name.GetFullPath().utf8_str());
+    }
+};
+
+TEST_F(picture_test, a_red_picture_is_red_in_its_texture) {
+    zvt_cached_media* media = cache->open_media(picture("red.png", 300, 200, 255, 0, 0));
+    ASSERT_NE(media, nullptr);
+    EXPECT_EQ(media->get_type(), 5);
+    EXPECT_EQ(media->get_width(), 300u);
+    EXPECT_EQ(media->get_height(), 200u);
+    EXPECT_EQ(media->get_frame_count(), 1u);
+    EXPECT_EQ(media->get_frame_ms(), 1000);
+    const GLuint texture = texture_of(*media);
+    EXPECT_EQ(texel(texture, 0, 0), (zvt_rgba{255, 0, 0, 255}));
+    EXPECT_EQ(texel(texture, 299, 199), (zvt_rgba{255, 0, 0, 255}));
+    EXPECT_EQ(texture_of(*media, 7), texture) << "every frame is the one picture";
+    EXPECT_EQ(errors(), 0);
+}
+
+TEST_F(picture_test, a_jpeg_opens_too) {
+    zvt_cached_media* media = cache->open_media(picture("blue.jpg", 64, 48, 0, 0, 255));
+    ASSERT_NE(media, nullptr);
+    const zvt_rgba p = texel(texture_of(*media), 10, 10);
+    EXPECT_LT(p.r, 8);
+    EXPECT_GT(p.b, 247);
+}
+
+TEST_F(picture_test, the_settings_limit_the_longest_side) {
+    store->set_int("/media/images/", "shrink", 1);
+    store->set_int("/media/images/", "maxedge", 512);
+    const std::string path = picture("wide.png", 2000, 1000, 0, 255, 0);
+    zvt_cached_media* shrunk = cache->open_media(path);
+    ASSERT_NE(shrunk, nullptr);
+    EXPECT_EQ(shrunk->get_width(), 512u);
+    EXPECT_EQ(shrunk->get_height(), 512u);
+    EXPECT_EQ(texel(texture_of(*shrunk), 511, 511), (zvt_rgba{0, 255, 0, 255}));
+
+    zvt_cached_media* internal = cache->open_media(picture("wide2.png", 2000, 1000, 0, 255, 0), true);
+    ASSERT_NE(internal, nullptr);
+    EXPECT_EQ(internal->get_width(), 2000u) << "the program's own pictures keep their size";
+    EXPECT_EQ(cache->get_picture_names().size(), 1u) << "internal pictures are not listed";
+
+    struct limit_case {
+        int gl, shrink, maxedge, limit;
+    };
+    for (limit_case c : {limit_case{16384, 0, 512, 16384}, {16384, 1, 512, 512}, {256, 1, 1024, 256}})
+        EXPECT_EQ(zvt_cached_pic::side_limit(c.gl, c.shrink, c.maxedge), c.limit);
+}
+
+TEST_F(picture_test, compression_is_for_wide_listed_pictures_only) {
+    store->set_bool("/media/images/", "glcompress", true);
+    struct compress_case {
+        const char* name;
+        int width;
+        bool internal;
+        bool compressed;
+    };
+    for (compress_case c : {compress_case{"c1024.png", 1024, false, true},
+                            {"c1023.png", 1023, false, false},
+                            {"i1024.png", 1024, true, false}}) {
+        zvt_cached_media* media = cache->open_media(picture(c.name, c.width, 8, 0, 0, 255), c.internal);
+        ASSERT_NE(media, nullptr);
+        glBindTexture(GL_TEXTURE_2D, texture_of(*media));
+        // Plain textures keep the internal format they were made with (4 components).
+        GLint format = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+        EXPECT_EQ(format != 4, c.compressed) << c.name << " " << format;
+    }
+}
+
+TEST_F(picture_test, two_spellings_of_a_path_give_one_object) {
+    const std::string path = picture("shared.png", 16, 16, 1, 2, 3);
+    zvt_cached_media* absolute = cache->open_media(path);
+    zvt_cached_media* by_relative = cache->open_media(relative(path));
+    zvt_cached_media* with_dots = cache->open_media(folder + "./sub/../shared.png");
+    ASSERT_NE(absolute, nullptr);
+    EXPECT_EQ(by_relative, absolute);
+    EXPECT_EQ(with_dots, absolute);
+    ASSERT_EQ(cache->get_picture_names().size(), 1u);
+    EXPECT_EQ(cache->get_picture_names()[0], path);
+}
+
+TEST_F(picture_test, bad_pictures_are_refused_by_name_and_change_nothing) {
+    const std::string good = picture("good.png", 32, 32, 255, 0, 0);
+    zvt_cached_media* open = cache->open_media(good);
+    ASSERT_NE(open, nullptr);
+    const GLuint good_texture = texture_of(*open);
+
+    const std::string png = zvt_testenv::read_file(picture("full.png", 64, 64, 9, 9, 9));
+    const std::string jpeg = zvt_testenv::read_file(picture("full.jpg", 256, 256, 9, 9, 9));
+    std::string zero = zvt_testenv::read_file(picture("one.png", 1, 1, 9, 9, 9));
+    zero.replace(16, 8, std::string(8, '\0'));
+    zvt_testenv::write_file(folder + "text.png", "this is no picture at all");
+    zvt_testenv::write_file(folder + "cut.png", png.substr(0, png.size() / 2));
+    zvt_testenv::write_file(folder + "cut.jpg", jpeg.substr(0, jpeg.size() / 2));
+    zvt_testenv::write_file(folder + "zero.png", zero);
+    struct bad_case {
+        std::string name;
+        const char* reason;
+    };
+    for (const bad_case& c : {bad_case{"missing.png", "file not found"},
+                              {"text.png", "unknown image format"},
+                              {"cut.png", "cannot open image format"},
+                              {"cut.jpg", "damaged image"},
+                              {"zero.png", "cannot open image format"}}) {
+        const int before = errors();
+        EXPECT_EQ(cache->open_media(folder + c.name), nullptr) << c.name;
+        EXPECT_EQ(errors(), before + 1) << c.name;
+        EXPECT_TRUE(last_error().StartsWith("not opening " + folder + c.name)) << last_error();
+        EXPECT_TRUE(last_error().Contains(c.reason)) << last_error();
+    }
+    EXPECT_EQ(cache->get_picture_names().size(), 1u);
+    EXPECT_EQ(texture_of(*open), good_texture);
+    EXPECT_EQ(texel(good_texture, 5, 5), (zvt_rgba{255, 0, 0, 255}));
+    EXPECT_EQ(cache->open_media(good), open);
+}
+
+TEST_F(picture_test, an_internal_picture_over_the_texture_limit_is_refused) {
+    const int limit = max_texture_size();
+    const std::string path = picture("long.png", limit + 1, 1, 1, 1, 1);
+    EXPECT_EQ(cache->open_media(path, true), nullptr);
+    EXPECT_TRUE(last_error().Contains("larger than the texture limit")) << last_error();
+}
+
+TEST_F(picture_test, pictures_can_be_refused_by_the_settings) {
+    store->set_bool("/media/images/", "open", false);
+    EXPECT_EQ(cache->open_media(picture("any.png", 4, 4, 1, 1, 1)), nullptr);
+    EXPECT_TRUE(last_error().EndsWith("/ do not open pics by prefs ")) << last_error();
+}
+
+TEST_F(picture_test, a_reload_reads_the_file_again_in_the_same_object) {
+    const std::string path = picture("changing.png", 32, 32, 255, 0, 0);
+    zvt_cached_media* media = cache->open_media(path);
+    ASSERT_NE(media, nullptr);
+    picture("changing.png", 64, 16, 0, 255, 0);
+    EXPECT_EQ(cache->reload_media(path), media);
+    EXPECT_EQ(media->get_width(), 64u);
+    EXPECT_EQ(texel(texture_of(*media), 3, 3), (zvt_rgba{0, 255, 0, 255}));
+    EXPECT_EQ(cache->get_picture_names().size(), 1u) << "reloading lists nothing again";
+
+    zvt_testenv::write_file(path, "broken now");
+    const int before = errors();
+    EXPECT_EQ(cache->reload_media(path), media);
+    EXPECT_EQ(errors(), before + 1);
+    EXPECT_EQ(media->get_width(), 64u) << "a failed reload keeps the picture";
+    EXPECT_EQ(texel(texture_of(*media), 3, 3), (zvt_rgba{0, 255, 0, 255}));
+
+    EXPECT_EQ(cache->reload_media(folder + "never_opened.png"), nullptr);
+}
+
+TEST_F(picture_test, the_texture_button_shows_its_picture) {
+    zvt_registryscope registry;
+    set_canvas_size_globals();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, 17.0, 0.0, 17.0, -100.0, 100.0);
+    glMatrixMode(GL_MODELVIEW);
+    zvt_mousesensitive_texture_button button(picture("button.png", 16, 16, 255, 0, 0));
+    button.set_rect(2, 2, 8, 8);
+    button.draw();
+    const int centre = 5 * zvt_gltestcontext::width / 17;
+    EXPECT_EQ(read_pixel(centre, centre), (zvt_rgba{255, 0, 0, 255}));
+}
+
+} // namespace
