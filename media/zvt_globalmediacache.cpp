@@ -9,6 +9,7 @@
 #include "media/zvt_cached_media.h"
 #include "media/zvt_cached_pic.h"
 #include "media/zvt_framecache.h"
+#include "media/zvt_pooledmedia.h"
 #include "widgets/zvt_choice2.h"
 #include "widgets/zvt_mouseinput.h"
 #include "widgets/zvt_widget.h"
@@ -86,6 +87,7 @@ zvt_globalmediacache::~zvt_globalmediacache() {
     zvt_framecache::drop_all();
     while (!media.empty())
         media.erase(media.begin());
+    zvt_pooledmedia::free_upload_buffer();
     clear_textures();
 }
 

@@ -4,6 +4,7 @@
 // records directly.
 
 #include "media/zvt_cached_media.h"
+#include "media/zvt_pooledmedia.h"
 
 template <class Base> class zvt_testmediaof : public Base {
 public:
@@ -29,3 +30,5 @@ public:
     using zvt_testmediaof::zvt_testmediaof;
     void loadFrameIntoTexture(GLuint&, zvt_wptr<zvt_widget>) override {}
 };
+
+using zvt_testpooledmedia = zvt_testmediaof<zvt_pooledmedia>;
