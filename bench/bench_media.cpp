@@ -1,0 +1,142 @@
+// The cost of opening a still picture and of the texture pool, under the
+// display the run is given (Xvfb: xvfb-run -a -s "-screen 0 1920x1080x24"
+// build/bench/bench_media).
+//   freeimage_load_png_1080p: FreeImage's own load of a 1920 x 1080 PNG.
+//   open_and_upload_png_1080p: the picture media's open of the same file
+//     (load, conversion to 32 bits, upload into a pooled texture, finished
+//     with glFinish); the pool's texture is reused from the second open on.
+//   acquire_release_texture: one acquire and one release of a 512 x 512
+//     pool texture once the pool holds it.
+#include <GL/glew.h>
+
+#include "core/zvt_config.h"
+#include "core/zvt_heapmanager.h"
+#include "core/zvt_singleton.h"
+#include "media/zvt_cached_pic.h"
+#include "media/zvt_texturepool.h"
+
+#include <benchmark/benchmark.h>
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/glcanvas.h>
+#include <wx/log.h>
+#include <wx/stopwatch.h>
+#include <wx/utils.h>
+// After the toolkit: its Windows type stand-ins confuse the toolkit headers.
+#include <FreeImage.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+class bench_app : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+std::string picture_path;
+
+// A 1920 x 1080 picture with some detail, so the PNG is not trivially small.
+bool write_picture(const std::string& path) {
+    FIBITMAP* bitmap = FreeImage_Allocate(1920, 1080, 24);
+    for (unsigned y = 0; y < 1080; ++y) {
+        BYTE* line = FreeImage_GetScanLine(bitmap, static_cast<int>(y));
+        for (unsigned x = 0; x < 1920; ++x) {
+            line[x * 3 + 0] = static_cast<BYTE>(x ^ y);
+            line[x * 3 + 1] = static_cast<BYTE>(x + 2 * y);
+            line[x * 3 + 2] = static_cast<BYTE>((x * y) >> 4);
+        }
+    }
+    const bool saved = FreeImage_Save(FIF_PNG, bitmap, path.c_str());
+    FreeImage_Unload(bitmap);
+    return saved;
+}
+
+void freeimage_load_png_1080p(benchmark::State& state) {
+    for (auto _ : state) {
+        FIBITMAP* bitmap = FreeImage_Load(FIF_PNG, picture_path.c_str());
+        benchmark::DoNotOptimize(bitmap);
+        FreeImage_Unload(bitmap);
+    }
+}
+BENCHMARK(freeimage_load_png_1080p)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void open_and_upload_png_1080p(benchmark::State& state) {
+    for (auto _ : state) {
+        zvt_cached_pic picture;
+        if (!picture.open(picture_path)) {
+            state.SkipWithError("the picture did not open");
+            return;
+        }
+        glFinish();
+    }
+}
+BENCHMARK(open_and_upload_png_1080p)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void acquire_release_texture(benchmark::State& state) {
+    for (auto _ : state) {
+        GLuint texture = zvt_texturepool::acquire_texture(512, 512, 1, zvt_texturepool::mode_plain, GL_RGBA);
+        zvt_texturepool::release_texture(texture);
+    }
+}
+BENCHMARK(acquire_release_texture);
+
+bool wait_until_shown(wxGLCanvas* canvas) {
+    wxStopWatch watch;
+    while (watch.Time() < 5000) {
+        wxTheApp->Yield(true);
+        if (canvas->IsShownOnScreen() && canvas->GetXWindow() != 0)
+            return true;
+        wxMilliSleep(1);
+    }
+    return false;
+}
+
+} // namespace
+
+wxIMPLEMENT_APP_NO_MAIN(bench_app);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    setenv("GDK_BACKEND", "x11", 1);
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zvt_bench_media";
+    std::filesystem::create_directories(folder);
+    setenv("ZENTRAVIS_RESOURCES", (folder.string() + "/").c_str(), 1);
+    picture_path = (folder / "frame1080.png").string();
+    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
+        std::fprintf(stderr, "bench_media: needs a display (run under xvfb-run)\n");
+        return 1;
+    }
+    int rc = 1;
+    {
+        wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "bench_media");
+        const int attributes[] = {WX_GL_RGBA, WX_GL_DOUBLEBUFFER, WX_GL_DEPTH_SIZE, 24, 0};
+        wxGLCanvas* canvas = new wxGLCanvas(frame, wxID_ANY, attributes, wxDefaultPosition, wxSize(64, 64));
+        frame->Show();
+        wxGLContext context(canvas);
+        if (wait_until_shown(canvas) && canvas->SetCurrent(context) && glewInit() == GLEW_OK &&
+            write_picture(picture_path)) {
+            // As start-up sets it: debug lines are dropped, not written.
+            wxLog::SetLogLevel(wxLOG_Error);
+            // Held for the run, so no iteration creates or saves them.
+            Singleton<zvt_config>::scoped store;
+            Singleton<zvt_heapmanager>::scoped heap;
+            zvt_texturepool::make_shared_textures();
+            benchmark::RunSpecifiedBenchmarks();
+            zvt_texturepool::clear_textures();
+            rc = 0;
+        } else {
+            std::fprintf(stderr, "bench_media: no OpenGL context or picture\n");
+        }
+        frame->Destroy();
+    }
+    benchmark::Shutdown();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    std::filesystem::remove_all(folder);
+    return rc;
+}
