@@ -18,6 +18,7 @@
 #include <wx/filedlg.h>
 #include <wx/intl.h>
 #include <wx/thread.h>
+#include <wx/utils.h>
 // After the toolkit: its Windows type stand-ins confuse the toolkit headers.
 #include <FreeImage.h>
 
@@ -77,7 +78,7 @@ wxArrayString* list_for_type(int type, wxArrayString& movies, wxArrayString& pic
 
 } // namespace
 
-zvt_globalmediacache::zvt_globalmediacache() {
+zvt_globalmediacache::zvt_globalmediacache() : free_memory_at_start(wxGetFreeMemory().GetValue()) {
     Singleton<zvt_config>::scoped store;
     clear_textures();
     make_shared_textures();
@@ -102,8 +103,18 @@ void zvt_globalmediacache::process_load_requests() {
     if (static_cast<long long>(frame_time_ms) - last_schedule_ms < trim_interval_ms)
         return;
     last_schedule_ms = frame_time_ms;
-    Singleton<zvt_heapmanager>::scoped pool;
-    pool->trim(pool_trim_age_ms);
+    {
+        Singleton<zvt_heapmanager>::scoped pool;
+        pool->trim(pool_trim_age_ms);
+    }
+    zvt_framecache::trim_frames(memory_budget());
+}
+
+long long zvt_globalmediacache::memory_budget() const {
+    Singleton<zvt_config>::scoped store;
+    if (store->get_string("/memory/", "scheme", "fixed") == "fixed" || free_memory_at_start < 0)
+        return static_cast<long long>(store->get_int("/memory/fixed/", "amount", 512)) << 20;
+    return store->get_int("/memory/relative/", "amount", 75) * free_memory_at_start / 100;
 }
 
 void zvt_globalmediacache::flush_textures() {

@@ -45,9 +45,14 @@ public:
     // Once per painted frame, context current: the per-paint textures go
     // back to the pool and every media gets its per-frame call.
     void update();
-    // Once per painted frame, right after update; acts at most once a second
-    // of canvas clock.
+    // Once per painted frame, right after update; at most once a second of
+    // canvas clock it trims the heap manager's pool and the raw frames in
+    // memory to the memory budget.
     void process_load_requests();
+    // The frame memory budget in bytes from the "/memory/" settings: a fixed
+    // amount of MiB, or a percentage of the memory free at start (the fixed
+    // amount when the system cannot tell).
+    long long memory_budget() const;
     // On a canvas resize, context current: textures of every size are given
     // up, so the next paints make them at the new one.
     void flush_textures();
@@ -100,4 +105,6 @@ private:
     std::recursive_mutex cache_lock;
     // Canvas clock of the last trimming.
     int last_schedule_ms = 0;
+    // Bytes; -1 when the system cannot tell.
+    long long free_memory_at_start = -1;
 };

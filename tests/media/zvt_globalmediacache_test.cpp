@@ -1,4 +1,7 @@
 #include "media/zvt_cached_media.h"
+#include "media/zvt_cachedmediaframe.h"
+#include "media/zvt_framecache.h"
+#include "zvt_testmedia.h"
 #include "zvt_mediatest.h"
 #include "zvt_scriptedanswerer.h"
 
@@ -89,6 +92,34 @@ TEST_F(cache_test, the_open_dialog_remembers_its_folder_and_cancel_opens_nothing
     cache->open_media_dialog(false);
     EXPECT_EQ(store->get_string("/windows/misc/", "defaultclip", ""), "footage/WalkingMan_Outline_Loop_.avi");
     EXPECT_EQ(answers.files.size(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(cache_test, raw_frames_are_trimmed_to_the_memory_budget_once_a_second) {
+    EXPECT_EQ(cache->memory_budget(), 512LL << 20) << "fixed 512 MiB by default";
+    EXPECT_EQ(store->get_string("/memory/", "scheme", ""), "fixed");
+    store->set_int("/memory/fixed/", "amount", 4096);
+    EXPECT_EQ(cache->memory_budget(), 4096LL << 20) << "budgets past 2 GiB stay whole";
+    store->set_string("/memory/", "scheme", "relative");
+    store->set_int("/memory/relative/", "amount", 50);
+    EXPECT_GT(cache->memory_budget(), 0);
+    EXPECT_EQ(store->get_int("/memory/relative/", "amount", -1), 50);
+
+    store->set_string("/memory/", "scheme", "fixed");
+    store->set_int("/memory/fixed/", "amount", 0);
+    zvt_testmedia movie;
+    movie.set_format(4, 4, 2, 40);
+    std::vector<unsigned char> pixels(64, 1);
+    movie.get_frame(0)->setData(pixels.data(), 64, GL_BGRA);
+    const int saved_clock = frame_time_ms;
+    frame_time_ms = saved_clock + 5000;
+    cache->process_load_requests();
+    frame_time_ms = saved_clock;
+    EXPECT_EQ(movie.get_frame(0)->get_format(), 0u);
+    EXPECT_EQ(zvt_framecache::bytes(), 0);
 }
 
 } // namespace
