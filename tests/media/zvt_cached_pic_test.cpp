@@ -1,4 +1,6 @@
 #include "media/zvt_cached_pic.h"
+#include "widgets/zvt_button.h"
+#include "widgets/zvt_mouseinput.h"
 #include "widgets/zvt_mousesensitive_texture_button.h"
 #include "zvt_mediatest.h"
 #include "zvt_registryscope.h"
@@ -185,18 +187,60 @@ TEST_F(picture_test, a_reload_reads_the_file_again_in_the_same_object) {
     EXPECT_EQ(cache->reload_media(folder + "never_opened.png"), nullptr);
 }
 
-TEST_F(picture_test, the_texture_button_shows_its_picture) {
-    zvt_registryscope registry;
-    set_canvas_size_globals();
+// The user interface's space on the square test canvas: 17 units each way.
+void load_ui_space() {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(0.0, 17.0, 0.0, 17.0, -100.0, 100.0);
     glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+int pixel_of(float units) {
+    return static_cast<int>(units * zvt_gltestcontext::width / 17.0f);
+}
+
+TEST_F(picture_test, dropped_pictures_go_to_the_widget_under_the_drop_and_bad_ones_are_skipped) {
+    zvt_registryscope registry;
+    set_canvas_size_globals();
+    load_ui_space();
+    struct drop_probe : zvt_button {
+        std::vector<wxString> dropped;
+        bool drop_file(const wxString& path) override {
+            dropped.push_back(path);
+            return true;
+        }
+    } probe;
+    probe.set_rect(2, 2, 8, 8);
+    register_toplevel(probe);
+    clear_hit_extents();
+    draw_widget_layer();
+
+    wxArrayString files;
+    files.Add(picture("first.png", 8, 8, 1, 1, 1));
+    files.Add(folder + "broken.png");
+    files.Add(picture("second.png", 8, 8, 2, 2, 2));
+    zvt_testenv::write_file(folder + "broken.png", "no picture");
+    cache->open_dropped_files(files, pixel_of(5), pixel_of(5));
+    EXPECT_EQ(probe.dropped, (std::vector<wxString>{files[0], files[2]}));
+    EXPECT_EQ(errors(), 1);
+
+    files.Clear();
+    files.Add(picture("third.png", 8, 8, 3, 3, 3));
+    cache->open_dropped_files(files, pixel_of(12), pixel_of(12));
+    EXPECT_EQ(probe.dropped.size(), 2u) << "nothing lies there";
+    EXPECT_EQ(cache->get_picture_names().size(), 3u) << "the file is open all the same";
+    clear_hit_extents();
+}
+
+TEST_F(picture_test, the_texture_button_shows_its_picture) {
+    zvt_registryscope registry;
+    set_canvas_size_globals();
+    load_ui_space();
     zvt_mousesensitive_texture_button button(picture("button.png", 16, 16, 255, 0, 0));
     button.set_rect(2, 2, 8, 8);
     button.draw();
-    const int centre = 5 * zvt_gltestcontext::width / 17;
-    EXPECT_EQ(read_pixel(centre, centre), (zvt_rgba{255, 0, 0, 255}));
+    EXPECT_EQ(read_pixel(pixel_of(5), pixel_of(5)), (zvt_rgba{255, 0, 0, 255}));
 }
 
 } // namespace
