@@ -1,0 +1,39 @@
+#include "media/zvt_audioclock.h"
+
+#include <algorithm>
+
+zvt_audioclock::zvt_audioclock() : start(std::chrono::steady_clock::now()) {}
+
+double zvt_audioclock::stopwatch_ms() const {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double zvt_audioclock::read_locked(double source_ms) {
+    const double raw = (following ? source_ms : stopwatch_ms()) + offset;
+    last = std::max(last, raw);
+    return last;
+}
+
+void zvt_audioclock::attach(double source_ms) {
+    std::lock_guard<std::mutex> hold(lock);
+    const double now = read_locked(0.0);
+    following = true;
+    offset = now - source_ms;
+}
+
+void zvt_audioclock::detach(double source_ms) {
+    std::lock_guard<std::mutex> hold(lock);
+    const double now = read_locked(source_ms);
+    following = false;
+    offset = now - stopwatch_ms();
+}
+
+double zvt_audioclock::read(double source_ms) {
+    std::lock_guard<std::mutex> hold(lock);
+    return read_locked(source_ms);
+}
+
+bool zvt_audioclock::attached() const {
+    std::lock_guard<std::mutex> hold(lock);
+    return following;
+}
