@@ -1,0 +1,223 @@
+// The audio manager on real PortAudio: ALSA's null device (opens, lists,
+// settings; not paced, so nothing here depends on time) and no device at all.
+#include "media/zvt_audiomanager.h"
+#include "media/zvt_audioemitter.h"
+#include "media/zvt_audioinputlistener.h"
+
+#include "core/zvt_config.h"
+#include "core/zvt_numbertext.h"
+#include "core/zvt_singleton.h"
+
+#include "zvt_audiohome.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using audio = Singleton<zvt_audiomanager>::scoped;
+using store = Singleton<zvt_config>::scoped;
+
+const char* const out_path = "/audiomanager/out/";
+
+// The null device as the default, and one device that has outputs only.
+const char* const with_output_only_device =
+    "pcm.!default { type null }\n"
+    "pcm.outonly { type asym playback.pcm \"null\" hint { show on description \"output only\" } }\n";
+// The only device has no inputs at all.
+const char* const without_inputs = "pcm.!default { type asym playback.pcm \"null\" }\n";
+
+std::string stored(const char* name) {
+    store config;
+    const char* text = config->get_element(out_path).Attribute(name);
+    return text ? text : "(none)";
+}
+
+std::string settings(int samplerate, double latency, int device) {
+    return "<audiomanager><out open_audio=\"1\" samplerate=\"" + std::to_string(samplerate) +
+           "\" latency=\"" + zvt_numbertext::from_double(latency) + "\" device=\"" + std::to_string(device) +
+           "\"/></audiomanager>";
+}
+
+// The position of PortAudio's default output in the manager's output list.
+int default_output_position() {
+    int position = 0;
+    for (PaDeviceIndex i = 0; i < Pa_GetDefaultOutputDevice(); ++i)
+        if (Pa_GetDeviceInfo(i)->maxOutputChannels > 0)
+            ++position;
+    return position;
+}
+
+class counting_listener : public zvt_audioinputlistener {
+public:
+    void analyse_input(const short*, unsigned long count) override {
+        calls.fetch_add(1);
+        last_count = count;
+    }
+    bool called_within(int timeout_ms) {
+        const int before = calls.load();
+        for (int waited = 0; waited < timeout_ms; waited += 5) {
+            if (calls.load() > before)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+    std::atomic<int> calls{0};
+    std::atomic<unsigned long> last_count{0};
+};
+
+TEST(audiomanager_null_device, first_start_opens_the_default_output_and_saves_what_it_reports) {
+    zvt_audiohome home(null_device_asoundrc);
+    audio manager;
+    const PaDeviceInfo* device = Pa_GetDeviceInfo(Pa_GetDefaultOutputDevice());
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(manager->get_channel_count(), device->maxOutputChannels);
+    EXPECT_EQ(manager->get_samplerate(), 44100.0);
+    EXPECT_EQ(manager->get_device_index(false), default_output_position());
+    EXPECT_EQ(manager->get_device_index(true), -1);
+    EXPECT_GT(manager->get_latency(false), 0.0);
+    EXPECT_EQ(stored("open_audio"), "1");
+    EXPECT_EQ(stored("samplerate"), "44100");
+    EXPECT_EQ(stored("latency"), zvt_numbertext::from_double(manager->get_latency(false)))
+        << "the latency the stream reports, not the 0.1 s asked for";
+    EXPECT_EQ(stored("device"), std::to_string(default_output_position()));
+    EXPECT_EQ(zvt_audiomanager::published_format().samplerate.load(), 44100.0);
+    EXPECT_EQ(zvt_audiomanager::published_format().latency.load(), manager->get_latency(false));
+}
+
+TEST(audiomanager_null_device, saved_settings_open_as_saved_and_are_saved_again_at_the_end) {
+    zvt_audiohome home(null_device_asoundrc, settings(48000, 0.05, 0));
+    {
+        audio manager;
+        EXPECT_EQ(manager->get_samplerate(), 48000.0);
+        EXPECT_EQ(stored("samplerate"), "48000");
+        store config;
+        config->set_int(out_path, "samplerate", 1);
+    }
+    EXPECT_EQ(stored("samplerate"), "48000") << "destruction saves the open stream's settings";
+}
+
+TEST(audiomanager_null_device, a_device_outside_the_list_falls_back_to_the_default_output) {
+    for (int device : {1, 2, 50, -2}) {
+        zvt_audiohome home(null_device_asoundrc, settings(48000, 0.05, device));
+        audio manager;
+        EXPECT_EQ(manager->get_samplerate(), 44100.0) << "device " << device;
+        EXPECT_EQ(manager->get_device_index(false), 0);
+        EXPECT_EQ(stored("device"), "0");
+        EXPECT_EQ(stored("samplerate"), "44100");
+        EXPECT_EQ(manager->open_device(false, device, 44100, 0.1), paInvalidDevice);
+        EXPECT_EQ(manager->get_channel_count(), 0) << "a failed open leaves it closed";
+        EXPECT_EQ(manager->get_device_index(false), -1);
+    }
+}
+
+TEST(audiomanager_null_device, input_devices_are_never_opened) {
+    zvt_audiohome home(null_device_asoundrc);
+    audio manager;
+    EXPECT_EQ(manager->open_device(true, 0, 44100, 0.1), paBadStreamPtr);
+    EXPECT_EQ(manager->get_channel_count(), 0);
+    EXPECT_EQ(manager->get_samplerate(), 0.0);
+    EXPECT_EQ(manager->open_device(true, 5, 44100, 0.1), paInvalidDevice);
+    EXPECT_EQ(manager->open_default_device(), paNoError);
+}
+
+TEST(audiomanager_null_device, lists_captions_and_rates_while_a_stream_is_open) {
+    zvt_audiohome home(with_output_only_device);
+    audio manager;
+    const wxArrayString outputs = manager->list_devices(false);
+    const wxArrayString inputs = manager->list_devices(true);
+    ASSERT_EQ(outputs.size(), 2u);
+    ASSERT_EQ(inputs.size(), 1u) << "the output-only device is not an input";
+    EXPECT_EQ(outputs[0], "outonly    (ALSA)");
+    EXPECT_EQ(outputs[1], "default    (ALSA)");
+    EXPECT_EQ(inputs[0], "default    (ALSA)");
+    const wxArrayString rates = manager->describe_device(false, 1);
+    EXPECT_NE(rates.Index("44100"), wxNOT_FOUND);
+    EXPECT_NE(rates.Index("8000"), wxNOT_FOUND);
+    EXPECT_EQ(rates.Index("44100.0"), wxNOT_FOUND);
+    EXPECT_TRUE(manager->describe_device(false, 2).empty());
+    EXPECT_TRUE(manager->describe_device(true, -1).empty());
+    manager->close_audio();
+    EXPECT_TRUE(manager->list_devices(false).empty());
+    EXPECT_TRUE(manager->describe_device(false, 1).empty());
+}
+
+TEST(audiomanager_null_device, the_input_side_is_the_devices_own_else_the_default_input_else_none) {
+    struct input_case {
+        const char* asoundrc;
+        int position;
+        bool hears_input;
+    };
+    const input_case cases[] = {
+        // The device's own inputs, though the input list holds it at
+        // another position.
+        {with_output_only_device, 1, true},
+        // No inputs of its own: the default input device.
+        {with_output_only_device, 0, true},
+        // No input device anywhere: output only, still playing.
+        {without_inputs, 0, false},
+    };
+    for (const input_case& c : cases) {
+        zvt_audiohome home(c.asoundrc);
+        audio manager;
+        counting_listener listener;
+        manager->set_input_listener(&listener);
+        ASSERT_EQ(manager->open_device(false, c.position, 44100, 0.1), paNoError) << c.position;
+        EXPECT_EQ(manager->get_channel_count(), 128);
+        EXPECT_EQ(listener.called_within(2000), c.hears_input) << c.asoundrc << " position " << c.position;
+        if (c.hears_input) {
+            EXPECT_EQ(listener.last_count.load(), zvt_audiomanager::frames_per_buffer);
+        }
+        manager->set_input_listener(nullptr);
+        EXPECT_FALSE(listener.called_within(100)) << "a cleared listener is not called again";
+    }
+}
+
+TEST(audiomanager_null_device, samples_for_channels_the_stream_lacks_are_dropped) {
+    zvt_audiohome home(null_device_asoundrc);
+    audio manager;
+    zvt_audioemitter emitter;
+    const short samples[4] = {1, 2, 3, 4};
+    manager->push_samples(&emitter, samples, 4, -1, 1.0);
+    manager->push_samples(&emitter, samples, 4, manager->get_channel_count(), 1.0);
+    manager->push_samples(&emitter, samples, 4, 0, 1.0);
+    manager->signoff(&emitter);
+    manager->signoff(&emitter);
+}
+
+void expect_silent_and_counting(zvt_audiomanager& manager) {
+    EXPECT_EQ(manager.get_channel_count(), 0);
+    EXPECT_EQ(manager.get_samplerate(), 0.0);
+    EXPECT_TRUE(manager.list_devices(false).empty());
+    EXPECT_TRUE(manager.list_devices(true).empty());
+    EXPECT_EQ(manager.open_device(false, -1, 44100, 0.1), paInvalidDevice);
+    EXPECT_EQ(manager.open_device(false, 0, 44100, 0.1), paInvalidDevice);
+    const auto wall = std::chrono::steady_clock::now();
+    const double before = manager.get_time_ms();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const double elapsed = manager.get_time_ms() - before;
+    const double wall_ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall).count();
+    EXPECT_NEAR(elapsed, wall_ms, 5.0) << "the clock counts on with the wall clock";
+}
+
+TEST(audiomanager_without_device, runs_silent_with_the_clock_moving) {
+    zvt_audiohome home("");
+    audio manager;
+    expect_silent_and_counting(*manager);
+    EXPECT_EQ(stored("samplerate"), "0") << "nothing opened, nothing saved";
+    EXPECT_EQ(stored("device"), "-1");
+}
+
+TEST(audiomanager_without_device, open_audio_off_leaves_portaudio_alone) {
+    zvt_audiohome home(null_device_asoundrc, "<audiomanager><out open_audio=\"0\"/></audiomanager>");
+    audio manager;
+    expect_silent_and_counting(*manager);
+    EXPECT_LT(manager->get_time_ms(), 10000.0) << "counted from construction";
+}
+
+} // namespace
