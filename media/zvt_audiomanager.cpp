@@ -89,8 +89,13 @@ double zvt_audiomanager::get_latency(bool input) const {
     return input ? stream_input_latency.load() : stream_output_latency.load();
 }
 
+std::shared_lock<std::shared_mutex> zvt_audiomanager::read_channels() const {
+    std::lock_guard<std::mutex> pass(channels_gate);
+    return std::shared_lock<std::shared_mutex>(channels_lock);
+}
+
 int zvt_audiomanager::get_channel_count() const {
-    std::shared_lock<std::shared_mutex> hold(channels_lock);
+    std::shared_lock<std::shared_mutex> hold = read_channels();
     return static_cast<int>(channels.size());
 }
 
@@ -98,10 +103,12 @@ void zvt_audiomanager::create_channel_buffers(int n) {
     std::vector<std::unique_ptr<channel_buffer>> fresh;
     for (int i = 0; i < n; ++i)
         fresh.push_back(std::make_unique<channel_buffer>(published));
-    std::unique_lock<std::shared_mutex> hold(channels_lock);
-    channels.swap(fresh);
+    {
+        std::lock_guard<std::mutex> gate(channels_gate);
+        std::unique_lock<std::shared_mutex> hold(channels_lock);
+        channels.swap(fresh);
+    }
     // The old buffers go with `fresh`, after the lock: nobody can reach them.
-    hold.unlock();
 }
 
 void zvt_audiomanager::close_audio() {
@@ -272,7 +279,7 @@ int zvt_audiomanager::stream_callback(const void* input, void* output, unsigned 
 
 void zvt_audiomanager::mix(const short* const* input, short* const* output, unsigned long frames) {
     {
-        std::shared_lock<std::shared_mutex> hold(channels_lock);
+        std::shared_lock<std::shared_mutex> hold = read_channels();
         const size_t mixed = std::min(channels.size(), static_cast<size_t>(stream_outputs));
         for (size_t i = 0; i < mixed; ++i)
             channels[i]->write(output[i], frames);
@@ -295,14 +302,14 @@ void zvt_audiomanager::set_input_listener(zvt_audioinputlistener* listener) {
 
 void zvt_audiomanager::push_samples(zvt_audioemitter* emitter, const short* samples, unsigned long count,
                                     int channel, double gain) {
-    std::shared_lock<std::shared_mutex> hold(channels_lock);
+    std::shared_lock<std::shared_mutex> hold = read_channels();
     if (channel < 0 || channel >= static_cast<int>(channels.size()))
         return;
     channels[static_cast<size_t>(channel)]->read(emitter, channel, samples, count, gain);
 }
 
 void zvt_audiomanager::signoff(zvt_audioemitter* emitter) {
-    std::shared_lock<std::shared_mutex> hold(channels_lock);
+    std::shared_lock<std::shared_mutex> hold = read_channels();
     for (const std::unique_ptr<channel_buffer>& channel : channels)
         channel->signoff(emitter);
 }

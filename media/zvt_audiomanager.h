@@ -131,6 +131,11 @@ private:
     std::atomic<int> stream_inputs{0};
     std::atomic<int> stream_outputs{0};
 
+    // Readers pass the gate before they take the shared lock, and a rebuild
+    // holds the gate while it waits for the exclusive one: emitters pushing
+    // back to back can then never keep a rebuild waiting.
+    std::shared_lock<std::shared_mutex> read_channels() const;
+    mutable std::mutex channels_gate;
     mutable std::shared_mutex channels_lock;
     std::vector<std::unique_ptr<channel_buffer>> channels;
 
