@@ -6,7 +6,6 @@
 #include <wx/thread.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -96,8 +95,9 @@ template <class T> void t_channelaudiobuffer<T>::memadd(T* dst, const T* src, un
     constexpr double lowest = std::numeric_limits<T>::min();
     constexpr double highest = std::numeric_limits<T>::max();
     for (unsigned long i = 0; i < n; ++i) {
-        const double sum = std::trunc(static_cast<double>(dst[i]) + static_cast<double>(src[i]) * gain);
-        dst[i] = static_cast<T>(std::clamp(sum, lowest, highest));
+        const double sum = static_cast<double>(dst[i]) + static_cast<double>(src[i]) * gain;
+        // Held within range first; the conversion then truncates toward zero.
+        dst[i] = static_cast<T>(static_cast<long>(std::min(std::max(sum, lowest), highest)));
     }
 }
 
