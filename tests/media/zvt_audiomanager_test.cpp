@@ -32,7 +32,8 @@ const char* const without_inputs = "pcm.!default { type asym playback.pcm \"null
 
 std::string stored(const char* name) {
     store config;
-    const char* text = config->get_element(out_path).Attribute(name);
+    const TiXmlElement out = config->get_element(out_path);
+    const char* text = out.Attribute(name);
     return text ? text : "(none)";
 }
 
