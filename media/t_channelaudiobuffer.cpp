@@ -6,7 +6,6 @@
 #include <wx/thread.h>
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 
 template <class T>
@@ -46,22 +45,26 @@ void t_channelaudiobuffer<T>::read(zvt_audioemitter* emitter, int, const T* samp
         if (attempt > 0)
             wxThread::Yield();
         const size_t moved = entry.ring.write(bytes, left);
-        entry.written += static_cast<long long>(moved);
         bytes += moved;
         left -= moved;
     }
 }
 
+// The ring is made and filled outside the lock, so a long ring never holds
+// up the audio thread; only this emitter's thread makes its entry.
 template <class T>
 typename t_channelaudiobuffer<T>::t_emitterbuffer&
 t_channelaudiobuffer<T>::entry_of(zvt_audioemitter* emitter) {
-    std::lock_guard<std::mutex> hold(lock);
-    std::unique_ptr<t_emitterbuffer>& entry = entries[emitter];
-    if (!entry) {
-        entry = std::make_unique<t_emitterbuffer>(ring_bytes(), emitter->get_gain_source());
-        entry->ring.fill_with_zero();
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        auto found = entries.find(emitter);
+        if (found != entries.end())
+            return *found->second;
     }
-    return *entry;
+    auto fresh = std::make_unique<t_emitterbuffer>(ring_bytes(), emitter->get_gain_source());
+    fresh->ring.fill_with_zero();
+    std::lock_guard<std::mutex> hold(lock);
+    return *(entries[emitter] = std::move(fresh));
 }
 
 // One latency's worth of sound, and at least a tenth of a second.

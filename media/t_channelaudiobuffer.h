@@ -56,8 +56,6 @@ private:
             : gain(std::move(gain)), ring(bytes) {}
         // The emitter's gain itself, which outlives the emitter if need be.
         std::shared_ptr<const std::atomic<double>> gain;
-        // Bytes written into the ring since the entry was made.
-        long long written = 0;
         // Lowered by the audio thread for every sample a pass found missing.
         std::atomic<int> balance{0};
         // The balance the emitter's thread last wrote to the debug log.

@@ -30,8 +30,6 @@ zvt_audioemitter::zvt_audioemitter() {
     synctype = store->get_int("/audiomanager/audioemitter/", "synctype", 2);
 }
 
-zvt_audioemitter::~zvt_audioemitter() = default;
-
 void zvt_audioemitter::init_audio(int samplerate, int channels) {
     Singleton<zvt_audiomanager>::scoped audio;
     init_audio(*audio, samplerate, channels);
@@ -51,6 +49,8 @@ void zvt_audioemitter::signoff_all() {
 void zvt_audioemitter::init_audio(zvt_audiooutput& output, int samplerate, int channels) {
     source_rate = samplerate;
     channel_count = channels;
+    resampler.reset();
+    work.clear();
     if (output.get_channel_count() == 0 || channels <= 0)
         return;
     const int output_rate = static_cast<int>(output.get_samplerate());

@@ -7,6 +7,9 @@
 //
 // Threads: init_audio() on the thread that creates the emitter, emit and sign
 // off on the emitter's own thread; the gain is read by the audio thread.
+// The owner signs the emitter off before it goes. A ring left behind holds
+// no pointer to the emitter, only its gain: it plays silence until its
+// channels are rebuilt.
 
 #include <atomic>
 #include <memory>
@@ -19,9 +22,6 @@ class zvt_audioemitter {
 public:
     // Reads "/audiomanager/audioemitter/" "synctype".
     zvt_audioemitter();
-    // The owner signs off first. A ring left behind holds no pointer to the
-    // emitter: it plays silence until its channels are rebuilt.
-    ~zvt_audioemitter();
     zvt_audioemitter(const zvt_audioemitter&) = delete;
     zvt_audioemitter& operator=(const zvt_audioemitter&) = delete;
 
