@@ -130,7 +130,7 @@ protected:
                                  zvtGLCanvas::pixel_format());
         frame->Show();
         canvas->SetFocus();
-        ASSERT_TRUE(wait_for([this] { return wxWindow::FindFocus() == canvas; }))
+        ASSERT_TRUE(zvt_testenv::wait_until([this] { return wxWindow::FindFocus() == canvas; }))
             << "the canvas got no focus";
     }
     void TearDown() override {
@@ -139,17 +139,6 @@ protected:
             frame->Destroy();
         wxTheApp->Yield(true);
         iokeyboard_test::TearDown();
-    }
-
-    template <class F> static bool wait_for(F done) {
-        wxStopWatch watch;
-        while (watch.Time() < 3000) {
-            wxTheApp->Yield(true);
-            if (done())
-                return true;
-            wxMilliSleep(5);
-        }
-        return false;
     }
 
     // Lets the events arrive, then drains the device.

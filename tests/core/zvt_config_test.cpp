@@ -63,14 +63,6 @@ protected:
     }
 };
 
-std::string repeated(const std::string& text, int times) {
-    std::string all;
-    all.reserve(text.size() * times);
-    for (int i = 0; i < times; ++i)
-        all += text;
-    return all;
-}
-
 int count_children(const TiXmlElement& element) {
     int count = 0;
     for (const TiXmlNode* child = element.FirstChild(); child; child = child->NextSibling())
@@ -390,7 +382,8 @@ TEST_F(config_test, unreadable_file_is_kept_aside_and_defaults_are_used) {
          {case_t{"truncated",
                  "<?xml version=\"1.0\" ?>\n<ZentravisConfiguration20><Configuration0><a x=\"1\">"},
           case_t{"empty", ""}, case_t{"not XML", "framerate = 25\n"},
-          case_t{"deeply nested", "<ZentravisConfiguration20><Configuration0>" + repeated("<a>", 100000)},
+          case_t{"deeply nested",
+                 "<ZentravisConfiguration20><Configuration0>" + zvt_testenv::repeated("<a>", 100000)},
           case_t{"NUL byte", std::string("<ZentravisConfiguration20/>\0<x/>", 32)}}) {
         SCOPED_TRACE(c.label);
         zvt_testenv::write_file(config_file(), c.content);

@@ -153,7 +153,7 @@ protected:
         canvas->PushEventHandler(&paints);
         frame->SetClientSize(width, height);
         frame->Show();
-        ASSERT_TRUE(wait_for([this] { return viewable() && canvas_width == width; }))
+        ASSERT_TRUE(zvt_testenv::wait_until([this] { return viewable() && canvas_width == width; }))
             << "the canvas was not shown at its size";
         // As start-up does: GLEW (and its GLX entry points) before any guard.
         ASSERT_TRUE(canvas->SetCurrent(*canvas->get_context()));
@@ -185,23 +185,13 @@ protected:
                attributes.map_state == IsViewable;
     }
 
-    template <class F> static bool wait_for(F done) {
-        wxStopWatch watch;
-        while (watch.Time() < 3000) {
-            wxTheApp->Yield(true);
-            if (done())
-                return true;
-            wxMilliSleep(2);
-        }
-        return false;
-    }
-
     // One real paint event of the canvas.
     void paint() {
         int before = paints.count;
         canvas->Refresh(false);
         canvas->Update();
-        ASSERT_TRUE(wait_for([&] { return paints.count > before; })) << "no paint event arrived";
+        ASSERT_TRUE(zvt_testenv::wait_until([&] { return paints.count > before; }))
+            << "no paint event arrived";
     }
 
     // A clock value set from outside whose hold has run out: paints draw

@@ -9,16 +9,8 @@
 
 namespace {
 
-std::string repeated(const std::string& text, int times) {
-    std::string all;
-    all.reserve(text.size() * times);
-    for (int i = 0; i < times; ++i)
-        all += text;
-    return all;
-}
-
 std::string nested(int levels) {
-    return repeated("<a>", levels) + repeated("</a>", levels);
+    return zvt_testenv::repeated("<a>", levels) + zvt_testenv::repeated("</a>", levels);
 }
 
 // The toolkit's converter refuses invalid UTF-8 with an empty result.
@@ -54,7 +46,7 @@ TEST(zvt_xmlfile, nesting_up_to_the_limit_is_read_and_deeper_is_refused_before_p
         EXPECT_EQ(document.FirstChild(), nullptr) << "a refused document is left empty";
     }
     // An unclosed run of start tags is as deep as a closed one.
-    EXPECT_FALSE(zvt_xmlfile::parse(repeated("<a>", 100000), document, error));
+    EXPECT_FALSE(zvt_xmlfile::parse(zvt_testenv::repeated("<a>", 100000), document, error));
     EXPECT_TRUE(error.Contains("nest deeper")) << error;
 }
 
@@ -69,7 +61,7 @@ TEST(zvt_xmlfile, markup_that_hides_end_tags_from_a_naive_count_does_not_hide_th
         SCOPED_TRACE(step);
         TiXmlDocument document;
         wxString error;
-        EXPECT_FALSE(zvt_xmlfile::parse(repeated(step, 100000), document, error))
+        EXPECT_FALSE(zvt_xmlfile::parse(zvt_testenv::repeated(step, 100000), document, error))
             << "must be refused before the library recurses 100,000 times";
     }
 }

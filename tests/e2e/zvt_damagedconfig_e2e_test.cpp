@@ -32,14 +32,6 @@ struct damage {
     std::string runcount_second;
 };
 
-std::string repeated(const std::string& text, int times) {
-    std::string all;
-    all.reserve(text.size() * times);
-    for (int i = 0; i < times; ++i)
-        all += text;
-    return all;
-}
-
 std::string settings(const std::string& declaration, const std::string& inner) {
     return declaration + "<ZentravisConfiguration20><Configuration0>" + inner +
            "</Configuration0></ZentravisConfiguration20>\n";
@@ -53,7 +45,8 @@ std::vector<damage> damages(const std::string& shows) {
     const std::string latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"no\" ?>\n";
     const std::string utf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n";
     const std::string cafe = shows + "caf\xC3\xA9.zvtshowfile";
-    const std::string deep = "<ZentravisConfiguration20><Configuration0>" + repeated("<a>", 100000);
+    const std::string deep =
+        "<ZentravisConfiguration20><Configuration0>" + zvt_testenv::repeated("<a>", 100000);
     const std::string truncated = "<ZentravisConfiguration20><Configuration0><stability runcount=\"7\"";
     const std::string largest = "2147483647";
     return {

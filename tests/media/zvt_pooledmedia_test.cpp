@@ -50,17 +50,6 @@ protected:
         return texture;
     }
 
-    static zvt_rgba texel(GLuint texture, int x, int y) {
-        glBindTexture(GL_TEXTURE_2D, texture);
-        GLint w = 0, h = 0;
-        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
-        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
-        std::vector<unsigned char> pixels(size_t(w) * h * 4);
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        const unsigned char* p = &pixels[(size_t(y) * w + x) * 4];
-        return zvt_rgba{p[0], p[1], p[2], 255};
-    }
-
     zvt_registryscope registry;
     zvt_testpooledmedia media;
 };

@@ -99,6 +99,9 @@ public:
     // RGBA bytes of the current context's back buffer at (x, y), window
     // pixels from the lower-left corner.
     static zvt_rgba read_pixel(int x, int y);
+    // RGBA bytes of level 0 of a 2D texture at (x, y), texels from its
+    // lower-left corner.
+    static zvt_rgba texel(GLuint texture, int x, int y);
 
 protected:
     void SetUp() override;

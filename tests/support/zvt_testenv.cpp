@@ -1,6 +1,9 @@
 #include "zvt_testenv.h"
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/stopwatch.h>
+#include <wx/utils.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -32,10 +35,16 @@ temp_dirs& created() {
 
 } // namespace
 
-void set_gui_available(bool available) { gui = available; }
-bool gui_available() { return gui; }
+void set_gui_available(bool available) {
+    gui = available;
+}
+bool gui_available() {
+    return gui;
+}
 
-void at_shutdown(std::function<void()> release) { releases.push_back(std::move(release)); }
+void at_shutdown(std::function<void()> release) {
+    releases.push_back(std::move(release));
+}
 
 void shutdown() {
     while (!releases.empty()) {
@@ -71,6 +80,27 @@ std::string read_file(const std::string& path) {
     return s.str();
 }
 
-bool file_exists(const std::string& path) { return fs::exists(path); }
+bool file_exists(const std::string& path) {
+    return fs::exists(path);
+}
+
+std::string repeated(const std::string& text, int times) {
+    std::string all;
+    all.reserve(text.size() * times);
+    for (int i = 0; i < times; ++i)
+        all += text;
+    return all;
+}
+
+bool wait_until(const std::function<bool()>& done, long bound_ms) {
+    wxStopWatch watch;
+    while (watch.Time() < bound_ms) {
+        wxTheApp->Yield(true);
+        if (done())
+            return true;
+        wxMilliSleep(2);
+    }
+    return false;
+}
 
 } // namespace zvt_testenv

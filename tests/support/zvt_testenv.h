@@ -24,4 +24,11 @@ void write_file(const std::string& path, const std::string& content);
 std::string read_file(const std::string& path);
 bool file_exists(const std::string& path);
 
+// The text written times times in a row.
+std::string repeated(const std::string& text, int times);
+
+// Runs the toolkit's pending events until done() holds, for at most
+// bound_ms; whether it came to hold.
+bool wait_until(const std::function<bool()>& done, long bound_ms = 3000);
+
 } // namespace zvt_testenv
