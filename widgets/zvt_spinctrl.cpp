@@ -42,6 +42,13 @@ std::string tail(const std::string& text, int n) {
     return text.substr(std::min(text.size(), std::size_t(std::max(0, n))));
 }
 
+// Only printable characters type into the field. The toolkit's special keys
+// (Alt, Pause, function and navigation keys, codes from 300 on) type nothing,
+// though the low byte of some reads as a digit (Alt 307 as "3").
+bool types_a_character(int code) {
+    return code >= ' ' && code <= '~';
+}
+
 } // namespace
 
 zvt_spinctrl::zvt_spinctrl() {
@@ -190,8 +197,8 @@ void zvt_spinctrl::apply_key(int code, bool shift, t_edit& edit) {
     default:
         if (code >= CLASSIC_KEY_NUMPAD0 && code <= CLASSIC_KEY_NUMPAD9)
             insert(char('0' + code - CLASSIC_KEY_NUMPAD0));
-        else
-            insert(char(code & 0xff));
+        else if (types_a_character(code))
+            insert(char(code));
         break;
     }
 }

@@ -126,6 +126,33 @@ TEST_F(zvt_spinctrl_test, EveryKeyButShiftAndControlNotifiesEvenWhenRejected) {
     EXPECT_EQ(notifications(), 2);
 }
 
+TEST_F(zvt_spinctrl_test, KeysWithoutACharacterTypeNothing) {
+    type("12");
+    key(CLASSIC_KEY_LEFT);
+    // As the canvas hands them on: the toolkit's codes in the classic numbering.
+    const std::vector<std::pair<const char*, int>> silent = {
+        {"Alt", WXK_ALT},           {"Caps Lock", WXK_CAPITAL}, {"F5", WXK_F5},
+        {"Pause", WXK_PAUSE},       {"Menu", WXK_MENU},         {"Windows menu", WXK_WINDOWS_MENU},
+        {"Home", WXK_HOME},         {"Insert", WXK_INSERT},     {"Page Up", WXK_PAGEUP},
+        {"Scroll Lock", WXK_SCROLL}};
+    for (const auto& [name, code] : silent) {
+        key(classic_key_code(code));
+        EXPECT_EQ(control.get_text(), "12") << name;
+        EXPECT_EQ(control.get_caret(), 1) << name;
+    }
+    EXPECT_EQ(notifications(), 3 + int(silent.size()));
+
+    // Characters still type.
+    key('.');
+    key(CLASSIC_KEY_LEFT);
+    key(CLASSIC_KEY_LEFT);
+    key('-');
+    key(CLASSIC_KEY_RIGHT);
+    key('0');
+    EXPECT_EQ(control.get_text(), "-10.2");
+    EXPECT_EQ(control.get_caret(), 3);
+}
+
 TEST_F(zvt_spinctrl_test, APressTakesTheFocusAndPutsTheCaretUnderTheMouse) {
     bind_slider(0, 1, 0.25);
     ASSERT_EQ(control.get_text(), "0.250000");
