@@ -169,7 +169,7 @@ void mouse_dispatch(benchmark::State& state) {
     for (auto _ : state) {
         int x = int((cell % 100 + 0.45) * step);
         int y = canvas_pixels - int((cell / 100 % 100 + 0.45) * step);
-        dispatch_mouse(-1, -2, x, y);
+        dispatch_mouse(zvt_mousebutton::none, zvt_mousekind::move, x, y);
         cell = (cell + 1) % n;
     }
     report_per_widget(state, n);

@@ -373,28 +373,29 @@ void zvtGLCanvas::apply_wheel(const wxMouseEvent& event) {
 void zvtGLCanvas::handle_mouse_buttons(wxMouseEvent& event) {
     int x = event.GetX();
     int y = event.GetY();
-    int button = event.GetButton() - 1;
+    // The toolkit counts its buttons from 1 (left).
+    const zvt_mousebutton button = zvt_mousebutton(event.GetButton() - 1);
     if (event.Dragging()) {
         if (!double_click)
-            dispatch_mouse(-1, -1, x, y);
+            dispatch_mouse(zvt_mousebutton::none, zvt_mousekind::drag, x, y);
     } else if (event.ButtonDown()) {
         double_click = false;
         // A press on a spin control takes the focus back at once.
         zvt_spinctrl::clear_focus();
         if (!HasCapture())
             CaptureMouse();
-        dispatch_mouse(button, 0, x, y);
+        dispatch_mouse(button, zvt_mousekind::press, x, y);
     } else if (event.ButtonUp()) {
         if (double_click)
             return;
         if (HasCapture())
             ReleaseMouse();
-        dispatch_mouse(button, 1, x, y);
+        dispatch_mouse(button, zvt_mousekind::release, x, y);
     } else if (event.Moving()) {
-        dispatch_mouse(-1, -2, x, y);
+        dispatch_mouse(zvt_mousebutton::none, zvt_mousekind::move, x, y);
     } else if (event.ButtonDClick()) {
         double_click = true;
-        dispatch_mouse(button, 2, x, y);
+        dispatch_mouse(button, zvt_mousekind::double_click, x, y);
     }
 }
 

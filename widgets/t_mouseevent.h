@@ -5,6 +5,27 @@
 #include "core/zvt_range.h"
 #include "widgets/t_widget_extents.h"
 
+// What the mouse did. The widget aimed at gets the first five; the registry
+// tells every other widget other_in_use, or press_elsewhere for a press. The
+// numbers travel on as the kind of the commands widgets send (t_command).
+enum class zvt_mousekind : int {
+    move = -2,
+    drag = -1,
+    press = 0,
+    release = 1,
+    double_click = 2,
+    other_in_use = 3,
+    press_elsewhere = 5,
+};
+
+// The button of a press, release or double click; none for move and drag.
+enum class zvt_mousebutton : int {
+    none = -1,
+    left = 0,
+    middle = 1,
+    right = 2,
+};
+
 struct t_mouseevent {
     int canvas_width = 0;
     int canvas_height = 0;
@@ -12,11 +33,8 @@ struct t_mouseevent {
     int y = 0;
     // The window extents of the widget the event is aimed at (x1, y1, x2, y2 only).
     t_widget_extents extents;
-    // -2 move, -1 drag, 0 press, 1 release, 2 double click; the registry hands
-    // 3 (another widget is in use) and 5 (a press elsewhere) to the others.
-    int kind = 0;
-    // 0 left, 1 middle, 2 right; -1 for move and drag.
-    int button = -1;
+    zvt_mousekind kind = zvt_mousekind::press;
+    zvt_mousebutton button = zvt_mousebutton::none;
 
     // Where the mouse lies along the extents, 0 at x1 (y1) to 1 at x2 (y2),
     // clamped; 0 while the extents have no length (a box not drawn yet).

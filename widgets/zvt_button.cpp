@@ -27,19 +27,19 @@ zvt_button::zvt_button() {
 
 void zvt_button::handle_event(t_mouseevent* event) {
     zvt_widget::handle_event(event);
-    send_command(get_value(), 0.0f, float(event->kind));
+    send_command(get_value(), 0.0f, event->kind);
     switch (event->kind) {
-    case 0:
+    case zvt_mousekind::press:
         button_pressed = true;
         break;
-    case 1:
+    case zvt_mousekind::release:
         button_pressed = false;
         button_hover = false;
         break;
-    case 3:
+    case zvt_mousekind::other_in_use:
         button_hover = false;
         break;
-    case -2:
+    case zvt_mousekind::move:
         if (!button_hover) {
             button_hover = true;
             hover_start = frame_time_ms;
@@ -54,7 +54,7 @@ void zvt_button::set_value(float v) {
     if (!std::isfinite(v))
         return;
     zvt_widget::set_value(v);
-    send_command(get_value(), 0.0f, get_value() <= off_limit ? 1.0f : 0.0f);
+    send_command(get_value(), 0.0f, get_value() <= off_limit ? zvt_mousekind::release : zvt_mousekind::press);
 }
 
 void zvt_button::draw() {

@@ -22,8 +22,8 @@ public:
     // The "Button" element with the value.
     void save_xml(TiXmlNode* parent) const override;
     void load_xml(const TiXmlElement* element, int context) override;
-    // Reports (command id, value, 0, kind) with kind 1 when the value is at
-    // most 0.01, else 0.
+    // Reports (command id, value, 0, kind) with the kind of a release when the
+    // value is at most 0.01, else that of a press.
     void set_value(float v) override;
 
     // The face and then the bevel, both in the current colour.

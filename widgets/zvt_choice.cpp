@@ -30,7 +30,7 @@ void zvt_choice::handle_event(t_mouseevent* event) {
     zvt_button::handle_event(event);
     // Only a choice that is exactly off turns on; a click on the member that
     // is on switches the group off.
-    if (event->kind == 1)
+    if (event->kind == zvt_mousekind::release)
         set_value(float(std::fabs(std::trunc(value - 1.0))));
 }
 

@@ -26,7 +26,7 @@ public:
     void draw() override;
     zvt_wtype get_type() const override { return WT_CHOICE; }
     // Switching on switches every living partner off, each telling its own
-    // target (kind 1) without switching anyone else.
+    // target (as a release) without switching anyone else.
     void set_value(float v) override;
     // The "Choice" element, read back as the button reads its own.
     void save_xml(TiXmlNode* parent) const override;

@@ -103,7 +103,7 @@ void zvt_choice2::update_labels() {
 
 void zvt_choice2::handle_event(t_mouseevent* event) {
     zvt_widget::handle_event(event);
-    if (event->kind != 1)
+    if (event->kind != zvt_mousekind::release)
         return;
     if (!open) {
         chosen = false;
@@ -120,31 +120,30 @@ void zvt_choice2::handle_event(t_mouseevent* event) {
 
 void zvt_choice2::on_command(t_command command) {
     const int id = int(command.command_id);
-    const int kind = int(command.kind);
     if (id < first_row_id || id >= first_row_id + int(rows.size()))
         return;
     const int row = id - first_row_id;
     const wxString text = rows[std::size_t(row)]->get_text();
     if (text.empty())
         return;
-    switch (kind) {
-    case 1:
+    switch (command.mouse_kind()) {
+    case zvt_mousekind::release:
         selection = text;
         first_visible += float(row);
         update_labels();
         open = false;
         chosen = true;
         break;
-    case 3:
+    case zvt_mousekind::other_in_use:
         hover_text.clear();
         break;
-    case -2:
+    case zvt_mousekind::move:
         hover_text = text;
         break;
     default:
         break;
     }
-    send_command(0.0f, 0.0f, float(kind));
+    send_command(0.0f, 0.0f, command.mouse_kind());
 }
 
 void zvt_choice2::set_value(float v) {
@@ -156,12 +155,12 @@ void zvt_choice2::set_value(float v) {
     const float last = float(item_count()) - 1.0f;
     select(int(CLAMP(std::trunc(number) - 1.0f, 0.0f, last)));
     zvt_widget::set_value(v);
-    send_command(0.0f, 0.0f, 1.0f);
+    send_command(0.0f, 0.0f, zvt_mousekind::release);
 }
 
 void zvt_choice2::set_state(const wxString& state) {
     select_text(state);
-    send_command(0.0f, 0.0f, 1.0f);
+    send_command(0.0f, 0.0f, zvt_mousekind::release);
 }
 
 void zvt_choice2::store_initial_state() {

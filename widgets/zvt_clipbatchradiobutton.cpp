@@ -13,7 +13,8 @@ zvt_clipbatchradiobutton::zvt_clipbatchradiobutton() {
 // The hint of a move still shows the name the move before it chose.
 void zvt_clipbatchradiobutton::handle_event(t_mouseevent* event) {
     zvt_radiobutton::handle_event(event);
-    send_command(get_value(), float(selected_cell()), float(event->kind));
-    if (event->kind == -2 && hover_fraction >= 0.0f && hover_fraction <= highest_hover && !names.empty())
+    send_command(get_value(), float(selected_cell()), event->kind);
+    if (event->kind == zvt_mousekind::move && hover_fraction >= 0.0f && hover_fraction <= highest_hover &&
+        !names.empty())
         set_helptext(names[std::size_t(hover_fraction * float(names.size()))]);
 }

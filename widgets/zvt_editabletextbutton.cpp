@@ -6,7 +6,7 @@
 
 void zvt_editabletextbutton::handle_event(t_mouseevent* event) {
     zvt_textbutton::handle_event(event);
-    if (event->kind != 2)
+    if (event->kind != zvt_mousekind::double_click)
         return;
     zvt_questions::text_request request;
     request.message = _("Change Text");

@@ -23,8 +23,8 @@ zvt_enumeratebutton::zvt_enumeratebutton() {
 
 void zvt_enumeratebutton::handle_event(t_mouseevent* event) {
     zvt_widget::handle_event(event);
-    send_command(get_value(), 0.0f, float(event->kind));
-    if (event->kind != 1 || !is_mouse_inside())
+    send_command(get_value(), 0.0f, event->kind);
+    if (event->kind != zvt_mousekind::release || !is_mouse_inside())
         return;
     index = index + 1 >= items.size() ? 0 : index + 1;
     refresh_caption();

@@ -20,7 +20,7 @@ void zvt_filenamebutton::set_file_type(const wxString& type) {
 // is proposed.
 void zvt_filenamebutton::handle_event(t_mouseevent* event) {
     zvt_textbutton::handle_event(event);
-    if (event->kind != 2)
+    if (event->kind != zvt_mousekind::double_click)
         return;
     zvt_questions::file_request request;
     request.message = title;

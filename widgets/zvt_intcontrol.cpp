@@ -73,7 +73,7 @@ void zvt_intcontrol::set_enabled(bool flag) {
 }
 
 void zvt_intcontrol::on_command(t_command command) {
-    if (int(command.kind) != 1)
+    if (command.mouse_kind() != zvt_mousekind::release)
         return;
     if (int(command.command_id) == increase)
         value += effective_step();
@@ -86,10 +86,10 @@ void zvt_intcontrol::on_command(t_command command) {
 
 void zvt_intcontrol::handle_event(t_mouseevent* event) {
     zvt_textbutton::handle_event(event);
-    if (event->kind == 0) {
+    if (event->kind == zvt_mousekind::press) {
         press_value = value;
         press_y = event->y;
-    } else if (event->kind == -1) {
+    } else if (event->kind == zvt_mousekind::drag) {
         drag_to(event->y);
     }
 }

@@ -56,21 +56,21 @@ float zvt_listbox::fraction_at(const t_mouseevent& event) const {
 void zvt_listbox::handle_event(t_mouseevent* event) {
     zvt_widget::handle_event(event);
     const float f = fraction_at(*event);
-    send_command(get_value(), float(get_selection()), float(event->kind));
+    send_command(get_value(), float(get_selection()), event->kind);
     switch (event->kind) {
-    case 0:
-    case -1:
+    case zvt_mousekind::press:
+    case zvt_mousekind::drag:
         enlarge();
         // A zero-sized box gives NaN, which set_value ignores.
         set_value(std::clamp(f, mouse_min, mouse_max));
         break;
-    case 1:
+    case zvt_mousekind::release:
         release(zvtApp::shift_held());
         break;
-    case 2:
+    case zvt_mousekind::double_click:
         apply_stored_value();
         break;
-    case 5:
+    case zvt_mousekind::press_elsewhere:
         restore_saved_box();
         break;
     default:

@@ -158,7 +158,7 @@ void begin_recording_frame() {
 
 } // namespace
 
-void dispatch_mouse(int button, int kind, int x, int y) {
+void dispatch_mouse(zvt_mousebutton button, zvt_mousekind kind, int x, int y) {
     x = CLAMP(x, 0, canvas_width);
     y = canvas_height - CLAMP(y, 0, canvas_height);
     zvt_widgetreg& registry = *global_widgetreg;
@@ -174,9 +174,9 @@ void dispatch_mouse(int button, int kind, int x, int y) {
     }
     if (!target.get())
         return;
-    if (kind == -1 || kind == 0)
+    if (kind == zvt_mousekind::drag || kind == zvt_mousekind::press)
         registry.set_pressed(target);
-    else if (kind == 1)
+    else if (kind == zvt_mousekind::release)
         registry.set_pressed(zvt_wptr<zvt_widget>());
 
     t_mouseevent event;

@@ -7,6 +7,7 @@
 // GUI thread only.
 
 #include "core/zvt_wptr.h"
+#include "widgets/t_mouseevent.h"
 #include "widgets/t_widget_extents_in_inwcoord.h"
 
 #include <deque>
@@ -14,10 +15,9 @@
 class wxWindow;
 class zvt_widget;
 
-// The canvas's single mouse entry: button (-1 for move and drag), kind (-2
-// move, -1 drag, 0 press, 1 release, 2 double click), client pixels with y
-// downward.
-void dispatch_mouse(int button, int kind, int x, int y);
+// The canvas's single mouse entry: one of the kinds a widget can be aimed
+// with (move to double click), client pixels with y downward.
+void dispatch_mouse(zvt_mousebutton button, zvt_mousekind kind, int x, int y);
 
 // Ids of the widgets recorded at the window pixel, nearest first.
 std::deque<unsigned> widgets_at(int x, int y);

@@ -47,7 +47,7 @@ public:
     void on_command(t_command command) override {
         zvt_panel::on_command(command);
         const int page = int(command.command_id);
-        if (int(command.kind) == 1 && page >= 0 && page < int(pages.size()))
+        if (command.mouse_kind() == zvt_mousekind::release && page >= 0 && page < int(pages.size()))
             current_page = page;
     }
 

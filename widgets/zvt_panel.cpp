@@ -62,7 +62,7 @@ zvt_panel& zvt_panel::relayout() {
 
 void zvt_panel::handle_event(t_mouseevent* event) {
     zvt_widget::handle_event(event);
-    if (event->kind != 2)
+    if (event->kind != zvt_mousekind::double_click)
         return;
     bbox.x2 = float(restore_x2);
     handle.transX = bbox.x2;
@@ -71,7 +71,7 @@ void zvt_panel::handle_event(t_mouseevent* event) {
 }
 
 void zvt_panel::on_command(t_command command) {
-    if (int(command.command_id) == resize_command && int(command.kind) == -1)
+    if (int(command.command_id) == resize_command && command.mouse_kind() == zvt_mousekind::drag)
         resize_to_handle();
 }
 

@@ -10,8 +10,8 @@ constexpr float lift = 0.01f;
 
 void zvt_panelresizerpivot::handle_event(t_mouseevent* event) {
     zvt_pivot::handle_event(event);
-    if (event->kind == -1)
-        send_command(get_value(), 0.0f, -1.0f);
+    if (event->kind == zvt_mousekind::drag)
+        send_command(get_value(), 0.0f, zvt_mousekind::drag);
 }
 
 void zvt_panelresizerpivot::draw() {

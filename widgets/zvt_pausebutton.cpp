@@ -4,7 +4,7 @@
 
 void zvt_pausebutton::handle_event(t_mouseevent* event) {
     zvt_iconbutton::handle_event(event);
-    if (event->kind == 1)
+    if (event->kind == zvt_mousekind::release)
         state = !state;
 }
 

@@ -46,9 +46,9 @@ zvt_pivot::~zvt_pivot() {
 
 void zvt_pivot::handle_event(t_mouseevent* event) {
     zvt_button::handle_event(event);
-    if (event->kind == 0)
+    if (event->kind == zvt_mousekind::press)
         on_press(*event);
-    else if (event->kind == -1)
+    else if (event->kind == zvt_mousekind::drag)
         on_drag(*event);
 }
 
@@ -177,7 +177,7 @@ void zvt_pivot::set_state(const wxRealPoint& state) {
 
 void zvt_pivot::undo_step() {
     undo();
-    send_command(0.0f, 0.0f, 1.0f);
+    send_command(0.0f, 0.0f, zvt_mousekind::release);
 }
 
 void zvt_pivot::redo_step() {

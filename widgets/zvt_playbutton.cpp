@@ -3,7 +3,7 @@
 #include "widgets/zvt_playbutton.h"
 
 void zvt_playbutton::handle_event(t_mouseevent* event) {
-    if (event->kind == 1)
+    if (event->kind == zvt_mousekind::release)
         state = !state;
     zvt_iconbutton::handle_event(event);
 }

@@ -28,22 +28,22 @@ unsigned zvt_radiobox::marked_cell() const {
 
 void zvt_radiobox::handle_event(t_mouseevent* event) {
     zvt_widget::handle_event(event);
-    send_command(get_value(), 0.0f, float(event->kind));
+    send_command(get_value(), 0.0f, event->kind);
     const float f = event->fraction_along(vertical());
     const unsigned cell = unsigned(float(cell_count) * f);
     switch (event->kind) {
-    case 0:
+    case zvt_mousekind::press:
         highlight = pressed_highlight;
         break;
-    case 1:
+    case zvt_mousekind::release:
         highlight = 0.0f;
         if (is_mouse_inside())
             set_value(f);
         break;
-    case 3:
+    case zvt_mousekind::other_in_use:
         highlight = 0.0f;
         break;
-    case -2:
+    case zvt_mousekind::move:
         if (cell < cell_texts.size())
             set_helptext(cell_texts[cell]);
         highlight = hover_highlight;

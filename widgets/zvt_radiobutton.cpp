@@ -37,15 +37,15 @@ int zvt_radiobutton::hovered_cell() const {
 void zvt_radiobutton::handle_event(t_mouseevent* event) {
     zvt_widget::handle_event(event);
     switch (event->kind) {
-    case 0:
+    case zvt_mousekind::press:
         // A press before any move selects the first cell.
         set_value(hover_fraction);
         break;
-    case 3:
+    case zvt_mousekind::other_in_use:
         set_bbox(0.0f, 0.0f, 1.0f, 1.0f);
         hover_fraction = -1.0f;
         break;
-    case -2:
+    case zvt_mousekind::move:
         hover_fraction = event->fraction_along(!horizontal);
         break;
     default:

@@ -32,7 +32,6 @@ const char* const element_name = "Route";
 
 constexpr int delete_command = 0;
 constexpr int minimize_command = 1;
-constexpr float released = 1.0f;
 
 // Characters of the formula shown in the box.
 constexpr std::size_t shown_formula_length = 12;
@@ -255,7 +254,7 @@ void zvt_route::queue_deletion() {
 }
 
 void zvt_route::on_command(t_command command) {
-    if (command.kind != released)
+    if (command.mouse_kind() != zvt_mousekind::release)
         return;
     if (int(command.command_id) == delete_command) {
         remove();
@@ -270,11 +269,11 @@ void zvt_route::on_command(t_command command) {
 void zvt_route::handle_event(t_mouseevent* event) {
     zvt_widget::handle_event(event);
     switch (event->kind) {
-    case 0:
+    case zvt_mousekind::press:
         press_x = float(event->x);
         press_y = float(event->y);
         break;
-    case -1: {
+    case zvt_mousekind::drag: {
         // The bottom-left panel holds the deletion area.
         zvt_wptr<zvt_widget> drop = global_widgetreg->get_drop_target();
         if (drop.get() && drop.get() != this && drop->get_type() == WT_LINKSUNTEN) {
@@ -285,13 +284,13 @@ void zvt_route::handle_event(t_mouseevent* event) {
         drag_offset_y = float(event->y) - press_y;
         break;
     }
-    case 1:
+    case zvt_mousekind::release:
         box_offset_x += drag_offset_x;
         box_offset_y += drag_offset_y;
         drag_offset_x = 0.0f;
         drag_offset_y = 0.0f;
         break;
-    case 2:
+    case zvt_mousekind::double_click:
         open_expression_editor();
         break;
     default:

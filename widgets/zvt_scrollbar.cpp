@@ -33,10 +33,10 @@ GLUquadric* trough_quadric() {
 
 void zvt_scrollbar::handle_event(t_mouseevent* event) {
     zvt_widget::handle_event(event);
-    send_command(get_value(), 0.0f, float(event->kind));
-    if (event->kind == -1)
+    send_command(get_value(), 0.0f, event->kind);
+    if (event->kind == zvt_mousekind::drag)
         drag_to(*event);
-    else if (event->kind == 1)
+    else if (event->kind == zvt_mousekind::release)
         step_towards(*event);
 }
 

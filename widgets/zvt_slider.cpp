@@ -61,20 +61,20 @@ bool zvt_slider::follows_mouse() const {
 
 void zvt_slider::handle_event(t_mouseevent* event) {
     zvt_widget::handle_event(event);
-    send_command(get_value(), 0.0f, float(event->kind));
+    send_command(get_value(), 0.0f, event->kind);
     switch (event->kind) {
-    case 0:
-    case -1:
+    case zvt_mousekind::press:
+    case zvt_mousekind::drag:
         if (follows_mouse())
             set_value_from_mouse(*event);
         break;
-    case 1:
+    case zvt_mousekind::release:
         release(zvtApp::shift_held());
         break;
-    case 2:
+    case zvt_mousekind::double_click:
         apply_stored_value();
         break;
-    case 5:
+    case zvt_mousekind::press_elsewhere:
         restore_saved_box();
         break;
     default:

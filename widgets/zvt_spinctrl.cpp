@@ -108,25 +108,25 @@ float zvt_spinctrl::pixels_per_unit(const t_widget_extents& e) const {
 void zvt_spinctrl::handle_event(t_mouseevent* event) {
     zvt_widget::handle_event(event);
     switch (event->kind) {
-    case 0:
+    case zvt_mousekind::press:
         focus() = zvt_wptr<zvt_spinctrl>(this);
         caret = char_index_at(float(event->x), event->extents.x1);
         selection_start = caret;
         selection_end = caret;
         break;
-    case -1:
+    case zvt_mousekind::drag:
         drag_selection(float(event->x), event->extents);
         break;
-    case 2:
+    case zvt_mousekind::double_click:
         selection_start = 0;
         selection_end = int(text.size());
         selection_start_x = 0.0f;
         selection_end_x = text_pixels() / pixels_per_unit(event->extents);
         break;
-    case -2:
-    case 3:
+    case zvt_mousekind::move:
+    case zvt_mousekind::other_in_use:
         if (bound.get())
-            bound->set_highlighted(event->kind == -2);
+            bound->set_highlighted(event->kind == zvt_mousekind::move);
         break;
     default:
         break;

@@ -90,7 +90,7 @@ wxString zvt_textbutton::visible_text(const wxString& caption, int n, bool scrol
 
 void zvt_textbutton::handle_event(t_mouseevent* event) {
     zvt_button::handle_event(event);
-    if (event->kind == -2 && global_linksunten)
+    if (event->kind == zvt_mousekind::move && global_linksunten)
         global_linksunten->set_hint("[ " + caption + " ]", frame_time_ms);
 }
 

@@ -233,25 +233,27 @@ void zvt_widget::set_drop_delegate(const zvt_wptr<zvt_widget>& delegate) {
 
 void zvt_widget::handle_event(t_mouseevent* event) {
     switch (event->kind) {
-    case 0:
+    case zvt_mousekind::press:
         pressed = true;
         break;
-    case 1:
+    case zvt_mousekind::release:
         pressed = false;
         break;
-    case 2:
+    case zvt_mousekind::double_click:
         toggled = !toggled;
         break;
-    case -2:
+    case zvt_mousekind::move:
         if (global_linksunten)
             global_linksunten->set_hint("[ " + helptext + " ]", frame_time_ms);
         break;
     default:
         break;
     }
-    if (event->kind >= -2 && event->kind <= 2)
+    // The kinds aimed at this widget, then those about the others; a kind
+    // outside both leaves the hover as it was.
+    if (event->kind >= zvt_mousekind::move && event->kind <= zvt_mousekind::double_click)
         hover = true;
-    else if (event->kind >= 3 && event->kind <= 5)
+    else if (event->kind >= zvt_mousekind::other_in_use && event->kind <= zvt_mousekind::press_elsewhere)
         hover = false;
 }
 

@@ -194,6 +194,8 @@ public:
 protected:
     // Sends (command id, v, index, kind) to the command target when it lives.
     void send_command(float v, float index, float kind);
+    // The same, raised by a mouse event of this kind.
+    void send_command(float v, float index, zvt_mousekind kind) { send_command(v, index, float(int(kind))); }
     // The number a remote value carries: the first argument past the id
     // argument when it is a float or an integer, and finite.
     static bool osc_number(const osc::ReceivedMessage& message, const wxString& message_id, float& number);

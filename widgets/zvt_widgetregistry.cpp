@@ -17,11 +17,6 @@ namespace {
 // The table grows by this many slots at a time.
 constexpr std::size_t slot_block = 100;
 
-constexpr int kind_press = 0;
-constexpr int kind_release = 1;
-constexpr int kind_other_in_use = 3;
-constexpr int kind_press_elsewhere = 5;
-
 // Where in this file an exception was caught, as the error text names it.
 constexpr int site_resize = 331;
 constexpr int site_tick = 372;
@@ -101,11 +96,11 @@ unsigned zvt_widgetreg::add(zvt_widget* widget) {
     unsigned id = take_free_id();
     if (id == table.size()) {
         table.resize(table.size() + slot_block);
-        last_kinds.resize(table.size(), 0);
+        last_kinds.resize(table.size(), zvt_mousekind::press);
     }
     table[id] = std::make_unique<zvt_ptr<zvt_widget>>(widget);
     // A new widget has nothing to be told about a widget in use.
-    last_kinds[id] = kind_other_in_use;
+    last_kinds[id] = zvt_mousekind::other_in_use;
     pressed_widget.reset();
     return id;
 }
@@ -185,14 +180,16 @@ void zvt_widgetreg::queue_deletion(const zvt_wptr<zvt_widget>& widget) {
 // Handlers may create and delete widgets, so the table is read afresh at
 // every step, and a widget is touched after its handler only while it lives.
 void zvt_widgetreg::dispatch_event(const zvt_wptr<zvt_widget>& aim, t_mouseevent event) {
-    const int kind = event.kind;
+    const zvt_mousekind kind = event.kind;
+    const zvt_mousekind to_others =
+        kind == zvt_mousekind::press ? zvt_mousekind::press_elsewhere : zvt_mousekind::other_in_use;
     for (unsigned slot = 0; slot < table.size(); ++slot) {
         if (!table[slot])
             continue;
         zvt_widget* widget = table[slot]->get();
         bool aimed = widget == aim.get();
-        int kind_here = aimed ? kind : (kind == kind_press ? kind_press_elsewhere : kind_other_in_use);
-        if (kind_here == kind_other_in_use && last_kinds[slot] == kind_other_in_use)
+        const zvt_mousekind kind_here = aimed ? kind : to_others;
+        if (kind_here == zvt_mousekind::other_in_use && last_kinds[slot] == zvt_mousekind::other_in_use)
             continue;
         event.kind = kind_here;
         offer_event(slot, *widget, event);
@@ -203,10 +200,10 @@ void zvt_widgetreg::offer_event(unsigned slot, zvt_widget& widget, t_mouseevent&
     zvt_wptr<zvt_widget> alive(&widget);
     run_guarded(
         [&] {
-            if (event.kind == kind_press)
+            if (event.kind == zvt_mousekind::press)
                 widget.store_initial_state();
             widget.handle_event(&event);
-            if (event.kind == kind_release && alive.get())
+            if (event.kind == zvt_mousekind::release && alive.get())
                 widget.store_state();
         },
         site_dispatch);

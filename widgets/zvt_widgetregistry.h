@@ -61,7 +61,8 @@ public:
     void queue_deletion(const zvt_wptr<zvt_widget>& widget);
 
     // Offers the event to every widget: the one aimed at gets its kind, the
-    // others 5 for a press elsewhere and 3, once, for anything else.
+    // others press_elsewhere for a press and, once, other_in_use for anything
+    // else.
     void dispatch_event(const zvt_wptr<zvt_widget>& aim, t_mouseevent event);
     // Deletes the queued widgets, ticks every widget, draws the top-level ones.
     void tick_and_draw();
@@ -83,7 +84,7 @@ private:
     zvt_wptr<zvt_widget> drop_target;
     std::vector<std::unique_ptr<zvt_ptr<zvt_widget>>> table;
     std::vector<zvt_wptr<zvt_widget>> toplevel;
-    std::vector<int> last_kinds;
+    std::vector<zvt_mousekind> last_kinds;
     std::vector<unsigned> free_ids;
     std::map<t_loaded_key, zvt_wptr<zvt_widget>> saved_ids;
     std::vector<zvt_wptr<zvt_widget>> deletion_list;

@@ -389,7 +389,7 @@ TEST_F(glcanvas_test, without_a_wheel_target_a_notch_scrolls_the_open_list_under
 TEST_F(glcanvas_test, keys_reach_the_focused_spin_control_until_the_next_press_on_the_canvas) {
     zvt_spinctrl field;
     t_mouseevent press;
-    press.kind = 0;
+    press.kind = zvt_mousekind::press;
     field.handle_event(&press);
     ASSERT_EQ(zvt_spinctrl::get_focused(), &field);
 

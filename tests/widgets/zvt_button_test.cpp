@@ -124,7 +124,7 @@ TEST_F(zvt_button_test, PlayFlipsItsStateBeforeReportingTheReleaseAndPauseAfter)
     auto pause = placed<zvt_pausebutton>(8, 2, 10, 4);
     bool state_seen = false;
     target.on_command_hook = [&] {
-        if (target.commands.back().kind == 1)
+        if (target.commands.back().mouse_kind() == zvt_mousekind::release)
             state_seen = target.commands.back().command_id == id ? play->get_state() : pause->get_state();
     };
     pause->set_command_target(zvt_wptr<zvt_widget>(&target), id + 1);
@@ -178,7 +178,7 @@ TEST_F(zvt_button_test, TheBevelIsLitLeftAndTopAndFlatWhilePressed) {
     for (bool pressed : {false, true}) {
         SCOPED_TRACE(pressed);
         if (pressed)
-            zvt_send_mouse(button, 0);
+            zvt_send_mouse(button, zvt_mousekind::press);
         clear_canvas();
         glColor3f(0.5f, 0.5f, 0.5f);
         button.draw_with_frame();

@@ -33,17 +33,22 @@ protected:
     }
 
     // A mouse event at a fraction of the widget's window extents.
-    static void mouse(const zvt_widget& w, int button, int kind, double fx = 0.5, double fy = 0.5) {
+    static void mouse(const zvt_widget& w, zvt_mousebutton button, zvt_mousekind kind, double fx = 0.5,
+                      double fy = 0.5) {
         dispatch_mouse(button, kind, client_x(w, fx), client_y(w, fy));
     }
-    static void press(const zvt_widget& w) { mouse(w, 0, 0); }
-    static void release(const zvt_widget& w) { mouse(w, 0, 1); }
+    static void press(const zvt_widget& w) { mouse(w, zvt_mousebutton::left, zvt_mousekind::press); }
+    static void release(const zvt_widget& w) { mouse(w, zvt_mousebutton::left, zvt_mousekind::release); }
     static void click(const zvt_widget& w) {
         press(w);
         release(w);
     }
-    static void double_click(const zvt_widget& w) { mouse(w, 0, 2); }
-    static void move(const zvt_widget& w, double fx = 0.5, double fy = 0.5) { mouse(w, -1, -2, fx, fy); }
+    static void double_click(const zvt_widget& w) {
+        mouse(w, zvt_mousebutton::left, zvt_mousekind::double_click);
+    }
+    static void move(const zvt_widget& w, double fx = 0.5, double fy = 0.5) {
+        mouse(w, zvt_mousebutton::none, zvt_mousekind::move, fx, fy);
+    }
 
     // Moves the system's pointer there too.
     void warp(const zvt_widget& w, double fx = 0.5, double fy = 0.5) {

@@ -71,17 +71,17 @@ protected:
         paint();
     }
     static void click_at(const zvt_widget& w, double fx) {
-        mouse(w, 0, 0, fx);
-        mouse(w, 0, 1, fx);
+        mouse(w, zvt_mousebutton::left, zvt_mousekind::press, fx);
+        mouse(w, zvt_mousebutton::left, zvt_mousekind::release, fx);
     }
     void scroll_to(float v) {
         choice->get_scrollbar().set_value(v);
         paint();
     }
-    zvt_commands commands_of_kind(float kind) const {
+    zvt_commands commands_of_kind(zvt_mousekind kind) const {
         zvt_commands out;
         for (const auto& c : commands_of(target))
-            if (c[3] == kind)
+            if (c[3] == float(int(kind)))
                 out.push_back(c);
         return out;
     }
@@ -164,7 +164,7 @@ TEST_F(zvt_choice2_test, ChoosingARowSelectsItsItemMovesItIntoTheFieldAndTellsTh
     EXPECT_EQ(selection(), "item 8");
     EXPECT_EQ(row_text(0), "item 8");
     EXPECT_FALSE(choice->is_open());
-    EXPECT_EQ(commands_of_kind(1), (zvt_commands{{id, 0, 0, 1}}));
+    EXPECT_EQ(commands_of_kind(zvt_mousekind::release), (zvt_commands{{id, 0, 0, 1}}));
 
     // Opening and closing again keeps the chosen item in the field.
     click_arrow();

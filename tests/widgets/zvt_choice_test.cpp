@@ -26,7 +26,7 @@ protected:
 };
 
 // Clicking B while A is on. The registry offers the press and the release to
-// every widget in id order: A and C hear of them as kinds 5 and 3.
+// every widget in id order: A and C hear of them as press_elsewhere and other_in_use.
 TEST_F(zvt_choice_test, ARadioGroupSwitchesTheOthersOffInThisOrder) {
     auto a = placed<zvt_choice>(1, 1.0f);
     auto b = placed<zvt_choice>(2, 4.0f);
@@ -251,9 +251,9 @@ TEST_F(zvt_radiobox_test, AReleaseTakesTheFractionAlongTheBox) {
     paint();
     warp(box, 0.625);
     target.commands.clear();
-    mouse(box, 0, 0, 0.625);
+    mouse(box, zvt_mousebutton::left, zvt_mousekind::press, 0.625);
     EXPECT_FLOAT_EQ(box.get_highlight(), 0.2f);
-    mouse(box, 0, 1, 0.625);
+    mouse(box, zvt_mousebutton::left, zvt_mousekind::release, 0.625);
     EXPECT_NEAR(box.get_value(), 0.625, 0.005);
     EXPECT_EQ(box.marked_cell(), 2u);
     EXPECT_EQ(commands_of(target), (zvt_commands{{9, 0, 0, 0}, {9, 0, 0, 1}}));
@@ -284,11 +284,11 @@ TEST_F(zvt_radiobox_test, CellTextsBecomeTheHelpTextOnMoves) {
 TEST_F(zvt_radiobox_test, ZeroSizeExtentsGiveTheFirstCell) {
     zvt_radiobox box(4, 0);
     t_mouseevent event;
-    event.kind = -2;
+    event.kind = zvt_mousekind::move;
     event.x = 10;
     EXPECT_EQ(event.fraction_along(false), 0.0f);
     box.handle_event(&event);
-    event.kind = 1;
+    event.kind = zvt_mousekind::release;
     box.handle_event(&event);
     EXPECT_EQ(box.get_value(), 0.0f);
 }

@@ -24,11 +24,11 @@ protected:
 
     static t_command release_of(int button) { return t_command{float(button), 0, 0, 1}; }
 
-    void event(int kind, int y) { zvt_send_mouse(*control, kind, 0, y); }
+    void event(zvt_mousekind kind, int y) { zvt_send_mouse(*control, kind, 0, y); }
     // A press at y 0 and a drag by dy pixels.
     void drag(int dy) {
-        event(0, 0);
-        event(-1, dy);
+        event(zvt_mousekind::press, 0);
+        event(zvt_mousekind::drag, dy);
     }
     // The smallest upward travel that drags from 0 to the value, step 1.
     int travel_to(int wanted) {
@@ -97,7 +97,7 @@ TEST_F(zvt_intcontrol_test, DragsSnapToTheStepGridAnchoredAtZero) {
     control->set_int_value(20);
     drag(6 * field_height());
     EXPECT_EQ(control->value, 100);
-    event(-1, 20 * field_height());
+    event(zvt_mousekind::drag, 20 * field_height());
     EXPECT_EQ(control->value, 100);
 }
 

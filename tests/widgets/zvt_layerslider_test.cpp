@@ -48,7 +48,7 @@ TEST_F(zvt_layerslider_test, AValueReachesTheSameSliderOfEveryChainedLayerOnly) 
 
 TEST_F(zvt_layerslider_test, MouseAndUndoneValuesTravelToo) {
     a.translationx_slider.set_rect(0, 0, 1, 1);
-    zvt_send_mouse(a.translationx_slider, 0, 75, 5, {0, 0, 100, 10});
+    zvt_send_mouse(a.translationx_slider, zvt_mousekind::press, 75, 5, {0, 0, 100, 10});
     EXPECT_FLOAT_EQ(c.translationx_slider.get_value(), 0.75f);
 
     // Undo states are scaled values; the translation's range is -1..1.

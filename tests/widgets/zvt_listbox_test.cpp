@@ -13,7 +13,7 @@
 namespace {
 
 // A mouse event at y on a widget whose window extents are (0, 0)-(10, 100).
-void press_at(zvt_widget& w, int kind, int y) {
+void press_at(zvt_widget& w, zvt_mousekind kind, int y) {
     zvt_send_mouse(w, kind, 5, y, {0, 0, 10, 100});
 }
 
@@ -48,20 +48,20 @@ TEST_F(zvt_listbox_test, SelectStoresTheMiddleOfTheCellAndTheSelectionStaysBelow
 TEST_F(zvt_listbox_test, APressEnlargesAtOnceAndSelectsWithinTheEnds) {
     list.set_command_target(zvt_wptr<zvt_widget>(&target), 3);
     list.select(2);
-    press_at(list, 0, 10);
+    press_at(list, zvt_mousekind::press, 10);
     EXPECT_FLOAT_EQ(list.get_value(), 0.1f);
     EXPECT_EQ(list.get_selection(), 0u);
     const t_widget_extents& box = list.get_bbox();
     EXPECT_EQ((std::vector<float>{box.x1, box.y1, box.x2, box.y2}), (std::vector<float>{-1, -1, 2, 4}));
-    press_at(list, -1, -40);
+    press_at(list, zvt_mousekind::drag, -40);
     EXPECT_FLOAT_EQ(list.get_value(), 0.0001f);
-    press_at(list, -1, 140);
+    press_at(list, zvt_mousekind::drag, 140);
     EXPECT_FLOAT_EQ(list.get_value(), 0.9999f);
     EXPECT_EQ(list.get_selection(), 3u);
-    press_at(list, 1, 140);
+    press_at(list, zvt_mousekind::release, 140);
     EXPECT_FLOAT_EQ(list.get_value(), 0.9999f);
 
-    press_at(list, 5, 0);
+    press_at(list, zvt_mousekind::press_elsewhere, 0);
     EXPECT_EQ((std::vector<float>{box.x1, box.y1, box.x2, box.y2}), (std::vector<float>{0, 0, 1, 1}));
 
     // The index field carries the selection from before each event.

@@ -18,7 +18,7 @@ protected:
     zvt_widgetreg& reg() { return registry.get(); }
 
     // The mouse entry takes client pixels with y downward; tests think in units.
-    static void mouse(int button, int kind, double ux, double uy) {
+    static void mouse(zvt_mousebutton button, zvt_mousekind kind, double ux, double uy) {
         dispatch_mouse(button, kind, px(ux), canvas_height - px(uy));
     }
 
@@ -69,13 +69,13 @@ TEST_F(zvt_mouseinput_test, PositionsOutsideTheCanvasAreClampedToItsBorder) {
     strip.place(0, 0, 2, 17);
     register_toplevel(strip);
     paint();
-    dispatch_mouse(0, 0, -5, 100);
+    dispatch_mouse(zvt_mousebutton::left, zvt_mousekind::press, -5, 100);
     ASSERT_EQ(strip.events.size(), 1u);
     const t_mouseevent& e = strip.events[0];
     EXPECT_EQ(e.x, 0);
     EXPECT_EQ(e.y, canvas_height - 100);
-    EXPECT_EQ(e.kind, 0);
-    EXPECT_EQ(e.button, 0);
+    EXPECT_EQ(e.kind, zvt_mousekind::press);
+    EXPECT_EQ(e.button, zvt_mousebutton::left);
     EXPECT_EQ(e.canvas_width, canvas_width);
     EXPECT_EQ(e.canvas_height, canvas_height);
     t_widget_extents own;
@@ -84,9 +84,9 @@ TEST_F(zvt_mouseinput_test, PositionsOutsideTheCanvasAreClampedToItsBorder) {
     EXPECT_EQ(e.extents.y2, own.y2);
     EXPECT_EQ(reg().get_pressed().get(), &strip);
 
-    dispatch_mouse(-1, -1, 10, canvas_height + 50);
+    dispatch_mouse(zvt_mousebutton::none, zvt_mousekind::drag, 10, canvas_height + 50);
     EXPECT_EQ(strip.events.back().y, 0);
-    EXPECT_EQ(strip.events.back().kind, -1);
+    EXPECT_EQ(strip.events.back().kind, zvt_mousekind::drag);
 }
 
 TEST_F(zvt_mouseinput_test, APressedWidgetReceivesTheDragOutsideAndTheRelease) {
@@ -96,22 +96,22 @@ TEST_F(zvt_mouseinput_test, APressedWidgetReceivesTheDragOutsideAndTheRelease) {
     register_toplevel(a);
     register_toplevel(b);
     paint();
-    mouse(0, 0, 2, 2);
-    mouse(-1, -1, 7, 7);
+    mouse(zvt_mousebutton::left, zvt_mousekind::press, 2, 2);
+    mouse(zvt_mousebutton::none, zvt_mousekind::drag, 7, 7);
     EXPECT_EQ(reg().get_drop_target().get(), nullptr);
-    mouse(-1, -1, 11, 11);
+    mouse(zvt_mousebutton::none, zvt_mousekind::drag, 11, 11);
     EXPECT_EQ(reg().get_drop_target().get(), &b);
-    mouse(0, 1, 11, 11);
-    EXPECT_EQ(a.log, (t_log{"initial", "0", "-1", "-1", "1", "state"}));
-    EXPECT_EQ(b.log, (t_log{"5", "3"}));
+    mouse(zvt_mousebutton::left, zvt_mousekind::release, 11, 11);
+    EXPECT_EQ(a.log, (t_log{"initial", "press", "drag", "drag", "release", "state"}));
+    EXPECT_EQ(b.log, (t_log{"press_elsewhere", "other_in_use"}));
     EXPECT_EQ(reg().get_pressed().get(), nullptr);
 
     // A drag that starts outside every widget captures the first one it enters.
-    mouse(-1, -1, 7, 7);
+    mouse(zvt_mousebutton::none, zvt_mousekind::drag, 7, 7);
     EXPECT_EQ(reg().get_pressed().get(), nullptr);
-    mouse(-1, -1, 12, 12);
+    mouse(zvt_mousebutton::none, zvt_mousekind::drag, 12, 12);
     EXPECT_EQ(reg().get_pressed().get(), &b);
-    EXPECT_EQ(b.log.back(), "-1");
+    EXPECT_EQ(b.log.back(), "drag");
 }
 
 TEST_F(zvt_mouseinput_test, AMoveWithNothingUnderTheMouseIsDropped) {
@@ -119,10 +119,10 @@ TEST_F(zvt_mouseinput_test, AMoveWithNothingUnderTheMouseIsDropped) {
     a.place(1, 1, 4, 4);
     register_toplevel(a);
     paint();
-    mouse(-1, -2, 10, 10);
+    mouse(zvt_mousebutton::none, zvt_mousekind::move, 10, 10);
     EXPECT_TRUE(a.log.empty());
-    mouse(-1, -2, 2, 2);
-    EXPECT_EQ(a.log, (t_log{"-2"}));
+    mouse(zvt_mousebutton::none, zvt_mousekind::move, 2, 2);
+    EXPECT_EQ(a.log, (t_log{"move"}));
     EXPECT_TRUE(a.is_hovered());
 }
 
@@ -149,9 +149,9 @@ TEST_P(zvt_mouseinput_drop, TheDropTargetDependsOnThePressedKind) {
     register_toplevel(panel);
     register_toplevel(dragged);
     paint();
-    mouse(0, 0, 4, 4);
+    mouse(zvt_mousebutton::left, zvt_mousekind::press, 4, 4);
     ASSERT_EQ(reg().get_pressed().get(), &dragged);
-    mouse(-1, -1, c.over_both ? 4.5 : 7, c.over_both ? 4.5 : 7);
+    mouse(zvt_mousebutton::none, zvt_mousekind::drag, c.over_both ? 4.5 : 7, c.over_both ? 4.5 : 7);
     EXPECT_EQ(reg().get_drop_target().get(), c.drops_on_panel ? &panel : nullptr)
         << "kind " << c.pressed_kind << (c.over_both ? " over both" : " over the panel");
 }
@@ -194,7 +194,7 @@ TEST_F(zvt_mouseinput_test, ADraggedButtonShowsItsPointerOnceTheMouseIsFarFromIt
     button.colour[0] = 0.0f;
     register_toplevel(button);
     paint();
-    mouse(0, 0, 2, 2);
+    mouse(zvt_mousebutton::left, zvt_mousekind::press, 2, 2);
     warp_to(4, 2);
     paint();
     EXPECT_EQ(read_pixel(px(4), px(2)), (zvt_rgba{0, 0, 0, 255}));
@@ -203,7 +203,7 @@ TEST_F(zvt_mouseinput_test, ADraggedButtonShowsItsPointerOnceTheMouseIsFarFromIt
     zvt_rgba pointer = read_pixel(px(10), px(10));
     EXPECT_EQ(pointer.r, 153);
     EXPECT_EQ(pointer.g, 153);
-    mouse(0, 1, 10, 10);
+    mouse(zvt_mousebutton::left, zvt_mousekind::release, 10, 10);
     paint();
     EXPECT_EQ(read_pixel(px(10), px(10)), (zvt_rgba{0, 0, 0, 255}));
 }

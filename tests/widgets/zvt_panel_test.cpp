@@ -56,17 +56,17 @@ TEST_F(zvt_panel_test, DraggingTheHandleWithTheMouseResizesTheOwnBoxWithinItsLim
     paint();
     const int x = client_x(handle(), 0.5);
     const int y = client_y(handle(), 0.5);
-    dispatch_mouse(0, 0, x, y);
-    dispatch_mouse(-1, -1, x + 30, y + 15);
+    dispatch_mouse(zvt_mousebutton::left, zvt_mousekind::press, x, y);
+    dispatch_mouse(zvt_mousebutton::none, zvt_mousekind::drag, x + 30, y + 15);
     EXPECT_NEAR(box().x2, 7 + units(30), 0.01);
     EXPECT_NEAR(box().y1, 4 - units(15), 0.01);
     EXPECT_FLOAT_EQ(handle().transX, box().x2);
     EXPECT_FLOAT_EQ(handle().transY, box().y1);
     // Left of the programmed right edge and above the top edge.
-    dispatch_mouse(-1, -1, x - 80, y - 80);
+    dispatch_mouse(zvt_mousebutton::none, zvt_mousekind::drag, x - 80, y - 80);
     EXPECT_FLOAT_EQ(box().x2, 7.0f);
     EXPECT_FLOAT_EQ(box().y1, 6.0f);
-    dispatch_mouse(0, 1, x - 80, y - 80);
+    dispatch_mouse(zvt_mousebutton::left, zvt_mousekind::release, x - 80, y - 80);
     EXPECT_FLOAT_EQ(panel->get_active_bbox().x2, 7.0f);
     EXPECT_FLOAT_EQ(panel->get_active_bbox().y1, 4.0f);
 }
@@ -124,7 +124,7 @@ TEST_F(zvt_panel_test, ADoubleClickRestoresTheSizeOfTheLastRelayoutNotOfSetRect)
     // Sized only by set_rect, a panel keeps its initial anchors.
     zvt_panel fresh;
     fresh.set_rect(0, 0, 4, 4);
-    zvt_send_mouse(fresh, 2);
+    zvt_send_mouse(fresh, zvt_mousekind::double_click);
     EXPECT_FLOAT_EQ(fresh.get_bbox().x2, -1.0f);
     EXPECT_FLOAT_EQ(fresh.get_bbox().y1, -1.0f);
 }

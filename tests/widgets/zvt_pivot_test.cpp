@@ -31,9 +31,9 @@ protected:
     void drag(const zvt_widget& w, std::initializer_list<std::pair<int, int>> offsets) {
         const int x = client_x(w, 0.5);
         const int y = client_y(w, 0.5);
-        dispatch_mouse(0, 0, x, y);
+        dispatch_mouse(zvt_mousebutton::left, zvt_mousekind::press, x, y);
         for (const auto& [dx, dy] : offsets)
-            dispatch_mouse(-1, -1, x + dx, y - dy);
+            dispatch_mouse(zvt_mousebutton::none, zvt_mousekind::drag, x + dx, y - dy);
     }
 };
 
@@ -53,10 +53,10 @@ TEST_F(zvt_pivot_test, EventsNearTheCanvasEdgeAreIgnoredWithoutLosingTheDelta) {
     paint();
     const int x = client_x(*pivot, 0.5);
     const int y = client_y(*pivot, 0.5);
-    dispatch_mouse(0, 0, x, y);
-    dispatch_mouse(-1, -1, 9, y);
+    dispatch_mouse(zvt_mousebutton::left, zvt_mousekind::press, x, y);
+    dispatch_mouse(zvt_mousebutton::none, zvt_mousekind::drag, 9, y);
     EXPECT_FLOAT_EQ(pivot->transX, 1.0f);
-    dispatch_mouse(-1, -1, 10, y);
+    dispatch_mouse(zvt_mousebutton::none, zvt_mousekind::drag, 10, y);
     EXPECT_NEAR(pivot->transX, 1 + units(10 - x), 0.01);
 }
 
@@ -71,7 +71,7 @@ TEST_F(zvt_pivot_test, TheSelectionMovesTogetherAndClampedMembersStopAtTheUnitSq
     EXPECT_NEAR(a->transX, 5 + units(30), 0.01);
     EXPECT_FLOAT_EQ(b->transX, 1.0f);
     EXPECT_FLOAT_EQ(b->transY, 0.5f);
-    dispatch_mouse(-1, -1, client_x(*a, 0.5) - 1, client_y(*a, 0.5));
+    dispatch_mouse(zvt_mousebutton::none, zvt_mousekind::drag, client_x(*a, 0.5) - 1, client_y(*a, 0.5));
     EXPECT_NEAR(b->transX, 0.9f - units(1), 0.02);
 }
 
@@ -168,7 +168,7 @@ TEST_F(zvt_pivot_test, TheResizeHandleReportsTheMovedPositionAfterADrag) {
     paint();
     std::vector<float> seen;
     target.on_command_hook = [&] {
-        if (target.commands.back().kind == -1)
+        if (target.commands.back().mouse_kind() == zvt_mousekind::drag)
             seen.push_back(handle->transX);
     };
     drag(*handle, {{15, 0}});

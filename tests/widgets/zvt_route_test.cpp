@@ -248,8 +248,8 @@ TEST_F(zvt_route_test, ARouteToAButtonRaisesItsCommands) {
     source.set_value(0.0f);
     source.tick();
     ASSERT_EQ(owner.commands.size(), 2u);
-    EXPECT_EQ(owner.commands[0].kind, 0.0f);
-    EXPECT_EQ(owner.commands[1].kind, 1.0f);
+    EXPECT_EQ(owner.commands[0].mouse_kind(), zvt_mousekind::press);
+    EXPECT_EQ(owner.commands[1].mouse_kind(), zvt_mousekind::release);
 }
 
 // Either end may die first: the route leaves the other and queues itself.
@@ -274,8 +274,8 @@ TEST_F(zvt_route_test, ADyingEndTakesTheRouteOutOfTheOtherEnd) {
 
 TEST_F(zvt_route_test, TheDeleteButtonRemovesAndTheMinimiseButtonHides) {
     zvt_route& route = connect(source, target);
-    zvt_send_mouse(source, 2);
-    zvt_send_mouse(target, 2);
+    zvt_send_mouse(source, zvt_mousekind::double_click);
+    zvt_send_mouse(target, zvt_mousekind::double_click);
     ASSERT_TRUE(source.is_toggled() && target.is_toggled());
     // Only a released button counts.
     route.on_command(t_command{1.0f, 0.0f, 0.0f, 0.0f});
@@ -296,12 +296,12 @@ TEST_F(zvt_route_test, DraggingTheBoxOntoTheBottomLeftPanelDeletesTheRoute) {
     zvt_route& route = connect(source, target);
     zvt_widgetprobe panel(WT_LINKSUNTEN);
     zvt_widgetprobe other(WT_PANEL);
-    zvt_send_mouse(route, 0, 100, 100);
+    zvt_send_mouse(route, zvt_mousekind::press, 100, 100);
     registry.get().set_drop_target(zvt_wptr<zvt_widget>(&other));
-    zvt_send_mouse(route, -1, 120, 90);
+    zvt_send_mouse(route, zvt_mousekind::drag, 120, 90);
     EXPECT_EQ(source.get_outgoing_route_count(), 1u);
     registry.get().set_drop_target(zvt_wptr<zvt_widget>(&panel));
-    zvt_send_mouse(route, -1, 10, 10);
+    zvt_send_mouse(route, zvt_mousekind::drag, 10, 10);
     EXPECT_EQ(source.get_outgoing_route_count(), 0u);
     EXPECT_EQ(target.get_incoming_route_count(), 0u);
 }
@@ -310,7 +310,7 @@ TEST_F(zvt_route_test, DraggingTheBoxOntoTheBottomLeftPanelDeletesTheRoute) {
 // through the hook and keeps its place in the settings.
 TEST_F(zvt_route_test, ADoubleClickOpensTheExpressionEditor) {
     zvt_route& route = connect(source, target);
-    t_mouseevent click = zvt_mouse_event(2);
+    t_mouseevent click = zvt_mouse_event(zvt_mousekind::double_click);
 
     route.handle_event(&click);
     ASSERT_EQ(answers.messages.size(), 1u);

@@ -27,11 +27,13 @@ protected:
         route = source->add_route_to(zvt_wptr<zvt_widget>(target.get()));
     }
 
-    static void toggle(zvt_widget& end) { zvt_send_mouse(end, 2); }
+    static void toggle(zvt_widget& end) { zvt_send_mouse(end, zvt_mousekind::double_click); }
 
     // The mouse entry takes y downward.
-    static void mouse(int kind, double x_units, double y_units) {
-        dispatch_mouse(kind == -1 ? -1 : 0, kind, px(x_units), zvt_gltestcontext::height - px(y_units));
+    static void mouse(zvt_mousekind kind, double x_units, double y_units) {
+        const zvt_mousebutton button =
+            kind == zvt_mousekind::drag ? zvt_mousebutton::none : zvt_mousebutton::left;
+        dispatch_mouse(button, kind, px(x_units), zvt_gltestcontext::height - px(y_units));
     }
 
     static bool yellow(const zvt_rgba& p) { return p.r > 200 && p.g > 190 && p.b < 80; }
@@ -120,19 +122,19 @@ TEST_F(zvt_routedraw_test, TheBoxFollowsADragAndStaysWithinTheCanvas) {
     const t_widget_extents home = route->get_bbox();
     const double k = 17.0 / zvt_gltestcontext::width;
 
-    zvt_send_mouse(*route, 0, 100, 100);
-    zvt_send_mouse(*route, -1, 80, 110);
+    zvt_send_mouse(*route, zvt_mousekind::press, 100, 100);
+    zvt_send_mouse(*route, zvt_mousekind::drag, 80, 110);
     paint();
     EXPECT_NEAR(route->get_bbox().x1, home.x1 - k * 20, 1e-4);
     EXPECT_NEAR(route->get_bbox().y1, home.y1 + k * 10, 1e-4);
-    zvt_send_mouse(*route, 1, 80, 110);
+    zvt_send_mouse(*route, zvt_mousekind::release, 80, 110);
     paint();
     EXPECT_NEAR(route->get_bbox().x1, home.x1 - k * 20, 1e-4);
 
     // Far out of the canvas: the corner is pulled back to 10 pixels from
     // the lower left, or 3 by 1.5 units from the upper right.
-    zvt_send_mouse(*route, 0, 0, 0);
-    zvt_send_mouse(*route, -1, -500, 500);
+    zvt_send_mouse(*route, zvt_mousekind::press, 0, 0);
+    zvt_send_mouse(*route, zvt_mousekind::drag, -500, 500);
     paint();
     const double unit = zvt_gltestcontext::width / 17.0;
     EXPECT_NEAR(route->get_bbox().x1, k * 10, 1e-4);
@@ -145,8 +147,8 @@ TEST_F(zvt_routedraw_test, TheMinimiseButtonHidesAndTheDeleteButtonDeletes) {
     paint();
     paint();
     t_widget_extents box = route->get_bbox();
-    mouse(0, box.x2 - 0.5, box.y2 - 0.2);
-    mouse(1, box.x2 - 0.5, box.y2 - 0.2);
+    mouse(zvt_mousekind::press, box.x2 - 0.5, box.y2 - 0.2);
+    mouse(zvt_mousekind::release, box.x2 - 0.5, box.y2 - 0.2);
     EXPECT_FALSE(source->is_toggled());
     EXPECT_FALSE(target->is_toggled());
     ASSERT_NE(route.get(), nullptr);
@@ -157,8 +159,8 @@ TEST_F(zvt_routedraw_test, TheMinimiseButtonHidesAndTheDeleteButtonDeletes) {
     paint();
     paint();
     box = route->get_bbox();
-    mouse(0, box.x2 - 0.2, box.y2 - 0.2);
-    mouse(1, box.x2 - 0.2, box.y2 - 0.2);
+    mouse(zvt_mousekind::press, box.x2 - 0.2, box.y2 - 0.2);
+    mouse(zvt_mousekind::release, box.x2 - 0.2, box.y2 - 0.2);
     EXPECT_EQ(source->get_outgoing_route_count(), 0u);
     ASSERT_NE(route.get(), nullptr);
     paint();

@@ -12,7 +12,7 @@
 namespace {
 
 // A mouse event on a widget whose window extents are 100 by 10 pixels.
-void handle(zvt_widget& w, int kind, int x, int y) {
+void handle(zvt_widget& w, zvt_mousekind kind, int x, int y) {
     zvt_send_mouse(w, kind, x, y, {0, 0, 100, 10});
 }
 
@@ -72,7 +72,7 @@ TEST_P(zvt_slider_mouse, TheValueFollowsTheLongerSideCutToThousandths) {
     const t_mouse_case& c = GetParam();
     zvt_slider slider;
     slider.set_rect(0, 0, 1, 1);
-    zvt_send_mouse(slider, 0, int(c.x), int(c.y), {c.x1, c.y1, c.x2, c.y2});
+    zvt_send_mouse(slider, zvt_mousekind::press, int(c.x), int(c.y), {c.x1, c.y1, c.x2, c.y2});
     EXPECT_FLOAT_EQ(slider.get_value(), c.expected);
 }
 
@@ -91,17 +91,17 @@ INSTANTIATE_TEST_SUITE_P(fractions, zvt_slider_mouse,
 TEST_F(zvt_slider_test, ASmallSliderFollowsTheMouseOnlyWhileEnlarged) {
     zvt_slider slider;
     slider.set_command_target(zvt_wptr<zvt_widget>(&target), 7);
-    handle(slider, 0, 20, 5);
+    handle(slider, zvt_mousekind::press, 20, 5);
     EXPECT_FLOAT_EQ(slider.get_value(), 0.5f);
     EXPECT_FALSE(slider.is_enlarged());
 
-    handle(slider, 1, 20, 5);
+    handle(slider, zvt_mousekind::release, 20, 5);
     ASSERT_TRUE(slider.is_enlarged());
     EXPECT_FLOAT_EQ(slider.get_bbox().y1, -2.0f);
-    handle(slider, -1, 80, 5);
+    handle(slider, zvt_mousekind::drag, 80, 5);
     EXPECT_FLOAT_EQ(slider.get_value(), 0.8f);
 
-    handle(slider, 5, 0, 0);
+    handle(slider, zvt_mousekind::press_elsewhere, 0, 0);
     EXPECT_FALSE(slider.is_enlarged());
     EXPECT_FLOAT_EQ(slider.get_bbox().y1, 0.0f);
     EXPECT_FLOAT_EQ(slider.get_bbox().y2, 1.0f);
@@ -109,18 +109,18 @@ TEST_F(zvt_slider_test, ASmallSliderFollowsTheMouseOnlyWhileEnlarged) {
     // Each event is reported with the value from before it.
     ASSERT_EQ(target.commands.size(), 4u);
     EXPECT_FLOAT_EQ(target.commands[2].value, 0.5f);
-    EXPECT_FLOAT_EQ(target.commands[2].kind, -1.0f);
+    EXPECT_EQ(target.commands[2].mouse_kind(), zvt_mousekind::drag);
     EXPECT_FLOAT_EQ(target.commands[3].value, 0.8f);
     EXPECT_FLOAT_EQ(target.commands[3].command_id, 7.0f);
 }
 
 TEST_F(zvt_slider_test, ADoubleClickAppliesTheStoredValue) {
     zvt_slider slider;
-    handle(slider, 2, 0, 0);
+    handle(slider, zvt_mousekind::double_click, 0, 0);
     EXPECT_FLOAT_EQ(slider.get_value(), 0.0f);
     slider.store_value(0.6f);
     slider.set_value(0.1f);
-    handle(slider, 2, 0, 0);
+    handle(slider, zvt_mousekind::double_click, 0, 0);
     EXPECT_FLOAT_EQ(slider.get_value(), 0.6f);
 }
 
@@ -177,10 +177,10 @@ TEST_F(zvt_slider_test, AScrollBarPagesByAtMostATenthTowardsTheMouse) {
         zvt_scrollbar bar;
         bar.set_value(c.start);
         zvt_set_frame_clock(0);
-        handle(bar, 0, int(c.mouse_x), 5);
+        handle(bar, zvt_mousekind::press, int(c.mouse_x), 5);
         bar.tick();
         EXPECT_FLOAT_EQ(bar.get_value(), c.start);
-        handle(bar, 1, int(c.mouse_x), 5);
+        handle(bar, zvt_mousekind::release, int(c.mouse_x), 5);
         zvt_set_frame_clock(500);
         bar.tick();
         EXPECT_NEAR(bar.get_value(), (c.start + c.expected) / 2, 1e-3);
@@ -194,7 +194,7 @@ TEST_F(zvt_slider_test, AScrollBarPagesByAtMostATenthTowardsTheMouse) {
 TEST_F(zvt_slider_test, AScrollBarDragReachesTheMouseAtTheNextTickAndKeepsNoHistory) {
     zvt_scrollbar bar;
     zvt_set_frame_clock(0);
-    handle(bar, -1, 25, 5);
+    handle(bar, zvt_mousekind::drag, 25, 5);
     EXPECT_FLOAT_EQ(bar.get_value(), 0.5f);
     bar.tick();
     EXPECT_FLOAT_EQ(bar.get_value(), 0.25f);
@@ -212,12 +212,12 @@ TEST_F(zvt_slider_gltest, APlacedSliderFollowsTheMouseAtOnceAndAPlainDragOntoAno
     register_toplevel(a);
     register_toplevel(b);
     paint();
-    mouse(a, 0, 0, 0.5, 0.25);
+    mouse(a, zvt_mousebutton::left, zvt_mousekind::press, 0.5, 0.25);
     EXPECT_NEAR(a.get_value(), 0.25f, 0.01f);
     // Drag onto b and release there, without Shift.
-    mouse(a, -1, -1, 0.5, 0.5);
-    dispatch_mouse(-1, -1, client_x(b, 0.5), client_y(b, 0.5));
-    dispatch_mouse(0, 1, client_x(b, 0.5), client_y(b, 0.5));
+    mouse(a, zvt_mousebutton::none, zvt_mousekind::drag, 0.5, 0.5);
+    dispatch_mouse(zvt_mousebutton::none, zvt_mousekind::drag, client_x(b, 0.5), client_y(b, 0.5));
+    dispatch_mouse(zvt_mousebutton::left, zvt_mousekind::release, client_x(b, 0.5), client_y(b, 0.5));
     EXPECT_EQ(a.get_outgoing_route_count(), 0u);
     EXPECT_FALSE(a.is_enlarged());
     EXPECT_NEAR(a.get_value(), 0.5f, 0.01f);

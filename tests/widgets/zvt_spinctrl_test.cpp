@@ -33,7 +33,7 @@ protected:
     }
     // A mouse event at a pixel offset into a field whose window extents are
     // 100 pixels wide, 25 pixels to the unit.
-    void mouse(int kind, float offset) {
+    void mouse(zvt_mousekind kind, float offset) {
         zvt_send_mouse(control, kind, int(100 + offset), 10, {100, 0, 200, 25});
     }
     void bind_slider(double lo, double hi, double scaled) {
@@ -42,8 +42,8 @@ protected:
         control.bind(zvt_wptr<zvt_widget>(&slider));
     }
     void select_all() {
-        mouse(0, 0);
-        mouse(2, 0);
+        mouse(zvt_mousekind::press, 0);
+        mouse(zvt_mousekind::double_click, 0);
     }
     // Every command so far, each checked to be the key notification.
     int notifications() const {
@@ -159,7 +159,7 @@ TEST_F(zvt_spinctrl_test, APressTakesTheFocusAndPutsTheCaretUnderTheMouse) {
     const std::vector<std::pair<float, int>> offsets = {{0, 0}, {9, 0}, {10, 1}, {24, 3}, {44, 7}, {500, 8}};
     for (const auto& [offset, caret] : offsets) {
         zvt_spinctrl::clear_focus();
-        mouse(0, offset);
+        mouse(zvt_mousekind::press, offset);
         EXPECT_EQ(zvt_spinctrl::get_focused(), &control);
         EXPECT_EQ(control.get_caret(), caret) << offset;
     }
@@ -174,16 +174,16 @@ TEST_F(zvt_spinctrl_test, ASelectionIsRemovedBeforeTheKeyActs) {
 
     bind_slider(0, 1, 0.25);
     // Characters 1 to 3 ("." "2" "5") dragged over and typed over.
-    mouse(0, 10);
-    mouse(-1, 25);
+    mouse(zvt_mousekind::press, 10);
+    mouse(zvt_mousekind::drag, 25);
     key('9');
     EXPECT_EQ(control.get_text(), "090000");
     EXPECT_EQ(control.get_caret(), 2);
 
     // A rejected key drops the selection all the same and leaves the caret
     // at its start, so the next key inserts there.
-    mouse(0, 10);
-    mouse(-1, 20);
+    mouse(zvt_mousekind::press, 10);
+    mouse(zvt_mousekind::drag, 20);
     key('a');
     EXPECT_EQ(control.get_text(), "090000");
     EXPECT_EQ(control.get_caret(), 1);
@@ -191,8 +191,8 @@ TEST_F(zvt_spinctrl_test, ASelectionIsRemovedBeforeTheKeyActs) {
     EXPECT_EQ(control.get_text(), "0790000");
 
     // A drag by one character selects nothing.
-    mouse(0, 10);
-    mouse(-1, 15);
+    mouse(zvt_mousekind::press, 10);
+    mouse(zvt_mousekind::drag, 15);
     key('5');
     EXPECT_EQ(control.get_text(), "0579000");
     EXPECT_EQ(control.get_caret(), 2);
@@ -282,22 +282,22 @@ TEST_F(zvt_spinctrl_test, ABoundWidgetThatDiedLeavesUpAndReturnInert) {
 TEST_F(zvt_spinctrl_test, TheFocusFollowsPressesAndEndsWithTheControl) {
     EXPECT_EQ(zvt_spinctrl::get_focused(), nullptr);
     auto other = std::make_unique<zvt_spinctrl>();
-    mouse(0, 0);
+    mouse(zvt_mousekind::press, 0);
     EXPECT_EQ(zvt_spinctrl::get_focused(), &control);
-    zvt_send_mouse(*other, 0);
+    zvt_send_mouse(*other, zvt_mousekind::press);
     EXPECT_EQ(zvt_spinctrl::get_focused(), other.get());
     other.reset();
     EXPECT_EQ(zvt_spinctrl::get_focused(), nullptr);
-    mouse(0, 0);
+    mouse(zvt_mousekind::press, 0);
     zvt_spinctrl::clear_focus();
     EXPECT_EQ(zvt_spinctrl::get_focused(), nullptr);
 }
 
 TEST_F(zvt_spinctrl_test, HoveringHighlightsTheBoundWidgetUntilAnotherIsInUse) {
     bind_slider(0, 1, 0.5);
-    mouse(-2, 10);
+    mouse(zvt_mousekind::move, 10);
     EXPECT_TRUE(slider.is_highlighted());
-    mouse(3, 10);
+    mouse(zvt_mousekind::other_in_use, 10);
     EXPECT_FALSE(slider.is_highlighted());
 }
 

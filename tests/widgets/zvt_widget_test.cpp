@@ -219,26 +219,27 @@ TEST_F(zvt_widget_test, BaseEventHandlingSetsPressedToggledHoverAndTheHint) {
     frame_time_ms = 1234;
     zvt_widgetprobe w;
     w.set_helptext("gain: the input level");
-    auto event = [&w](int kind) { zvt_send_mouse(w, kind); };
-    event(0);
+    auto event = [&w](zvt_mousekind kind) { zvt_send_mouse(w, kind); };
+    event(zvt_mousekind::press);
     EXPECT_TRUE(w.is_pressed());
     EXPECT_TRUE(w.is_hovered());
-    event(1);
+    event(zvt_mousekind::release);
     EXPECT_FALSE(w.is_pressed());
-    event(2);
-    event(2);
-    event(2);
+    event(zvt_mousekind::double_click);
+    event(zvt_mousekind::double_click);
+    event(zvt_mousekind::double_click);
     EXPECT_TRUE(w.is_toggled());
-    event(5);
+    event(zvt_mousekind::press_elsewhere);
     EXPECT_FALSE(w.is_hovered());
-    event(4);
+    // Kinds no one sends: 4 lies among the kinds about other widgets, 7 beyond.
+    event(zvt_mousekind(4));
     EXPECT_FALSE(w.is_hovered());
     EXPECT_EQ(panel.get_hint_text(), "");
-    event(-2);
+    event(zvt_mousekind::move);
     EXPECT_TRUE(w.is_hovered());
     EXPECT_EQ(panel.get_hint_text(), "[ gain: the input level ]");
     EXPECT_EQ(panel.get_hint_time(), 1234);
-    event(7);
+    event(zvt_mousekind(7));
     EXPECT_TRUE(w.is_hovered());
     global_linksunten = nullptr;
 }

@@ -23,6 +23,27 @@
 #include <string>
 #include <vector>
 
+// The kind's name as the probe logs it.
+inline const char* zvt_mousekind_name(zvt_mousekind kind) {
+    switch (kind) {
+    case zvt_mousekind::move:
+        return "move";
+    case zvt_mousekind::drag:
+        return "drag";
+    case zvt_mousekind::press:
+        return "press";
+    case zvt_mousekind::release:
+        return "release";
+    case zvt_mousekind::double_click:
+        return "double_click";
+    case zvt_mousekind::other_in_use:
+        return "other_in_use";
+    case zvt_mousekind::press_elsewhere:
+        return "press_elsewhere";
+    }
+    return "?";
+}
+
 class zvt_widgetprobe : public zvt_widget {
 public:
     explicit zvt_widgetprobe(zvt_wtype kind = WT_PANEL) : kind(kind) {}
@@ -30,7 +51,7 @@ public:
     zvt_wtype get_type() const override { return kind; }
 
     void handle_event(t_mouseevent* event) override {
-        log.push_back(std::to_string(event->kind));
+        log.push_back(zvt_mousekind_name(event->kind));
         events.push_back(*event);
         zvt_widget::handle_event(event);
     }
@@ -114,7 +135,8 @@ inline void zvt_set_frame_clock(int ms) {
 
 // A mouse event as the registry hands it to the widget it is aimed at: at
 // (x, y) in window pixels, the widget's window extents given by the box.
-inline t_mouseevent zvt_mouse_event(int kind, int x = 0, int y = 0, const t_widget_extents& box = {}) {
+inline t_mouseevent zvt_mouse_event(zvt_mousekind kind, int x = 0, int y = 0,
+                                    const t_widget_extents& box = {}) {
     t_mouseevent e;
     e.kind = kind;
     e.x = x;
@@ -124,7 +146,8 @@ inline t_mouseevent zvt_mouse_event(int kind, int x = 0, int y = 0, const t_widg
 }
 
 // Hands a widget that event directly, past the registry.
-inline void zvt_send_mouse(zvt_widget& w, int kind, int x = 0, int y = 0, const t_widget_extents& box = {}) {
+inline void zvt_send_mouse(zvt_widget& w, zvt_mousekind kind, int x = 0, int y = 0,
+                           const t_widget_extents& box = {}) {
     t_mouseevent e = zvt_mouse_event(kind, x, y, box);
     w.handle_event(&e);
 }

@@ -31,7 +31,7 @@ protected:
         return "";
     }
 
-    void send(const zvt_widget& aim, int kind) {
+    void send(const zvt_widget& aim, zvt_mousekind kind) {
         reg().dispatch_event(zvt_wptr<zvt_widget>(const_cast<zvt_widget*>(&aim)), zvt_mouse_event(kind));
     }
 
@@ -156,43 +156,43 @@ TEST_F(zvt_widgetregistry_test, ASavedIdNeverHandsOutAWidgetThatDied) {
 
 TEST_F(zvt_widgetregistry_test, APressDragAndReleaseReachEveryWidgetWithItsKind) {
     zvt_widgetprobe a, b, c;
-    send(a, 0);
-    send(a, -1);
-    send(a, -1);
-    send(a, 1);
-    EXPECT_EQ(a.log, (t_log{"initial", "0", "-1", "-1", "1", "state"}));
-    EXPECT_EQ(b.log, (t_log{"5", "3"}));
-    EXPECT_EQ(c.log, (t_log{"5", "3"}));
+    send(a, zvt_mousekind::press);
+    send(a, zvt_mousekind::drag);
+    send(a, zvt_mousekind::drag);
+    send(a, zvt_mousekind::release);
+    EXPECT_EQ(a.log, (t_log{"initial", "press", "drag", "drag", "release", "state"}));
+    EXPECT_EQ(b.log, (t_log{"press_elsewhere", "other_in_use"}));
+    EXPECT_EQ(c.log, (t_log{"press_elsewhere", "other_in_use"}));
     EXPECT_FALSE(a.is_pressed());
     EXPECT_FALSE(b.is_hovered());
 }
 
 TEST_F(zvt_widgetregistry_test, AWidgetThatNeverHadAnEventGetsNoKindThree) {
     zvt_widgetprobe a, b;
-    send(a, -2);
-    send(a, -2);
+    send(a, zvt_mousekind::move);
+    send(a, zvt_mousekind::move);
     EXPECT_TRUE(b.log.empty());
-    send(a, 0);
-    send(a, -2);
-    EXPECT_EQ(b.log, (t_log{"5", "3"}));
+    send(a, zvt_mousekind::press);
+    send(a, zvt_mousekind::move);
+    EXPECT_EQ(b.log, (t_log{"press_elsewhere", "other_in_use"}));
 }
 
 // Turns whatever it is offered into a release, as a handler may.
 struct zvt_releaser : zvt_widgetprobe {
     void handle_event(t_mouseevent* event) override {
         zvt_widgetprobe::handle_event(event);
-        event->kind = 1;
+        event->kind = zvt_mousekind::release;
     }
 };
 
 TEST_F(zvt_widgetregistry_test, TheKindAfterTheHandlerDecidesStoreStateAndTheLastKind) {
     zvt_releaser r;
     zvt_widgetprobe other;
-    send(other, 0);
-    send(other, -1);
-    send(other, -1);
+    send(other, zvt_mousekind::press);
+    send(other, zvt_mousekind::drag);
+    send(other, zvt_mousekind::drag);
     // Offered 5, then 3; the handler made each a release, so 3 never repeats.
-    EXPECT_EQ(r.log, (t_log{"5", "state", "3", "state", "3", "state"}));
+    EXPECT_EQ(r.log, (t_log{"press_elsewhere", "state", "other_in_use", "state", "other_in_use", "state"}));
 }
 
 // Fails in every way a widget can.
@@ -220,15 +220,15 @@ TEST_F(zvt_widgetregistry_test, AThrowingWidgetDoesNotStopTheEventFanOut) {
     other_thrower.text = false;
     zvt_widgetprobe c;
     zvt_logcapture log(true);
-    send(a, 0);
-    send(a, -1);
-    send(a, -1);
-    EXPECT_EQ(c.log, (t_log{"5", "3"}));
+    send(a, zvt_mousekind::press);
+    send(a, zvt_mousekind::drag);
+    send(a, zvt_mousekind::drag);
+    EXPECT_EQ(c.log, (t_log{"press_elsewhere", "other_in_use"}));
     // Thrown texts only reach the debug log; anything else is reported.
     EXPECT_EQ(log.lines(), (std::vector<wxString>(2, "severe exception at zvt_widgetreg 487")));
-    // The last kind is kept even though the handler threw: kind 3 once.
-    EXPECT_EQ(text_thrower.log, (t_log{"5", "3"}));
-    EXPECT_EQ(other_thrower.log, (t_log{"5", "3"}));
+    // The last kind is kept even though the handler threw: other_in_use once.
+    EXPECT_EQ(text_thrower.log, (t_log{"press_elsewhere", "other_in_use"}));
+    EXPECT_EQ(other_thrower.log, (t_log{"press_elsewhere", "other_in_use"}));
 }
 
 TEST_F(zvt_widgetregistry_test, ClearDeletesTheTopLevelWidgetsLastDrawnFirst) {
