@@ -3,6 +3,7 @@
 // snapshot after each change of its own; the global undo chain keeps the
 // order across widgets and asks the owner to step back or forward.
 
+#include "core/zvt_undohistory.h"
 #include "core/zvt_wptr.h"
 #include "widgets/zvt_undochain.h"
 
@@ -10,14 +11,14 @@
 
 class zvt_widget;
 
-template <typename T> class zvt_undoable {
+template <typename T> class zvt_undoable : public zvt_undohistory {
 public:
-    virtual ~zvt_undoable() { undochain_forget(); }
+    ~zvt_undoable() override { undochain_forget(); }
 
     virtual T get_state() = 0;
     virtual void set_state(const T& state) = 0;
 
-    void store_state(const zvt_wptr<zvt_widget>& owner) {
+    void store_state(const zvt_wptr<zvt_widget>& owner) override {
         // A store after some undo steps makes the undone states unreachable.
         states.erase(states.begin(), states.begin() + position);
         position = 0;
@@ -28,7 +29,7 @@ public:
     }
 
     // At the oldest state an undo re-applies it.
-    void undo() {
+    void undo() override {
         if (position + 1 < static_cast<int>(states.size()))
             ++position;
         if (position < static_cast<int>(states.size()))
@@ -36,7 +37,7 @@ public:
     }
 
     // At the newest state a redo re-applies it.
-    void redo() {
+    void redo() override {
         if (position > 0)
             --position;
         if (position < static_cast<int>(states.size()))
@@ -45,7 +46,7 @@ public:
 
     // True until the first store: owners that keep a baseline store one only
     // while this holds.
-    bool history_empty() const { return states.empty(); }
+    bool history_empty() const override { return states.empty(); }
 
 private:
     static constexpr std::size_t max_states = 20;

@@ -15,6 +15,7 @@ constexpr float mark_inset = 0.2f;
 } // namespace
 
 zvt_choice::zvt_choice() {
+    keep_undo_history(*this);
     zvt_choice::set_value(0.0f);
 }
 
@@ -72,23 +73,6 @@ void zvt_choice::draw() {
 
 void zvt_choice::save_xml(TiXmlNode* parent) const {
     save_value_element(parent, element_name);
-}
-
-void zvt_choice::undo_step() {
-    undo();
-}
-
-void zvt_choice::redo_step() {
-    redo();
-}
-
-void zvt_choice::store_state() {
-    zvt_undoable<bool>::store_state(zvt_wptr<zvt_widget>(this));
-}
-
-void zvt_choice::store_initial_state() {
-    if (history_empty())
-        store_state();
 }
 
 void zvt_choice::make_radio_group(const std::vector<zvt_choice*>& group) {

@@ -30,11 +30,8 @@ public:
     void set_value(float v) override;
     // The "Choice" element, read back as the button reads its own.
     void save_xml(TiXmlNode* parent) const override;
-    void undo_step() override;
-    void redo_step() override;
-    void store_state() override;
-    // A baseline for the first undo: only while the history is empty.
-    void store_initial_state() override;
+    // Both bases name a store_state; callers mean the widget's.
+    using zvt_widget::store_state;
 
     // Links every choice of the list with each other one, in list order.
     static void make_radio_group(const std::vector<zvt_choice*>& group);

@@ -33,6 +33,7 @@ void set_face_colour() {
 } // namespace
 
 zvt_choice2::zvt_choice2() {
+    keep_undo_history(*this);
     set_bbox(bbox.x1, bbox.y1, 8.0f, 1.0f);
     scrollbar.set_command_target(zvt_wptr<zvt_widget>(this), 0);
     build_item_buttons(default_rows);
@@ -161,15 +162,6 @@ void zvt_choice2::set_value(float v) {
 void zvt_choice2::set_state(const wxString& state) {
     select_text(state);
     send_command(0.0f, 0.0f, zvt_mousekind::release);
-}
-
-void zvt_choice2::store_initial_state() {
-    if (history_empty())
-        store_state();
-}
-
-void zvt_choice2::store_state() {
-    zvt_undoable<wxString>::store_state(zvt_wptr<zvt_widget>(this));
 }
 
 void zvt_choice2::draw() {

@@ -37,11 +37,8 @@ public:
     // hundredths (3 and 0.03 both mean the third item). A NaN or infinite
     // value is ignored, as by every widget.
     void set_value(float v) override;
-    void undo_step() override { undo(); }
-    void redo_step() override { redo(); }
-    // A baseline only while the history is empty.
-    void store_initial_state() override;
-    void store_state() override;
+    // Both bases name a store_state; callers mean the widget's.
+    using zvt_widget::store_state;
 
     // The undo state is the selected text.
     wxString get_state() override { return selection; }

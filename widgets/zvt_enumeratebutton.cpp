@@ -17,6 +17,7 @@ constexpr float squares_extent = 0.8f;
 } // namespace
 
 zvt_enumeratebutton::zvt_enumeratebutton() {
+    keep_undo_history(*this);
     items.Add("NIL");
     refresh_caption();
 }
@@ -75,21 +76,4 @@ void zvt_enumeratebutton::draw() {
 
     glColor4fv(colour);
     glTranslatef(0.0f, 0.0f, -0.01f);
-}
-
-void zvt_enumeratebutton::undo_step() {
-    undo();
-}
-
-void zvt_enumeratebutton::redo_step() {
-    redo();
-}
-
-void zvt_enumeratebutton::store_state() {
-    zvt_undoable<unsigned int>::store_state(zvt_wptr<zvt_widget>(this));
-}
-
-void zvt_enumeratebutton::store_initial_state() {
-    if (history_empty())
-        store_state();
 }

@@ -22,11 +22,8 @@ public:
     // The button's value, and the item at the value's share of the list
     // (1 picks the last item for lists of up to 100).
     void set_value(float v) override;
-    void undo_step() override;
-    void redo_step() override;
-    void store_state() override;
-    // A baseline for the first undo: only while the history is empty.
-    void store_initial_state() override;
+    // Both bases name a store_state; callers mean the widget's.
+    using zvt_widget::store_state;
 
     unsigned int get_state() override { return index; }
     void set_state(const unsigned int& i) override { set_index(i); }

@@ -26,6 +26,7 @@ void triangle(float ax, float ay, float bx, float by, float cx, float cy) {
 } // namespace
 
 zvt_intcontrol::zvt_intcontrol() {
+    keep_undo_history(*this);
     const zvt_wptr<zvt_widget> self(this);
     plus_button.set_command_target(self, increase);
     up_button.set_command_target(self, increase);
@@ -149,21 +150,4 @@ void zvt_intcontrol::draw_arrows() {
 void zvt_intcontrol::set_state(const long& state) {
     value = int(CLAMP(state, long(min), long(max)));
     refresh();
-}
-
-void zvt_intcontrol::undo_step() {
-    undo();
-}
-
-void zvt_intcontrol::redo_step() {
-    redo();
-}
-
-void zvt_intcontrol::store_state() {
-    zvt_undoable<long>::store_state(zvt_wptr<zvt_widget>(this));
-}
-
-void zvt_intcontrol::store_initial_state() {
-    if (history_empty())
-        store_state();
 }

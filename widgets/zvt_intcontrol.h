@@ -19,12 +19,10 @@ public:
     // Releases of the arrows and icons step the value.
     void on_command(t_command command) override;
     void set_enabled(bool flag) override;
-    void undo_step() override;
-    void redo_step() override;
     long get_state() override { return value; }
     void set_state(const long& state) override;
-    void store_state() override;
-    void store_initial_state() override;
+    // Both bases name a store_state; callers mean the widget's.
+    using zvt_widget::store_state;
 
     void set_range(int min_value, int max_value, int step_value);
     void set_label(const wxString& text);

@@ -24,6 +24,7 @@ constexpr float mouse_max = 0.9999f;
 } // namespace
 
 zvt_listbox::zvt_listbox(int orientation) : orientation(orientation) {
+    keep_undo_history(*this);
     active_bbox.x1 = -1.0f;
     active_bbox.y1 = -1.0f;
     active_bbox.x2 = 2.0f;
@@ -82,11 +83,6 @@ void zvt_listbox::handle_event(t_mouseevent* event) {
 void zvt_listbox::release(bool shift) {
     if (global_widgetreg)
         zvt_route::link_dropped(*this, global_widgetreg->get_drop_target(), shift);
-}
-
-void zvt_listbox::store_initial_state() {
-    if (history_empty())
-        store_state();
 }
 
 void zvt_listbox::draw() {

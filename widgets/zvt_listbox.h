@@ -22,11 +22,8 @@ public:
     // The "Listbox" element with "elements" and "value".
     void save_xml(TiXmlNode* parent) const override;
     void load_xml(const TiXmlElement* element, int context) override;
-    void undo_step() override { undo(); }
-    void redo_step() override { redo(); }
-    // A baseline only while the history is empty.
-    void store_initial_state() override;
-    void store_state() override { zvt_undoable<long>::store_state(zvt_wptr<zvt_widget>(this)); }
+    // Both bases name a store_state; callers mean the widget's.
+    using zvt_widget::store_state;
 
     long get_state() override { return long(get_selection()); }
     void set_state(const long& state) override { select(int(state)); }

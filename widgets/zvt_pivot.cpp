@@ -38,7 +38,9 @@ void read_attribute(const TiXmlElement* element, const char* name, float& field)
 
 } // namespace
 
-zvt_pivot::zvt_pivot(bool move_alone_flag) : move_alone(move_alone_flag) {}
+zvt_pivot::zvt_pivot(bool move_alone_flag) : move_alone(move_alone_flag) {
+    keep_undo_history(*this);
+}
 
 zvt_pivot::~zvt_pivot() {
     drag_selection().erase(this);
@@ -176,19 +178,6 @@ void zvt_pivot::set_state(const wxRealPoint& state) {
 }
 
 void zvt_pivot::undo_step() {
-    undo();
+    zvt_button::undo_step();
     send_command(0.0f, 0.0f, zvt_mousekind::release);
-}
-
-void zvt_pivot::redo_step() {
-    redo();
-}
-
-void zvt_pivot::store_state() {
-    zvt_undoable<wxRealPoint>::store_state(zvt_wptr<zvt_widget>(this));
-}
-
-void zvt_pivot::store_initial_state() {
-    if (history_empty())
-        store_state();
 }

@@ -37,9 +37,8 @@ public:
     void set_state(const wxRealPoint& state) override;
     // Tells the command target (command id, 0, 0, 1) after the move.
     void undo_step() override;
-    void redo_step() override;
-    void store_initial_state() override;
-    void store_state() override;
+    // Both bases name a store_state; callers mean the widget's.
+    using zvt_widget::store_state;
 
     static void remember_selection_start();
     // Each member to its drag start plus the delta, clamped where it asks.

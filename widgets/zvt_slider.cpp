@@ -30,6 +30,7 @@ bool same_box(const t_widget_extents& a, const t_widget_extents& b) {
 } // namespace
 
 zvt_slider::zvt_slider() {
+    keep_undo_history(*this);
     active_bbox.x1 = 0.0f;
     active_bbox.y1 = -2.0f;
     active_bbox.x2 = 1.0f;

@@ -22,10 +22,10 @@ public:
     void load_xml(const TiXmlElement* element, int context) override;
     // low + (high - low) × value.
     float get_value() const override;
-    void undo_step() override { undo(); }
-    void redo_step() override { redo(); }
+    // No baseline: only the releases make undo steps.
     void store_initial_state() override {}
-    void store_state() override { zvt_undoable<double>::store_state(zvt_wptr<zvt_widget>(this)); }
+    // Both bases name a store_state; callers mean the widget's.
+    using zvt_widget::store_state;
 
     // The undo state is the scaled value over the widget's double range, so
     // an undone layer slider reaches its transform set through set_value.

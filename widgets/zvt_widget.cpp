@@ -10,6 +10,7 @@
 #include "core/zvt_globals.h"
 #include "core/zvt_numbertext.h"
 #include "core/zvt_range.h"
+#include "core/zvt_undohistory.h"
 #include "media/zvt_linksunten.h"
 #include "widgets/t_value_animation.h"
 #include "widgets/zvt_mouseinput.h"
@@ -527,13 +528,29 @@ void zvt_widget::apply_stored_value() {
     set_value(float(stored_value));
 }
 
-void zvt_widget::undo_step() {}
+void zvt_widget::keep_undo_history(zvt_undohistory& history) {
+    undo_history = &history;
+}
 
-void zvt_widget::redo_step() {}
+void zvt_widget::undo_step() {
+    if (undo_history)
+        undo_history->undo();
+}
 
-void zvt_widget::store_initial_state() {}
+void zvt_widget::redo_step() {
+    if (undo_history)
+        undo_history->redo();
+}
 
-void zvt_widget::store_state() {}
+void zvt_widget::store_initial_state() {
+    if (undo_history && undo_history->history_empty())
+        store_state();
+}
+
+void zvt_widget::store_state() {
+    if (undo_history)
+        undo_history->store_state(zvt_wptr<zvt_widget>(this));
+}
 
 void zvt_widget::set_scaled_value(double v) {
     float span = float(hi - lo);

@@ -22,6 +22,7 @@
 #include <vector>
 
 class t_value_animation;
+class zvt_undohistory;
 class wxRegEx;
 class zvt_route;
 class TiXmlNode;
@@ -103,6 +104,9 @@ public:
     virtual void set_value(float v);
     virtual void store_value(float v);
     virtual void apply_stored_value();
+    // On the history handed to keep_undo_history, else nothing: undo and
+    // redo step it, a store records the current state, and the store before
+    // a press records a baseline while the history is still empty.
     virtual void undo_step();
     virtual void redo_step();
     // Before a press is handed over, and after a release was handled.
@@ -199,6 +203,9 @@ protected:
     // The number a remote value carries: the first argument past the id
     // argument when it is a float or an integer, and finite.
     static bool osc_number(const osc::ReceivedMessage& message, const wxString& message_id, float& number);
+    // Widgets with an undo history of their own (zvt_undoable) hand it over
+    // once, from their constructor; it must live as long as the widget.
+    void keep_undo_history(zvt_undohistory& history);
 
     t_widget_extents bbox;
     t_widget_extents active_bbox;
@@ -233,6 +240,7 @@ private:
     // Set while the callbacks are walked, so that a command reaching this
     // widget's tick again cannot walk them a second time.
     bool walking_callbacks = false;
+    zvt_undohistory* undo_history = nullptr;
 
     friend class zvt_widgetstate;
     // Reads its source's value and clears its ends' toggled flags.

@@ -31,15 +31,15 @@ using number_owner = value_owner<double>;
 // A widget whose value is its undoable state, as a slider keeps it; the
 // program's undo chain reaches it through undo_step and redo_step.
 struct undoable_widget : zvt_widget, zvt_undoable<double> {
+    undoable_widget() { keep_undo_history(*this); }
+
     zvt_wtype get_type() const override { return WT_SLIDER; }
     double get_state() override { return get_value(); }
     void set_state(const double& state) override { set_value(float(state)); }
-    void undo_step() override { undo(); }
-    void redo_step() override { redo(); }
 
     void change(double v) {
         set_value(float(v));
-        zvt_undoable::store_state(zvt_wptr<zvt_widget>(this));
+        zvt_widget::store_state();
     }
 };
 
