@@ -24,6 +24,7 @@ public:
     zvt_layer();
 
     zvt_wtype get_type() const override { return WT_LAYER; }
+    bool shows_drag_pointer() const override { return true; }
 
     // Links the layer and its six transform sliders to the track.
     void set_track(const zvt_wptr<zvt_track>& track_link);

@@ -14,6 +14,7 @@ public:
     zvt_linksunten() = default;
 
     zvt_wtype get_type() const override { return WT_LINKSUNTEN; }
+    bool is_route_deletion_area() const override { return true; }
     // The hint line, when "/windows/misc/" "tooltips" is 1 or 2 and the hint
     // says more than 4 characters: white for 2 seconds after it was set,
     // fading out during the third.

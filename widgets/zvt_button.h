@@ -12,6 +12,9 @@ public:
     zvt_button();
 
     zvt_wtype get_type() const override { return WT_BUTTON; }
+    bool keeps_helptext_as_typed() const override { return true; }
+    bool shows_drag_pointer() const override { return true; }
+    bool is_spin_bindable() const override { return true; }
     // Reports (command id, value, 0, event kind) before the flags change.
     void handle_event(t_mouseevent* event) override;
     // The face, a shade lighter while pressed; the colour is put back.

@@ -25,6 +25,8 @@ public:
     // The face; while on, a square among partners or a cross alone.
     void draw() override;
     zvt_wtype get_type() const override { return WT_CHOICE; }
+    bool shows_drag_pointer() const override { return false; }
+    bool is_spin_bindable() const override { return false; }
     // Switching on switches every living partner off, each telling its own
     // target (as a release) without switching anyone else.
     void set_value(float v) override;

@@ -13,6 +13,7 @@ public:
     zvt_clipbatchradiobutton();
 
     zvt_wtype get_type() const override { return WT_CLIPBATCHRADIOBUTTON; }
+    bool shows_drag_pointer() const override { return true; }
     void handle_event(t_mouseevent* event) override;
 
     // One name per cell, in cell order; the owner fills it.

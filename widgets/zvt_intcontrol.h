@@ -16,6 +16,9 @@ public:
     void handle_event(t_mouseevent* event) override;
     void draw() override;
     zvt_wtype get_type() const override { return WT_INTCONTROL; }
+    bool keeps_helptext_as_typed() const override { return false; }
+    bool shows_drag_pointer() const override { return false; }
+    bool is_spin_bindable() const override { return false; }
     // Releases of the arrows and icons step the value.
     void on_command(t_command command) override;
     void set_enabled(bool flag) override;

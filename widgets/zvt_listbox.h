@@ -17,6 +17,8 @@ public:
     explicit zvt_listbox(int orientation);
 
     zvt_wtype get_type() const override { return WT_LISTBOX; }
+    bool keeps_helptext_as_typed() const override { return true; }
+    bool is_routable() const override { return true; }
     void handle_event(t_mouseevent* event) override;
     void draw() override;
     // The "Listbox" element with "elements" and "value".

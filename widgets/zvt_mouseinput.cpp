@@ -63,11 +63,11 @@ bool return_one_enlarged_widget() {
 }
 
 // While one widget is pressed, the widget under the mouse is where it would
-// land; pivots, routes and clips (kinds above 42) look past the nearest hit,
-// which is usually themselves.
+// land; widgets dragged along look past the nearest hit, which is usually
+// themselves.
 zvt_wptr<zvt_widget> find_drop_target(const zvt_widget& pressed, const std::deque<unsigned>& hits) {
     zvt_wptr<zvt_widget> drop;
-    bool looks_past = pressed.get_type() > WT_PRELOADSPACE;
+    bool looks_past = pressed.is_dragged_along();
     if (hits.size() >= 2)
         drop = global_widgetreg->get(hits[looks_past ? 1 : 0]);
     else if (hits.size() == 1 && !looks_past)
@@ -77,30 +77,13 @@ zvt_wptr<zvt_widget> find_drop_target(const zvt_widget& pressed, const std::dequ
     return drop;
 }
 
-bool has_pointer_overlay(zvt_wtype kind) {
-    switch (kind) {
-    case WT_BUTTON:
-    case WT_CLIPBATCHRADIOBUTTON:
-    case WT_LAYER:
-    case WT_PATCH:
-    case WT_PRELOADCLIP:
-    case WT_LAYERPREVIEWBUTTON:
-    case WT_PLAYLISTELEMENT:
-    case WT_SLIDER:
-    case WT_MAPFACET:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // A slider dragged onto another slider with Shift held makes a route there;
 // the line shows where it will go.
 void draw_route_line(const zvt_widget& pressed) {
     zvt_wptr<zvt_widget> drop = global_widgetreg->get_drop_target();
-    if (pressed.get_type() != WT_SLIDER && pressed.get_type() != WT_MAPFACET)
+    if (!pressed.starts_route_line())
         return;
-    if (!drop.get() || drop.get() == &pressed || drop->get_type() != WT_SLIDER || !wxGetKeyState(WXK_SHIFT))
+    if (!drop.get() || drop.get() == &pressed || !drop->ends_route_line() || !wxGetKeyState(WXK_SHIFT))
         return;
     int x = 0;
     int y = 0;
@@ -122,7 +105,7 @@ void draw_route_line(const zvt_widget& pressed) {
 
 void draw_drag_overlay() {
     zvt_wptr<zvt_widget> pressed = global_widgetreg->get_pressed();
-    if (!pressed.get() || !has_pointer_overlay(pressed->get_type()))
+    if (!pressed.get() || !pressed->shows_drag_pointer())
         return;
     draw_route_line(*pressed);
     if (!pressed->is_mouse_near())

@@ -22,6 +22,10 @@ public:
     ~zvt_pivot() override;
 
     zvt_wtype get_type() const override { return WT_PIVOT; }
+    bool keeps_helptext_as_typed() const override { return false; }
+    bool shows_drag_pointer() const override { return false; }
+    bool is_spin_bindable() const override { return false; }
+    bool is_dragged_along() const override { return true; }
     void handle_event(t_mouseevent* event) override;
     // A 12 by 12 pixel square at the position, tinted red while selected.
     void draw() override;

@@ -13,6 +13,7 @@ public:
     zvt_radiobutton();
 
     zvt_wtype get_type() const override { return WT_RADIOBUTTON; }
+    bool keeps_helptext_as_typed() const override { return true; }
     void handle_event(t_mouseevent* event) override;
     void draw() override;
     // The "Radiobutton" element with "elements" (the cell count) and "value".

@@ -124,10 +124,6 @@ bool has_width(const t_widget_extents& e) {
     return e.x2 - e.x1 != 0.0f;
 }
 
-bool routable(zvt_wtype kind) {
-    return kind == WT_SLIDER || kind == WT_LISTBOX;
-}
-
 } // namespace
 
 zvt_route::zvt_route(const zvt_wptr<zvt_widget>& source, int saved_target_id, int load_context)
@@ -276,7 +272,7 @@ void zvt_route::handle_event(t_mouseevent* event) {
     case zvt_mousekind::drag: {
         // The bottom-left panel holds the deletion area.
         zvt_wptr<zvt_widget> drop = global_widgetreg->get_drop_target();
-        if (drop.get() && drop.get() != this && drop->get_type() == WT_LINKSUNTEN) {
+        if (drop.get() && drop.get() != this && drop->is_route_deletion_area()) {
             remove();
             return;
         }
@@ -327,7 +323,7 @@ void zvt_route::set_expression_editor(t_editor editor) {
 bool zvt_route::link_dropped(zvt_widget& dragged, const zvt_wptr<zvt_widget>& drop, bool shift) {
     if (!shift || !drop.get() || drop.get() == &dragged)
         return false;
-    if (!routable(dragged.get_type()) || !routable(drop->get_type()))
+    if (!dragged.is_routable() || !drop->is_routable())
         return false;
     dragged.add_route_to(drop);
     return true;

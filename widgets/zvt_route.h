@@ -58,6 +58,10 @@ public:
     // toggled.
     void draw() override;
     zvt_wtype get_type() const override { return WT_ROUTE; }
+    bool keeps_helptext_as_typed() const override { return false; }
+    bool shows_drag_pointer() const override { return false; }
+    bool is_spin_bindable() const override { return false; }
+    bool is_dragged_along() const override { return true; }
     // Released buttons: delete (id 0) removes the route, minimise (id 1)
     // hides it until an end is double-clicked again.
     void on_command(t_command command) override;

@@ -10,6 +10,12 @@
 class zvt_scrollbar : public zvt_slider {
 public:
     zvt_wtype get_type() const override { return WT_SCROLLBAR; }
+    bool keeps_helptext_as_typed() const override { return false; }
+    bool shows_drag_pointer() const override { return false; }
+    bool is_routable() const override { return false; }
+    bool starts_route_line() const override { return false; }
+    bool ends_route_line() const override { return false; }
+    bool is_spin_bindable() const override { return false; }
     void handle_event(t_mouseevent* event) override;
     void draw() override;
     void undo_step() override {}

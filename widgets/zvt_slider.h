@@ -14,6 +14,12 @@ public:
     zvt_slider();
 
     zvt_wtype get_type() const override { return WT_SLIDER; }
+    bool keeps_helptext_as_typed() const override { return true; }
+    bool shows_drag_pointer() const override { return true; }
+    bool is_routable() const override { return true; }
+    bool starts_route_line() const override { return true; }
+    bool ends_route_line() const override { return true; }
+    bool is_spin_bindable() const override { return true; }
     void handle_event(t_mouseevent* event) override;
     void draw() override;
     // The "Slider" element with "value", and "loval"/"hival" when they differ

@@ -69,8 +69,7 @@ void zvt_spinctrl::bind(const zvt_wptr<zvt_widget>& widget) {
         text.clear();
         return;
     }
-    const zvt_wtype kind = widget->get_type();
-    if (kind == WT_BUTTON || kind == WT_SLIDER)
+    if (widget->is_spin_bindable())
         bound = widget;
     if (!bound.get())
         return;

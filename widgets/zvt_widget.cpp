@@ -44,22 +44,6 @@ void set_box(t_widget_extents& box, float x1, float y1, float x2, float y2) {
     box.y2 = y2;
 }
 
-// Help texts of these kinds are captions the operator reads as typed; the
-// rest are translated.
-bool keeps_untranslated_helptext(zvt_wtype kind) {
-    switch (kind) {
-    case WT_BUTTON:
-    case WT_RADIOBUTTON:
-    case WT_CLIPBATCHRADIOBUTTON:
-    case WT_SLIDER:
-    case WT_LISTBOX:
-    case WT_CHOICE:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool comparison_holds(const wxString& op, double l, double r) {
     bool equal = std::fabs(l - r) < cond_tolerance;
     if (op == "==")
@@ -528,6 +512,38 @@ void zvt_widget::apply_stored_value() {
     set_value(float(stored_value));
 }
 
+bool zvt_widget::keeps_helptext_as_typed() const {
+    return false;
+}
+
+bool zvt_widget::shows_drag_pointer() const {
+    return false;
+}
+
+bool zvt_widget::is_dragged_along() const {
+    return false;
+}
+
+bool zvt_widget::is_routable() const {
+    return false;
+}
+
+bool zvt_widget::starts_route_line() const {
+    return false;
+}
+
+bool zvt_widget::ends_route_line() const {
+    return false;
+}
+
+bool zvt_widget::is_route_deletion_area() const {
+    return false;
+}
+
+bool zvt_widget::is_spin_bindable() const {
+    return false;
+}
+
 void zvt_widget::keep_undo_history(zvt_undohistory& history) {
     undo_history = &history;
 }
@@ -574,7 +590,7 @@ void zvt_widget::get_range(double& low, double& high) const {
 }
 
 void zvt_widget::set_helptext(const wxString& text) {
-    if (keeps_untranslated_helptext(get_type()) || !wxGetLocale()) {
+    if (keeps_helptext_as_typed() || !wxGetLocale()) {
         helptext = text;
         return;
     }

@@ -52,6 +52,26 @@ public:
 
     // The virtual operations, in their fixed order.
     virtual zvt_wtype get_type() const = 0;
+
+    // What callers ask of a widget's kind; each kind answers for itself.
+    // The help text is a caption shown as typed, not a text to translate.
+    virtual bool keeps_helptext_as_typed() const;
+    // While pressed and dragged away from the widget, a pointer of it follows
+    // the mouse.
+    virtual bool shows_drag_pointer() const;
+    // Dragged along under the mouse, so usually itself the nearest hit: its
+    // drop target is looked for beneath it.
+    virtual bool is_dragged_along() const;
+    // A Shift-drop of one routable widget on another joins them by a route.
+    virtual bool is_routable() const;
+    // While dragged with Shift over a widget that ends route lines, a line
+    // shows where the route would go.
+    virtual bool starts_route_line() const;
+    virtual bool ends_route_line() const;
+    // A route whose box is dragged onto this widget is deleted.
+    virtual bool is_route_deletion_area() const;
+    // A spin control may show and edit the scaled value.
+    virtual bool is_spin_bindable() const;
     virtual void set_x2(float x2);
     virtual void set_y2(float y2);
     // Sets both boxes; a held saved box is left alone.

@@ -1,7 +1,7 @@
 #pragma once
-// The kind every concrete widget reports. Callers compare kinds where they
-// must tell widgets apart (hint translation, the drag overlay, drop targets,
-// the programmable map's facets); the numbers are fixed, 0 and 43 unused.
+// The kind every concrete widget reports, for lookups by kind; what callers
+// need to know of a kind they ask the widget itself (zvt_widget's questions),
+// never by comparing numbers. The numbers are fixed, 0 and 43 unused.
 
 enum zvt_wtype : int {
     WT_BUTTON = 1,

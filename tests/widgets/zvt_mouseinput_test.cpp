@@ -127,23 +127,26 @@ TEST_F(zvt_mouseinput_test, AMoveWithNothingUnderTheMouseIsDropped) {
 }
 
 struct t_drop_case {
-    zvt_wtype pressed_kind;
+    bool dragged_along;
     bool over_both;
     bool drops_on_panel;
 };
 
 void PrintTo(const t_drop_case& c, std::ostream* os) {
-    *os << zvt_case_name("kind", int(c.pressed_kind), c.over_both ? "over_both" : "over_the_panel");
+    *os << zvt_case_name(c.dragged_along ? "dragged_along" : "in_place",
+                         c.over_both ? "over_both" : "over_the_panel");
 }
 
 class zvt_mouseinput_drop : public zvt_mouseinput_test, public testing::WithParamInterface<t_drop_case> {};
 
-// A widget is dragged from where it lies over a panel; pivots, routes and
-// clips are found first under the mouse, so they look past the nearest hit.
+// A widget is dragged from where it lies over a panel; widgets dragged along
+// (pivots, routes) are found first under the mouse, so they look past the
+// nearest hit.
 TEST_P(zvt_mouseinput_drop, TheDropTargetDependsOnThePressedKind) {
     const t_drop_case& c = GetParam();
     zvt_widgetprobe panel;
-    zvt_widgetprobe dragged(c.pressed_kind);
+    zvt_widgetprobe dragged;
+    dragged.dragged_along = c.dragged_along;
     panel.place(1, 1, 8, 8);
     dragged.place(3, 3, 5, 5);
     register_toplevel(panel);
@@ -153,15 +156,14 @@ TEST_P(zvt_mouseinput_drop, TheDropTargetDependsOnThePressedKind) {
     ASSERT_EQ(reg().get_pressed().get(), &dragged);
     mouse(zvt_mousebutton::none, zvt_mousekind::drag, c.over_both ? 4.5 : 7, c.over_both ? 4.5 : 7);
     EXPECT_EQ(reg().get_drop_target().get(), c.drops_on_panel ? &panel : nullptr)
-        << "kind " << c.pressed_kind << (c.over_both ? " over both" : " over the panel");
+        << (c.dragged_along ? "dragged along" : "in place")
+        << (c.over_both ? " over both" : " over the panel");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, zvt_mouseinput_drop,
-    testing::Values(t_drop_case{WT_PIVOT, true, true}, t_drop_case{WT_PIVOT, false, false},
-                    t_drop_case{WT_ROUTE, true, true}, t_drop_case{WT_SLIDER, true, false},
-                    t_drop_case{WT_SLIDER, false, true}, t_drop_case{WT_PRELOADSPACE, false, true}),
-    testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P(Cases, zvt_mouseinput_drop,
+                         testing::Values(t_drop_case{true, true, true}, t_drop_case{true, false, false},
+                                         t_drop_case{false, true, false}, t_drop_case{false, false, true}),
+                         testing::PrintToStringParamName());
 
 TEST_F(zvt_mouseinput_test, AnEnlargedWidgetReturns4000msLaterWhenTheMouseIsOutside) {
     zvt_widgetprobe w;
@@ -190,6 +192,7 @@ TEST_F(zvt_mouseinput_test, AnEnlargedWidgetStaysWhileTheMouseIsInsideIt) {
 
 TEST_F(zvt_mouseinput_test, ADraggedButtonShowsItsPointerOnceTheMouseIsFarFromIt) {
     zvt_widgetprobe button(WT_BUTTON);
+    button.drag_pointer = true;
     button.place(1, 1, 3, 3);
     button.colour[0] = 0.0f;
     register_toplevel(button);

@@ -11,7 +11,10 @@
 #include "control/zvt_iomidi.h"
 #include "core/zvt_config.h"
 #include "core/zvt_singleton.h"
+#include "media/zvt_linksunten.h"
+#include "widgets/zvt_listbox.h"
 #include "widgets/zvt_route.h"
+#include "widgets/zvt_scrollbar.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -294,7 +297,7 @@ TEST_F(zvt_route_test, TheDeleteButtonRemovesAndTheMinimiseButtonHides) {
 
 TEST_F(zvt_route_test, DraggingTheBoxOntoTheBottomLeftPanelDeletesTheRoute) {
     zvt_route& route = connect(source, target);
-    zvt_widgetprobe panel(WT_LINKSUNTEN);
+    zvt_linksunten panel;
     zvt_widgetprobe other(WT_PANEL);
     zvt_send_mouse(route, zvt_mousekind::press, 100, 100);
     registry.get().set_drop_target(zvt_wptr<zvt_widget>(&other));
@@ -359,8 +362,10 @@ TEST_F(zvt_route_test, ADoubleClickOpensTheExpressionEditor) {
 }
 
 TEST_F(zvt_route_test, ShiftDropsBetweenSlidersAndListBoxesMakeRoutes) {
-    zvt_widgetprobe list(WT_LISTBOX);
-    zvt_widgetprobe bar(WT_SCROLLBAR);
+    source.routable = true;
+    target.routable = true;
+    zvt_listbox list(0);
+    zvt_scrollbar bar;
     zvt_widgetprobe button(WT_BUTTON);
     EXPECT_FALSE(zvt_route::link_dropped(source, zvt_wptr<zvt_widget>(&list), false));
     EXPECT_FALSE(zvt_route::link_dropped(source, zvt_wptr<zvt_widget>(), true));

@@ -1,5 +1,6 @@
 #include "zvt_buttonfixture.h"
 
+#include "widgets/zvt_listbox.h"
 #include "widgets/zvt_scrollbar.h"
 #include "widgets/zvt_slider.h"
 #include "widgets/zvt_widgetregistry.h"
@@ -143,7 +144,7 @@ TEST_F(zvt_slider_test, UndoAndRedoWalkTheScaledValues) {
 
 TEST_F(zvt_slider_test, AShiftDropOnASliderOrListBoxMakesOneRoute) {
     zvt_slider dragged, other;
-    zvt_widgetprobe list(WT_LISTBOX);
+    zvt_listbox list(0);
     registry.get().set_drop_target(zvt_wptr<zvt_widget>(&other));
     dragged.release(true);
     dragged.release(true);

@@ -1,12 +1,28 @@
 #include "zvt_widgetprobe.h"
 
 #include "media/zvt_linksunten.h"
+#include "widgets/zvt_clipbatchradiobutton.h"
+#include "widgets/zvt_enumeratebutton.h"
+#include "widgets/zvt_intcontrol.h"
+#include "widgets/zvt_layerslider.h"
+#include "widgets/zvt_listbox.h"
+#include "widgets/zvt_pivot.h"
+#include "widgets/zvt_radiobox.h"
+#include "widgets/zvt_radiobutton.h"
+#include "widgets/zvt_route.h"
+#include "widgets/zvt_scrollbar.h"
+#include "widgets/zvt_spinctrl.h"
+#include "widgets/zvt_textbutton.h"
+#include "widgets/zvt_toggleabletextbutton.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -242,6 +258,50 @@ TEST_F(zvt_widget_test, BaseEventHandlingSetsPressedToggledHoverAndTheHint) {
     event(zvt_mousekind(7));
     EXPECT_TRUE(w.is_hovered());
     global_linksunten = nullptr;
+}
+
+// What each kind tells its callers, one letter a question: H help text kept
+// as typed, P drag pointer, A dragged along, R routable, S and E start and
+// end of the route line, D route deletion area, B bindable by a spin control.
+std::string answers_of(const zvt_widget& w) {
+    std::string text;
+    const std::pair<char, bool> answers[] = {
+        {'H', w.keeps_helptext_as_typed()}, {'P', w.shows_drag_pointer()},
+        {'A', w.is_dragged_along()},        {'R', w.is_routable()},
+        {'S', w.starts_route_line()},       {'E', w.ends_route_line()},
+        {'D', w.is_route_deletion_area()},  {'B', w.is_spin_bindable()}};
+    for (const auto& [letter, yes] : answers)
+        text += yes ? letter : '.';
+    return text;
+}
+
+TEST_F(zvt_widget_test, EachKindAnswersWhatCallersAskOfIt) {
+    zvt_widgetprobe source(WT_SLIDER), target(WT_SLIDER);
+    zvt_button button;
+    zvt_textbutton text;
+    zvt_enumeratebutton enumerate;
+    zvt_choice choice;
+    zvt_toggleabletextbutton toggle;
+    zvt_intcontrol integer;
+    zvt_pivot pivot;
+    zvt_route route{zvt_wptr<zvt_widget>(&source), zvt_wptr<zvt_widget>(&target)};
+    zvt_radiobutton radio;
+    zvt_clipbatchradiobutton batch;
+    zvt_radiobox box(2, 0);
+    zvt_slider slider;
+    zvt_layerslider layer_slider;
+    zvt_scrollbar bar;
+    zvt_listbox list(0);
+    zvt_spinctrl spin;
+    zvt_linksunten panel;
+    const std::vector<std::pair<const zvt_widget*, const char*>> kinds = {
+        {&button, "HP.....B"},       {&text, "HP.....B"},    {&enumerate, "HP.....B"}, {&choice, "H......."},
+        {&toggle, "H......."},       {&integer, "........"}, {&pivot, "..A....."},     {&route, "..A....."},
+        {&radio, "H......."},        {&batch, "HP......"},   {&box, "........"},       {&slider, "HP.RSE.B"},
+        {&layer_slider, "HP.RSE.B"}, {&bar, "........"},     {&list, "H..R...."},      {&spin, "........"},
+        {&panel, "......D."}};
+    for (const auto& [widget, expected] : kinds)
+        EXPECT_EQ(answers_of(*widget), expected) << "kind " << widget->get_type();
 }
 
 } // namespace

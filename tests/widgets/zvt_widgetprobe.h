@@ -49,6 +49,10 @@ public:
     explicit zvt_widgetprobe(zvt_wtype kind = WT_PANEL) : kind(kind) {}
 
     zvt_wtype get_type() const override { return kind; }
+    // The kind questions, answered as the test sets them.
+    bool is_dragged_along() const override { return dragged_along; }
+    bool shows_drag_pointer() const override { return drag_pointer; }
+    bool is_routable() const override { return routable; }
 
     void handle_event(t_mouseevent* event) override {
         log.push_back(zvt_mousekind_name(event->kind));
@@ -89,6 +93,9 @@ public:
     }
 
     zvt_wtype kind;
+    bool dragged_along = false;
+    bool drag_pointer = false;
+    bool routable = false;
     float colour[3] = {1.0f, 1.0f, 1.0f};
     std::vector<std::string> log;
     std::vector<t_mouseevent> events;
