@@ -377,7 +377,7 @@ TEST_F(glcanvas_test, without_a_wheel_target_a_notch_scrolls_the_open_list_under
     under_mouse.set_items(items);
     elsewhere.set_items(items);
     // The mouse moving over row 1 makes its text the choice's hover text.
-    under_mouse.on_command(t_command{11.0f, 0.0f, 0.0f, -2.0f});
+    under_mouse.on_command(t_command{11.0f, 0.0f, 0.0f, float(int(zvt_mousekind::move))});
     wxMouseEvent event(wxEVT_MOUSEWHEEL);
     event.m_wheelRotation = -120;
     event.m_wheelDelta = 120;

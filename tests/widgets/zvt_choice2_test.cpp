@@ -176,16 +176,16 @@ TEST_F(zvt_choice2_test, RowCommandsWithoutATextOrOutsideTheRowsChangeNothing) {
     list = numbered(4);
     choice->set_items(list);
     target.commands.clear();
-    for (const t_command& c :
-         {t_command{15, 0, 0, 1}, t_command{9, 0, 0, -2}, t_command{18, 0, 0, -2}, t_command{0, 0, 0, 1}})
+    for (const t_command& c : {zvt_command(15, zvt_mousekind::release), zvt_command(9, zvt_mousekind::move),
+                               zvt_command(18, zvt_mousekind::move), zvt_command(0, zvt_mousekind::release)})
         choice->on_command(c);
     EXPECT_TRUE(target.commands.empty());
     EXPECT_EQ(selection(), "item 0");
     EXPECT_TRUE(choice->get_caption().empty());
 
-    choice->on_command(t_command{12, 0, 0, -2});
+    choice->on_command(zvt_command(12, zvt_mousekind::move));
     EXPECT_EQ(choice->get_caption().ToStdString(), "item 2");
-    choice->on_command(t_command{12, 0, 0, 3});
+    choice->on_command(zvt_command(12, zvt_mousekind::other_in_use));
     EXPECT_TRUE(choice->get_caption().empty());
     EXPECT_EQ(commands_of(target), (zvt_commands{{id, 0, 0, -2}, {id, 0, 0, 3}}));
 }
@@ -266,7 +266,7 @@ TEST_F(zvt_choice2_test, AWheelStepScrollsOnlyTheListsTheMouseRestsOn) {
     zvt_choice2 other;
     other.set_items(other_list);
     choice->set_items(list);
-    choice->on_command(t_command{12, 0, 0, -2});
+    choice->on_command(zvt_command(12, zvt_mousekind::move));
     zvt_scrollbar& bar = choice->get_scrollbar();
     bar.set_value(0.85f);
     zvt_choice2::scroll_open_lists(true);
@@ -277,7 +277,7 @@ TEST_F(zvt_choice2_test, AWheelStepScrollsOnlyTheListsTheMouseRestsOn) {
     EXPECT_NEAR(bar.get_value(), 0.9f, 1e-6);
     EXPECT_FLOAT_EQ(other.get_scrollbar().get_value(), 1.0f);
 
-    choice->on_command(t_command{12, 0, 0, 3});
+    choice->on_command(zvt_command(12, zvt_mousekind::other_in_use));
     zvt_choice2::scroll_open_lists(false);
     EXPECT_NEAR(bar.get_value(), 0.9f, 1e-6);
 }
@@ -288,7 +288,7 @@ TEST_F(zvt_choice2_test, RefreshAllRelabelsTheLivingChoicesOnly) {
         wxArrayString gone_list = numbered(5);
         auto gone = std::make_unique<zvt_choice2>();
         gone->set_items(gone_list);
-        gone->on_command(t_command{11, 0, 0, -2});
+        gone->on_command(zvt_command(11, zvt_mousekind::move));
         gone.reset();
     }
     list[0] = "renamed";

@@ -22,7 +22,7 @@ protected:
         paint();
     }
 
-    static t_command release_of(int button) { return t_command{float(button), 0, 0, 1}; }
+    static t_command release_of(int button) { return zvt_command(float(button), zvt_mousekind::release); }
 
     void event(zvt_mousekind kind, int y) { zvt_send_mouse(*control, kind, 0, y); }
     // A press at y 0 and a drag by dy pixels.
@@ -68,7 +68,7 @@ TEST_F(zvt_intcontrol_test, StepsAreClampedToTheRangeAndReported) {
     control->on_command(release_of(0));
     EXPECT_EQ(control->value, 30000);
     EXPECT_EQ(commands_of(target), (zvt_commands{{id, 0, 0, 2}}));
-    control->on_command(t_command{0, 0, 0, 0});
+    control->on_command(zvt_command(0, zvt_mousekind::press));
     control->on_command(release_of(1));
     EXPECT_EQ(control->value, 29750);
     control->set_label("Fade");

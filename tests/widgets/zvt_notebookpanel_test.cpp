@@ -41,7 +41,7 @@ protected:
     }
 
     static void release_tab(zvt_testnotebook& n, int index) {
-        n.on_command(t_command{float(index), 0, 0, 1});
+        n.on_command(zvt_command(float(index), zvt_mousekind::release));
     }
 
     zvt_pageowner owner;

@@ -45,7 +45,7 @@ protected:
     void drag_handle_to(float x, float y) {
         handle().transX = x;
         handle().transY = y;
-        panel->on_command(t_command{0, 0, 0, -1});
+        panel->on_command(zvt_command(0, zvt_mousekind::drag));
     }
 
     std::unique_ptr<zvt_panel> panel;
@@ -98,8 +98,8 @@ TEST_F(zvt_panel_test, TheHandleIsClampedToTheProgrammedWidthAndTheCanvasLimits)
     }
     // Only a drag of the handle's command id resizes.
     handle().transX = 50;
-    panel->on_command(t_command{1, 0, 0, -1});
-    panel->on_command(t_command{0, 0, 0, 1});
+    panel->on_command(zvt_command(1, zvt_mousekind::drag));
+    panel->on_command(zvt_command(0, zvt_mousekind::release));
     EXPECT_FLOAT_EQ(box().x2, 9.0f);
 }
 

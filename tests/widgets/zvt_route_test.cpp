@@ -281,16 +281,16 @@ TEST_F(zvt_route_test, TheDeleteButtonRemovesAndTheMinimiseButtonHides) {
     zvt_send_mouse(target, zvt_mousekind::double_click);
     ASSERT_TRUE(source.is_toggled() && target.is_toggled());
     // Only a released button counts.
-    route.on_command(t_command{1.0f, 0.0f, 0.0f, 0.0f});
+    route.on_command(zvt_command(1.0f, zvt_mousekind::press));
     EXPECT_TRUE(source.is_toggled());
-    route.on_command(t_command{1.0f, 0.0f, 0.0f, 1.0f});
+    route.on_command(zvt_command(1.0f, zvt_mousekind::release));
     EXPECT_FALSE(source.is_toggled());
     EXPECT_FALSE(target.is_toggled());
     EXPECT_EQ(source.get_outgoing_route_count(), 1u);
 
-    route.on_command(t_command{0.0f, 0.0f, 0.0f, 0.0f});
+    route.on_command(zvt_command(0.0f, zvt_mousekind::press));
     EXPECT_EQ(source.get_outgoing_route_count(), 1u);
-    route.on_command(t_command{0.0f, 0.0f, 0.0f, 1.0f});
+    route.on_command(zvt_command(0.0f, zvt_mousekind::release));
     EXPECT_EQ(source.get_outgoing_route_count(), 0u);
     EXPECT_EQ(target.get_incoming_route_count(), 0u);
 }

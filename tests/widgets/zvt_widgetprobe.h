@@ -152,6 +152,11 @@ inline t_mouseevent zvt_mouse_event(zvt_mousekind kind, int x = 0, int y = 0,
     return e;
 }
 
+// A command as a widget sends it when a mouse event of that kind raised it.
+inline t_command zvt_command(float command_id, zvt_mousekind kind) {
+    return t_command{command_id, 0.0f, 0.0f, float(int(kind))};
+}
+
 // Hands a widget that event directly, past the registry.
 inline void zvt_send_mouse(zvt_widget& w, zvt_mousekind kind, int x = 0, int y = 0,
                            const t_widget_extents& box = {}) {
