@@ -25,6 +25,8 @@ public:
     // The face; while on, a square among partners or a cross alone.
     void draw() override;
     zvt_wtype get_type() const override { return WT_CHOICE; }
+    // Its caption stays as typed, like a button's, but it has no drag pointer
+    // and no spin control binds to it.
     bool shows_drag_pointer() const override { return false; }
     bool is_spin_bindable() const override { return false; }
     // Switching on switches every living partner off, each telling its own

@@ -16,6 +16,7 @@ public:
     void handle_event(t_mouseevent* event) override;
     void draw() override;
     zvt_wtype get_type() const override { return WT_INTCONTROL; }
+    // A button of its own kind: none of the plain button's answers.
     bool keeps_helptext_as_typed() const override { return false; }
     bool shows_drag_pointer() const override { return false; }
     bool is_spin_bindable() const override { return false; }

@@ -22,6 +22,7 @@ public:
     ~zvt_pivot() override;
 
     zvt_wtype get_type() const override { return WT_PIVOT; }
+    // A button of its own kind: none of the plain button's answers.
     bool keeps_helptext_as_typed() const override { return false; }
     bool shows_drag_pointer() const override { return false; }
     bool is_spin_bindable() const override { return false; }

@@ -10,6 +10,7 @@
 class zvt_scrollbar : public zvt_slider {
 public:
     zvt_wtype get_type() const override { return WT_SCROLLBAR; }
+    // A slider only in how it is drawn and dragged, none of its answers.
     bool keeps_helptext_as_typed() const override { return false; }
     bool shows_drag_pointer() const override { return false; }
     bool is_routable() const override { return false; }
