@@ -11,6 +11,9 @@ public:
     zvt_mapfacet() = default;
 
     zvt_wtype get_type() const override { return WT_MAPFACET; }
+    // Dragged like a slider: the pointer overlay and the route line.
+    bool shows_drag_pointer() const override { return true; }
+    bool starts_route_line() const override { return true; }
 
     // Called by the device for every event delivered for the facet's keys.
     void on_input(float value);

@@ -59,7 +59,7 @@ TEST_F(iokeyboard_test, nothing_is_posted_while_a_spin_control_has_the_focus) {
     {
         zvt_spinctrl field;
         t_mouseevent press;
-        press.kind = 0;
+        press.kind = zvt_mousekind::press;
         field.handle_event(&press);
         ASSERT_EQ(zvt_spinctrl::get_focused(), &field);
         keyboard.on_key(key('B'), true);

@@ -1,6 +1,7 @@
 #include "zvt_widgetprobe.h"
 
 #include "media/zvt_linksunten.h"
+#include "control/zvt_mapfacet.h"
 #include "widgets/zvt_clipbatchradiobutton.h"
 #include "widgets/zvt_enumeratebutton.h"
 #include "widgets/zvt_intcontrol.h"
@@ -294,12 +295,13 @@ TEST_F(zvt_widget_test, EachKindAnswersWhatCallersAskOfIt) {
     zvt_listbox list(0);
     zvt_spinctrl spin;
     zvt_linksunten panel;
+    zvt_mapfacet facet;
     const std::vector<std::pair<const zvt_widget*, const char*>> kinds = {
         {&button, "HP.....B"},       {&text, "HP.....B"},    {&enumerate, "HP.....B"}, {&choice, "H......."},
         {&toggle, "H......."},       {&integer, "........"}, {&pivot, "..A....."},     {&route, "..A....."},
         {&radio, "H......."},        {&batch, "HP......"},   {&box, "........"},       {&slider, "HP.RSE.B"},
         {&layer_slider, "HP.RSE.B"}, {&bar, "........"},     {&list, "H..R...."},      {&spin, "........"},
-        {&panel, "......D."}};
+        {&panel, "......D."},        {&facet, ".P..S..."}};
     for (const auto& [widget, expected] : kinds)
         EXPECT_EQ(answers_of(*widget), expected) << "kind " << widget->get_type();
 }
