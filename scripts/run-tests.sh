@@ -12,7 +12,8 @@ echo "== tests, release build"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 echo "== tests, sanitizer build"
-# The toolkit's own allocations that live until exit would drown a leak report.
-export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
+# Leaks fail the run; the libraries' own blocks kept until exit are suppressed.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir build-asan --output-on-failure -j "$jobs"

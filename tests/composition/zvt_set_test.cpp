@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -24,7 +25,7 @@ const char* const two_patches =
 class set_test : public testing::Test {
 protected:
     void SetUp() override {
-        set = new zvt_set(0);
+        set = std::make_unique<zvt_set>(0);
         zvt_testenv::write_file(file("two.zvs"), two_patches);
     }
     std::string file(const std::string& name) const { return folder + "/" + name; }
@@ -34,9 +35,9 @@ protected:
     zvt_scriptedanswerer answers;
     zvt_questions::scoped_answerer installed{answers};
     zvt_logcapture log{true};
-    // Dies first, and the set with it.
     zvt_registryscope registry;
-    zvt_set* set = nullptr;
+    // Dies first: a widget must go before its registry.
+    std::unique_ptr<zvt_set> set;
 };
 
 TEST_F(set_test, a_set_file_keeps_every_patch_through_load_and_save) {

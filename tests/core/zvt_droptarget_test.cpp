@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -37,7 +38,8 @@ TEST(droptarget, a_dropped_set_file_is_loaded_and_a_folder_named_like_one_is_not
     zvt_testenv::write_file(folder + "/tour.zvs",
                             "<ZentravisSet_V2_0><ZentravisPatch_V2_0 n=\"1\"/></ZentravisSet_V2_0>");
     zvt_registryscope registry;
-    global_set = new zvt_set(0);
+    auto set = std::make_unique<zvt_set>(0);
+    global_set = set.get();
 
     zvt_droptarget target;
     wxArrayString names;
