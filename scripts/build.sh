@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
-# Configures and builds one build folder.
-#   scripts/build.sh [release|asan|tsan]
+# Configures and builds one build folder, whole or only the targets named.
+#   scripts/build.sh [release|asan|tsan] [target ...]
 # release -> build/, asan -> build-asan/ (AddressSanitizer + UndefinedBehaviorSanitizer),
 # tsan -> build-tsan/ (ThreadSanitizer, for the threaded code's tests; run by hand).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 flavour="${1:-release}"
+shift || true
+targets=()
+for target in "$@"; do targets+=(--target "$target"); done
 case "$flavour" in
   release) dir=build; extra=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
   asan) dir=build-asan; extra=(-DCMAKE_BUILD_TYPE=Debug -DZVT_SANITIZE=ON -DZVT_BUILD_BENCH=OFF) ;;
   tsan) dir=build-tsan; extra=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DZVT_TSAN=ON -DZVT_BUILD_BENCH=OFF) ;;
-  *) echo "usage: $0 [release|asan|tsan]" >&2; exit 2 ;;
+  *) echo "usage: $0 [release|asan|tsan] [target ...]" >&2; exit 2 ;;
 esac
 
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/zentravis-ccache}"
@@ -24,4 +27,4 @@ jobs="${ZVT_JOBS:-$(nproc)}"
 if [ ! -f "$dir/build.ninja" ]; then
   cmake -S . -B "$dir" -G Ninja "${extra[@]}"
 fi
-cmake --build "$dir" -j "$jobs"
+cmake --build "$dir" -j "$jobs" "${targets[@]}"

@@ -5,7 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
-bash scripts/build.sh release
+# Only the program and its Resources: the tests and benchmarks are the test
+# command's to build.
+bash scripts/build.sh release zentravis
 
 export GDK_BACKEND=x11
 if [ -n "${DISPLAY:-}" ]; then
