@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test twice under one
 # virtual display: once in the normal build, once with AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer; then runs each fuzz target for a few seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,4 +9,6 @@ bash scripts/install-deps.sh
 bash scripts/build.sh release
 bash scripts/build.sh asan
 
-exec xvfb-run -a -s "-screen 0 1920x1080x24" bash scripts/run-tests.sh
+xvfb-run -a -s "-screen 0 1920x1080x24" bash scripts/run-tests.sh
+echo "== fuzz targets"
+bash scripts/fuzz.sh 5

@@ -1,0 +1,46 @@
+// Show files: whatever bytes a show file holds, reading it never fails
+// harder than a report, and a show file read is written back so that it
+// reads to the same member paths and writes the same bytes again.
+#include "zvt_fuzzsupport.h"
+
+#include "core/zvt_showfile.h"
+
+#include <optional>
+#include <string>
+
+namespace {
+
+std::string members_of(const zvt_showfile& showfile) {
+    std::string text;
+    for (int which = 0; which < zvt_showfile::member_count; ++which)
+        text += std::string(zvt_showfile::attribute_name(zvt_showfile::member(which))) + "=\"" +
+                showfile.get(zvt_showfile::member(which)).utf8_string() + "\"\n";
+    return text;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    zvt_fuzz::start();
+    zvt_fuzz::hold_settings();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string input = zvt_fuzz::scratch("input.zvtshowfile");
+    const std::string saved = zvt_fuzz::scratch("saved.zvtshowfile");
+    const std::string saved_again = zvt_fuzz::scratch("again.zvtshowfile");
+    zvt_fuzz::write_file(input, zvt_fuzz::text_of(data, size));
+    const std::optional<zvt_showfile> read = zvt_showfile::read(input);
+    if (!read)
+        return 0;
+    zvt_fuzz::require(read->write(saved), "a show file read can be written");
+    const std::optional<zvt_showfile> back = zvt_showfile::read(saved);
+    zvt_fuzz::require(back.has_value(), "a written show file reads back", zvt_fuzz::read_file(saved));
+    zvt_fuzz::require(members_of(*back) == members_of(*read), "a written show file keeps every member path",
+                      members_of(*read) + "---\n" + members_of(*back));
+    zvt_fuzz::require(back->write(saved_again) &&
+                          zvt_fuzz::read_file(saved_again) == zvt_fuzz::read_file(saved),
+                      "writing what was read back writes the same bytes", zvt_fuzz::read_file(saved));
+    return 0;
+}

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of fuzz/ (build-fuzz/, clang) and runs each for
+# a fixed time, ZVT_JOBS at once, starting from the seeds in fuzz/corpus/.
+#   scripts/fuzz.sh [seconds per target] [target ...]
+# The test command runs them for a few seconds each; give more by hand. New
+# inputs the fuzzers keep stay in build-fuzz/corpus/; an input that breaks a
+# target is written to build-fuzz/findings/ and fails the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds="${1:-5}"
+shift || true
+jobs="${ZVT_JOBS:-$(nproc)}"
+
+bash scripts/build.sh fuzz
+
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  for program in build-fuzz/fuzz/fuzz_*; do targets+=("$(basename "$program" | sed 's/^fuzz_//')"); done
+fi
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+mkdir -p build-fuzz/findings build-fuzz/logs
+
+run_target() {
+  local name="$1"
+  local corpus="build-fuzz/corpus/$name"
+  mkdir -p "$corpus"
+  # The first directory collects what the run finds; the seeds are only read.
+  build-fuzz/fuzz/fuzz_"$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="build-fuzz/findings/$name-" \
+    "$corpus" "fuzz/corpus/$name" >"build-fuzz/logs/$name.log" 2>&1
+}
+
+failed=()
+declare -A running=()
+finish_one() {
+  local pid
+  wait -n -p pid || true
+  local name="${running[$pid]}"
+  unset "running[$pid]"
+  if grep -q "^Done [0-9]* runs" "build-fuzz/logs/$name.log"; then
+    echo "== fuzz $name: $(grep -m1 '^stat::number_of_executed_units' "build-fuzz/logs/$name.log" | awk '{print $2}') inputs, no finding"
+  else
+    echo "== fuzz $name: FAILED"
+    grep -A4 "property does not hold\|ERROR: \|runtime error\|Test unit written" "build-fuzz/logs/$name.log" | head -40 || true
+    failed+=("$name")
+  fi
+}
+
+for name in "${targets[@]}"; do
+  while [ ${#running[@]} -ge "$jobs" ]; do finish_one; done
+  run_target "$name" &
+  running[$!]="$name"
+done
+while [ ${#running[@]} -gt 0 ]; do finish_one; done
+
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "fuzz targets that found a fault: ${failed[*]} (inputs in build-fuzz/findings/, logs in build-fuzz/logs/)"
+  exit 1
+fi
