@@ -28,8 +28,9 @@ void remove_temp_root() {
 } // namespace
 
 void start() {
-    char pattern[] = "/tmp/zvt_fuzz_XXXXXX";
-    if (!mkdtemp(pattern)) {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/zvt_fuzz_XXXXXX";
+    if (!mkdtemp(pattern.data())) {
         std::perror("zvt_fuzz: mkdtemp");
         std::abort();
     }

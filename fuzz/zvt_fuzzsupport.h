@@ -11,7 +11,8 @@
 namespace zvt_fuzz {
 
 // Once, from LLVMFuzzerInitialize: starts the toolkit's base and points
-// ZENTRAVIS_RESOURCES at a fresh temporary folder, removed at exit.
+// ZENTRAVIS_RESOURCES at a fresh folder below $TMPDIR (or /tmp), removed
+// at exit.
 void start();
 // Keeps the settings store alive for the whole run, so that each error
 // report does not load and save config.xml anew.
