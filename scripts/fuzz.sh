@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of fuzz/ (build-fuzz/, clang) and runs each for
-# a fixed time, ZVT_JOBS at once, starting from the seeds in fuzz/corpus/.
+# a fixed time, ZVT_JOBS at once, starting from the seeds in fuzz/corpus/ and
+# those this script makes.
 #   scripts/fuzz.sh [seconds per target] [target ...]
 # The test command runs them for a few seconds each; give more by hand. New
 # inputs the fuzzers keep stay in build-fuzz/corpus/; an input that breaks a
@@ -28,14 +29,23 @@ mkdir -p build-fuzz/findings build-fuzz/logs
 # costs nothing.
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 
+# Too large to check in: a document nested 100,000 levels deep, which every
+# reader of our XML documents must refuse rather than recurse into.
+for name in config showfile mappingfile; do
+  mkdir -p "build-fuzz/seeds/$name"
+  [ -f "build-fuzz/seeds/$name/deep.xml" ] || printf '<a>%.0s' $(seq 100000) >"build-fuzz/seeds/$name/deep.xml"
+done
+
 run_target() {
   local name="$1"
   local corpus="build-fuzz/corpus/$name"
   mkdir -p "$corpus"
+  local seeds=("fuzz/corpus/$name")
+  [ -d "build-fuzz/seeds/$name" ] && seeds+=("build-fuzz/seeds/$name")
   # The first directory collects what the run finds; the seeds are only read.
   build-fuzz/fuzz/fuzz_"$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="build-fuzz/findings/$name-" \
-    "$corpus" "fuzz/corpus/$name" >"build-fuzz/logs/$name.log" 2>&1
+    "$corpus" "${seeds[@]}" >"build-fuzz/logs/$name.log" 2>&1
 }
 
 failed=()
