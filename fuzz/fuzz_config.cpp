@@ -1,7 +1,7 @@
 // The settings file: whatever bytes config.xml holds, the program starts. A
-// file it cannot read is kept aside whole, and what a start saves loads at
-// the next start without being set aside and saves the same bytes again, so
-// no setting is lost between runs.
+// file it cannot read is kept aside whole, and what a start saves is UTF-8,
+// loads at the next start without being set aside and saves the same bytes
+// again, so no setting is lost between runs.
 #include "zvt_fuzzsupport.h"
 
 #include "core/zvt_config.h"
@@ -57,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         remove_set_aside_files();
     }
     const std::string saved = zvt_fuzz::read_file(settings_file());
+    zvt_fuzz::require(zvt_fuzz::valid_utf8(saved), "the settings file is saved as UTF-8", saved);
     start_and_exit();
     zvt_fuzz::require(set_aside_files().empty(), "a saved settings file loads at the next start", saved);
     const std::string saved_again = zvt_fuzz::read_file(settings_file());

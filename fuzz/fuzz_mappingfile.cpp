@@ -1,6 +1,6 @@
 // Mapping files (keyboard, MIDI and DMX mappings, also named by show files):
-// a file that loads becomes the current set, and that set saved loads back
-// to the same set and saves the same bytes again.
+// a file that loads becomes the current set, and that set is saved as UTF-8,
+// loads back to the same set and saves the same bytes again.
 #include "zvt_fuzzsupport.h"
 
 #include "control/zvt_iobase.h"
@@ -44,6 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     const std::string loaded = printed(device.current_config_element());
     zvt_fuzz::require(device.save(saved), "a loaded set can be saved");
+    zvt_fuzz::require(zvt_fuzz::valid_utf8(zvt_fuzz::read_file(saved)), "a mapping file is saved as UTF-8",
+                      zvt_fuzz::read_file(saved));
     zvt_fuzz::require(device.load(saved), "a saved mapping file loads", zvt_fuzz::read_file(saved));
     zvt_fuzz::require(printed(device.current_config_element()) == loaded,
                       "a saved mapping file loads the same set",

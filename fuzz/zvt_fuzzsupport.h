@@ -29,6 +29,9 @@ std::string read_file(const std::string& path);
 bool file_exists(const std::string& path);
 
 std::string text_of(const uint8_t* data, std::size_t size);
+// Well-formed UTF-8: no stray or missing continuation bytes, no overlong
+// forms, surrogates or code points past U+10FFFF.
+bool valid_utf8(const std::string& text);
 
 // Prints what should have held and the values that show it did not, then
 // aborts.
