@@ -21,8 +21,15 @@
 
 namespace {
 
-// Past the last code the toolkit names.
-constexpr int code_range = WXK_SPECIAL20 + 64;
+// The codes the toolkit sends: characters below 256, its named keys from
+// WXK_START on, and some room past the last one it names.
+constexpr int character_codes = 256;
+constexpr int named_codes = WXK_SPECIAL20 + 64 - WXK_START;
+
+int current_code(const uint8_t* record) {
+    const int raw = (record[0] | record[1] << 8) % (character_codes + named_codes);
+    return raw < character_codes ? raw : WXK_START + raw - character_codes;
+}
 constexpr std::size_t record_size = 3;
 constexpr std::size_t longest_text = 7;
 
@@ -34,12 +41,12 @@ public:
 
 // The character the toolkit gives with the key, WXK_NONE for keys that
 // produce none.
-wxChar character_of(int current_code) {
-    if (current_code >= ' ' && current_code < WXK_DELETE)
-        return wxChar(current_code);
-    if (current_code >= WXK_NUMPAD0 && current_code <= WXK_NUMPAD9)
-        return wxChar('0' + current_code - WXK_NUMPAD0);
-    switch (current_code) {
+wxChar character_of(int code) {
+    if (code >= ' ' && code < WXK_DELETE)
+        return wxChar(code);
+    if (code >= WXK_NUMPAD0 && code <= WXK_NUMPAD9)
+        return wxChar('0' + code - WXK_NUMPAD0);
+    switch (code) {
     case WXK_NUMPAD_DECIMAL:
         return '.';
     case WXK_NUMPAD_ADD:
@@ -105,7 +112,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<int> codes;
     for (std::size_t i = 0; i + record_size <= size; i += record_size)
-        codes.push_back((data[i] | data[i + 1] << 8) % code_range);
+        codes.push_back(current_code(data + i));
     check_classic_codes(codes);
 
     bound_slider slider;
