@@ -10,6 +10,7 @@
 #include "zvt_fuzzsupport.h"
 
 #include "core/zvt_globals.h"
+#include "core/zvt_xmlfile.h"
 #include "tests/support/zvt_registryscope.h"
 #include "widgets/zvt_route.h"
 
@@ -83,15 +84,15 @@ void check_route(const wxString& formula) {
 
     TiXmlDocument saved;
     source.save_xml(&saved);
-    TiXmlPrinter printer;
-    saved.Accept(&printer);
+    const std::string written = zvt_xmlfile::print(saved);
     TiXmlDocument loaded;
-    loaded.Parse(printer.CStr());
+    wxString error;
+    zvt_fuzz::require(zvt_xmlfile::parse(written, loaded, error), "a saved route reads back", written);
     counting_widget reloaded;
     reloaded.load_xml(loaded.RootElement(), 1);
     zvt_route* again = reloaded.get_outgoing_route(0).get();
     zvt_fuzz::require(again && again->get_formula() == route->get_formula(),
-                      "a saved route loads back with its formula", printer.CStr());
+                      "a saved route loads back with its formula", written);
 }
 
 void check_condition(const wxString& left, const char* comparison, const wxString& right, float value) {

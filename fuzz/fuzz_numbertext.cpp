@@ -108,7 +108,9 @@ void check_writing(double value, int decimals, int integer) {
                       text + " where printf writes " + c_library::print("%.*g", value, 6));
     const std::optional<double> back = zvt_numbertext::to_double(text.c_str());
     zvt_fuzz::require(back.has_value(), "a written number reads back", text);
-    zvt_fuzz::require(zvt_numbertext::from_double(*back) == text,
+    // A text just below the smallest normal number reads back subnormal,
+    // which the process's mode writes as zero (see below).
+    zvt_fuzz::require(subnormal(*back) || zvt_numbertext::from_double(*back) == text,
                       "a written number reads back to the same text", text);
     const std::string fixed = zvt_numbertext::from_double_fixed(value, decimals);
     zvt_fuzz::require(fixed == c_library::print("%.*f", value, decimals),
@@ -133,8 +135,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::memcpy(&value, data, sizeof value);
         std::memcpy(&integer, data + sizeof value, sizeof integer);
         // SoundTouch's library, built with fast math, switches the whole
-        // process to treating subnormal numbers as zero when it loads; the
-        // C library's printf still writes them from their bits.
+        // process to treating subnormal numbers as zero when it loads (the
+        // program links it too); the C library's printf still writes them
+        // from their bits.
         if (!subnormal(value))
             check_writing(value, data[sizeof value + sizeof integer] % 20, integer);
     }

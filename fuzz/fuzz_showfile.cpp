@@ -5,6 +5,7 @@
 #include "zvt_fuzzsupport.h"
 
 #include "core/zvt_showfile.h"
+#include "core/zvt_xmlfile.h"
 
 #include <tinyxml.h>
 
@@ -21,10 +22,11 @@ std::string members_of(const zvt_showfile& showfile) {
     return text;
 }
 
-// Every member path the file names, by TinyXML's reading of the same bytes.
+// Every member path the file names, as the document reader reads the bytes.
 void check_no_path_lost(const std::string& path, const zvt_showfile& read) {
     TiXmlDocument document;
-    document.LoadFile(path);
+    wxString error;
+    zvt_xmlfile::load(wxString::FromUTF8(path), document, error);
     const TiXmlElement* root = document.FirstChildElement("zvt_showfile");
     const TiXmlElement* files = root ? root->FirstChildElement("showfilemembers") : nullptr;
     for (int which = 0; files && which < zvt_showfile::member_count; ++which) {

@@ -6,6 +6,7 @@
 // loaded again.
 #include "zvt_fuzzsupport.h"
 
+#include "core/zvt_xmlfile.h"
 #include "tests/support/zvt_registryscope.h"
 #include "widgets/zvt_button.h"
 #include "widgets/zvt_listbox.h"
@@ -88,18 +89,22 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TiXmlDocument input;
-    input.Parse(zvt_fuzz::text_of(data, size).c_str());
-    const TiXmlElement* root = input.RootElement();
-    if (!root)
+    wxString error;
+    if (!zvt_xmlfile::parse(zvt_fuzz::text_of(data, size), input, error) || !input.RootElement())
         return 0;
+    const TiXmlElement* root = input.RootElement();
     for (const widget_maker& make : kinds()) {
         zvt_registryscope registry;
         std::unique_ptr<zvt_widget> first = make();
         first->load_xml(root, 1);
         TiXmlDocument saved;
         const t_state state = saved_state(*first, saved, true);
+        // Through a file's bytes, as a document goes to the disk and back.
+        TiXmlDocument reread;
+        zvt_fuzz::require(zvt_xmlfile::parse(zvt_xmlfile::print(saved), reread, error),
+                          "saved state reads back", error.utf8_string());
         std::unique_ptr<zvt_widget> second = make();
-        second->load_xml(saved.RootElement(), 2);
+        second->load_xml(reread.RootElement(), 2);
         TiXmlDocument saved_again;
         const t_state state_again = saved_state(*second, saved_again, false);
         zvt_fuzz::require(state_again.own == state.own, "saved widget state loads back to the same state",

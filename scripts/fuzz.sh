@@ -31,7 +31,7 @@ if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 
 # Too large to check in: a document nested 100,000 levels deep, which every
 # reader of our XML documents must refuse rather than recurse into.
-for name in config showfile mappingfile; do
+for name in xmlfile config showfile mappingfile; do
   mkdir -p "build-fuzz/seeds/$name"
   [ -f "build-fuzz/seeds/$name/deep.xml" ] || printf '<a>%.0s' $(seq 100000) >"build-fuzz/seeds/$name/deep.xml"
 done
