@@ -3,7 +3,7 @@
 // loads back to the same set and saves the same bytes again.
 #include "zvt_fuzzsupport.h"
 
-#include "control/zvt_iobase.h"
+#include "control/zvt_iokeyboard.h"
 
 #include <tinyxml.h>
 
@@ -11,11 +11,10 @@
 
 namespace {
 
-// A device whose file operations the target calls directly, as the file
-// dialogs would after asking.
-class mapping_device : public zvt_iobase {
+// The keyboard device, whose file operations the target calls directly, as
+// the file dialogs would after asking.
+class mapping_device : public zvt_iokeyboard {
 public:
-    mapping_device() : zvt_iobase("keyboardmappings") {}
     bool load(const std::string& path) { return load_from_file(wxFileName(wxString::FromUTF8(path))); }
     bool save(const std::string& path) { return save_to_file(wxFileName(wxString::FromUTF8(path))); }
 };
