@@ -223,9 +223,26 @@ void print_element(const TiXmlElement& element, int depth, std::string& out) {
     out += "</" + std::string(element.Value()) + '>';
 }
 
+// The library folds the blanks of an element's text (drops them at either
+// end, makes a run one blank) but keeps a blank written as a reference, so
+// every blank it would fold is written as one.
+std::string escaped_text(const std::string& text) {
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t blank = text.find(' ', at);
+        out += escaped(text.substr(at, blank == std::string::npos ? blank : blank - at));
+        if (blank == std::string::npos)
+            break;
+        bool folded = blank == 0 || blank + 1 == text.size() || text[blank - 1] == ' ';
+        out += folded ? "&#x20;" : " ";
+        at = blank + 1;
+    }
+    return out;
+}
+
 void print_text(const TiXmlText& text, int depth, std::string& out) {
     if (!text.CDATA()) {
-        out += escaped(text.Value());
+        out += escaped_text(text.Value());
         return;
     }
     out += '\n';

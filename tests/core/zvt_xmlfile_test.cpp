@@ -135,6 +135,23 @@ TEST(zvt_xmlfile, any_bytes_load_as_text_that_saves_and_loads_back_the_same) {
     }
 }
 
+TEST(zvt_xmlfile, blanks_in_element_texts_come_back_as_they_were) {
+    // A text of blanks alone is dropped by the library's reader whatever is
+    // written, so it is not among these.
+    for (const std::string text : {" leading", "trailing ", "two  blanks", "  a  ", "one blank", "a \t b"}) {
+        SCOPED_TRACE("\"" + text + "\"");
+        TiXmlDocument document;
+        TiXmlElement root("r");
+        root.InsertEndChild(TiXmlText(text));
+        document.InsertEndChild(root);
+        TiXmlDocument read;
+        wxString error;
+        ASSERT_TRUE(zvt_xmlfile::parse(zvt_xmlfile::print(document), read, error)) << error;
+        const char* got = read.RootElement()->GetText();
+        EXPECT_EQ(got ? got : "(none)", text) << zvt_xmlfile::print(document);
+    }
+}
+
 TEST(zvt_xmlfile, a_declaration_names_the_encoding_of_what_is_written) {
     TiXmlDocument document;
     document.InsertEndChild(TiXmlDeclaration("1.0", "ISO-8859-1", "no"));
