@@ -23,6 +23,8 @@ public:
     void redo_step() override {}
     void store_initial_state() override {}
     void store_state() override {}
+    // The history's own store_state stays callable beside the widget's.
+    using zvt_undoable<double>::store_state;
 
     // Holds the value at the mouse from the next tick on.
     void drag_to(const t_mouseevent& event);
