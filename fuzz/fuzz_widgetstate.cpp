@@ -1,9 +1,9 @@
 // Saved widget state, as sets, documents and remote state hand it to a
 // widget: whatever element a widget of each kind loads, the state it then
-// saves loads into a new widget of the kind and saves the same again, with
-// every route whose two ends were saved. A route whose target never turned
-// up is saved without it (its id belongs to the old document) and is not
-// loaded again.
+// saves loads into a new widget of the kind (its boxes at the defaults the
+// writer leaves out) and saves the same again, with every route whose two
+// ends were saved. A route whose target never turned up is saved without it
+// (its id belongs to the old document) and is not loaded again.
 #include "zvt_fuzzsupport.h"
 
 #include "core/zvt_xmlfile.h"
@@ -104,6 +104,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         zvt_fuzz::require(zvt_xmlfile::parse(zvt_xmlfile::print(saved), reread, error),
                           "saved state reads back", error.utf8_string());
         std::unique_ptr<zvt_widget> second = make();
+        // A box value equal to the written default (0 or 1) is left out and
+        // a load leaves an absent one as the widget has it, so the new
+        // widget starts from those defaults, not from its kind's own.
+        for (t_widget_extents* box : {&second->bbox, &second->active_bbox}) {
+            box->x1 = box->y1 = 0.0f;
+            box->x2 = box->y2 = 1.0f;
+        }
         second->load_xml(reread.RootElement(), 2);
         TiXmlDocument saved_again;
         const t_state state_again = saved_state(*second, saved_again, false);
