@@ -13,6 +13,7 @@
 #include "widgets/zvt_pivot.h"
 #include "widgets/zvt_radiobutton.h"
 #include "widgets/zvt_slider.h"
+#include "widgets/zvt_widgetstate.h"
 
 #include <tinyxml.h>
 
@@ -79,6 +80,21 @@ t_state saved_state(const zvt_widget& widget, TiXmlDocument& document, bool comp
     return state;
 }
 
+// Every box value at the default the writer leaves out.
+const TiXmlElement& written_defaults() {
+    static const TiXmlElement defaults = [] {
+        TiXmlElement inner("InnerWidget");
+        for (const char* box : {"bbox", "activebbox"}) {
+            for (const char* corner : {"x1", "y1"})
+                inner.SetAttribute(std::string(box) + corner, "0");
+            for (const char* corner : {"x2", "y2"})
+                inner.SetAttribute(std::string(box) + corner, "1");
+        }
+        return inner;
+    }();
+    return defaults;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -107,10 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // A box value equal to the written default (0 or 1) is left out and
         // a load leaves an absent one as the widget has it, so the new
         // widget starts from those defaults, not from its kind's own.
-        for (t_widget_extents* box : {&second->bbox, &second->active_bbox}) {
-            box->x1 = box->y1 = 0.0f;
-            box->x2 = box->y2 = 1.0f;
-        }
+        zvt_widgetstate::load(*second, &written_defaults(), 0);
         second->load_xml(reread.RootElement(), 2);
         TiXmlDocument saved_again;
         const t_state state_again = saved_state(*second, saved_again, false);
