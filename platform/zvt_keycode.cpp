@@ -9,7 +9,9 @@ int classic_key_code(int current_code) {
         return current_code + 2;
     if (current_code == WXK_NUMPAD_PAGEUP)
         return current_code + 3;
-    if (current_code >= WXK_NUMPAD_PAGEDOWN && current_code <= WXK_WINDOWS_MENU)
+    // Keys the classic list never had (the specials, browser and media keys)
+    // move up with the rest, so none lands on a classic Windows key.
+    if (current_code >= WXK_NUMPAD_PAGEDOWN)
         return current_code + 4;
     return current_code;
 }

@@ -1,6 +1,8 @@
 #include "platform/zvt_keycode.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 #include <wx/defs.h>
 
 namespace {
@@ -36,8 +38,16 @@ TEST(classic_key_code, current_codes_map_to_the_numbers_stored_mappings_use) {
                        {WXK_NUMPAD_END, 386},
                        {WXK_NUMPAD_DIVIDE, 396},
                        {WXK_WINDOWS_LEFT, 397},
-                       {WXK_SPECIAL1, WXK_SPECIAL1}})
+                       {WXK_SPECIAL1, WXK_SPECIAL1 + 4}})
         EXPECT_EQ(classic_key_code(c.current), c.classic) << "current code " << c.current;
+}
+
+TEST(classic_key_code, no_two_keys_share_a_classic_code) {
+    std::map<int, int> taken;
+    for (int code = 0; code <= WXK_LAUNCH_APP2; ++code) {
+        auto [at, fresh] = taken.emplace(classic_key_code(code), code);
+        EXPECT_TRUE(fresh) << code << " and " << at->second << " both give " << at->first;
+    }
 }
 
 } // namespace
