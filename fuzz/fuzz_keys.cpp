@@ -82,9 +82,11 @@ bool edits_without_character(int classic_code) {
     }
 }
 
+// A number, or the start of one that a further digit completes ("-", "0.",
+// or "333333e" where the length limit cut off the exponent's digits).
 bool begun_or_whole_number(const std::string& text) {
-    return text.empty() || text == "-" || text == "-." || text == "0." ||
-           zvt_numbertext::to_double_whole(text).has_value();
+    return text.empty() || zvt_numbertext::to_double_whole(text).has_value() ||
+           zvt_numbertext::to_double_whole(text + "0").has_value();
 }
 
 void check_classic_codes(const std::vector<int>& codes) {
