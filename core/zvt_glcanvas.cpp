@@ -173,6 +173,12 @@ void zvtGLCanvas::paint_output_window(zvt_config& store) {
         output->get_canvas()->paint_output();
 }
 
+void zvtGLCanvas::get_output_size(int& width, int& height) const {
+    width = height = 0;
+    if (zvtApp* app = zvtApp::current())
+        app->get_outwin_size(width, height);
+}
+
 // ---- start-up and shut-down ----
 
 void zvtGLCanvas::InitGL() {
@@ -209,7 +215,7 @@ void zvtGLCanvas::create_long_lived_objects() {
     global_render = create_toplevel<zvt_render>();
     global_editor = create_toplevel<zvt_editor>();
     global_linksunten = create_toplevel<zvt_linksunten>();
-    global_osc = new zvt_osc;
+    global_osc = new zvt_osc(this);
     global_skin = new zvt_skin;
     global_iodmx = new zvt_iodmx;
     global_iomidi = new zvt_iomidi(&clock);

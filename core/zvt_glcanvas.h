@@ -8,6 +8,7 @@
 
 #include <GL/glew.h>
 
+#include "control/zvt_oschost.h"
 #include "core/zvt_canvasclock.h"
 #include "core/zvt_timer.h"
 
@@ -18,7 +19,7 @@
 
 class zvt_config;
 
-class zvtGLCanvas : public wxGLCanvas {
+class zvtGLCanvas : public wxGLCanvas, public zvt_oschost {
 public:
     // Makes the context the output canvas shares. The timer stays stopped
     // until InitGL.
@@ -52,8 +53,8 @@ public:
     // The clock may be set from other threads (MIDI time code). A clock set
     // from outside stands still for 250 ticks unless set again.
     int get_clock() const { return clock.get(); }
-    int get_clock_hold() const { return clock.get_hold(); }
-    void set_clock(int ms) { clock.set(ms); }
+    int get_clock_hold() const override { return clock.get_hold(); }
+    void set_clock(int ms) override { clock.set(ms); }
     // Saturates at the ends of the int range.
     void offset_clock(int ms) { clock.offset(ms); }
     // Once per tick: counts the hold down, or takes the audio manager's clock.
@@ -63,7 +64,9 @@ public:
     static void lay_out(int width, int height);
 
     // Milliseconds since the end of InitGL.
-    long get_runtime_ms() const { return stopwatch.Time(); }
+    std::int64_t get_runtime_ms() const override { return stopwatch.Time(); }
+    // The output window's size while it shows, else the stored one.
+    void get_output_size(int& width, int& height) const override;
 
 private:
     // A paint while shutting down, during an error report or without a size
