@@ -1,5 +1,9 @@
 #include "zvt_fakemidiports.h"
 #include "zvt_oscfixture.h"
+#include "zvt_receiveraddresses.h"
+#include "zvt_resolverworld.h"
+
+#include "composition/zvt_set.h"
 
 #include "composition/zvt_trackmanager.h"
 #include "control/zvt_iodmx.h"
@@ -329,6 +333,41 @@ TEST_F(zvt_osc_receive, OscsendIsHeard) {
     ASSERT_TRUE(wait_queued(1));
     paint();
     EXPECT_FLOAT_EQ(slider.get_value(), 0.625f);
+}
+
+} // namespace
+
+namespace {
+
+class zvt_osc_examples : public zvt_oscfixture {
+protected:
+    zvt_osc_examples() : saved_set(global_set) { global_set = &set; }
+    ~zvt_osc_examples() override { global_set = saved_set; }
+
+    zvt_resolverworld world;
+    zvt_set set{0};
+    zvt_set* saved_set;
+};
+
+// Each offered address is applied by its widget, or reported with its
+// address when it names none or its widget leaves the value.
+TEST_F(zvt_osc_examples, EveryOfferedAddressIsAppliedOrReported) {
+    start();
+    zvt_oscslider beat("/zvt/beatbutton");
+    int reported = 0;
+    for (const char* address : receiver_address_examples) {
+        const int before = error_count();
+        send_and_paint(zvt_oscmsg(address, [](auto& s) { s << 0.5f; }));
+        if (error_count() == before)
+            continue;
+        ++reported;
+        EXPECT_EQ(error_count(), before + 1) << address;
+        EXPECT_TRUE(last_error() == wxString("could not resolve ") + address ||
+                    last_error() == wxString("could not handle unknown command to ") + address)
+            << address << ": " << last_error();
+    }
+    EXPECT_EQ(reported, 4);
+    EXPECT_EQ(osc->get_dropped_packets(), 0);
 }
 
 } // namespace
