@@ -1,0 +1,78 @@
+// End-to-end: the built zentravis with OSC input on, driven by oscsend on
+// 127.0.0.1 as a peer would; its replies come to a socket of the test, and
+// the error counters it leaves in config.xml show what it reported.
+#include "zvt_e2esession.h"
+#include "zvt_oscpeer.h"
+
+#include <gtest/gtest.h>
+#include <wx/stopwatch.h>
+#include <wx/utils.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+class osc_e2e : public zvt_e2esession {
+protected:
+    osc_e2e() : zvt_e2esession("osc") {}
+
+    void start_with_osc(int receive_port) {
+        program.write_config(
+            "<stability verbose=\"1\"/><osc receive=\"1\"><receiving port=\"" + std::to_string(receive_port) +
+            "\"/><sendingreply address=\"127.0.0.1\" port=\"" + std::to_string(reply.port()) + "\"/></osc>");
+        launch();
+        wait_for_main_window();
+    }
+
+    // oscsend from the command line, as an operator's script does.
+    static void oscsend(int port, const std::string& address, const std::string& arguments = "") {
+        const std::string command =
+            "oscsend 127.0.0.1 " + std::to_string(port) + " " + address + " " + arguments;
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+
+    // A sync answer: everything sent before it has been dispatched, since
+    // packets apply in arrival order.
+    bool synced(int port, int bound_ms) {
+        wxStopWatch waited;
+        std::string answer;
+        while (waited.Time() < bound_ms) {
+            oscsend(port, "/zvt/sync", "i 0");
+            if (reply.receive(answer, 250))
+                return true;
+        }
+        return false;
+    }
+
+    zvt_oscpeer reply;
+};
+
+TEST_F(osc_e2e, UnresolvedAddressesAreCountedAndRepeatsDamped) {
+    const int port = zvt_oscpeer::free_port();
+    start_with_osc(port);
+    ASSERT_TRUE(synced(port, start_bound_ms)) << "no sync answer; stderr:\n" << program.error_output();
+    for (int i = 1; i <= 12; ++i)
+        oscsend(port, "/zvt/nosuch" + std::to_string(i), "f 0.5");
+    for (int i = 0; i < 6; ++i)
+        oscsend(port, "/zvt/nosuch12", "f 0.5");
+    ASSERT_TRUE(synced(port, 5000));
+    stop(true);
+    const TiXmlDocument config = program.read_config();
+    const TiXmlElement* stability = section(config, {"stability"});
+    EXPECT_EQ(attribute(stability, "allerrcount"), "18");
+    EXPECT_EQ(attribute(stability, "lasterror"), "could not resolve /zvt/nosuch12");
+    EXPECT_EQ(attribute(stability, "lasterrcount"), "6");
+}
+
+TEST_F(osc_e2e, ABusyPortIsReportedAndTheProgramRunsOn) {
+    zvt_oscpeer holder;
+    start_with_osc(holder.port());
+    wxMilliSleep(1500);
+    stop(true);
+    const TiXmlDocument config = program.read_config();
+    EXPECT_EQ(attribute(section(config, {"stability"}), "lasterror"),
+              "OSC init error: unable to bind udp socket (Port already in use?)");
+}
+
+} // namespace
