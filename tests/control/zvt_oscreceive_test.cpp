@@ -206,6 +206,19 @@ TEST_F(zvt_osc_receive, TimeSignalsAreAdoptedOnlyFromLowerAddresses) {
     EXPECT_EQ(host.clock.get(), 0) << "timesync off";
 }
 
+TEST_F(zvt_osc_receive, TheBindAddressIsHonoured) {
+    store->set_int("/osc/receiving/", "address", int(0x7f000005));
+    start();
+    zvt_oscslider slider("/zvt/slider");
+    zvt_oscpeer peer;
+    peer.send(port, float_to("/zvt/slider", 0.5f), "127.0.0.1");
+    EXPECT_FALSE(wait_queued(1));
+    peer.send(port, float_to("/zvt/slider", 0.5f), "127.0.0.5");
+    ASSERT_TRUE(wait_queued(1));
+    paint();
+    EXPECT_FLOAT_EQ(slider.get_value(), 0.5f);
+}
+
 TEST_F(zvt_osc_receive, StateBlobsLoadIntoTheActiveTrackThroughAnyWidgetThatLeavesThem) {
     zvt_trackmanager manager;
     zvt_trackmanager* saved = global_trackmanager;
