@@ -1,0 +1,106 @@
+#include "zvt_testmovies.h"
+
+#include "zvt_testenv.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+
+namespace zvt_testmovies {
+
+namespace {
+
+std::string counted_pictures(int seconds) {
+    return "color=black:size=320x240:rate=25:duration=" + std::to_string(seconds) +
+           ",format=gbrp,geq=r='8+16*mod(N,16)':g='8+16*floor(N/16)':b='128'";
+}
+
+// Runs ffmpeg once per name with the arguments between input and output.
+std::string make(const std::string& name, const std::string& arguments) {
+    static std::map<std::string, std::string> made;
+    static const std::string folder = zvt_testenv::make_temp_dir("movies") + "/";
+    auto found = made.find(name);
+    if (found != made.end())
+        return found->second;
+    const std::string path = folder + name;
+    const std::string command = "ffmpeg -nostdin -y -loglevel error " + arguments + " '" + path + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    made[name] = path;
+    return path;
+}
+
+} // namespace
+
+std::string counted() {
+    return make("counted.mp4", std::string("-f lavfi -i \"") + counted_pictures(10) +
+                                   "\" -f lavfi -i \"aevalsrc=sin(440*2*PI*t)|sin(660*2*PI*t):s=44100:d=10\""
+                                   " -c:v libx264 -qp 0 -pix_fmt yuv420p -g 25 -bf 2 -c:a aac -shortest");
+}
+
+std::string counted_48000() {
+    return make(
+        "counted48000.mov",
+        std::string("-f lavfi -i \"") + counted_pictures(10) +
+            "\" -f lavfi -i \"aevalsrc=sin(440*2*PI*t)|sin(660*2*PI*t):s=48000:d=10\""
+            " -c:v libx264 -qp 0 -pix_fmt yuv420p -g 25 -c:a pcm_s16le -shortest -movflags +faststart");
+}
+
+std::string six_channels() {
+    return make("six.mkv", "-f lavfi -i \"aevalsrc=sin(440*2*PI*t)|0|0|0|0|0:c=5.1:s=48000:d=2\""
+                           " -f lavfi -i testsrc2=size=320x240:rate=25 -t 2 -c:v libx264 -pix_fmt yuv444p"
+                           " -c:a pcm_s16le");
+}
+
+std::string silent() {
+    return make("silent.mp4", "-f lavfi -i testsrc2=size=320x240:rate=25 -t 2 -c:v libx264 -pix_fmt yuv420p");
+}
+
+std::string odd_sized() {
+    return make(
+        "odd.mkv",
+        "-f lavfi -i color=red:size=321x241:rate=25:duration=1,format=rgb24 -c:v ffv1 -pix_fmt yuv420p");
+}
+
+std::string cut() {
+    static std::string path;
+    if (path.empty()) {
+        const std::string whole = zvt_testenv::read_file(counted_48000());
+        path = zvt_testenv::make_temp_dir("cutmovie") + "/cut.mov";
+        zvt_testenv::write_file(path, whole.substr(0, whole.size() * 2 / 5));
+    }
+    return path;
+}
+
+std::string garbage() {
+    static std::string path;
+    if (path.empty()) {
+        path = zvt_testenv::make_temp_dir("garbagemovie") + "/garbage.mp4";
+        std::string bytes;
+        for (int i = 0; i < 5000; ++i)
+            bytes += static_cast<char>((i * 7919 + 13) % 251);
+        zvt_testenv::write_file(path, bytes);
+    }
+    return path;
+}
+
+colour counted_colour(int frame) {
+    return {8 + 16 * (frame % 16), 8 + 16 * (frame / 16), 128};
+}
+
+int frame_of_colour(int r, int g, int b) {
+    constexpr int tolerance = 5;
+    const int low = static_cast<int>(std::lround((r - 8) / 16.0));
+    const int high = static_cast<int>(std::lround((g - 8) / 16.0));
+    if (low < 0 || low > 15 || high < 0 || high > 15)
+        return -1;
+    const colour code = counted_colour(low + 16 * high);
+    if (std::abs(code.r - r) > tolerance || std::abs(code.g - g) > tolerance ||
+        std::abs(code.b - b) > tolerance)
+        return -1;
+    return low + 16 * high;
+}
+
+} // namespace zvt_testmovies

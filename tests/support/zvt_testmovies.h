@@ -1,0 +1,34 @@
+#pragma once
+// Movies the tests make with ffmpeg, each once per test program, in a
+// temporary folder removed at exit. The counted ones show one flat colour
+// per frame that codes the frame number (counted_colour, frame_of_colour).
+
+#include <string>
+
+namespace zvt_testmovies {
+
+// 320 x 240, 25 fps, 10 s, H.264 4:2:0 with B-frames and a key frame per
+// second, lossless; stereo AAC tone at 44100 Hz (440 Hz left, 660 Hz right).
+std::string counted();
+// The same pictures, the index first, with 48000 Hz 16-bit stereo sound.
+std::string counted_48000();
+// 320 x 240, 25 fps, 2 s, H.264 4:4:4 (not 4:2:0), six channels of 48000 Hz
+// sound with a tone on the first.
+std::string six_channels();
+// 320 x 240, 25 fps, 2 s of testsrc2 without sound.
+std::string silent();
+// 321 x 241, 25 fps, 1 s, FFV1 4:2:0, without sound.
+std::string odd_sized();
+// The first 40 percent of the bytes of counted_48000.
+std::string cut();
+// Bytes no demuxer takes for a movie.
+std::string garbage();
+
+struct colour {
+    int r, g, b;
+};
+colour counted_colour(int frame);
+// The frame a decoded colour codes; -1 when it is too far from every code.
+int frame_of_colour(int r, int g, int b);
+
+} // namespace zvt_testmovies
