@@ -1,0 +1,84 @@
+// The movie decode path without OpenGL against FFmpeg's own command line on
+// the same file, made at the start of the run: 1920 x 1080, 25 fps, 10 s of
+// testsrc2 in H.264 4:2:0 without sound (build/bench/bench_moviedecode).
+//   ffmpeg_null: `ffmpeg -i <file> -f null -`, decoding every frame.
+//   decoder_and_unpacker: the movie decoder read by the unpacking thread,
+//     each picture copied out as unpadded planes and taken from its queue,
+//     until the end of the file.
+// Compare the two times: the decode path should need at most 1/0.9 of
+// FFmpeg's.
+#include "core/zvt_heapmanager.h"
+#include "core/zvt_singleton.h"
+#include "media/t_unpacker.h"
+#include "platform/zvt_moviedecoder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace {
+
+constexpr int frame_count = 250;
+
+const std::string& movie() {
+    static const std::string path = [] {
+        const std::string file = (std::filesystem::temp_directory_path() / "zvt_bench_1080p.mp4").string();
+        const std::string command = "ffmpeg -nostdin -y -loglevel error -f lavfi -i "
+                                    "testsrc2=size=1920x1080:rate=25 -t 10 -c:v libx264 -pix_fmt yuv420p '" +
+                                    file + "'";
+        if (std::system(command.c_str()) != 0)
+            return std::string();
+        return file;
+    }();
+    return path;
+}
+
+void ffmpeg_null(benchmark::State& state) {
+    const std::string command = "ffmpeg -nostdin -loglevel error -i '" + movie() + "' -f null -";
+    for (auto _ : state)
+        if (std::system(command.c_str()) != 0)
+            state.SkipWithError("ffmpeg failed");
+}
+
+void decoder_and_unpacker(benchmark::State& state) {
+    Singleton<zvt_heapmanager>::scoped heap;
+    for (auto _ : state) {
+        zvt_moviedecoder kit(movie());
+        if (kit.open() != zvt_moviedecoder::ok) {
+            state.SkipWithError("cannot open");
+            break;
+        }
+        int taken = 0;
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        {
+            t_unpacker unpacker;
+            unpacker.set_kit(&kit, kit.is_yuv420());
+            while (taken < frame_count && std::chrono::steady_clock::now() < give_up) {
+                {
+                    std::lock_guard<std::recursive_mutex> hold(unpacker.get_video_lock());
+                    if (!unpacker.get_video_frames().empty()) {
+                        unpacker.pop_video_frame();
+                        ++taken;
+                        continue;
+                    }
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        }
+        if (taken < frame_count)
+            state.SkipWithError("pictures stopped coming");
+        state.counters["frames"] = taken;
+    }
+}
+
+} // namespace
+
+BENCHMARK(ffmpeg_null)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(decoder_and_unpacker)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+BENCHMARK_MAIN();
