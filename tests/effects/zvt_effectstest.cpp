@@ -1,0 +1,89 @@
+#include "zvt_effectstest.h"
+
+#include "effects/FramebufferObject.h"
+
+#include <wx/filefn.h>
+#include <wx/wfstream.h>
+#include <wx/zipstrm.h>
+
+// After the toolkit: its Windows type stand-ins confuse the toolkit headers.
+#include <FreeImage.h>
+
+void zvt_effectstest::SetUp() {
+    zvt_gltest::SetUp();
+    if (HasFatalFailure())
+        return;
+    clear_errors();
+    store->set_string("/filecache/", "abspath", folder + "cache/");
+    wxMkdir(effects_folder());
+    cache = std::make_unique<zvt_globalmediacache>();
+    global_mediacache = cache.get();
+}
+
+void zvt_effectstest::TearDown() {
+    FramebufferObject::unbind();
+    glDrawBuffer(GL_BACK);
+    global_mediacache = nullptr;
+    cache.reset();
+}
+
+void zvt_effectstest::clear_errors() {
+    store->set_int("/stability/", "allerrcount", 0);
+    store->set_int("/stability/", "lasterrcount", 0);
+    store->set_string("/stability/", "lasterror", "");
+}
+
+void zvt_effectstest::write_zip(const std::string& path, const t_entries& entries) {
+    wxFFileOutputStream file(path);
+    ASSERT_TRUE(file.IsOk()) << path;
+    wxZipOutputStream zip(file);
+    for (const auto& [name, bytes] : entries) {
+        zip.PutNextEntry(wxString::FromUTF8(name.c_str()));
+        zip.Write(bytes.data(), bytes.size());
+    }
+    ASSERT_TRUE(zip.Close());
+}
+
+std::string zvt_effectstest::write_pack(const std::string& file_name, const std::string& shader,
+                                        const t_entries& pictures) {
+    t_entries entries;
+    for (const auto& [name, bytes] : pictures)
+        entries.emplace_back("textures/" + name, bytes);
+    entries.emplace_back("effects/shader.zvf", shader);
+    const std::string path = effects_folder() + file_name;
+    write_zip(path, entries);
+    return path;
+}
+
+std::string zvt_effectstest::png_bytes(int width, int height, unsigned char r, unsigned char g,
+                                       unsigned char b) {
+    FIBITMAP* bitmap = FreeImage_Allocate(width, height, 24);
+    RGBQUAD colour{};
+    colour.rgbRed = r;
+    colour.rgbGreen = g;
+    colour.rgbBlue = b;
+    FreeImage_FillBackground(bitmap, &colour);
+    FIMEMORY* memory = FreeImage_OpenMemory();
+    EXPECT_TRUE(FreeImage_SaveToMemory(FIF_PNG, bitmap, memory));
+    BYTE* data = nullptr;
+    DWORD size = 0;
+    FreeImage_AcquireMemory(memory, &data, &size);
+    std::string bytes(reinterpret_cast<const char*>(data), size);
+    FreeImage_CloseMemory(memory);
+    FreeImage_Unload(bitmap);
+    return bytes;
+}
+
+std::vector<unsigned char> zvt_effectstest::texture_pixel(GLuint texture, int x, int y) {
+    GLint width = 0, height = 0;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    std::vector<unsigned char> pixels(size_t(width) * size_t(height) * 4);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    const size_t at = (size_t(y) * size_t(width) + size_t(x)) * 4;
+    if (x >= width || y >= height)
+        return {};
+    return {pixels[at], pixels[at + 1], pixels[at + 2], pixels[at + 3]};
+}
