@@ -3,6 +3,8 @@
 #include "effects/FramebufferObject.h"
 
 #include <wx/filefn.h>
+#include <wx/filesys.h>
+#include <wx/fs_zip.h>
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
@@ -13,6 +15,9 @@ void zvt_effectstest::SetUp() {
     zvt_gltest::SetUp();
     if (HasFatalFailure())
         return;
+    // The program registers the zip file system at start-up; packs are read through it.
+    static const bool zip_handler = (wxFileSystem::AddHandler(new wxZipFSHandler), true);
+    (void)zip_handler;
     clear_errors();
     store->set_string("/filecache/", "abspath", folder + "cache/");
     wxMkdir(effects_folder());

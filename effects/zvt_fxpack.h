@@ -1,0 +1,29 @@
+#pragma once
+// An effect installed as a pack: a zip archive (usually ".fxpack") holding
+// the shader source under "effects/" (the first "*.zvf") and the pictures of
+// its fixed textures under "textures/". Loading unpacks the pictures where
+// the parser looks for them, then parses the source. A pack without source
+// stays unloaded and says so on every attempt. GUI thread, canvas context
+// current.
+
+#include "effects/zvt_effectbase.h"
+
+class zvt_fxpack : public zvt_effectbase {
+public:
+    explicit zvt_fxpack(const wxString& effect_name);
+
+    // Remembers the pack's path and loads it.
+    bool load_from(const wxString& pack_path);
+    // True when the effect is loaded, now or before; the archive is read
+    // once.
+    virtual bool load();
+
+    const wxString& get_path() const { return path; }
+    bool is_loaded() const { return loaded; }
+
+private:
+    void unpack_pictures() const;
+
+    wxString path;
+    bool loaded = false;
+};

@@ -1,0 +1,234 @@
+#include "effects/zvt_effectmanager.h"
+
+#include "effects/zvt_effectbase.h"
+#include "media/zvt_cached_media.h"
+#include "zvt_effectstest.h"
+
+#include <wx/filefn.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const char* const invert_shader = "uniform sampler2D zvt_tex_plus_0_zvt;\n"
+                                  "void main() { vec4 c = texture2D(zvt_tex_plus_0_zvt, gl_TexCoord[0].st);\n"
+                                  "  gl_FragColor = vec4(1.0 - c.rgb, 1.0); }\n";
+// The pass's target size in the colour: x and y over 1024.
+const char* const size_shader =
+    "uniform sampler2D zvt_tex_plus_0_zvt;\nuniform float zvt_viewportsizeX_zvt;\n"
+    "uniform float zvt_viewportsizeY_zvt;\n"
+    "void main() { gl_FragColor = vec4(zvt_viewportsizeX_zvt / 1024.0,\n"
+    "  zvt_viewportsizeY_zvt / 1024.0, 0.0, 1.0); }\n";
+const char* const two_samplers =
+    "uniform sampler2D zvt_tex_plus_0_zvt;\nuniform sampler2D zvt_tex_minus_1_zvt;\n"
+    "void main() { gl_FragColor = texture2D(zvt_tex_plus_0_zvt, gl_TexCoord[0].st)\n"
+    "  + texture2D(zvt_tex_minus_1_zvt, gl_TexCoord[1].st); }\n";
+
+// A movie medium as the FFmpeg decoder hands frames over: one texture per
+// frame, rows top first; its system pass unpacks them.
+class zvt_testmovie : public zvt_cached_media {
+public:
+    int get_type() const override { return 8; }
+    bool open(const wxString&) override { return true; }
+    void loadFrame(int, int) override {}
+    void loadFrameIntoTexture(GLuint& frame_or_texture, zvt_wptr<zvt_widget>) override {
+        frame_or_texture = frame;
+    }
+    GLuint frame = 0;
+};
+
+class effectmanager_test : public zvt_effectstest {
+protected:
+    void SetUp() override {
+        zvt_effectstest::SetUp();
+        if (HasFatalFailure())
+            return;
+        clip = new zvt_testclip;
+    }
+    void TearDown() override {
+        if (manager)
+            manager->remove_user(zvt_wptr<zvt_widget>(clip));
+        manager.reset();
+        delete clip;
+        zvt_effectstest::TearDown();
+    }
+
+    void scan() {
+        manager = std::make_unique<zvt_effectmanager>();
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+    }
+    std::vector<std::string> names() const {
+        std::vector<std::string> list;
+        for (const wxString& name : manager->get_names())
+            list.push_back(name.ToStdString());
+        return list;
+    }
+    zvt_cached_media* picture(unsigned char r, unsigned char g, unsigned char b, int width = 16,
+                              int height = 8) {
+        const std::string path = folder + "picture" + std::to_string(r) + ".png";
+        zvt_testenv::write_file(path, png_bytes(width, height, r, g, b));
+        return global_mediacache->open_media(path);
+    }
+    void install_system_pack(const std::string& name) {
+        const std::string from = std::string(ZVT_BUNDLE_DIR) + "/Resources/effects/" + name + ".fxpack";
+        ASSERT_TRUE(wxCopyFile(from, effects_folder() + name + ".fxpack")) << from;
+    }
+
+    std::unique_ptr<zvt_effectmanager> manager;
+    zvt_testclip* clip = nullptr;
+};
+
+TEST_F(effectmanager_test,
+       the_scan_skips_switched_off_and_other_files_and_every_broken_pack_is_reported_once) {
+    write_pack("Invert.fxpack", invert_shader);
+    write_pack("_Blur.fxpack", invert_shader);
+    write_pack("Blur.zip", invert_shader);
+    write_pack("Bad.fxpack", "void main() { nonsense; }\n");
+    write_pack("Odd.fxpack", "uniform float zvt_wobble_zvt;\n" + std::string(invert_shader));
+    write_zip(effects_folder() + "Empty.fxpack", {{"textures/a.png", png_bytes(1, 1, 0, 0, 0)}});
+    zvt_testenv::write_file(effects_folder() + "Garbage.fxpack", "not a zip at all");
+    zvt_testenv::write_file(effects_folder() + "readme.txt", "effects go here");
+    scan();
+    EXPECT_EQ(names(), (std::vector<std::string>{"Bad", "Blur", "Empty", "Garbage", "Invert", "Odd"}));
+    EXPECT_EQ(errors(), 4) << "one message each for Bad, Odd, Empty and Garbage";
+
+    clear_errors();
+    EXPECT_TRUE(manager->check_effect("Invert"));
+    EXPECT_TRUE(manager->check_effect("Blur"));
+    EXPECT_TRUE(manager->check_effect("Bad")) << "a pack whose shader failed still counts as loaded";
+    EXPECT_EQ(errors(), 0);
+    EXPECT_FALSE(manager->check_effect("_Blur"));
+    EXPECT_EQ(last_error(), "effect _Blur does not exist");
+    EXPECT_FALSE(manager->check_effect("Empty"));
+    EXPECT_EQ(last_error(), "effect Empty could not be loaded");
+
+    clear_errors();
+    GLuint black = 0;
+    EXPECT_EQ(manager->renderWithFx(nullptr, black, "Nowhere", zvt_wptr<zvt_widget>(clip), 16, 8),
+              zvt_effectmanager::no_effect);
+    EXPECT_EQ(last_error(), "effect Nowhere does not exist");
+    EXPECT_FALSE(manager->get_parameter("Nowhere", zvt_wptr<zvt_widget>(clip), 0).get());
+    EXPECT_EQ(manager->remove_user(zvt_wptr<zvt_widget>(clip)), 6);
+
+    manager->scan_effects();
+    EXPECT_EQ(names().size(), 6u) << "a rescan lists each pack once";
+}
+
+TEST_F(effectmanager_test, an_invert_pass_reads_back_inverted_and_a_second_pass_takes_the_first_result) {
+    write_pack("Invert.fxpack", invert_shader);
+    scan();
+    zvt_cached_media* source = picture(10, 20, 30);
+    ASSERT_NE(source, nullptr);
+    const zvt_wptr<zvt_widget> user(clip);
+    const int first = manager->renderWithFx(source, 0, "Invert", user, 16, 8);
+    ASSERT_GT(first, 0);
+    EXPECT_NE(GLuint(first), zvt_texturepool::black_texture());
+    const int second = manager->renderWithFx(nullptr, GLuint(first), "Invert", user, 16, 8);
+    FramebufferObject::unbind();
+    EXPECT_EQ(texture_pixel(GLuint(first), 0, 0), (std::vector<unsigned char>{245, 235, 225, 255}));
+    EXPECT_EQ(texture_pixel(GLuint(first), 15, 7), (std::vector<unsigned char>{245, 235, 225, 255}));
+    EXPECT_EQ(texture_pixel(GLuint(second), 15, 7), (std::vector<unsigned char>{10, 20, 30, 255}));
+    EXPECT_EQ(errors(), 0) << last_error();
+}
+
+TEST_F(effectmanager_test,
+       a_pass_whose_frame_is_missing_gives_the_black_texture_and_multi_sampler_effects_are_told) {
+    write_pack("Invert.fxpack", invert_shader);
+    write_pack("Trail.fxpack", two_samplers);
+    scan();
+    zvt_testmovie movie;
+    movie.set_format(16, 8, 10, 40);
+    const zvt_wptr<zvt_widget> user(clip);
+    EXPECT_EQ(GLuint(manager->renderWithFx(&movie, 0, "Invert", user, 16, 8)),
+              zvt_texturepool::black_texture());
+    EXPECT_TRUE(manager->has_effect("Trail"));
+    EXPECT_FALSE(manager->has_effect("Invert"));
+    EXPECT_FALSE(manager->has_effect("Nowhere"));
+}
+
+struct size_case {
+    zvt_wtype kind;
+    bool full_size;
+    double width, height;
+    int target_width, target_height;
+};
+
+class effectmanager_sizes : public effectmanager_test, public testing::WithParamInterface<size_case> {};
+
+TEST_P(effectmanager_sizes, the_target_size_follows_the_user) {
+    write_pack("Size.fxpack", size_shader);
+    scan();
+    zvt_testclip user(GetParam().kind);
+    user.full_size = GetParam().full_size;
+    zvt_cached_media* source = picture(1, 2, 3);
+    const int result = manager->renderWithFx(source, 0, "Size", zvt_wptr<zvt_widget>(&user), GetParam().width,
+                                             GetParam().height);
+    FramebufferObject::unbind();
+    const std::vector<unsigned char> pixel = texture_pixel(GLuint(result), 0, 0);
+    ASSERT_EQ(pixel.size(), 4u);
+    EXPECT_NEAR(pixel[0], GetParam().target_width * 255.0 / 1024.0, 1.0);
+    EXPECT_NEAR(pixel[1], GetParam().target_height * 255.0 / 1024.0, 1.0);
+    manager->remove_user(zvt_wptr<zvt_widget>(&user));
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, effectmanager_sizes,
+                         testing::Values(size_case{WT_PRELOADCLIP, false, 1920, 1080, 480, 270},
+                                         size_case{WT_PRELOADCLIP, false, 512, 384, 512, 384},
+                                         size_case{WT_PRELOADCLIP, false, 1000, 100, 500, 50},
+                                         size_case{WT_PRELOADCLIP, true, 1000, 1000, 1000, 1000},
+                                         size_case{WT_CLIP, false, 720, 576, 720, 576}));
+
+// Video-range ITU-R BT.601, as a decoder's YUV 4:2:0 pictures come.
+std::vector<int> expected_rgb(int y, int u, int v) {
+    const double l = 1.164 * (y - 16);
+    const double r = l + 1.596 * (v - 128), g = l - 0.813 * (v - 128) - 0.391 * (u - 128),
+                 b = l + 2.018 * (u - 128);
+    auto clamp = [](double c) { return int(std::lround(std::min(255.0, std::max(0.0, c)))); };
+    return {clamp(r), clamp(g), clamp(b)};
+}
+
+TEST_F(effectmanager_test, the_yuv_pack_turns_packed_planes_into_colour_the_right_way_up) {
+    install_system_pack("sys_yuv420bgra");
+    scan();
+    ASSERT_TRUE(manager->check_effect("sys_yuv420bgra"));
+    // Four quadrants of known Y, U, V: top left, top right, bottom left, bottom right.
+    const int yuv[4][3] = {{82, 90, 240}, {145, 54, 34}, {41, 240, 110}, {235, 128, 128}};
+    const int width = 64, height = 32, rows = 16;
+    std::vector<unsigned char> packed(size_t(width) * rows * 4, 0);
+    const int chroma = width * height / 4;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int* q = yuv[(y >= height / 2 ? 2 : 0) + (x >= width / 2 ? 1 : 0)];
+            packed[size_t(y * width + x)] = (unsigned char)q[0];
+            if (y % 2 == 0 && x % 2 == 0) {
+                const int c = (y / 2) * (width / 2) + x / 2;
+                packed[size_t(width * height + c)] = (unsigned char)q[2];
+                packed[size_t(width * height + chroma + c)] = (unsigned char)q[1];
+            }
+        }
+    zvt_testmovie movie;
+    movie.set_format(width, height, 1, 40);
+    movie.frame = zvt_texturepool::acquire_texture(width, rows, 2, zvt_texturepool::mode_plain, GL_BGRA);
+    glBindTexture(GL_TEXTURE_2D, movie.frame);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, rows, GL_BGRA, GL_UNSIGNED_BYTE, packed.data());
+    const int result =
+        manager->renderWithFx(&movie, 0, "sys_yuv420bgra", zvt_wptr<zvt_widget>(clip), width, height);
+    FramebufferObject::unbind();
+    EXPECT_EQ(errors(), 0) << last_error();
+    // Read back rows count from the bottom: the picture's top is at the top.
+    const int probes[4][2] = {{8, 24}, {56, 24}, {8, 8}, {56, 8}};
+    for (int q = 0; q < 4; ++q) {
+        const std::vector<unsigned char> pixel = texture_pixel(GLuint(result), probes[q][0], probes[q][1]);
+        const std::vector<int> want = expected_rgb(yuv[q][0], yuv[q][1], yuv[q][2]);
+        ASSERT_EQ(pixel.size(), 4u);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(pixel[size_t(c)], want[size_t(c)], 2) << "quadrant " << q << " component " << c;
+    }
+    zvt_texturepool::release_texture(movie.frame);
+}
+
+} // namespace
