@@ -1,0 +1,188 @@
+// The cost of one effect pass against a bare textured quad of the same size,
+// under the display the run is given (Xvfb: xvfb-run -a -s "-screen 0
+// 1920x1080x24" build/bench/bench_effects). Both draw a 1920 x 1080 source
+// texture into a 1920 x 1080 pool texture through a framebuffer object and
+// finish with glFinish.
+//   effect_pass_1080p: renderWithFx of an invert pack for a clip: the
+//     lookup, the pool texture, the framebuffer set-up, the program's
+//     uniforms and the quad.
+//   textured_quad_1080p: the same target drawn with fixed-function
+//     texturing and no program.
+#include <GL/glew.h>
+
+#include "core/zvt_config.h"
+#include "core/zvt_globals.h"
+#include "core/zvt_heapmanager.h"
+#include "core/zvt_singleton.h"
+#include "effects/FramebufferObject.h"
+#include "effects/zvt_effectmanager.h"
+#include "media/zvt_texturepool.h"
+#include "widgets/zvt_widget.h"
+#include "widgets/zvt_widgetregistry.h"
+
+#include <benchmark/benchmark.h>
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/fs_zip.h>
+#include <wx/glcanvas.h>
+#include <wx/log.h>
+#include <wx/stopwatch.h>
+#include <wx/utils.h>
+#include <wx/wfstream.h>
+#include <wx/zipstrm.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+class bench_app : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+class bench_clip : public zvt_widget {
+public:
+    zvt_wtype get_type() const override { return WT_CLIP; }
+};
+
+const int width = 1920;
+const int height = 1080;
+GLuint source = 0;
+zvt_effectmanager* manager = nullptr;
+bench_clip* clip = nullptr;
+
+bool write_invert_pack(const std::string& path) {
+    const std::string shader = "uniform sampler2D zvt_tex_plus_0_zvt;\n"
+                               "void main() { vec4 c = texture2D(zvt_tex_plus_0_zvt, gl_TexCoord[0].st);\n"
+                               "  gl_FragColor = vec4(1.0 - c.rgb, 1.0); }\n";
+    wxFFileOutputStream file(path);
+    wxZipOutputStream zip(file);
+    zip.PutNextEntry("effects/invert.zvf");
+    zip.Write(shader.data(), shader.size());
+    return zip.Close() && file.IsOk();
+}
+
+void identity_matrices() {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void effect_pass_1080p(benchmark::State& state) {
+    const zvt_wptr<zvt_widget> user(clip);
+    for (auto _ : state) {
+        identity_matrices();
+        benchmark::DoNotOptimize(manager->renderWithFx(nullptr, source, "Invert", user, width, height));
+        glFinish();
+        zvt_texturepool::release_tagged_textures(1);
+    }
+    FramebufferObject::unbind();
+}
+BENCHMARK(effect_pass_1080p)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void textured_quad_1080p(benchmark::State& state) {
+    FramebufferObject framebuffer;
+    for (auto _ : state) {
+        identity_matrices();
+        const GLuint target =
+            zvt_texturepool::acquire_texture(width, height, 1, zvt_texturepool::mode_plain, GL_RGBA);
+        framebuffer.bind();
+        framebuffer.attach_texture(GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, target);
+        glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
+        glViewport(0, 0, width, height);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, source);
+        const float s = float(width) / 2048.0f, t = float(height) / 2048.0f;
+        glBegin(GL_QUADS);
+        glTexCoord2f(0, 0);
+        glVertex2f(-1, -1);
+        glTexCoord2f(0, t);
+        glVertex2f(-1, 1);
+        glTexCoord2f(s, t);
+        glVertex2f(1, 1);
+        glTexCoord2f(s, 0);
+        glVertex2f(1, -1);
+        glEnd();
+        glDisable(GL_TEXTURE_2D);
+        glFinish();
+        zvt_texturepool::release_tagged_textures(1);
+    }
+    FramebufferObject::unbind();
+}
+BENCHMARK(textured_quad_1080p)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+bool wait_until_shown(wxGLCanvas* canvas) {
+    wxStopWatch watch;
+    while (watch.Time() < 5000) {
+        wxTheApp->Yield(true);
+        if (canvas->IsShownOnScreen() && canvas->GetXWindow() != 0)
+            return true;
+        wxMilliSleep(1);
+    }
+    return false;
+}
+
+} // namespace
+
+wxIMPLEMENT_APP_NO_MAIN(bench_app);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    setenv("GDK_BACKEND", "x11", 1);
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zvt_bench_effects";
+    std::filesystem::create_directories(folder / "effects");
+    setenv("ZENTRAVIS_RESOURCES", (folder.string() + "/").c_str(), 1);
+    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
+        std::fprintf(stderr, "bench_effects: needs a display (run under xvfb-run)\n");
+        return 1;
+    }
+    wxFileSystem::AddHandler(new wxZipFSHandler);
+    int rc = 1;
+    {
+        wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "bench_effects");
+        const int attributes[] = {WX_GL_RGBA, WX_GL_DOUBLEBUFFER, WX_GL_DEPTH_SIZE, 24, 0};
+        wxGLCanvas* canvas = new wxGLCanvas(frame, wxID_ANY, attributes, wxDefaultPosition, wxSize(64, 64));
+        frame->Show();
+        wxGLContext context(canvas);
+        if (wait_until_shown(canvas) && canvas->SetCurrent(context) && glewInit() == GLEW_OK &&
+            write_invert_pack((folder / "effects" / "Invert.fxpack").string())) {
+            wxLog::SetLogLevel(wxLOG_Error);
+            Singleton<zvt_config>::scoped store;
+            Singleton<zvt_heapmanager>::scoped heap;
+            zvt_widgetreg registry;
+            global_widgetreg = &registry;
+            zvt_texturepool::make_shared_textures();
+            source = zvt_texturepool::acquire_texture(width, height, 2, zvt_texturepool::mode_plain, GL_RGBA);
+            std::vector<unsigned char> pixels(size_t(width) * height * 4);
+            for (size_t i = 0; i < pixels.size(); ++i)
+                pixels[i] = static_cast<unsigned char>(i * 7);
+            glBindTexture(GL_TEXTURE_2D, source);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            {
+                zvt_effectmanager effects;
+                bench_clip user;
+                manager = &effects;
+                clip = &user;
+                benchmark::RunSpecifiedBenchmarks();
+                effects.remove_user(zvt_wptr<zvt_widget>(&user));
+            }
+            zvt_texturepool::clear_textures();
+            global_widgetreg = nullptr;
+            rc = 0;
+        } else {
+            std::fprintf(stderr, "bench_effects: no OpenGL context or pack\n");
+        }
+        frame->Destroy();
+    }
+    benchmark::Shutdown();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    std::filesystem::remove_all(folder);
+    return rc;
+}
