@@ -182,6 +182,36 @@ INSTANTIATE_TEST_SUITE_P(cases, effectmanager_sizes,
                                          size_case{WT_PRELOADCLIP, true, 1000, 1000, 1000, 1000},
                                          size_case{WT_CLIP, false, 720, 576, 720, 576}));
 
+TEST_F(effectmanager_test, the_system_packs_load_and_pass_plain_pictures_through) {
+    for (const char* name : {"0-No-Effect", "sys_SlowMotion", "sys_yuv420bgra", "sys_jitter"})
+        install_system_pack(name);
+    scan();
+    EXPECT_EQ(names(),
+              (std::vector<std::string>{"0-No-Effect", "sys_SlowMotion", "sys_jitter", "sys_yuv420bgra"}));
+    EXPECT_EQ(errors(), 0) << last_error();
+    EXPECT_FALSE(manager->has_effect("0-No-Effect"));
+    EXPECT_TRUE(manager->has_effect("sys_SlowMotion")) << "it samples the medium's neighbouring frames";
+    zvt_cached_media* source = picture(10, 20, 30);
+    const zvt_wptr<zvt_widget> user(clip);
+    clip->frame = 0.5f;
+    const int plain = manager->renderWithFx(source, 0, "0-No-Effect", user, 16, 8);
+    const int slow = manager->renderWithFx(source, 0, "sys_SlowMotion", user, 16, 8);
+    FramebufferObject::unbind();
+    EXPECT_EQ(texture_pixel(GLuint(plain), 3, 3), (std::vector<unsigned char>{10, 20, 30, 255}));
+    EXPECT_EQ(texture_pixel(GLuint(slow), 3, 3), (std::vector<unsigned char>{10, 20, 30, 255}));
+
+    // Bytes A, R, G, B per pixel, uploaded as BGRA, come out as R, G, B, A.
+    const std::vector<unsigned char> argb = {255, 10, 20, 30, 255, 10, 20, 30,
+                                             255, 10, 20, 30, 255, 10, 20, 30};
+    const GLuint frame = zvt_texturepool::acquire_texture(2, 2, 1, zvt_texturepool::mode_plain, GL_BGRA);
+    glBindTexture(GL_TEXTURE_2D, frame);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 2, 2, GL_BGRA, GL_UNSIGNED_BYTE, argb.data());
+    const int jitter = manager->renderWithFx(nullptr, frame, "sys_jitter", user, 2, 2);
+    FramebufferObject::unbind();
+    EXPECT_EQ(texture_pixel(GLuint(jitter), 1, 1), (std::vector<unsigned char>{10, 20, 30, 255}));
+    EXPECT_EQ(errors(), 0) << last_error();
+}
+
 // Video-range ITU-R BT.601, as a decoder's YUV 4:2:0 pictures come.
 std::vector<int> expected_rgb(int y, int u, int v) {
     const double l = 1.164 * (y - 16);
