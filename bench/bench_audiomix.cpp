@@ -5,6 +5,8 @@
 #include "media/zvt_audioemitter.h"
 #include "media/zvt_audioformat.h"
 
+#include "zvt_benchmain.h"
+
 #include <benchmark/benchmark.h>
 #include <wx/init.h>
 
@@ -71,21 +73,5 @@ BENCHMARK(memcpy_same_bytes);
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    wxInitializer initializer(argc, argv);
-    if (!initializer.IsOk()) {
-        std::fprintf(stderr, "bench_audiomix: cannot initialise the GUI toolkit\n");
-        return 1;
-    }
-    // Emitters read their settings; the store saves into a throw-away folder.
-    std::string folder = (std::filesystem::temp_directory_path() / "zvt_bench_audiomix_XXXXXX").string();
-    if (!mkdtemp(folder.data())) {
-        std::fprintf(stderr, "bench_audiomix: cannot create a temporary folder\n");
-        return 1;
-    }
-    setenv("ZENTRAVIS_RESOURCES", folder.c_str(), 1);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::filesystem::remove_all(folder);
-    return 0;
+    return zvt_bench_main(argc, argv, "bench_audiomix");
 }

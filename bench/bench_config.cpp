@@ -4,6 +4,8 @@
 #include "core/zvt_numbertext.h"
 #include "core/zvt_singleton.h"
 
+#include "zvt_benchmain.h"
+
 #include <benchmark/benchmark.h>
 #include <wx/init.h>
 
@@ -110,25 +112,5 @@ BENCHMARK(config_get_string);
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    wxInitializer initializer(argc, argv);
-    if (!initializer.IsOk()) {
-        std::fprintf(stderr, "bench_config: cannot initialise the GUI toolkit\n");
-        return 1;
-    }
-    // The store saves into a throw-away Resources folder, never the bundle's.
-    std::string folder = (std::filesystem::temp_directory_path() / "zvt_bench_config_XXXXXX").string();
-    if (!mkdtemp(folder.data())) {
-        std::fprintf(stderr, "bench_config: cannot create a temporary folder\n");
-        return 1;
-    }
-    setenv("ZENTRAVIS_RESOURCES", folder.c_str(), 1);
-    {
-        store config;
-        fill_store();
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-    }
-    std::filesystem::remove_all(folder);
-    return 0;
+    return zvt_bench_main(argc, argv, "bench_config", fill_store);
 }

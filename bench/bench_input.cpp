@@ -13,6 +13,8 @@
 #include "core/zvt_singleton.h"
 #include "widgets/zvt_slider.h"
 
+#include "zvt_benchmain.h"
+
 #include <benchmark/benchmark.h>
 #include <tinyxml.h>
 #include <wx/init.h>
@@ -115,24 +117,5 @@ BENCHMARK(paint_1000_mapped_keys)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    wxInitializer initializer(argc, argv);
-    if (!initializer.IsOk()) {
-        std::fprintf(stderr, "bench_input: cannot initialise the GUI toolkit\n");
-        return 1;
-    }
-    // The settings store saves into a throw-away Resources folder.
-    std::string folder = (std::filesystem::temp_directory_path() / "zvt_bench_input_XXXXXX").string();
-    if (!mkdtemp(folder.data())) {
-        std::fprintf(stderr, "bench_input: cannot create a temporary folder\n");
-        return 1;
-    }
-    setenv("ZENTRAVIS_RESOURCES", folder.c_str(), 1);
-    {
-        Singleton<zvt_config>::scoped store;
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-    }
-    std::filesystem::remove_all(folder);
-    return 0;
+    return zvt_bench_main(argc, argv, "bench_input");
 }

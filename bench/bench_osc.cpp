@@ -16,6 +16,8 @@
 #include "widgets/zvt_slider.h"
 
 #include <arpa/inet.h>
+#include "zvt_benchmain.h"
+
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <oscpack/osc/OscOutboundPacketStream.h>
@@ -195,23 +197,5 @@ BENCHMARK(values_bundle_3x8)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    wxInitializer initializer(argc, argv);
-    if (!initializer.IsOk()) {
-        std::fprintf(stderr, "bench_osc: cannot initialise the GUI toolkit\n");
-        return 1;
-    }
-    std::string folder = (std::filesystem::temp_directory_path() / "zvt_bench_osc_XXXXXX").string();
-    if (!mkdtemp(folder.data())) {
-        std::fprintf(stderr, "bench_osc: cannot create a temporary folder\n");
-        return 1;
-    }
-    setenv("ZENTRAVIS_RESOURCES", folder.c_str(), 1);
-    {
-        Singleton<zvt_config>::scoped store;
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-    }
-    std::filesystem::remove_all(folder);
-    return 0;
+    return zvt_bench_main(argc, argv, "bench_osc");
 }
