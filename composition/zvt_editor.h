@@ -3,7 +3,11 @@
 // the finished output picture for the output window. One instance, kept in
 // global_editor and drawn as a top-level widget.
 
+#include "media/zvt_compressionprogress.h"
+#include "media/zvt_compressthread.h"
 #include "widgets/zvt_widget.h"
+
+class zvt_cached_media;
 
 class zvt_editor : public zvt_widget {
 public:
@@ -13,4 +17,14 @@ public:
 
     // Draws the output picture into the unit square of the current context.
     void draw_output();
+
+    // The compression view: the thread's tasks whenever they change, its
+    // progress per compressed frame, and the user's suspending of a media.
+    void set_compression_tasks(const zvt_compressthread::task_map& tasks);
+    void update_compression_progress(zvt_cached_media* media, int total, int done);
+    void toggle_compression_task(zvt_cached_media* media);
+    zvt_compressionprogress& get_compression_progress() { return compression_progress; }
+
+private:
+    zvt_compressionprogress compression_progress;
 };

@@ -5,6 +5,7 @@
 #include "core/zvt_singleton.h"
 #include "media/zvt_cachedmediaframe.h"
 #include "media/zvt_framecache.h"
+#include "media/zvt_loadrecords.h"
 #include "media/zvt_texturepool.h"
 
 #include <wx/dirdlg.h>
@@ -57,6 +58,7 @@ zvt_cached_media::zvt_cached_media() : disk_check_interval_ms(10000 + 100 * (std
 
 zvt_cached_media::~zvt_cached_media() {
     zvt_framecache::drop_media(this);
+    zvt_loadrecords::forget(this);
     std::lock_guard<std::recursive_mutex> hold(frame_lock);
     while (!frames.empty())
         frames.pop_back();

@@ -8,20 +8,25 @@
 #include "core/zvt_singleton.h"
 #include "media/zvt_cached_media.h"
 #include "media/zvt_cached_pic.h"
+#include "media/zvt_compressthread.h"
 #include "media/zvt_framecache.h"
+#include "media/zvt_loadrecords.h"
 #include "media/zvt_pooledmedia.h"
 #include "widgets/zvt_choice2.h"
 #include "widgets/zvt_mouseinput.h"
 #include "widgets/zvt_widget.h"
 #include "widgets/zvt_widgetregistry.h"
+#include "platform/zvt_systemmemory.h"
 
 #include <wx/filedlg.h>
 #include <wx/intl.h>
+#include <wx/log.h>
 #include <wx/thread.h>
 #include <wx/utils.h>
 // After the toolkit: its Windows type stand-ins confuse the toolkit headers.
 #include <FreeImage.h>
 
+#include <algorithm>
 #include <deque>
 
 namespace {
@@ -78,13 +83,16 @@ wxArrayString* list_for_type(int type, wxArrayString& movies, wxArrayString& pic
 
 } // namespace
 
-zvt_globalmediacache::zvt_globalmediacache() : free_memory_at_start(wxGetFreeMemory().GetValue()) {
+zvt_globalmediacache::zvt_globalmediacache() : free_memory_at_start(zvt_systemmemory::free_bytes()) {
     Singleton<zvt_config>::scoped store;
     clear_textures();
     make_shared_textures();
+    compressthread = std::make_unique<zvt_compressthread>();
 }
 
 zvt_globalmediacache::~zvt_globalmediacache() {
+    compressthread.reset();
+    zvt_loadrecords::clear();
     zvt_framecache::drop_all();
     while (!media.empty())
         media.erase(media.begin());
@@ -93,6 +101,8 @@ zvt_globalmediacache::~zvt_globalmediacache() {
 }
 
 void zvt_globalmediacache::update() {
+    if (evaluate_memory_scheme().level > 1)
+        purge_free_textures();
     release_tagged_textures(1);
     for (auto& [name, opened] : media)
         opened->frame_update();
@@ -103,11 +113,18 @@ void zvt_globalmediacache::process_load_requests() {
     if (static_cast<long long>(frame_time_ms) - last_schedule_ms < trim_interval_ms)
         return;
     last_schedule_ms = frame_time_ms;
-    {
-        Singleton<zvt_heapmanager>::scoped pool;
-        pool->trim(pool_trim_age_ms);
+    Singleton<zvt_heapmanager>::scoped pool;
+    pool->trim(pool_trim_age_ms);
+    const t_memory_state memory = evaluate_memory_scheme();
+    if (memory.level == 0)
+        return;
+    zvt_framecache::trim_frames(static_cast<long long>(memory.budget));
+    for (auto& [name, opened] : media) {
+        if (opened->get_type() > 4 || opened->user_count() > 0 || !zvt_loadrecords::has_entry(opened.get()))
+            continue;
+        wxLogDebug("STRIP %s", opened->get_file_name().GetFullName());
+        zvt_loadrecords::strip(opened.get());
     }
-    zvt_framecache::trim_frames(memory_budget());
 }
 
 long long zvt_globalmediacache::memory_budget() const {
@@ -115,6 +132,20 @@ long long zvt_globalmediacache::memory_budget() const {
     if (store->get_string("/memory/", "scheme", "fixed") == "fixed" || free_memory_at_start < 0)
         return static_cast<long long>(store->get_int("/memory/fixed/", "amount", 512)) << 20;
     return store->get_int("/memory/relative/", "amount", 75) * free_memory_at_start / 100;
+}
+
+zvt_globalmediacache::t_memory_state zvt_globalmediacache::evaluate_memory_scheme() const {
+    t_memory_state state;
+    state.budget = static_cast<double>(memory_budget());
+    state.bytes_in_use = zvt_framecache::bytes() + texture_memory();
+    state.level = memory_level(state.bytes_in_use, state.budget);
+    return state;
+}
+
+int zvt_globalmediacache::memory_level(long long bytes_in_use, double budget) {
+    if (budget <= 0.0)
+        return bytes_in_use > 0 ? 4 : 0;
+    return static_cast<int>(std::clamp(2.0 * static_cast<double>(bytes_in_use) / budget, 0.0, 4.0));
 }
 
 void zvt_globalmediacache::flush_textures() {
@@ -185,12 +216,15 @@ zvt_cached_media* zvt_globalmediacache::open_media(const wxString& name, bool in
         opened->set_internal(internal);
         opened->set_opening(true);
         if (!opened->open(full)) {
+            compressthread->remove_task(opened.get());
             report_failed_open(full, *opened);
             return nullptr;
         }
         opened->set_opening(false);
         return store(full, std::move(opened));
     } catch (...) {
+        if (opened)
+            compressthread->remove_task(opened.get());
         report_error(
             wxString::Format("severe error opening %s - \nis media layer correctly installed?", full));
         return nullptr;

@@ -19,6 +19,7 @@
 #include <string>
 
 class zvt_cached_media;
+class zvt_compressthread;
 
 class zvt_globalmediacache : public zvt_texturepool {
 public:
@@ -42,17 +43,35 @@ public:
     zvt_globalmediacache(const zvt_globalmediacache&) = delete;
     zvt_globalmediacache& operator=(const zvt_globalmediacache&) = delete;
 
-    // Once per painted frame, context current: the per-paint textures go
-    // back to the pool and every media gets its per-frame call.
+    // How full memory is: level 0 below half the budget, 1 from half, 2 at
+    // the budget, up to 4 at twice it.
+    struct t_memory_state {
+        int level = 0;
+        double budget = 0.0;
+        long long bytes_in_use = 0;
+    };
+
+    // Once per painted frame, context current: free textures are purged
+    // from level 2 on, the per-paint textures go back to the pool and every
+    // media gets its per-frame call.
     void update();
     // Once per painted frame, right after update; at most once a second of
-    // canvas clock it trims the heap manager's pool and the raw frames in
-    // memory to the memory budget.
+    // canvas clock, from level 1 on, it trims the heap manager's pool, the
+    // raw frames in memory to the budget, and drops the loaded chunks of
+    // movies nobody uses.
     void process_load_requests();
     // The frame memory budget in bytes from the "/memory/" settings: a fixed
     // amount of MiB, or a percentage of the memory free at start (the fixed
     // amount when the system cannot tell).
     long long memory_budget() const;
+    // The budget against the frame memory cache and the textures, read
+    // from the settings at every call.
+    t_memory_state evaluate_memory_scheme() const;
+    // The level for bytes in use against a budget; a budget of 0 or less
+    // is full as soon as anything is in use.
+    static int memory_level(long long bytes_in_use, double budget);
+
+    zvt_compressthread& get_compressthread() { return *compressthread; }
     // On a canvas resize, context current: textures of every size are given
     // up, so the next paints make them at the new one.
     void flush_textures();
@@ -107,4 +126,6 @@ private:
     int last_schedule_ms = 0;
     // Bytes; -1 when the system cannot tell.
     long long free_memory_at_start = -1;
+    // Last, so it stops before the media it works on go.
+    std::unique_ptr<zvt_compressthread> compressthread;
 };

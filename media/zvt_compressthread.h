@@ -1,0 +1,92 @@
+#pragma once
+// The background thread that writes the frame cache files of imported
+// movies, one chunk of 50 frames per round: the first media in address
+// order that is not suspended, its lowest chunk still queued. A chunk whose
+// file reads back valid is only loaded; otherwise the media decodes each
+// frame, which is compressed to DXT1 and LZF and written. Every compressed
+// frame is counted in the media's task, shown in the editor's progress view
+// and sent to the OSC reply peer as "compressionstatus".
+//
+// task_lock guards the tasks; the hand-overs to the editor happen under it,
+// so it comes before the progress view's own lock.
+
+#include "media/t_cachetask.h"
+
+#include <wx/string.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+class zvt_cached_media;
+class zvt_heapmanager;
+
+class zvt_compressthread {
+public:
+    using task_map = std::map<zvt_cached_media*, t_cachetask>;
+
+    // A frame over this many bytes in three-byte form leaves memory once written.
+    static constexpr long long keep_in_memory_bytes = 2097152;
+    static constexpr int frame_wait_ms = 20000;
+
+    // Starts the thread; it waits for the editor and for tasks.
+    zvt_compressthread();
+    // Stops and joins the thread.
+    ~zvt_compressthread();
+    zvt_compressthread(const zvt_compressthread&) = delete;
+    zvt_compressthread& operator=(const zvt_compressthread&) = delete;
+
+    // Queues the chunk of the frame (movie kinds only, type 4 or less).
+    void add_task(zvt_cached_media* media, int frame);
+    // Forgets the media's task (before the media goes).
+    void remove_task(zvt_cached_media* media);
+    // Suspends or resumes the media's task; a media without one gets a
+    // suspended, empty one.
+    void toggle_task(zvt_cached_media* media);
+    // Tasks not suspended.
+    int count_pending_tasks();
+    task_map copy_tasks();
+
+    // Writes the 332-byte header of the frame's chunk at the stream's
+    // position; returns the offset of the first record.
+    static int write_cache_header(std::FILE* stream, const zvt_cached_media& media, int frame);
+
+private:
+    void Entry();
+    void run_rounds();
+    bool TestDestroy() const { return delete_requested.load(); }
+    // Sleeps, waking early for a stop.
+    void sleep_ms(int ms);
+    bool next_task(zvt_cached_media*& media, int& chunk);
+    // False when a stop was asked inside the chunk.
+    bool write_chunk(zvt_cached_media* media, int start);
+    void mark_chunk(bool mark, zvt_cached_media* media, int frame);
+    bool reserve_buffers(zvt_heapmanager& pool, long long dxt_bytes, long long packed_bytes,
+                         long long raw_bytes);
+    void give_buffers_back(zvt_heapmanager& pool);
+    void report_progress(zvt_cached_media* media);
+    void report_failure(const zvt_cached_media& media, int start);
+    void hand_tasks_to_editor();
+
+    std::mutex task_lock;
+    task_map tasks;
+
+    unsigned char* dxt_buffer = nullptr;
+    long long dxt_capacity = 0;
+    unsigned char* rgb_buffer = nullptr;
+    long long rgb_capacity = 0;
+    std::vector<unsigned char> raw_buffer;
+    // Paths of chunk files that could not be created, each reported once.
+    std::set<wxString> unwritable;
+
+    std::atomic<bool> delete_requested{false};
+    std::mutex wake_lock;
+    std::condition_variable wake;
+    // Last, so it starts after everything it uses exists.
+    std::thread thread;
+};
