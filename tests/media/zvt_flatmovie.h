@@ -10,7 +10,7 @@
 
 class zvt_flatmovie : public zvt_testpooledmedia {
 public:
-    zvt_flatmovie() : zvt_testpooledmedia(2, 2) {}
+    explicit zvt_flatmovie(int kind = 2) : zvt_testpooledmedia(2, kind) {}
 
     struct colour {
         unsigned char r, g, b;

@@ -1,0 +1,146 @@
+#include "composition/zvt_editor.h"
+#include "media/zvt_compressthread.h"
+#include "media/zvt_framecache.h"
+#include "media/zvt_framecachefile.h"
+#include "media/zvt_loadrecords.h"
+#include "zvt_flatmovie.h"
+#include "zvt_mediatest.h"
+#include "zvt_registryscope.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+namespace {
+
+class zvt_brokenmovie : public zvt_flatmovie {
+public:
+    void loadFrame(int, int) override { throw std::runtime_error("decoder gone"); }
+};
+
+class compressthread_test : public zvt_mediatest {
+protected:
+    void TearDown() override {
+        for (zvt_cached_media* m :
+             {static_cast<zvt_cached_media*>(&movie), static_cast<zvt_cached_media*>(&other)})
+            cache->get_compressthread().remove_task(m);
+        zvt_mediatest::TearDown();
+        zvt_loadrecords::clear();
+        zvt_framecache::drop_all();
+        global_editor = nullptr;
+    }
+
+    void open(zvt_flatmovie& m, const std::string& name, unsigned width, unsigned height, unsigned frames) {
+        zvt_testenv::write_file(folder + name, "movie bytes");
+        m.next_width = width;
+        m.next_height = height;
+        m.next_frames = frames;
+        ASSERT_TRUE(m.open(wxString(folder + name)));
+    }
+    void start_editor() { global_editor = create_toplevel<zvt_editor>(); }
+    zvt_compressthread& thread() { return cache->get_compressthread(); }
+    std::string chunk_path(zvt_cached_media& m, int start) {
+        return std::string(zvt_framecachefile::chunk_file(m, start).GetFullPath().utf8_str());
+    }
+    bool on_disk(zvt_cached_media& m, int start) { return zvt_testenv::file_exists(chunk_path(m, start)); }
+
+    zvt_registryscope registry;
+    zvt_flatmovie movie;
+    zvt_flatmovie other;
+};
+
+TEST_F(compressthread_test, tasks_are_counted_once_per_chunk_and_suspended_tasks_are_not_pending) {
+    open(movie, "a.mov", 16, 16, 120);
+    for (int frame : {0, 49, 100, 119})
+        thread().add_task(&movie, frame);
+    EXPECT_EQ(thread().copy_tasks()[&movie].total_frames, 70);
+    EXPECT_EQ(thread().count_pending_tasks(), 1);
+    thread().toggle_task(&movie);
+    EXPECT_EQ(thread().count_pending_tasks(), 0);
+    thread().toggle_task(&other);
+    EXPECT_TRUE(thread().copy_tasks()[&other].suspended) << "a media without a task gets a suspended one";
+    EXPECT_TRUE(thread().copy_tasks()[&other].chunks.empty());
+}
+
+TEST_F(compressthread_test, a_media_still_opening_keeps_its_chunk_queued) {
+    open(movie, "a.mov", 16, 16, 60);
+    start_editor();
+    movie.set_opening(true);
+    thread().add_task(&movie, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_EQ(thread().copy_tasks()[&movie].chunks, (std::set<long>{0}));
+    EXPECT_FALSE(on_disk(movie, 0));
+    movie.set_opening(false);
+    EXPECT_TRUE(zvt_testenv::wait_until([&] { return movie.is_compressed(); }, 5000));
+    EXPECT_TRUE(on_disk(movie, 0));
+    EXPECT_FALSE(on_disk(movie, 50)) << "only queued chunks are written";
+}
+
+TEST_F(compressthread_test, suspending_a_media_lets_the_next_one_proceed) {
+    open(movie, "a.mov", 16, 16, 10);
+    open(other, "b.mov", 16, 16, 10);
+    thread().add_task(&movie, 0);
+    thread().add_task(&other, 0);
+    thread().toggle_task(&movie);
+    start_editor();
+    EXPECT_TRUE(zvt_testenv::wait_until([&] { return other.is_compressed(); }, 5000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(movie.is_compressed());
+    EXPECT_FALSE(on_disk(movie, 0));
+    thread().toggle_task(&movie);
+    EXPECT_TRUE(zvt_testenv::wait_until([&] { return movie.is_compressed(); }, 5000));
+}
+
+TEST_F(compressthread_test, frames_over_two_mebibytes_in_three_bytes_leave_memory_once_written) {
+    // Kind 4 keeps its frames when compressed, so only the size rule acts;
+    // its chunks lie in the cache root itself, so one movie after the other.
+    start_editor();
+    zvt_flatmovie large(4), small(4);
+    open(large, "large.mov", 1280, 720, 1);
+    thread().add_task(&large, 0);
+    EXPECT_TRUE(zvt_testenv::wait_until([&] { return large.is_compressed(); }, 10000));
+    EXPECT_EQ(large.get_frame(0)->get_format(), 0u);
+    thread().remove_task(&large);
+    std::remove(chunk_path(large, 0).c_str());
+
+    open(small, "small.mov", 1024, 576, 1);
+    thread().add_task(&small, 0);
+    EXPECT_TRUE(zvt_testenv::wait_until([&] { return small.is_compressed(); }, 10000));
+    EXPECT_EQ(small.get_frame(0)->get_format(), GLenum(GL_BGRA));
+    EXPECT_FALSE(small.get_frame(0)->is_marked());
+    thread().remove_task(&small);
+}
+
+TEST_F(compressthread_test, a_chunk_file_that_cannot_be_made_is_reported_once_with_its_path) {
+    open(movie, "a.mov", 16, 16, 10);
+    const std::string path = chunk_path(movie, 0);
+    // A folder in the file's place: the file cannot be opened for writing.
+    ASSERT_TRUE(wxFileName::Mkdir(wxString(path), 0777, wxPATH_MKDIR_FULL));
+    start_editor();
+    thread().add_task(&movie, 0);
+    EXPECT_TRUE(zvt_testenv::wait_until([&] { return errors() == 1; }, 5000));
+    EXPECT_EQ(last_error(), "compressor: cannot create the frame cache file " + wxString(path));
+    thread().add_task(&movie, 0);
+    EXPECT_TRUE(zvt_testenv::wait_until([&] { return thread().copy_tasks().empty(); }, 5000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(errors(), 1);
+    EXPECT_FALSE(movie.is_compressed());
+}
+
+TEST_F(compressthread_test, a_decoder_that_throws_fails_the_chunk_and_its_file_goes) {
+    zvt_brokenmovie broken;
+    open(broken, "broken.mov", 16, 16, 80);
+    thread().add_task(&broken, 60);
+    start_editor();
+    EXPECT_TRUE(zvt_testenv::wait_until([&] { return errors() == 2; }, 5000));
+    EXPECT_EQ(last_error(), "Compression of broken frames 50-99 failed.\n"
+                            "Built in encoder failed. Please use the standalone encoder.");
+    EXPECT_FALSE(on_disk(broken, 50));
+    EXPECT_FALSE(broken.get_frame(55)->is_marked());
+    thread().remove_task(&broken);
+}
+
+} // namespace
