@@ -1,5 +1,6 @@
 #include "core/zvt_questions.h"
 
+#include <wx/dialog.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
@@ -91,4 +92,10 @@ std::optional<long> zvt_questions::enter_number(const number_request& request) {
     if (dialog.ShowModal() != wxID_OK)
         return std::nullopt;
     return dialog.GetValue();
+}
+
+int zvt_questions::show_dialog(wxDialog& dialog) {
+    if (installed)
+        return installed->show_dialog(dialog);
+    return dialog.ShowModal();
 }

@@ -5,7 +5,10 @@
 
 #include "core/zvt_questions.h"
 
+#include <wx/dialog.h>
+
 #include <deque>
+#include <functional>
 #include <vector>
 
 class zvt_scriptedanswerer : public zvt_questions::answerer {
@@ -21,6 +24,10 @@ public:
     std::deque<zvt_questions::file_answer> folder_answers;
     std::deque<std::optional<wxString>> text_answers;
     std::deque<std::optional<long>> number_answers;
+    // Titles of the program's own dialogs, and what the user does in each:
+    // sets its controls and returns the id it ends with.
+    std::vector<wxString> dialogs;
+    std::deque<std::function<int(wxDialog&)>> dialog_answers;
 
     // A file dialog that ended with OK on the path, standing at the point.
     void choose(const wxString& path, wxPoint position = wxPoint(0, 0)) {
@@ -51,6 +58,12 @@ public:
     std::optional<long> enter_number(const zvt_questions::number_request& request) override {
         numbers.push_back(request);
         return next(number_answers, std::optional<long>());
+    }
+
+    int show_dialog(wxDialog& dialog) override {
+        dialogs.push_back(dialog.GetTitle());
+        std::function<int(wxDialog&)> answer = next(dialog_answers, std::function<int(wxDialog&)>());
+        return answer ? answer(dialog) : int(wxID_CANCEL);
     }
 
 private:
