@@ -119,11 +119,18 @@ void zvt_globalmediacache::process_load_requests() {
     if (memory.level == 0)
         return;
     zvt_framecache::trim_frames(static_cast<long long>(memory.budget));
-    for (auto& [name, opened] : media) {
-        if (opened->get_type() > 4 || opened->user_count() > 0 || !zvt_loadrecords::has_entry(opened.get()))
+    std::vector<zvt_cached_media*> movies;
+    for (auto& [name, opened] : media)
+        movies.push_back(opened.get());
+    strip_unused_movies(movies);
+}
+
+void zvt_globalmediacache::strip_unused_movies(const std::vector<zvt_cached_media*>& movies) {
+    for (zvt_cached_media* movie : movies) {
+        if (movie->get_type() > 4 || movie->user_count() > 0 || !zvt_loadrecords::has_entry(movie))
             continue;
-        wxLogDebug("STRIP %s", opened->get_file_name().GetFullName());
-        zvt_loadrecords::strip(opened.get());
+        wxLogDebug("STRIP %s", movie->get_file_name().GetFullName());
+        zvt_loadrecords::strip(movie);
     }
 }
 

@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class zvt_cached_media;
 class zvt_compressthread;
@@ -70,6 +71,9 @@ public:
     // The level for bytes in use against a budget; a budget of 0 or less
     // is full as soon as anything is in use.
     static int memory_level(long long bytes_in_use, double budget);
+
+    // Drops the loaded chunks of the movies (types up to 4) that no clip uses.
+    static void strip_unused_movies(const std::vector<zvt_cached_media*>& movies);
 
     zvt_compressthread& get_compressthread() { return *compressthread; }
     // On a canvas resize, context current: textures of every size are given

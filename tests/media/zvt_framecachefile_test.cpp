@@ -4,6 +4,7 @@
 #include "media/zvt_framecache.h"
 #include "media/zvt_framecachefile.h"
 #include "media/zvt_loadrecords.h"
+#include "zvt_chunkfile.h"
 #include "zvt_flatmovie.h"
 #include "zvt_mediatest.h"
 #include "zvt_registryscope.h"
@@ -30,11 +31,6 @@ int32_t int_at(const std::string& bytes, size_t offset) {
     for (int i = 0; i < 4; ++i)
         v |= uint32_t(static_cast<unsigned char>(bytes[offset + i])) << (8 * i);
     return static_cast<int32_t>(v);
-}
-
-void put_int(std::string& bytes, size_t offset, int32_t value) {
-    for (int i = 0; i < 4; ++i)
-        bytes[offset + i] = static_cast<char>(static_cast<uint32_t>(value) >> (8 * i));
 }
 
 // A UDP socket on 127.0.0.1 standing in for the OSC reply peer.
@@ -202,31 +198,13 @@ TEST_F(framecachefile_test, a_compressed_movie_is_written_byte_for_byte_and_repo
     global_osc = nullptr;
 }
 
-// A chunk file as the writer lays it out: header, then records of
-// record_bytes each; promised frames in the header.
-std::string chunk_bytes(int start, int promised, int records, int record_bytes = 12) {
-    std::string bytes(333, '\0');
-    std::memcpy(&bytes[0], "zentravis", 9);
-    put_int(bytes, 32, 3);
-    put_int(bytes, 36, 1735);
-    put_int(bytes, 44, promised);
-    put_int(bytes, 48, 333);
-    std::memcpy(&bytes[52], "zvt2", 4);
-    for (int i = 0; i < records; ++i) {
-        const size_t at = bytes.size();
-        bytes.resize(at + 4 + size_t(record_bytes), static_cast<char>(start + i));
-        put_int(bytes, at, int32_t(bytes.size()));
-    }
-    return bytes;
-}
-
 TEST_F(framecachefile_test, the_reader_loads_rejects_and_deletes_as_its_table_says) {
-    const std::string full = chunk_bytes(0, 50, 50);
+    const std::string full = zvt_chunk_bytes(0, 50, 50);
     const size_t record = 16;
     auto cut = [&](size_t length) { return full.substr(0, length); };
     auto with_int = [&](size_t offset, int32_t value) {
         std::string bytes = full;
-        put_int(bytes, offset, value);
+        zvt_put_int(bytes, offset, value);
         return bytes;
     };
     std::string wrong_case = full;
@@ -277,14 +255,14 @@ TEST_F(framecachefile_test, the_reader_loads_rejects_and_deletes_as_its_table_sa
 }
 
 TEST_F(framecachefile_test, the_last_chunk_and_negative_frames_find_their_file) {
-    zvt_testenv::write_file(chunk_path(100), chunk_bytes(100, 20, 20));
+    zvt_testenv::write_file(chunk_path(100), zvt_chunk_bytes(100, 20, 20));
     EXPECT_TRUE(zvt_framecachefile::load_cache_chunk(&movie, -1)) << "frame -1 wraps onto 119";
     EXPECT_EQ(dxt1_frames(), 20);
     EXPECT_EQ(movie.get_frame(100)->get_format(), GLenum(GL_COMPRESSED_RGB_S3TC_DXT1_EXT));
 }
 
 TEST_F(framecachefile_test, a_locked_path_is_left_alone) {
-    zvt_testenv::write_file(chunk_path(50), chunk_bytes(50, 50, 50));
+    zvt_testenv::write_file(chunk_path(50), zvt_chunk_bytes(50, 50, 50));
     zvt_framecachefile::lock_for_writing(wxString::FromUTF8(chunk_path(50)));
     EXPECT_FALSE(zvt_framecachefile::load_cache_chunk(&movie, 75));
     zvt_framecachefile::release_write_lock();
@@ -294,7 +272,7 @@ TEST_F(framecachefile_test, a_locked_path_is_left_alone) {
 }
 
 TEST_F(framecachefile_test, a_chunk_loaded_by_two_readers_counts_once) {
-    const std::string bytes = chunk_bytes(0, 50, 50);
+    const std::string bytes = zvt_chunk_bytes(0, 50, 50);
     zvt_testenv::write_file(chunk_path(0), bytes);
     std::thread loader([&] { zvt_framecachefile::load_cache_chunk(&movie, 3); });
     zvt_framecachefile::load_cache_chunk(&movie, 7);
@@ -306,7 +284,7 @@ TEST_F(framecachefile_test, a_chunk_loaded_by_two_readers_counts_once) {
 }
 
 TEST_F(framecachefile_test, the_throttled_check_reloads_a_chunk_that_left_memory) {
-    zvt_testenv::write_file(chunk_path(0), chunk_bytes(0, 50, 50));
+    zvt_testenv::write_file(chunk_path(0), zvt_chunk_bytes(0, 50, 50));
     frame_time_ms = 0;
     movie.next_disk_check_ms = 0;
     zvt_framecachefile::check_cache_chunk(&movie, 0);
