@@ -94,22 +94,21 @@ zvt_framecachefile::t_scan zvt_framecachefile::scan(const unsigned char* bytes, 
         if (at < 0 || at + 4 > size) {
             if (last_missing)
                 break;
-            return found;
+            return t_scan();
         }
         const long long next = read_int32(bytes, length, static_cast<std::size_t>(at));
         if (at + 4 == size && i < expected - 1) {
-            found.result = t_scan::deleted;
-            found.missing = expected - 1 - i;
-            found.records.clear();
-            return found;
+            t_scan cut;
+            cut.result = t_scan::deleted;
+            cut.missing = expected - 1 - i;
+            return cut;
         }
         // Links run forwards over at least one byte of data and stay inside
         // the file.
         if (next < at + 5 || next > size) {
             if (last_missing)
                 break;
-            found.records.clear();
-            return found;
+            return t_scan();
         }
         found.records.push_back({static_cast<std::size_t>(at + 4), static_cast<std::size_t>(next - at - 4)});
         found.bytes += next - at;
@@ -117,8 +116,6 @@ zvt_framecachefile::t_scan zvt_framecachefile::scan(const unsigned char* bytes, 
     }
     if (!found.records.empty())
         found.result = t_scan::loaded;
-    else
-        found.bytes = 0;
     return found;
 }
 
