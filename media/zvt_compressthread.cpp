@@ -11,6 +11,7 @@
 #include "media/zvt_cachedmediaframe.h"
 #include "media/zvt_framecachefile.h"
 #include "platform/zvt_dxt1compressor.h"
+#include "platform/zvt_threadpriority.h"
 
 #include <lzf.h>
 #include <oscpack/osc/OscOutboundPacketStream.h>
@@ -27,6 +28,7 @@ namespace {
 constexpr int round_pause_ms = 100;
 constexpr int frame_poll_ms = 500;
 constexpr int highest_movie_type = 4;
+constexpr int thread_priority = 10;
 constexpr std::size_t reply_capacity = 8192;
 
 struct file_closer {
@@ -144,6 +146,7 @@ bool zvt_compressthread::next_task(zvt_cached_media*& media, int& chunk) {
 }
 
 void zvt_compressthread::Entry() {
+    zvt_threadpriority::set_current(thread_priority);
     try {
         run_rounds();
     } catch (...) {

@@ -140,6 +140,8 @@ TEST_F(framecachefile_test, a_compressed_movie_is_written_byte_for_byte_and_repo
     }
     EXPECT_EQ(bundles, 120);
     EXPECT_TRUE(zvt_testenv::wait_until([&] { return movie.is_compressed(); }, 5000));
+    // The finished task goes in the round after its last file was closed.
+    EXPECT_TRUE(zvt_testenv::wait_until([&] { return thread.copy_tasks().empty(); }, 5000));
     EXPECT_EQ(errors(), 0) << last_error();
     for (int start : {0, 50, 100})
         EXPECT_TRUE(zvt_testenv::file_exists(chunk_path(start))) << start;
