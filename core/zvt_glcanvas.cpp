@@ -25,6 +25,7 @@
 #include "effects/zvt_effectmanager.h"
 #include "effects/zvt_render.h"
 #include "media/zvt_audiomanager.h"
+#include "media/zvt_compressthread.h"
 #include "media/zvt_globalmediacache.h"
 #include "media/zvt_linksunten.h"
 #include "platform/zvt_glxcontext.h"
@@ -244,6 +245,9 @@ void zvtGLCanvas::ExitGL() {
 // The registry holds the one strong pointer to every widget, so deleting it
 // destroys the top-level widgets and every document among them saves itself.
 void zvtGLCanvas::release_long_lived_objects() {
+    // The compression thread reports to the editor and the OSC sender.
+    if (global_mediacache)
+        global_mediacache->get_compressthread().stop();
     delete_object(global_osc);
     delete_object(global_iomidi);
     delete_object(global_iodmx);

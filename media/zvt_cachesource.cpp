@@ -3,11 +3,11 @@
 #include "core/zvt_errorreport.h"
 #include "core/zvt_xmlfile.h"
 #include "media/zvt_cached_media.h"
+#include "media/zvt_framecachefile.h"
 
 #include <wx/dir.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
-#include <wx/log.h>
 
 const char* const zvt_cachesource::file_name = "zvtcachesource.xml";
 
@@ -63,9 +63,8 @@ void zvt_cachesource::write(const wxString& record_path, const t_source& source)
 void zvt_cachesource::delete_chunks(const wxString& folder) {
     wxArrayString chunks;
     wxDir::GetAllFiles(folder, &chunks, "*.zvc", wxDIR_FILES);
-    wxLogNull quiet;
     for (const wxString& chunk : chunks)
-        wxRemoveFile(chunk);
+        zvt_framecachefile::remove_unless_written(chunk);
 }
 
 bool zvt_cachesource::claim(const zvt_cached_media& media) {

@@ -65,6 +65,12 @@ enum class chunk_end { complete, failed, stopped };
 zvt_compressthread::zvt_compressthread() : thread([this] { Entry(); }) {}
 
 zvt_compressthread::~zvt_compressthread() {
+    stop();
+    Singleton<zvt_heapmanager>::scoped pool;
+    give_buffers_back(*pool);
+}
+
+void zvt_compressthread::stop() {
     {
         std::lock_guard<std::mutex> hold(wake_lock);
         delete_requested = true;
@@ -72,8 +78,6 @@ zvt_compressthread::~zvt_compressthread() {
     wake.notify_all();
     if (thread.joinable())
         thread.join();
-    Singleton<zvt_heapmanager>::scoped pool;
-    give_buffers_back(*pool);
 }
 
 void zvt_compressthread::sleep_ms(int ms) {

@@ -38,6 +38,9 @@ public:
     zvt_compressthread();
     // Stops and joins the thread.
     ~zvt_compressthread();
+    // Stops and joins the thread before the editor and the OSC sender it
+    // reports to go; the tasks stay and take no more work.
+    void stop();
     zvt_compressthread(const zvt_compressthread&) = delete;
     zvt_compressthread& operator=(const zvt_compressthread&) = delete;
 
