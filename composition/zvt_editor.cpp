@@ -3,6 +3,16 @@
 #include "core/zvt_globals.h"
 #include "media/zvt_globalmediacache.h"
 
+zvt_editor::zvt_editor() {
+    if (global_mediacache)
+        global_mediacache->get_compressthread().set_editor(this);
+}
+
+zvt_editor::~zvt_editor() {
+    if (global_mediacache)
+        global_mediacache->get_compressthread().forget_editor(this);
+}
+
 void zvt_editor::draw_output() {
     // The render widget makes no output picture yet; the output window shows
     // its cleared black background.

@@ -11,7 +11,10 @@ class zvt_cached_media;
 
 class zvt_editor : public zvt_widget {
 public:
-    zvt_editor() = default;
+    // Shows the media cache's compression tasks from now on.
+    zvt_editor();
+    // Takes itself off the compression thread before its view goes.
+    ~zvt_editor() override;
 
     zvt_wtype get_type() const override { return WT_EDITOR; }
 

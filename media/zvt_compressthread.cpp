@@ -86,8 +86,24 @@ void zvt_compressthread::sleep_ms(int ms) {
 }
 
 void zvt_compressthread::hand_tasks_to_editor() {
-    if (global_editor)
-        global_editor->set_compression_tasks(tasks);
+    if (editor)
+        editor->set_compression_tasks(tasks);
+}
+
+void zvt_compressthread::set_editor(zvt_editor* shown_in) {
+    std::lock_guard<std::mutex> hold(task_lock);
+    editor = shown_in;
+}
+
+void zvt_compressthread::forget_editor(zvt_editor* going) {
+    std::lock_guard<std::mutex> hold(task_lock);
+    if (editor == going)
+        editor = nullptr;
+}
+
+bool zvt_compressthread::has_editor() {
+    std::lock_guard<std::mutex> hold(task_lock);
+    return editor != nullptr;
 }
 
 void zvt_compressthread::add_task(zvt_cached_media* media, int frame) {
@@ -166,7 +182,7 @@ void zvt_compressthread::run_rounds() {
         sleep_ms(round_pause_ms);
         zvt_cached_media* media = nullptr;
         int start = 0;
-        if (!global_editor || !next_task(media, start))
+        if (!has_editor() || !next_task(media, start))
             continue;
         const wxString path = zvt_framecachefile::chunk_file(*media, start).GetFullPath();
         wxLogDebug("compressor checks file: %s", path);
@@ -350,8 +366,8 @@ void zvt_compressthread::report_progress(zvt_cached_media* media) {
         std::lock_guard<std::mutex> hold(task_lock);
         t_cachetask& task = tasks[media];
         ++task.done_frames;
-        if (global_editor)
-            global_editor->update_compression_progress(media, task.total_frames, task.done_frames);
+        if (editor)
+            editor->update_compression_progress(media, task.total_frames, task.done_frames);
         if (task.done_frames == task.total_frames)
             media->set_compressed(true);
     }

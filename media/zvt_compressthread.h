@@ -24,6 +24,7 @@
 #include <vector>
 
 class zvt_cached_media;
+class zvt_editor;
 class zvt_heapmanager;
 
 class zvt_compressthread {
@@ -54,6 +55,11 @@ public:
     // Tasks not suspended.
     int count_pending_tasks();
     task_map copy_tasks();
+    // The editor that shows the tasks and the progress; the thread does no
+    // work without one.
+    void set_editor(zvt_editor* shown_in);
+    // An editor that goes is forgotten, after any hand-over in progress.
+    void forget_editor(zvt_editor* going);
 
     // Writes the 332-byte header of the frame's chunk at the stream's
     // position; returns the offset of the first record.
@@ -66,6 +72,7 @@ private:
     // Sleeps, waking early for a stop.
     void sleep_ms(int ms);
     bool next_task(zvt_cached_media*& media, int& chunk);
+    bool has_editor();
     // False when a stop was asked inside the chunk.
     bool write_chunk(zvt_cached_media* media, int start);
     void mark_chunk(bool mark, zvt_cached_media* media, int frame);
@@ -78,6 +85,8 @@ private:
 
     std::mutex task_lock;
     task_map tasks;
+    // Written and used under task_lock.
+    zvt_editor* editor = nullptr;
 
     unsigned char* dxt_buffer = nullptr;
     long long dxt_capacity = 0;
