@@ -8,6 +8,7 @@
 #include "core/zvt_singleton.h"
 #include "media/zvt_cached_media.h"
 #include "media/zvt_cached_pic.h"
+#include "media/zvt_cached_swf.h"
 #include "media/zvt_framecache.h"
 #include "media/zvt_pooledmedia.h"
 #include "widgets/zvt_choice2.h"
@@ -45,8 +46,6 @@ wxString unsupported_kind_name(int kind) {
     case zvt_globalmediacache::kind_quicktime:
     case zvt_globalmediacache::kind_ffmpeg:
         return "movie";
-    case zvt_globalmediacache::kind_swf:
-        return "SWF";
     case zvt_globalmediacache::kind_text:
         return "text";
     case zvt_globalmediacache::kind_bridge:
@@ -150,6 +149,8 @@ int zvt_globalmediacache::compare_media_names(const wxString& first, const wxStr
 std::unique_ptr<zvt_cached_media> zvt_globalmediacache::create_media(int kind, const wxString& name) const {
     if (kind == kind_picture)
         return std::make_unique<zvt_cached_pic>();
+    if (kind == kind_swf)
+        return std::make_unique<zvt_cached_swf>();
     const wxString kind_name = unsupported_kind_name(kind);
     if (!kind_name.empty())
         report_error(wxString::Format(_("Cannot open %s media: "), kind_name) + name);
