@@ -9,6 +9,7 @@
 #include "media/zvt_cached_media.h"
 #include "media/zvt_cached_pic.h"
 #include "media/zvt_cached_swf.h"
+#include "media/zvt_cachedtext.h"
 #include "media/zvt_framecache.h"
 #include "media/zvt_pooledmedia.h"
 #include "widgets/zvt_choice2.h"
@@ -46,8 +47,6 @@ wxString unsupported_kind_name(int kind) {
     case zvt_globalmediacache::kind_quicktime:
     case zvt_globalmediacache::kind_ffmpeg:
         return "movie";
-    case zvt_globalmediacache::kind_text:
-        return "text";
     case zvt_globalmediacache::kind_bridge:
         return "video bridge";
     default:
@@ -151,6 +150,8 @@ std::unique_ptr<zvt_cached_media> zvt_globalmediacache::create_media(int kind, c
         return std::make_unique<zvt_cached_pic>();
     if (kind == kind_swf)
         return std::make_unique<zvt_cached_swf>();
+    if (kind == kind_text)
+        return std::make_unique<zvt_cachedtext>();
     const wxString kind_name = unsupported_kind_name(kind);
     if (!kind_name.empty())
         report_error(wxString::Format(_("Cannot open %s media: "), kind_name) + name);

@@ -62,7 +62,6 @@ TEST_F(cache_test, kinds_without_a_media_class_here_are_refused_by_name) {
     };
     for (refused_case c : {refused_case{"clip.avi", "movie"},
                            {"clip.mov", "movie"},
-                           {"title.zvttext", "text"},
                            {"feed.zvtbridge", "video bridge"}}) {
         const std::string path = folder + c.name;
         zvt_testenv::write_file(path, "x");
