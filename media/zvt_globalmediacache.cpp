@@ -12,6 +12,7 @@
 #include "media/zvt_cachedtext.h"
 #include "media/zvt_framecache.h"
 #include "media/zvt_pooledmedia.h"
+#include "media/zvt_videobridge.h"
 #include "widgets/zvt_choice2.h"
 #include "widgets/zvt_mouseinput.h"
 #include "widgets/zvt_widget.h"
@@ -47,8 +48,6 @@ wxString unsupported_kind_name(int kind) {
     case zvt_globalmediacache::kind_quicktime:
     case zvt_globalmediacache::kind_ffmpeg:
         return "movie";
-    case zvt_globalmediacache::kind_bridge:
-        return "video bridge";
     default:
         return wxString();
     }
@@ -152,6 +151,8 @@ std::unique_ptr<zvt_cached_media> zvt_globalmediacache::create_media(int kind, c
         return std::make_unique<zvt_cached_swf>();
     if (kind == kind_text)
         return std::make_unique<zvt_cachedtext>();
+    if (kind == kind_bridge)
+        return std::make_unique<zvt_videobridge>();
     const wxString kind_name = unsupported_kind_name(kind);
     if (!kind_name.empty())
         report_error(wxString::Format(_("Cannot open %s media: "), kind_name) + name);
