@@ -11,11 +11,31 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 extern char** environ;
 
 namespace {
+
+// Whether this process holds the named semaphore open: the C library maps
+// its file (made under a temporary name, so it is found by its inode).
+bool semaphore_mapped(const std::string& name) {
+    struct stat file {};
+    if (stat(("/dev/shm/sem." + name).c_str(), &file) != 0)
+        return false;
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        std::istringstream fields(line);
+        std::string range, permissions, offset, device;
+        unsigned long inode = 0;
+        if (fields >> range >> permissions >> offset >> device >> inode && inode == file.st_ino &&
+            line.find("/dev/shm/") != std::string::npos)
+            return true;
+    }
+    return false;
+}
 
 // The producer program, driven line by line through pipes.
 class producer_process {
@@ -151,8 +171,10 @@ TEST_F(bridge_test, frames_written_under_the_semaphore_reach_the_texture_and_a_h
     ASSERT_EQ(producer.send("quit"), "bye");
     ASSERT_TRUE(segment_state(state));
     EXPECT_EQ(state.shm_nattch, 1u);
+    EXPECT_TRUE(semaphore_mapped("cam2"));
     cache.reset();
     EXPECT_FALSE(segment_state(state)) << "the last process to detach removes the segment";
+    EXPECT_FALSE(semaphore_mapped("cam2")) << "the semaphore is closed";
 }
 
 TEST_F(bridge_test, three_channels_are_bgr_and_a_second_bridge_keeps_the_segment_alive) {
