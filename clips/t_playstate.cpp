@@ -1,6 +1,7 @@
 #include "clips/t_playstate.h"
 
 #include "clips/zvt_clip.h"
+#include "core/zvt_range.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,11 +11,6 @@ namespace {
 
 const wxString play_mode_names[t_playstate::mode_count] = {"stop",   "loop",   "oneshot", "bounce",
                                                            "jitter", "random", "stop"};
-
-// hi above hi, else at least lo; with lo above hi that is hi or lo.
-double clamp_range(double x, double lo, double hi) {
-    return x > hi ? hi : std::max(lo, x);
-}
 
 // 0..1 from the C library's generator, as the jitter and random modes use it.
 double random_fraction() {
@@ -53,7 +49,7 @@ bool t_playstate::take_mode_change(int mode) {
         last_mode = mode_stop;
         return false;
     }
-    c.speed_slider.set_value(std::clamp(saved_speed, 0.0f, 1.0f));
+    c.speed_slider.set_value(CLAMP(saved_speed, 0.0f, 1.0f));
     last_mode = mode;
     return true;
 }
@@ -70,7 +66,7 @@ void t_playstate::step() {
     // A media without frames has no last frame to stop before.
     const double frame_width = frames > 0 ? 1.0 / frames : 0.0;
     const double last = std::max(0.0, keyout - 0.001 * frame_width);
-    const double at = clamp_range(c->position_slider.get_value(), keyin, keyout);
+    const double at = CLAMP(double(c->position_slider.get_value()), keyin, keyout);
     const int mode = int(std::round(c->mode_slider.get_value() * 6.0));
     const bool restore_position = take_mode_change(mode);
 
@@ -100,7 +96,7 @@ void t_playstate::step() {
     case mode_bounce:
         if (next > keyout || keyin > next) {
             result = next > keyout ? keyout : keyin;
-            c->speed_slider.set_value(std::clamp(1.0f - c->speed_slider.get_value(), 0.0f, 1.0f));
+            c->speed_slider.set_value(CLAMP(1.0f - c->speed_slider.get_value(), 0.0f, 1.0f));
         }
         break;
     case mode_jitter:
@@ -115,7 +111,7 @@ void t_playstate::step() {
     default:
         break;
     }
-    c->mode_slider.set_value(float(std::clamp(mode * 0.16666666666666666, 0.0, 1.0)));
+    c->mode_slider.set_value(float(CLAMP(mode * 0.16666666666666666, 0.0, 1.0)));
     if (speed == 0.0f)
         c->last_advance_ms = elapsed;
     if (restore_position)

@@ -6,6 +6,7 @@
 #include "core/glcontextfence.h"
 #include "core/zvt_config.h"
 #include "core/zvt_globals.h"
+#include "core/zvt_range.h"
 #include "core/zvt_singleton.h"
 #include "effects/FramebufferObject.h"
 #include "effects/zvt_effectmanager.h"
@@ -35,13 +36,8 @@ constexpr int vector_kind = 6;
 constexpr int live_kind = 7;
 constexpr int chunk_frames = 50;
 
-// hi above hi, else at least lo; with lo above hi that is hi or lo.
-float clamp_range(float x, float lo, float hi) {
-    return x > hi ? hi : std::max(lo, x);
-}
-
 float unit(float x) {
-    return clamp_range(x, 0.0f, 1.0f);
+    return CLAMP(x, 0.0f, 1.0f);
 }
 
 // frames - 1 that never wraps below 0.
@@ -168,9 +164,9 @@ void zvt_clip::advance() {
     if (keyin_slider.is_pressed() && keyin_slider.is_enlarged())
         p = keyin_slider.get_value();
     const float keyout = keyout_slider.get_value();
-    const float keyin = unit(clamp_range(keyin_slider.get_value(), 0.0f, keyout));
+    const float keyin = unit(CLAMP(keyin_slider.get_value(), 0.0f, keyout));
     keyin_slider.set_value(keyin);
-    keyout_slider.set_value(unit(clamp_range(keyout, keyin, 1.0f)));
+    keyout_slider.set_value(unit(CLAMP(keyout, keyin, 1.0f)));
     position_slider.set_value(unit(p));
     last_advance_ms = get_elapsed_ms();
     current_frame = p * float(double(get_frame_total()) - 0.001);
