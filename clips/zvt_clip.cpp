@@ -49,7 +49,6 @@ unsigned last_frame_index(unsigned frames) {
 
 zvt_clip::zvt_clip() {
     effect_names.Add(no_effect);
-    scale = 1.0f;
     set_bbox(bbox.x1, bbox.y1, 4.0f, 4.0f);
     active_bbox.x2 = 4.0f;
     active_bbox.y2 = 4.0f;

@@ -207,7 +207,8 @@ private:
     t_syncview published() const;
     // The rewind a decoder asked for in its first queries.
     void take_rewind_request();
-    // Renders nothing but the chain's passes; the output texture holds the result.
+    // The system pass and the chain's passes; the output texture holds the
+    // last pass's result, or the black texture without a medium.
     void render_passes();
     void send_media_info(const osc::ReceivedMessage& message, const wxString& message_id,
                          const zvt_cached_media* shown);
