@@ -90,6 +90,74 @@ TEST_F(cliprender_test, an_empty_chain_renders_as_the_plain_one_and_a_missing_ef
     EXPECT_EQ(store->get_string("/stability/", "lasterror", ""), "effect Nowhere does not exist");
 }
 
+// A cached movie whose first frame is red and every other one blue.
+class zvt_fakecachedmovie : public zvt_fakemedium {
+public:
+    zvt_fakecachedmovie() : zvt_fakemedium(10, 40, 1, 1, 16, 16) {}
+    ~zvt_fakecachedmovie() override {
+        zvt_texturepool::release_texture(red);
+        zvt_texturepool::release_texture(blue);
+    }
+    bool is_cached_movie() override { return true; }
+    void loadFrameIntoTexture(GLuint& frame_or_texture, zvt_wptr<zvt_widget>) override {
+        frame_or_texture = frame_or_texture == 0 ? red : blue;
+    }
+    void make_frames() {
+        red = filled(200, 0, 0);
+        blue = filled(0, 0, 200);
+    }
+
+private:
+    static GLuint filled(unsigned char r, unsigned char g, unsigned char b) {
+        const GLuint texture =
+            zvt_texturepool::acquire_texture(16, 16, 2, zvt_texturepool::mode_plain, GL_RGBA, false);
+        std::vector<unsigned char> pixels(16 * 16 * 4);
+        for (std::size_t i = 0; i < pixels.size(); i += 4) {
+            pixels[i] = r;
+            pixels[i + 1] = g;
+            pixels[i + 2] = b;
+            pixels[i + 3] = 255;
+        }
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 16, 16, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return texture;
+    }
+    GLuint red = 0;
+    GLuint blue = 0;
+};
+
+struct slowmotion_case {
+    float speed_slider;
+    zvt_rgba colour;
+};
+
+class slowmotion_test : public cliprender_test, public testing::WithParamInterface<slowmotion_case> {};
+
+// Half-way between frames 0 and 1, slow speeds blend the two; other speeds
+// show the frame under the playhead.
+TEST_P(slowmotion_test, slow_speeds_of_cached_movies_blend_neighbouring_frames) {
+    zvt_fakecachedmovie movie;
+    movie.make_frames();
+    zvt_clip& clip = make_clip();
+    clip.set_media(&movie);
+    clip.speed_slider.set_value(GetParam().speed_slider);
+    clip.position_slider.set_value(0.5f / 9.999f);
+    next_frame();
+    clip.render_frame();
+    ASSERT_NEAR(clip.get_current_frame(), 0.5f, 1e-4f);
+    const zvt_rgba got = texel(GLuint(clip.get_output_texture()), 8, 8);
+    EXPECT_NEAR(got.r, GetParam().colour.r, 2);
+    EXPECT_NEAR(got.b, GetParam().colour.b, 2);
+    clip.set_media(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    speeds, slowmotion_test,
+    testing::Values(slowmotion_case{0.55f, {100, 0, 100, 255}}, slowmotion_case{0.45f, {100, 0, 100, 255}},
+                    slowmotion_case{0.5002f, {100, 0, 100, 255}}, slowmotion_case{0.6f, {200, 0, 0, 255}},
+                    slowmotion_case{0.5f, {200, 0, 0, 255}}, slowmotion_case{0.50004f, {200, 0, 0, 255}}));
+
 class clippreview_test : public cliprender_test {
 protected:
     void SetUp() override {
