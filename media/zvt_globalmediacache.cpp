@@ -11,6 +11,7 @@
 #include "media/zvt_cached_swf.h"
 #include "media/zvt_cachedtext.h"
 #include "media/zvt_framecache.h"
+#include "media/zvt_livecapture.h"
 #include "media/zvt_pooledmedia.h"
 #include "media/zvt_videobridge.h"
 #include "widgets/zvt_choice2.h"
@@ -79,6 +80,51 @@ zvt_globalmediacache::zvt_globalmediacache() : free_memory_at_start(wxGetFreeMem
     Singleton<zvt_config>::scoped store;
     clear_textures();
     make_shared_textures();
+    if (store->get_bool("/media/live/", "open", true))
+        open_live_sources();
+}
+
+void zvt_globalmediacache::open_live_sources() {
+    try {
+        zvt_livecapture::list_capture_devices(device_names);
+        for (const wxString& name : device_names)
+            if (should_open_live_device(name))
+                open_live_device(name);
+        open_live_device(zvt_livecapture::loopback_name);
+    } catch (...) {
+        report_error(
+            "Serious problems opening live devices - \n\t\t\t\t\t\tcannot even enumerate device names");
+    }
+}
+
+bool zvt_globalmediacache::should_open_live_device(const wxString& name) {
+    Singleton<zvt_config>::scoped store;
+    return !store->get_bool("/media/live/", "ignoreunknown", true) || live_device_is_known(name);
+}
+
+bool zvt_globalmediacache::live_device_is_known(const wxString& name) {
+    if (name == zvt_livecapture::loopback_name)
+        return true;
+    Singleton<zvt_config>::scoped store;
+    return store->get_string("/media/live/" + zvt_config::make_key(name), "opening_state", "unknown") ==
+           "known";
+}
+
+bool zvt_globalmediacache::open_live_device(const wxString& name) {
+    if (find(key_of(name)))
+        return true;
+    try {
+        auto capture = std::make_unique<zvt_livecapture>();
+        if (!capture->open(name)) {
+            report_failed_open(name, *capture);
+            return false;
+        }
+        store(name, std::move(capture));
+        return true;
+    } catch (...) {
+        report_error("Serious problems opening live device " + name);
+        return false;
+    }
 }
 
 zvt_globalmediacache::~zvt_globalmediacache() {

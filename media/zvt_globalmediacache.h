@@ -75,6 +75,14 @@ public:
     // With ask, the "Open Media" dialog; else the default clip of the settings.
     void open_media_dialog(bool ask);
 
+    // Opens a capture device (or the loopback source) as a live media unless
+    // it is cached already; true when it is (now) in the cache.
+    bool open_live_device(const wxString& name);
+    // At start, with "/media/live/" "ignoreunknown" on, only devices whose
+    // "opening_state" is "known", and the loopback source, are opened.
+    static bool should_open_live_device(const wxString& name);
+    static bool live_device_is_known(const wxString& name);
+
     static int classify_media(const wxFileName& file);
     // Compares the lower-cased names without folder and extension.
     static int compare_media_names(const wxString& first, const wxString& second);
@@ -86,6 +94,9 @@ public:
     const wxArrayString& get_device_names() const { return device_names; }
 
 private:
+    // With "/media/live/" "open": the listed devices the settings allow,
+    // then the loopback source.
+    void open_live_sources();
     // The media object for a kind; null, reported, for kinds this program
     // cannot open.
     std::unique_ptr<zvt_cached_media> create_media(int kind, const wxString& name) const;
