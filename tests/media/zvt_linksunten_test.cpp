@@ -123,6 +123,21 @@ TEST_F(linksunten_test, BandCountsComeFromTheSettingsWithinTheTables) {
     EXPECT_EQ(make_panel()->get_slider_count(), 0u);
 }
 
+TEST_F(linksunten_test, ThePanelsOwnAreaIsLighterUnderAPressAndAMove) {
+    auto panel = make_panel();
+    const struct {
+        zvt_mousekind kind;
+        int grey;
+    } cases[] = {{zvt_mousekind::press, 178}, {zvt_mousekind::move, 153}, {zvt_mousekind::release, 128}};
+    for (const auto& c : cases) {
+        t_mouseevent event;
+        event.kind = c.kind;
+        panel->handle_event(&event);
+        draw_recording(*panel, 0.0, 1.0, 0.3);
+        EXPECT_NEAR(read_pixel(128, 128).r, c.grey, 2) << int(c.kind);
+    }
+}
+
 TEST_F(linksunten_test, TheDampValueIsWrittenWhenThePanelGoes) {
     store->set_double("/generators/", "dampvalue", 0.3);
     auto panel = make_panel();
