@@ -6,6 +6,7 @@
 #include "core/zvt_heapmanager.h"
 #include "core/zvt_questions.h"
 #include "core/zvt_singleton.h"
+#include "media/t_decoder.h"
 #include "media/zvt_cached_media.h"
 #include "media/zvt_cached_pic.h"
 #include "media/zvt_cached_swf.h"
@@ -131,6 +132,8 @@ zvt_globalmediacache::~zvt_globalmediacache() {
     zvt_framecache::drop_all();
     while (!media.empty())
         media.erase(media.begin());
+    // No movie decoder's thread outlives the cache.
+    t_decoder::reap_finished_decoders(true);
     zvt_pooledmedia::free_upload_buffer();
     clear_textures();
 }
@@ -139,6 +142,7 @@ void zvt_globalmediacache::update() {
     release_tagged_textures(1);
     for (auto& [name, opened] : media)
         opened->frame_update();
+    t_decoder::reap_finished_decoders();
 }
 
 void zvt_globalmediacache::process_load_requests() {

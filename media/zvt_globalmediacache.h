@@ -37,13 +37,15 @@ public:
 
     // Starts with an empty texture pool and makes the shared textures.
     zvt_globalmediacache();
-    // Frees the loaded frame chunks, every media, then every texture.
+    // Frees the loaded frame chunks, every media, every stopped movie
+    // decoder (waiting for its thread), then every texture.
     ~zvt_globalmediacache();
     zvt_globalmediacache(const zvt_globalmediacache&) = delete;
     zvt_globalmediacache& operator=(const zvt_globalmediacache&) = delete;
 
     // Once per painted frame, context current: the per-paint textures go
-    // back to the pool and every media gets its per-frame call.
+    // back to the pool, every media gets its per-frame call and the movie
+    // decoders whose threads have ended are deleted.
     void update();
     // Once per painted frame, right after update; at most once a second of
     // canvas clock it trims the heap manager's pool and the raw frames in
