@@ -1,5 +1,6 @@
 #include "core/zvt_questions.h"
 
+#include <wx/dialog.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
@@ -91,4 +92,15 @@ std::optional<long> zvt_questions::enter_number(const number_request& request) {
     if (dialog.ShowModal() != wxID_OK)
         return std::nullopt;
     return dialog.GetValue();
+}
+
+// As if closed with the close box.
+int zvt_questions::answerer::show_modal(wxDialog&) {
+    return wxID_CANCEL;
+}
+
+int zvt_questions::show_modal(wxDialog& dialog) {
+    if (installed)
+        return installed->show_modal(dialog);
+    return dialog.ShowModal();
 }

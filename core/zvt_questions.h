@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class wxDialog;
 class wxWindow;
 
 class zvt_questions {
@@ -73,6 +74,9 @@ public:
         // Nothing when cancelled.
         virtual std::optional<wxString> enter_text(const text_request& request) = 0;
         virtual std::optional<long> enter_number(const number_request& request) = 0;
+        // A dialog of the program's own, made and set up by the caller: the
+        // identity it ends with. Answered as closed unless overridden.
+        virtual int show_modal(wxDialog& dialog);
     };
 
     // Installs an answerer for its own lifetime and puts the previous one
@@ -96,4 +100,5 @@ public:
     static file_answer choose_folder(const file_request& request);
     static std::optional<wxString> enter_text(const text_request& request);
     static std::optional<long> enter_number(const number_request& request);
+    static int show_modal(wxDialog& dialog);
 };

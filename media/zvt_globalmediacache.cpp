@@ -11,6 +11,8 @@
 #include "media/zvt_cached_pic.h"
 #include "media/zvt_cached_swf.h"
 #include "media/zvt_cachedtext.h"
+#include "media/zvt_ffmpegcodecchoice.h"
+#include "media/zvt_ffmpegmedia.h"
 #include "media/zvt_framecache.h"
 #include "media/zvt_livecapture.h"
 #include "media/zvt_pooledmedia.h"
@@ -48,7 +50,6 @@ wxString unsupported_kind_name(int kind) {
     switch (kind) {
     case zvt_globalmediacache::kind_movie:
     case zvt_globalmediacache::kind_quicktime:
-    case zvt_globalmediacache::kind_ffmpeg:
         return "movie";
     default:
         return wxString();
@@ -183,6 +184,8 @@ int zvt_globalmediacache::classify_media(const wxFileName& file) {
         return kind_text;
     if (ext == "swf")
         return kind_swf;
+    if (ffmpeg_accepts_file(file))
+        return kind_ffmpeg;
     if (ext == "avi" || ext == "mpg" || ext == "mpeg")
         return kind_movie;
     if (ext == "mov")
@@ -203,6 +206,8 @@ std::unique_ptr<zvt_cached_media> zvt_globalmediacache::create_media(int kind, c
         return std::make_unique<zvt_cachedtext>();
     if (kind == kind_bridge)
         return std::make_unique<zvt_videobridge>();
+    if (kind == kind_ffmpeg)
+        return std::make_unique<zvt_ffmpegmedia>();
     const wxString kind_name = unsupported_kind_name(kind);
     if (!kind_name.empty())
         report_error(wxString::Format(_("Cannot open %s media: "), kind_name) + name);

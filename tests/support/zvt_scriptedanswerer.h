@@ -5,7 +5,10 @@
 
 #include "core/zvt_questions.h"
 
+#include <wx/dialog.h>
+
 #include <deque>
+#include <functional>
 #include <vector>
 
 class zvt_scriptedanswerer : public zvt_questions::answerer {
@@ -15,12 +18,17 @@ public:
     std::vector<zvt_questions::file_request> folders;
     std::vector<zvt_questions::text_request> texts;
     std::vector<zvt_questions::number_request> numbers;
+    // Titles of the program's own dialogs, as shown.
+    std::vector<wxString> dialogs;
 
     std::deque<int> message_answers;
     std::deque<zvt_questions::file_answer> file_answers;
     std::deque<zvt_questions::file_answer> folder_answers;
     std::deque<std::optional<wxString>> text_answers;
     std::deque<std::optional<long>> number_answers;
+    // Each works the dialog as an operator would and gives the identity it
+    // ends with.
+    std::deque<std::function<int(wxDialog&)>> dialog_answers;
 
     // A file dialog that ended with OK on the path, standing at the point.
     void choose(const wxString& path, wxPoint position = wxPoint(0, 0)) {
@@ -51,6 +59,15 @@ public:
     std::optional<long> enter_number(const zvt_questions::number_request& request) override {
         numbers.push_back(request);
         return next(number_answers, std::optional<long>());
+    }
+
+    int show_modal(wxDialog& dialog) override {
+        dialogs.push_back(dialog.GetTitle());
+        if (dialog_answers.empty())
+            return zvt_questions::answerer::show_modal(dialog);
+        std::function<int(wxDialog&)> answer = dialog_answers.front();
+        dialog_answers.pop_front();
+        return answer(dialog);
     }
 
 private:
