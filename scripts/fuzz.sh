@@ -48,6 +48,16 @@ run_target() {
     "$corpus" "${seeds[@]}" >"build-fuzz/logs/$name.log" 2>&1
 }
 
+# Small movies of a few kinds to start the movie decoder's fuzzing from.
+mkdir -p build-fuzz/seeds/moviedecoder
+for kind in "mp4 -c:v libx264 -pix_fmt yuv420p -c:a aac" "mkv -c:v ffv1 -c:a pcm_s16le" "avi -c:v mpeg4 -c:a mp3"; do
+  set -- $kind
+  seed="build-fuzz/seeds/moviedecoder/seed.$1"
+  shift
+  [ -f "$seed" ] || ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=size=32x24:rate=5:duration=0.6 \
+    -f lavfi -i "sine=frequency=440:sample_rate=8000:duration=0.6" "$@" -shortest "$seed"
+done
+
 failed=()
 declare -A running=()
 finish_one() {

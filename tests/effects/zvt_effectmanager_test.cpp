@@ -1,11 +1,14 @@
 #include "effects/zvt_effectmanager.h"
 
 #include "effects/zvt_effectbase.h"
+#include "clips/zvt_syncmaster.h"
 #include "effects/FramebufferObject.h"
 #include "media/zvt_cached_media.h"
+#include "media/zvt_ffmpegmedia.h"
 #include "media/zvt_streamtexture.h"
 #include "platform/zvt_v4l2frameconverter.h"
 #include "zvt_effectstest.h"
+#include "zvt_testmovies.h"
 #include "zvt_v4l2frametest.h"
 
 #include <linux/videodev2.h>
@@ -13,7 +16,9 @@
 #include <wx/filefn.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -265,6 +270,44 @@ TEST_F(effectmanager_test, the_yuv_pack_turns_packed_planes_into_colour_the_righ
             EXPECT_NEAR(pixel[size_t(c)], want[size_t(c)], 2) << "quadrant " << q << " component " << c;
     }
     zvt_texturepool::release_texture(movie.frame);
+}
+
+// A clip that drives a movie decoder, its media time held at the start.
+class playing_testclip : public zvt_testclip, public zvt_syncmaster {
+public:
+    double get_audio_gain() override { return 1.0; }
+    void get_audio_sync(double& media, double& jump) override {
+        media = 0.0;
+        jump = -1.0;
+    }
+    int getAudioStartChannel() override { return 0; }
+};
+
+TEST_F(effectmanager_test, a_yuv_movies_decoded_planes_come_out_in_their_colours) {
+    install_system_pack("sys_yuv420bgra");
+    scan();
+    store->set_int("/audiomanager/out/", "open_audio", 0);
+    auto* movie = dynamic_cast<zvt_ffmpegmedia*>(global_mediacache->open_media(zvt_testmovies::counted()));
+    ASSERT_NE(movie, nullptr);
+    ASSERT_EQ(movie->get_system_effect(), "sys_yuv420bgra");
+    playing_testclip player;
+    const zvt_wptr<zvt_widget> user(&player);
+    movie->set_user(true, user);
+    movie->seek(user, 100);
+    int frame = -1;
+    for (int paint = 0; paint < 100 && frame < 100; ++paint) {
+        global_mediacache->update();
+        const int result = manager->renderWithFx(movie, 0, "sys_yuv420bgra", user, 320, 240);
+        FramebufferObject::unbind();
+        const std::vector<unsigned char> centre = texture_pixel(GLuint(result), 160, 120);
+        if (centre.size() == 4)
+            frame = zvt_testmovies::frame_of_colour(centre[0], centre[1], centre[2]);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_GE(frame, 100) << "a counted colour within a few levels";
+    EXPECT_LE(frame, 103);
+    movie->set_user(false, user);
+    manager->remove_user(user);
 }
 
 } // namespace
