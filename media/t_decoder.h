@@ -69,6 +69,8 @@ public:
     // Detaches the clip and lets the thread finish. GUI thread.
     void stop();
     bool is_finished() const { return finished; }
+    // Pictures dropped because no texture request took the one before.
+    int get_discard_count() const { return stream.get_discard_count(); }
 
     // Stops the decoder and keeps it until its thread has ended.
     static void retire(std::unique_ptr<t_decoder> decoder);

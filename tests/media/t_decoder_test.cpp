@@ -42,9 +42,12 @@ public:
     explicit counting_output(double rate) : rate(rate) {}
     int get_channel_count() const override { return 4; }
     double get_samplerate() const override { return rate; }
-    void push_samples(zvt_audioemitter*, const short*, unsigned long count, int channel, double) override {
+    void push_samples(zvt_audioemitter*, const short* samples, unsigned long count, int channel,
+                      double) override {
         std::lock_guard<std::mutex> hold(lock);
         received[channel] += static_cast<long>(count);
+        for (unsigned long i = 0; i < count; ++i)
+            audible[channel] += samples[i] != 0;
     }
     void signoff(zvt_audioemitter*) override { ++signoffs; }
 
@@ -52,10 +55,15 @@ public:
         std::lock_guard<std::mutex> hold(lock);
         return received[channel];
     }
+    long audible_on(int channel) {
+        std::lock_guard<std::mutex> hold(lock);
+        return audible[channel];
+    }
 
     double rate;
     std::mutex lock;
     std::map<int, long> received;
+    std::map<int, long> audible;
     std::atomic<int> signoffs{0};
 };
 
@@ -180,6 +188,28 @@ TEST_F(decoder_test, backwards_each_request_shows_an_earlier_picture) {
         EXPECT_EQ(frames[i], frames[i - 1] - 1);
     EXPECT_LT(frames.back(), 100);
     EXPECT_EQ(output.samples_on(0), 0) << "no sound backwards";
+}
+
+TEST_F(decoder_test, a_cut_movie_plays_to_its_cut_then_holds_its_last_picture_in_silence) {
+    int last_frame = -1;
+    {
+        zvt_moviedecoder kit(movies::cut());
+        ASSERT_EQ(kit.open(), zvt_moviedecoder::ok);
+        while (kit.next_video_frame() == zvt_moviedecoder::ok)
+            last_frame = static_cast<int>(kit.get_frame_number());
+    }
+    ASSERT_GT(last_frame, 20);
+    auto decoder = make(movies::cut(), &output);
+    decoder->set_clip(&clip);
+    const double from_ms = (last_frame - 10) * 40.0;
+    clip.jump_ms = from_ms;
+    play(*decoder, clip, from_ms, 1000);
+    const long audible = output.audible_on(0);
+    EXPECT_GT(audible, 0) << "sound up to the cut";
+    play(*decoder, clip, from_ms + 1000, 500);
+    EXPECT_EQ(output.audible_on(0), audible) << "silence after it";
+    EXPECT_GT(output.samples_on(0), 44100 * 14 / 10) << "the silence is played, not skipped";
+    EXPECT_EQ(shown_frame(decoder->request_texture()), last_frame);
 }
 
 TEST_F(decoder_test, a_retired_decoder_ends_its_threads_and_the_media_cache_reaps_it) {
