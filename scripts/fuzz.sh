@@ -40,7 +40,8 @@ run_target() {
   local name="$1"
   local corpus="build-fuzz/corpus/$name"
   mkdir -p "$corpus"
-  local seeds=("fuzz/corpus/$name")
+  local seeds=()
+  [ -d "fuzz/corpus/$name" ] && seeds+=("fuzz/corpus/$name")
   [ -d "build-fuzz/seeds/$name" ] && seeds+=("build-fuzz/seeds/$name")
   # The first directory collects what the run finds; the seeds are only read.
   build-fuzz/fuzz/fuzz_"$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
