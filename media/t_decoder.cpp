@@ -9,6 +9,7 @@
 
 #include <wx/log.h>
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -221,7 +222,7 @@ void t_decoder::sound_step(double media_seconds, double jump_ms) {
 
 void t_decoder::emit_due_sound(double media_seconds) {
     std::unique_lock<std::recursive_mutex> audio(unpacker->get_audio_lock());
-    std::lock_guard<std::mutex> hold(clip_lock);
+    std::unique_lock<std::mutex> hold(clip_lock);
     if (!clip || !output)
         return;
     const int target = static_cast<int>(sample_rate * channels * media_seconds);
@@ -241,10 +242,15 @@ void t_decoder::emit_due_sound(double media_seconds) {
         sample_pos += block.size / 2;
         unpacker->pop_audio_frame();
         if (queue.empty() && sample_pos < target) {
-            // Give the unpacker a moment to catch up.
+            // Give the unpacker a moment to catch up; both locks go, so they
+            // are taken again in their order.
+            hold.unlock();
             audio.unlock();
             std::this_thread::yield();
             audio.lock();
+            hold.lock();
+            if (!clip)
+                return;
             wxLogDebug("auQ was empty, has now %i", static_cast<int>(queue.size()));
         }
     }
@@ -269,7 +275,10 @@ void t_decoder::show(double media_seconds) {
     const t_unpacked_videoframe& front = queue.front();
     stream.upload_data(front.data, front.size);
     if (unpacker->get_audio_enabled()) {
-        const double reference = kit->has_audio() ? kit->get_audio_time() : media_seconds;
+        // Once the movie's sound has ended its time stands still; the
+        // pictures after it follow the clip's time.
+        const double reference =
+            kit->has_audio() ? std::max(kit->get_audio_time(), media_seconds) : media_seconds;
         if (frame_duration > front.time - reference)
             unpacker->pop_video_frame();
     } else {

@@ -209,7 +209,19 @@ TEST_F(decoder_test, a_cut_movie_plays_to_its_cut_then_holds_its_last_picture_in
     play(*decoder, clip, from_ms + 1000, 500);
     EXPECT_EQ(output.audible_on(0), audible) << "silence after it";
     EXPECT_GT(output.samples_on(0), 44100 * 14 / 10) << "the silence is played, not skipped";
-    EXPECT_EQ(shown_frame(decoder->request_texture()), last_frame);
+    EXPECT_EQ(request_until(*decoder, [&](int f) { return f == last_frame; }), last_frame);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(shown_frame(decoder->request_texture()), last_frame) << "and holds it";
+}
+
+TEST_F(decoder_test, pictures_after_the_end_of_the_sound_follow_the_clip) {
+    auto decoder = make(movies::short_sound(), &output);
+    decoder->set_clip(&clip);
+    play(*decoder, clip, 0.0, 2100);
+    EXPECT_EQ(request_until(
+                  *decoder, [](int f) { return f == 49; }, 1000),
+              49)
+        << "the last of 2 s";
 }
 
 TEST_F(decoder_test, a_retired_decoder_ends_its_threads_and_the_media_cache_reaps_it) {
