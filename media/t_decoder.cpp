@@ -183,8 +183,7 @@ bool t_decoder::frame_step() {
             empty = unpacker->get_video_frames().empty();
         }
         if (empty) {
-            sleep_ms(20);
-            sleep_ms(10);
+            sleep_ms(30);
             return true;
         }
     } else {
