@@ -7,7 +7,7 @@ find_package(wxWidgets 3.2 REQUIRED COMPONENTS gl net core base)
 
 pkg_check_modules(ZVT_PKG REQUIRED IMPORTED_TARGET
   tinyxml muparser glew libavcodec libavformat libavutil libswscale libswresample
-  portaudio-2.0 soundtouch zlib libjpeg)
+  portaudio-2.0 soundtouch zlib liblzma libjpeg)
 
 find_library(FREEIMAGE_LIB freeimage REQUIRED)
 find_library(OSCPACK_LIB oscpack REQUIRED)

@@ -3,6 +3,8 @@
 #include "core/zvt_globals.h"
 #include "media/zvt_globalmediacache.h"
 
+#include <algorithm>
+
 zvt_editor::zvt_editor() {
     if (global_mediacache)
         global_mediacache->get_compressthread().set_editor(this);
@@ -11,11 +13,30 @@ zvt_editor::zvt_editor() {
 zvt_editor::~zvt_editor() {
     if (global_mediacache)
         global_mediacache->get_compressthread().forget_editor(this);
+    delete_released_clips();
+}
+
+void zvt_editor::draw() {
+    delete_released_clips();
+    zvt_widget::draw();
 }
 
 void zvt_editor::draw_output() {
     // The render widget makes no output picture yet; the output window shows
     // its cleared black background.
+}
+
+void zvt_editor::release_clip(const zvt_wptr<zvt_widget>& clip) {
+    if (clip.get() && std::find(released.begin(), released.end(), clip) == released.end())
+        released.push_back(clip);
+}
+
+void zvt_editor::delete_released_clips() {
+    // A clip's destructor may hand further clips over; they wait for the next draw.
+    std::vector<zvt_wptr<zvt_widget>> doomed;
+    doomed.swap(released);
+    for (zvt_wptr<zvt_widget>& clip : doomed)
+        delete clip.get();
 }
 
 void zvt_editor::set_compression_tasks(const zvt_compressthread::task_map& tasks) {

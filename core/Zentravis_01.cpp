@@ -291,9 +291,11 @@ void zvtApp::show_outwin(bool show) {
         outframe->Show(show);
 }
 
-void zvtApp::query_outwin_size(int& width, int& height) const {
-    if (outframe && outframe->IsShown() && !outframe->IsIconized()) {
-        outframe->GetClientSize(&width, &height);
+void zvtApp::query_outwin_size(int& width, int& height) {
+    const zvtApp* app = current();
+    const zvtSlaveframe* out = app ? app->outframe : nullptr;
+    if (out && out->IsShown() && !out->IsIconized()) {
+        out->GetClientSize(&width, &height);
         return;
     }
     Singleton<zvt_config>::scoped store;
@@ -312,7 +314,7 @@ void zvtApp::get_outwin_texcoords(double& s, double& t) const {
     pow2_texcoords(width, height, s, t);
 }
 
-void zvtApp::get_render_resolution(int& width, int& height) const {
+void zvtApp::get_render_resolution(int& width, int& height) {
     Singleton<zvt_config>::scoped store;
     switch (store->get_int("/performance/", "outputres", 4)) {
     case 0:

@@ -41,14 +41,16 @@ public:
     void show_outwin(bool show);
     void init_locale();
 
-    // The output picture's size: the output frame's client area while it is
-    // shown and not minimised, otherwise "/windows/out/" "sizeX" x "sizeY".
-    void query_outwin_size(int& width, int& height) const;
+    // The output picture's size: the running application's output frame's
+    // client area while it is shown and not minimised, otherwise
+    // "/windows/out/" "sizeX" x "sizeY".
+    static void query_outwin_size(int& width, int& height);
     void get_outwin_size(int& width, int& height) const;
     // The output size as a fraction of its power-of-two texture.
     void get_outwin_texcoords(double& s, double& t) const;
-    // From "/performance/" "outputres".
-    void get_render_resolution(int& width, int& height) const;
+    // From "/performance/" "outputres". Media that take this size are made
+    // without the application object too (the settings decide alone then).
+    static void get_render_resolution(int& width, int& height);
     void get_render_texcoords(double& s, double& t) const;
     // n over the smallest power of two that holds it (1 for n below 2), in
     // single precision.

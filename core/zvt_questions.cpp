@@ -94,8 +94,13 @@ std::optional<long> zvt_questions::enter_number(const number_request& request) {
     return dialog.GetValue();
 }
 
-int zvt_questions::show_dialog(wxDialog& dialog) {
+// As if closed with the close box.
+int zvt_questions::answerer::show_modal(wxDialog&) {
+    return wxID_CANCEL;
+}
+
+int zvt_questions::show_modal(wxDialog& dialog) {
     if (installed)
-        return installed->show_dialog(dialog);
+        return installed->show_modal(dialog);
     return dialog.ShowModal();
 }

@@ -74,10 +74,9 @@ public:
         // Nothing when cancelled.
         virtual std::optional<wxString> enter_text(const text_request& request) = 0;
         virtual std::optional<long> enter_number(const number_request& request) = 0;
-        // A dialog of the program's own, built and ready to show; returns
-        // the id it would end with (wxID_OK, wxID_CANCEL ...). The answerer
-        // may set its controls first, as the user would.
-        virtual int show_dialog(wxDialog& /*dialog*/) { return wxID_CANCEL; }
+        // A dialog of the program's own, made and set up by the caller: the
+        // identity it ends with. Answered as closed unless overridden.
+        virtual int show_modal(wxDialog& dialog);
     };
 
     // Installs an answerer for its own lifetime and puts the previous one
@@ -101,6 +100,5 @@ public:
     static file_answer choose_folder(const file_request& request);
     static std::optional<wxString> enter_text(const text_request& request);
     static std::optional<long> enter_number(const number_request& request);
-    // Shows the dialog modally.
-    static int show_dialog(wxDialog& dialog);
+    static int show_modal(wxDialog& dialog);
 };

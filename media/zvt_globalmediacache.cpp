@@ -6,12 +6,19 @@
 #include "core/zvt_heapmanager.h"
 #include "core/zvt_questions.h"
 #include "core/zvt_singleton.h"
+#include "media/t_decoder.h"
 #include "media/zvt_cached_media.h"
 #include "media/zvt_cached_pic.h"
+#include "media/zvt_cached_swf.h"
+#include "media/zvt_cachedtext.h"
 #include "media/zvt_compressthread.h"
+#include "media/zvt_ffmpegcodecchoice.h"
+#include "media/zvt_ffmpegmedia.h"
 #include "media/zvt_framecache.h"
+#include "media/zvt_livecapture.h"
 #include "media/zvt_loadrecords.h"
 #include "media/zvt_pooledmedia.h"
+#include "media/zvt_videobridge.h"
 #include "widgets/zvt_choice2.h"
 #include "widgets/zvt_mouseinput.h"
 #include "widgets/zvt_widget.h"
@@ -48,14 +55,7 @@ wxString unsupported_kind_name(int kind) {
     switch (kind) {
     case zvt_globalmediacache::kind_movie:
     case zvt_globalmediacache::kind_quicktime:
-    case zvt_globalmediacache::kind_ffmpeg:
         return "movie";
-    case zvt_globalmediacache::kind_swf:
-        return "SWF";
-    case zvt_globalmediacache::kind_text:
-        return "text";
-    case zvt_globalmediacache::kind_bridge:
-        return "video bridge";
     default:
         return wxString();
     }
@@ -88,6 +88,51 @@ zvt_globalmediacache::zvt_globalmediacache() : free_memory_at_start(zvt_systemme
     clear_textures();
     make_shared_textures();
     compressthread = std::make_unique<zvt_compressthread>();
+    if (store->get_bool("/media/live/", "open", true))
+        open_live_sources();
+}
+
+void zvt_globalmediacache::open_live_sources() {
+    try {
+        zvt_livecapture::list_capture_devices(device_names);
+        for (const wxString& name : device_names)
+            if (should_open_live_device(name))
+                open_live_device(name);
+        open_live_device(zvt_livecapture::loopback_name);
+    } catch (...) {
+        report_error(
+            "Serious problems opening live devices - \n\t\t\t\t\t\tcannot even enumerate device names");
+    }
+}
+
+bool zvt_globalmediacache::should_open_live_device(const wxString& name) {
+    Singleton<zvt_config>::scoped store;
+    return !store->get_bool("/media/live/", "ignoreunknown", true) || live_device_is_known(name);
+}
+
+bool zvt_globalmediacache::live_device_is_known(const wxString& name) {
+    if (name == zvt_livecapture::loopback_name)
+        return true;
+    Singleton<zvt_config>::scoped store;
+    return store->get_string("/media/live/" + zvt_config::make_key(name), "opening_state", "unknown") ==
+           "known";
+}
+
+bool zvt_globalmediacache::open_live_device(const wxString& name) {
+    if (find(key_of(name)))
+        return true;
+    try {
+        auto capture = std::make_unique<zvt_livecapture>();
+        if (!capture->open(name)) {
+            report_failed_open(name, *capture);
+            return false;
+        }
+        store(name, std::move(capture));
+        return true;
+    } catch (...) {
+        report_error("Serious problems opening live device " + name);
+        return false;
+    }
 }
 
 zvt_globalmediacache::~zvt_globalmediacache() {
@@ -96,6 +141,8 @@ zvt_globalmediacache::~zvt_globalmediacache() {
     zvt_framecache::drop_all();
     while (!media.empty())
         media.erase(media.begin());
+    // No movie decoder's thread outlives the cache.
+    t_decoder::reap_finished_decoders(true);
     zvt_pooledmedia::free_upload_buffer();
     clear_textures();
 }
@@ -106,6 +153,7 @@ void zvt_globalmediacache::update() {
     release_tagged_textures(1);
     for (auto& [name, opened] : media)
         opened->frame_update();
+    t_decoder::reap_finished_decoders();
 }
 
 void zvt_globalmediacache::process_load_requests() {
@@ -174,6 +222,8 @@ int zvt_globalmediacache::classify_media(const wxFileName& file) {
         return kind_text;
     if (ext == "swf")
         return kind_swf;
+    if (ffmpeg_accepts_file(file))
+        return kind_ffmpeg;
     if (ext == "avi" || ext == "mpg" || ext == "mpeg")
         return kind_movie;
     if (ext == "mov")
@@ -188,6 +238,14 @@ int zvt_globalmediacache::compare_media_names(const wxString& first, const wxStr
 std::unique_ptr<zvt_cached_media> zvt_globalmediacache::create_media(int kind, const wxString& name) const {
     if (kind == kind_picture)
         return std::make_unique<zvt_cached_pic>();
+    if (kind == kind_swf)
+        return std::make_unique<zvt_cached_swf>();
+    if (kind == kind_text)
+        return std::make_unique<zvt_cachedtext>();
+    if (kind == kind_bridge)
+        return std::make_unique<zvt_videobridge>();
+    if (kind == kind_ffmpeg)
+        return std::make_unique<zvt_ffmpegmedia>();
     const wxString kind_name = unsupported_kind_name(kind);
     if (!kind_name.empty())
         report_error(wxString::Format(_("Cannot open %s media: "), kind_name) + name);

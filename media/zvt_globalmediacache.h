@@ -39,7 +39,8 @@ public:
 
     // Starts with an empty texture pool and makes the shared textures.
     zvt_globalmediacache();
-    // Frees the loaded frame chunks, every media, then every texture.
+    // Frees the loaded frame chunks, every media, every stopped movie
+    // decoder (waiting for its thread), then every texture.
     ~zvt_globalmediacache();
     zvt_globalmediacache(const zvt_globalmediacache&) = delete;
     zvt_globalmediacache& operator=(const zvt_globalmediacache&) = delete;
@@ -53,8 +54,9 @@ public:
     };
 
     // Once per painted frame, context current: free textures are purged
-    // from level 2 on, the per-paint textures go back to the pool and every
-    // media gets its per-frame call.
+    // from level 2 on, the per-paint textures go back to the pool, every
+    // media gets its per-frame call and the movie decoders whose threads
+    // have ended are deleted.
     void update();
     // Once per painted frame, right after update; at most once a second of
     // canvas clock, from level 1 on, it trims the heap manager's pool, the
@@ -98,6 +100,14 @@ public:
     // With ask, the "Open Media" dialog; else the default clip of the settings.
     void open_media_dialog(bool ask);
 
+    // Opens a capture device (or the loopback source) as a live media unless
+    // it is cached already; true when it is (now) in the cache.
+    bool open_live_device(const wxString& name);
+    // At start, with "/media/live/" "ignoreunknown" on, only devices whose
+    // "opening_state" is "known", and the loopback source, are opened.
+    static bool should_open_live_device(const wxString& name);
+    static bool live_device_is_known(const wxString& name);
+
     static int classify_media(const wxFileName& file);
     // Compares the lower-cased names without folder and extension.
     static int compare_media_names(const wxString& first, const wxString& second);
@@ -109,6 +119,9 @@ public:
     const wxArrayString& get_device_names() const { return device_names; }
 
 private:
+    // With "/media/live/" "open": the listed devices the settings allow,
+    // then the loopback source.
+    void open_live_sources();
     // The media object for a kind; null, reported, for kinds this program
     // cannot open.
     std::unique_ptr<zvt_cached_media> create_media(int kind, const wxString& name) const;

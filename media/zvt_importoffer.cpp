@@ -56,7 +56,7 @@ bool zvt_importoffer::offer_import(zvt_pooledmedia* media) {
         return true;
     }
     dialog.Centre(wxBOTH);
-    if (zvt_questions::show_dialog(dialog) != wxID_OK)
+    if (zvt_questions::show_modal(dialog) != wxID_OK)
         return false;
     store->set_int("/compression/", "maxtime", dialog.get_maxtime());
     store->set_int("/compression/", "quality", dialog.get_quality());

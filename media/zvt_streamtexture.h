@@ -45,6 +45,8 @@ public:
     int get_width() const { return width; }
     int get_height() const { return height; }
     int get_frame_bytes() const { return frame_bytes; }
+    // Frames the producer dropped because the last one was still untaken.
+    int get_discard_count() const { return discard_buffer_count; }
 
     // Texture rows a yuv420 frame of the given height is packed into.
     static int yuv420_rows(int width, int height);

@@ -11,6 +11,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -32,6 +33,50 @@ struct scaler_release {
 struct resampler_release {
     void operator()(SwrContext* context) const { swr_free(&context); }
 };
+struct io_release {
+    void operator()(AVIOContext* context) const {
+        av_freep(&context->buffer);
+        avio_context_free(&context);
+    }
+};
+
+// One reader's position in a movie held in memory.
+struct memory_reader {
+    std::shared_ptr<const std::string> bytes;
+    int64_t position = 0;
+
+    static int read(void* opaque, uint8_t* buffer, int size) {
+        auto* reader = static_cast<memory_reader*>(opaque);
+        const int64_t left = static_cast<int64_t>(reader->bytes->size()) - reader->position;
+        if (left <= 0)
+            return AVERROR_EOF;
+        const int count = static_cast<int>(std::min<int64_t>(size, left));
+        std::memcpy(buffer, reader->bytes->data() + reader->position, static_cast<size_t>(count));
+        reader->position += count;
+        return count;
+    }
+
+    static int64_t seek(void* opaque, int64_t offset, int whence) {
+        auto* reader = static_cast<memory_reader*>(opaque);
+        const int64_t size = static_cast<int64_t>(reader->bytes->size());
+        whence &= ~AVSEEK_FORCE;
+        if (whence == AVSEEK_SIZE)
+            return size;
+        int64_t target = offset;
+        if (whence == SEEK_CUR)
+            target += reader->position;
+        else if (whence == SEEK_END)
+            target += size;
+        else if (whence != SEEK_SET)
+            return -1;
+        if (target < 0 || target > size)
+            return -1;
+        reader->position = target;
+        return target;
+    }
+};
+
+constexpr int io_buffer_bytes = 32768;
 
 using frame_ptr = std::unique_ptr<AVFrame, frame_release>;
 
@@ -48,6 +93,9 @@ constexpr int seek_tries = 5;
 
 // One stream of the file with a demuxer of its own.
 struct zvt_moviedecoder::track {
+    // Declared before the demuxer, which reads through them until it goes.
+    memory_reader reader;
+    std::unique_ptr<AVIOContext, io_release> io;
     std::unique_ptr<AVFormatContext, format_release> format;
     std::unique_ptr<AVCodecContext, codec_release> codec;
     std::unique_ptr<AVPacket, packet_release> packet{av_packet_alloc()};
@@ -58,9 +106,18 @@ struct zvt_moviedecoder::track {
     int64_t start = 0;
     bool draining = false;
 
-    int open(const std::string& path, AVMediaType type) {
-        AVFormatContext* raw = nullptr;
-        if (!packet || !frame || avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0)
+    int open(const std::string& path, const std::shared_ptr<const std::string>& memory, AVMediaType type) {
+        AVFormatContext* raw = avformat_alloc_context();
+        if (!raw || !packet || !frame) {
+            avformat_free_context(raw);
+            return open_failed;
+        }
+        if (memory && !read_from(memory, raw)) {
+            avformat_free_context(raw);
+            return open_failed;
+        }
+        // Frees the context itself when it fails.
+        if (avformat_open_input(&raw, memory ? nullptr : path.c_str(), nullptr, nullptr) < 0)
             return open_failed;
         format.reset(raw);
         if (avformat_find_stream_info(raw, nullptr) < 0)
@@ -86,6 +143,22 @@ struct zvt_moviedecoder::track {
         time_base = av_q2d(stream->time_base);
         start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
         return ok;
+    }
+
+    bool read_from(const std::shared_ptr<const std::string>& memory, AVFormatContext* context) {
+        reader.bytes = memory;
+        unsigned char* buffer = static_cast<unsigned char*>(av_malloc(io_buffer_bytes));
+        if (!buffer)
+            return false;
+        io.reset(avio_alloc_context(buffer, io_buffer_bytes, 0, &reader, &memory_reader::read, nullptr,
+                                    &memory_reader::seek));
+        if (!io) {
+            av_free(buffer);
+            return false;
+        }
+        context->pb = io.get();
+        context->flags |= AVFMT_FLAG_CUSTOM_IO;
+        return true;
     }
 
     // The next decoded frame into frame. A read error ends the input like
@@ -166,16 +239,18 @@ struct zvt_moviedecoder::sound {
 
 zvt_moviedecoder::zvt_moviedecoder(const std::string& file) : path(file) {}
 
+zvt_moviedecoder::zvt_moviedecoder(memory_file file) : memory(std::move(file.bytes)) {}
+
 zvt_moviedecoder::~zvt_moviedecoder() = default;
 
 int zvt_moviedecoder::open() {
     if (is_open())
         return ok;
     auto new_video = std::make_unique<track>();
-    const int video_result = new_video->open(path, AVMEDIA_TYPE_VIDEO);
+    const int video_result = new_video->open(path, memory, AVMEDIA_TYPE_VIDEO);
     auto new_audio = std::make_unique<track>();
     const int audio_result =
-        video_result == open_failed ? open_failed : new_audio->open(path, AVMEDIA_TYPE_AUDIO);
+        video_result == open_failed ? open_failed : new_audio->open(path, memory, AVMEDIA_TYPE_AUDIO);
     if (video_result != ok && audio_result != ok)
         return video_result == no_stream && audio_result == no_stream ? no_stream : open_failed;
 

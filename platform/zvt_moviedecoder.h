@@ -28,6 +28,11 @@ public:
     static constexpr int no_stream = 7;
 
     explicit zvt_moviedecoder(const std::string& path);
+    // A movie held in memory, read as a file would be.
+    struct memory_file {
+        std::shared_ptr<const std::string> bytes;
+    };
+    explicit zvt_moviedecoder(memory_file file);
     ~zvt_moviedecoder();
     zvt_moviedecoder(const zvt_moviedecoder&) = delete;
     zvt_moviedecoder& operator=(const zvt_moviedecoder&) = delete;
@@ -99,6 +104,7 @@ private:
     int read_audio_to(double seconds);
 
     std::string path;
+    std::shared_ptr<const std::string> memory;
     std::unique_ptr<track> video;
     std::unique_ptr<track> audio;
     struct pictures;

@@ -40,13 +40,24 @@ run_target() {
   local name="$1"
   local corpus="build-fuzz/corpus/$name"
   mkdir -p "$corpus"
-  local seeds=("fuzz/corpus/$name")
+  local seeds=()
+  [ -d "fuzz/corpus/$name" ] && seeds+=("fuzz/corpus/$name")
   [ -d "build-fuzz/seeds/$name" ] && seeds+=("build-fuzz/seeds/$name")
   # The first directory collects what the run finds; the seeds are only read.
   build-fuzz/fuzz/fuzz_"$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="build-fuzz/findings/$name-" \
     "$corpus" "${seeds[@]}" >"build-fuzz/logs/$name.log" 2>&1
 }
+
+# Small movies of a few kinds to start the movie decoder's fuzzing from.
+mkdir -p build-fuzz/seeds/moviedecoder
+for kind in "mp4 -c:v libx264 -pix_fmt yuv420p -c:a aac" "mkv -c:v ffv1 -c:a pcm_s16le" "avi -c:v mpeg4 -c:a mp3"; do
+  set -- $kind
+  seed="build-fuzz/seeds/moviedecoder/seed.$1"
+  shift
+  [ -f "$seed" ] || ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=size=32x24:rate=5:duration=0.6 \
+    -f lavfi -i "sine=frequency=440:sample_rate=8000:duration=0.6" "$@" -shortest "$seed"
+done
 
 failed=()
 declare -A running=()

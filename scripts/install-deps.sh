@@ -9,7 +9,7 @@ PACKAGES=(
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
   libfreeimage-dev libtinyxml-dev libmuparser-dev liboscpack-dev
   libportmidi-dev portaudio19-dev libsoundtouch-dev
-  libglew-dev liblzf-dev libsquish-dev zlib1g-dev libjpeg-dev
+  libglew-dev liblzf-dev libsquish-dev zlib1g-dev liblzma-dev libjpeg-dev
   libglu1-mesa-dev libx11-dev fonts-dejavu-core
   xvfb xauth x11-utils xdotool libgl1-mesa-dri
   ffmpeg liblo-tools libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,13 +1,24 @@
 #include "effects/zvt_effectmanager.h"
 
 #include "effects/zvt_effectbase.h"
+#include "clips/zvt_syncmaster.h"
+#include "effects/FramebufferObject.h"
 #include "media/zvt_cached_media.h"
+#include "media/zvt_ffmpegmedia.h"
+#include "media/zvt_streamtexture.h"
+#include "platform/zvt_v4l2frameconverter.h"
 #include "zvt_effectstest.h"
+#include "zvt_testmovies.h"
+#include "zvt_v4l2frametest.h"
+
+#include <linux/videodev2.h>
 
 #include <wx/filefn.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -261,4 +272,77 @@ TEST_F(effectmanager_test, the_yuv_pack_turns_packed_planes_into_colour_the_righ
     zvt_texturepool::release_texture(movie.frame);
 }
 
+// A clip that drives a movie decoder, its media time held at the start.
+class playing_testclip : public zvt_testclip, public zvt_syncmaster {
+public:
+    double get_audio_gain() override { return 1.0; }
+    void get_audio_sync(double& media, double& jump) override {
+        media = 0.0;
+        jump = -1.0;
+    }
+    int getAudioStartChannel() override { return 0; }
+};
+
+TEST_F(effectmanager_test, a_yuv_movies_decoded_planes_come_out_in_their_colours) {
+    install_system_pack("sys_yuv420bgra");
+    scan();
+    store->set_int("/audiomanager/out/", "open_audio", 0);
+    auto* movie = dynamic_cast<zvt_ffmpegmedia*>(global_mediacache->open_media(zvt_testmovies::counted()));
+    ASSERT_NE(movie, nullptr);
+    ASSERT_EQ(movie->get_system_effect(), "sys_yuv420bgra");
+    playing_testclip player;
+    const zvt_wptr<zvt_widget> user(&player);
+    movie->set_user(true, user);
+    movie->seek(user, 100);
+    int frame = -1;
+    for (int paint = 0; paint < 100 && frame < 100; ++paint) {
+        global_mediacache->update();
+        const int result = manager->renderWithFx(movie, 0, "sys_yuv420bgra", user, 320, 240);
+        FramebufferObject::unbind();
+        const std::vector<unsigned char> centre = texture_pixel(GLuint(result), 160, 120);
+        if (centre.size() == 4)
+            frame = zvt_testmovies::frame_of_colour(centre[0], centre[1], centre[2]);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_GE(frame, 100) << "a counted colour within a few levels";
+    EXPECT_LE(frame, 103);
+    movie->set_user(false, user);
+    manager->remove_user(user);
+}
+
 } // namespace
+
+// Capture devices hand over A, R, G, B bytes, which "sys_jitter" puts back in
+// place: frames of known colours come out in their colours, from YUYV and
+// from Motion JPEG alike.
+TEST_F(effectmanager_test, capture_frames_keep_their_colours_through_the_jitter_pass) {
+    install_system_pack("sys_jitter");
+    scan();
+    const int width = 64, height = 48;
+    const zvt_v4l2frametest::rgb left{200, 30, 60}, right{20, 180, 240};
+    const struct {
+        uint32_t fourcc;
+        std::vector<uint8_t> frame;
+    } cases[] = {{V4L2_PIX_FMT_YUYV, zvt_v4l2frametest::yuyv_frame(width, height, left, right)},
+                 {V4L2_PIX_FMT_MJPEG, zvt_v4l2frametest::mjpeg_frame(width, height, left, right)}};
+    const zvt_wptr<zvt_widget> user(clip);
+    for (const auto& c : cases) {
+        zvt_v4l2frameconverter converter(c.fourcc, width, height);
+        std::vector<uint8_t> argb(std::size_t(width) * height * 4);
+        ASSERT_TRUE(converter.convert(c.frame.data(), c.frame.size(), argb.data())) << c.fourcc;
+        zvt_streamtexture stream;
+        stream.init(width, height, true, false);
+        ASSERT_TRUE(stream.upload_frame(argb.data()));
+        const int result = manager->renderWithFx(nullptr, GLuint(stream), "sys_jitter", user, width, height);
+        FramebufferObject::unbind();
+        for (const auto& [x, colour] : {std::make_pair(8, left), std::make_pair(56, right)}) {
+            const std::vector<unsigned char> pixel = texture_pixel(GLuint(result), x, 20);
+            ASSERT_EQ(pixel.size(), 4u);
+            EXPECT_NEAR(pixel[0], colour.r, 6) << c.fourcc << " x " << x;
+            EXPECT_NEAR(pixel[1], colour.g, 6) << c.fourcc << " x " << x;
+            EXPECT_NEAR(pixel[2], colour.b, 6) << c.fourcc << " x " << x;
+            EXPECT_EQ(pixel[3], 255);
+        }
+    }
+    EXPECT_EQ(errors(), 0) << last_error();
+}

@@ -60,11 +60,7 @@ TEST_F(cache_test, kinds_without_a_media_class_here_are_refused_by_name) {
         const char* name;
         const char* kind;
     };
-    for (refused_case c : {refused_case{"clip.avi", "movie"},
-                           {"clip.mov", "movie"},
-                           {"flash.swf", "SWF"},
-                           {"title.zvttext", "text"},
-                           {"feed.zvtbridge", "video bridge"}}) {
+    for (refused_case c : {refused_case{"clip.avi", "movie"}, {"clip.mov", "movie"}}) {
         const std::string path = folder + c.name;
         zvt_testenv::write_file(path, "x");
         EXPECT_EQ(cache->open_media(path), nullptr) << c.name;

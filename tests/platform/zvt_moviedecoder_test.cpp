@@ -1,9 +1,11 @@
 #include "platform/zvt_moviedecoder.h"
+#include "zvt_testenv.h"
 #include "zvt_testmovies.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -241,6 +243,27 @@ TEST(moviedecoder_test, files_that_are_no_movie_are_refused) {
         EXPECT_EQ(movie.get_bgra(), nullptr);
         EXPECT_EQ(movie.get_width(), 0);
     }
+}
+
+TEST(moviedecoder_test, a_movie_in_memory_reads_and_seeks_as_its_file_does) {
+    const auto bytes = std::make_shared<const std::string>(zvt_testenv::read_file(movies::counted_48000()));
+    decoder movie(decoder::memory_file{bytes});
+    ASSERT_EQ(movie.open(), decoder::ok);
+    EXPECT_EQ(movie.get_width(), 320);
+    EXPECT_EQ(static_cast<unsigned>(movie.get_duration() * movie.get_frame_rate()), 250u);
+    for (int frame : {180, 4, 77}) {
+        ASSERT_EQ(movie.seek_video(frame * 40.0), decoder::ok);
+        ASSERT_EQ(movie.next_video_frame(), decoder::ok);
+        EXPECT_EQ(shown_frame(movie), frame);
+    }
+    ASSERT_EQ(movie.seek_audio(9000), decoder::ok);
+    int result = decoder::ok;
+    EXPECT_EQ(drain_sound(movie, result), 48000LL * 2 * 2) << "the last second of sound";
+
+    const auto garbage = std::make_shared<const std::string>(zvt_testenv::read_file(movies::garbage()));
+    decoder refused(decoder::memory_file{garbage});
+    EXPECT_NE(refused.open(), decoder::ok);
+    EXPECT_FALSE(refused.is_open());
 }
 
 } // namespace

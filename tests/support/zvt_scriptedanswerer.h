@@ -18,15 +18,16 @@ public:
     std::vector<zvt_questions::file_request> folders;
     std::vector<zvt_questions::text_request> texts;
     std::vector<zvt_questions::number_request> numbers;
+    // Titles of the program's own dialogs, as shown.
+    std::vector<wxString> dialogs;
 
     std::deque<int> message_answers;
     std::deque<zvt_questions::file_answer> file_answers;
     std::deque<zvt_questions::file_answer> folder_answers;
     std::deque<std::optional<wxString>> text_answers;
     std::deque<std::optional<long>> number_answers;
-    // Titles of the program's own dialogs, and what the user does in each:
-    // sets its controls and returns the id it ends with.
-    std::vector<wxString> dialogs;
+    // Each works the dialog as an operator would and gives the identity it
+    // ends with.
     std::deque<std::function<int(wxDialog&)>> dialog_answers;
 
     // A file dialog that ended with OK on the path, standing at the point.
@@ -60,10 +61,13 @@ public:
         return next(number_answers, std::optional<long>());
     }
 
-    int show_dialog(wxDialog& dialog) override {
+    int show_modal(wxDialog& dialog) override {
         dialogs.push_back(dialog.GetTitle());
-        std::function<int(wxDialog&)> answer = next(dialog_answers, std::function<int(wxDialog&)>());
-        return answer ? answer(dialog) : int(wxID_CANCEL);
+        if (dialog_answers.empty())
+            return zvt_questions::answerer::show_modal(dialog);
+        std::function<int(wxDialog&)> answer = dialog_answers.front();
+        dialog_answers.pop_front();
+        return answer(dialog);
     }
 
 private:

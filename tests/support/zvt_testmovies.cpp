@@ -58,6 +58,18 @@ std::string silent() {
     return make("silent.mp4", "-f lavfi -i testsrc2=size=320x240:rate=25 -t 2 -c:v libx264 -pix_fmt yuv420p");
 }
 
+std::string short_sound() {
+    return make("shortsound.mkv",
+                std::string("-f lavfi -i \"") + counted_pictures(2) +
+                    "\" -f lavfi -i \"aevalsrc=sin(440*2*PI*t)|sin(660*2*PI*t):s=44100:d=1\""
+                    " -c:v libx264 -qp 0 -pix_fmt yuv420p -c:a pcm_s16le");
+}
+
+std::string sound_only() {
+    return make("sound.mkv",
+                "-f lavfi -i \"aevalsrc=sin(440*2*PI*t)|sin(660*2*PI*t):s=44100:d=2\" -c:a pcm_s16le");
+}
+
 std::string odd_sized() {
     return make(
         "odd.mkv",

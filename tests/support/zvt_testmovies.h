@@ -17,6 +17,10 @@ std::string counted_48000();
 std::string six_channels();
 // 320 x 240, 25 fps, 2 s of testsrc2 without sound.
 std::string silent();
+// 2 s of the counted pictures with 1 s of a 44100 Hz stereo tone.
+std::string short_sound();
+// 2 s of a 44100 Hz stereo tone in a Matroska file, no pictures.
+std::string sound_only();
 // 321 x 241, 25 fps, 1 s, FFV1 4:2:0, without sound.
 std::string odd_sized();
 // The first 40 percent of the bytes of counted_48000.

@@ -23,6 +23,14 @@ protected:
         return read_canvas();
     }
 
+    // Only the hint line of the panel: no analyser controls, no beat, and
+    // the tests leave its own area empty.
+    void SetUp() override {
+        zvt_textgltest::SetUp();
+        store->set_int("/generators/", "openaudioanalyzer", 0);
+        store->set_int("/generators/", "showtimeloop", 0);
+    }
+
     Singleton<zvt_config>::scoped store;
 };
 
@@ -45,6 +53,7 @@ TEST_F(zvt_textoverlay_test, TheFrameRateShowsWhileTheMouseIsNearTheLeftEdge) {
 TEST_F(zvt_textoverlay_test, TheHintLineShowsForThreeSecondsFadingInTheLast) {
     zvt_linksunten panel;
     register_toplevel(panel);
+    panel.set_bbox(0.0f, 0.0f, 0.0f, 0.0f);
     panel.set_hint("[ speed: how fast ]", 1000);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -72,6 +81,7 @@ TEST_F(zvt_textoverlay_test, TheHintLineShowsForThreeSecondsFadingInTheLast) {
 TEST_F(zvt_textoverlay_test, TheHintLineIsLeftOutWhenShortOrSwitchedOff) {
     zvt_linksunten panel;
     register_toplevel(panel);
+    panel.set_bbox(0.0f, 0.0f, 0.0f, 0.0f);
     frame_time_ms = 1000;
     panel.set_hint("[  ]", 1000);
     paint();

@@ -29,6 +29,8 @@ namespace {
 
 class zvt_widget_test : public testing::Test {
 protected:
+    // The bottom-left panel reads its settings.
+    zvt_tempresources resources{"widget"};
     zvt_registryscope registry;
 };
 

@@ -1,0 +1,39 @@
+#pragma once
+// The play-mode logic of a clip: once per painted frame it moves the
+// clip's playhead by the time passed at the clip's speed, between its key
+// points, in its play mode, and remembers what it needs across frames (the
+// mode of the last step, the speed and position kept while "stop" holds).
+// GUI thread.
+
+#include "core/zvt_wptr.h"
+
+#include <wx/string.h>
+
+class zvt_clip;
+
+class t_playstate {
+public:
+    enum t_mode { mode_stop = 0, mode_loop, mode_oneshot, mode_bounce, mode_jitter, mode_random, mode_rest };
+
+    t_playstate();
+
+    // Nothing happens while the clip has no media.
+    void step();
+
+    // "stop", "loop", "oneshot", "bounce", "jitter", "random", "stop": the
+    // names of the Mode slider's seven positions.
+    static const wxString& mode_name(int index);
+    // The first position whose name equals the text exactly; -1 for none.
+    static int mode_index(const wxString& name);
+    static constexpr int mode_count = 7;
+
+    zvt_wptr<zvt_clip> clip;
+    double position = 0.0;
+    int last_mode = mode_rest;
+    float saved_speed = 0.6f;
+    float saved_position = 0.0f;
+
+private:
+    // Applies a mode change; true when the saved position overrides the step.
+    bool take_mode_change(int mode);
+};

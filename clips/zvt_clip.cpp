@@ -1,0 +1,612 @@
+#include "clips/zvt_clip.h"
+
+#include "composition/zvt_editor.h"
+#include "control/zvt_oscreply.h"
+#include "core/Zentravis_01.h"
+#include "core/glcontextfence.h"
+#include "core/zvt_config.h"
+#include "core/zvt_globals.h"
+#include "core/zvt_range.h"
+#include "core/zvt_singleton.h"
+#include "effects/FramebufferObject.h"
+#include "effects/zvt_effectmanager.h"
+#include "media/zvt_cached_media.h"
+#include "media/zvt_globalmediacache.h"
+#include "media/zvt_texturepool.h"
+
+#include <oscpack/osc/OscOutboundPacketStream.h>
+#include <oscpack/osc/OscReceivedElements.h>
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+const char* const no_effect = "0-No-Effect";
+// Frames x width x height above this make a new clip of an uncompressed
+// media start still, so that its frame cache can catch up first.
+constexpr std::uint64_t standstill_pixels = 7680000;
+// Storage kinds above this never go into the frame cache.
+constexpr int last_cached_kind = 4;
+constexpr int ffmpeg_kind = 8;
+constexpr int vector_kind = 6;
+constexpr int live_kind = 7;
+constexpr int chunk_frames = 50;
+
+float unit(float x) {
+    return CLAMP(x, 0.0f, 1.0f);
+}
+
+// frames - 1 that never wraps below 0.
+unsigned last_frame_index(unsigned frames) {
+    return frames > 0 ? frames - 1 : 0;
+}
+
+} // namespace
+
+zvt_clip::zvt_clip() {
+    effect_names.Add(no_effect);
+    set_bbox(bbox.x1, bbox.y1, 4.0f, 4.0f);
+    active_bbox.x2 = 4.0f;
+    active_bbox.y2 = 4.0f;
+
+    add_child("KeyIn", keyin_slider);
+    add_child("KeyOut", keyout_slider);
+    add_child("Position", position_slider);
+    add_child("Speed", speed_slider);
+    add_child("Mode", mode_slider);
+    add_child("Reset", reset_button);
+
+    const zvt_wptr<zvt_widget> self(this);
+    add_button.set_command_target(self, CONTROL_ADD);
+    delete_button.set_command_target(self, CONTROL_DELETE);
+    minimize_button.set_command_target(self, CONTROL_MINIMIZE);
+    panel_choice.set_command_target(self, CONTROL_PANEL);
+    keyin_slider.set_command_target(self, CONTROL_KEYIN);
+    keyout_slider.set_command_target(self, CONTROL_KEYOUT);
+    position_slider.set_command_target(self, CONTROL_POSITION);
+    speed_slider.set_command_target(self, CONTROL_SPEED);
+    mode_slider.set_command_target(self, CONTROL_MODE);
+    reset_button.set_command_target(self, CONTROL_RESET);
+
+    speed_field.bind(zvt_wptr<zvt_widget>(&speed_slider));
+    speed_field.set_x2(5.0f);
+    panel_choice.set_x2(0.5f);
+    caption.set_x2(16.0f);
+
+    start_ms = frame_time_ms.load();
+    set_media(nullptr);
+    play_state.clip = zvt_wptr<zvt_clip>(this);
+    {
+        Singleton<zvt_config>::scoped store;
+        cascading_fade.zvt_button::set_value(
+            store->get_bool("/audiomanager/clips/", "use_cascading_fade", true) ? 1.0f : 0.0f);
+    }
+    reset_controls();
+}
+
+zvt_clip::~zvt_clip() {
+    set_media(nullptr);
+    if (global_effectmanager)
+        global_effectmanager->remove_user(zvt_wptr<zvt_widget>(this));
+}
+
+// ---- model ----
+
+void zvt_clip::reset_controls() {
+    const float defaults[] = {0.0f, 1.0f, 0.0f, 0.6f, 0.2f};
+    zvt_slider* sliders[] = {&keyin_slider, &keyout_slider, &position_slider, &speed_slider, &mode_slider};
+    for (int i = 0; i < 5; ++i) {
+        sliders[i]->set_value(defaults[i]);
+        sliders[i]->store_value(defaults[i]);
+    }
+    one_frame_in_ms = progress_as_ms = position_as_ms = begin_as_ms = end_as_ms = 0.0;
+    set_helptext("clip - drag to layermanager to create layer");
+    mode_slider.set_helptext("Mode:" + get_mode_name());
+    apply_speed_to_media();
+    publish();
+}
+
+wxString zvt_clip::get_mode_name() const {
+    const double v = std::min(double(mode_slider.get_value()), 0.99);
+    return t_playstate::mode_name(std::max(0, int(std::floor(v * t_playstate::mode_count))));
+}
+
+void zvt_clip::set_mode_by_name(const wxString& name) {
+    const int index = t_playstate::mode_index(name);
+    if (index < 0)
+        return;
+    mode_slider.set_value(unit(float(index / 6.0)));
+    on_command(t_command{float(CONTROL_MODE), 0.0f, 0.0f, -1.0f});
+}
+
+int zvt_clip::get_elapsed_ms() const {
+    return frame_time_ms.load() - start_ms;
+}
+
+bool zvt_clip::sliders_idle() const {
+    for (const zvt_slider* slider :
+         {&keyin_slider, &keyout_slider, &position_slider, &speed_slider, &mode_slider})
+        if (slider->is_pressed())
+            return false;
+    return true;
+}
+
+// ---- timing ----
+
+float zvt_clip::get_speed() const {
+    return speed_slider.get_value() * 10.0f - 5.0f;
+}
+
+unsigned zvt_clip::get_frame_total() const {
+    return media ? media->get_frame_count() : 0;
+}
+
+unsigned zvt_clip::get_frame_ms() const {
+    return media ? unsigned(std::max(0, media->get_frame_ms())) : 0;
+}
+
+void zvt_clip::advance() {
+    if (!media)
+        return;
+    take_rewind_request();
+    play_state.step();
+    update_timing_variables();
+    float p = float(play_state.position);
+    if (position_slider.is_pressed())
+        p = position_slider.get_value();
+    if (keyout_slider.is_pressed())
+        p = keyout_slider.get_value();
+    if (keyin_slider.is_pressed() && keyin_slider.is_enlarged())
+        p = keyin_slider.get_value();
+    const float keyout = keyout_slider.get_value();
+    const float keyin = unit(CLAMP(keyin_slider.get_value(), 0.0f, keyout));
+    keyin_slider.set_value(keyin);
+    keyout_slider.set_value(unit(CLAMP(keyout, keyin, 1.0f)));
+    position_slider.set_value(unit(p));
+    last_advance_ms = get_elapsed_ms();
+    current_frame = p * float(double(get_frame_total()) - 0.001);
+    publish();
+}
+
+void zvt_clip::take_rewind_request() {
+    if (rewind_requested.exchange(false))
+        position_slider.set_value(unit(keyin_slider.get_value()));
+}
+
+void zvt_clip::rewind_to_keyin() {
+    position_slider.set_value(unit(keyin_slider.get_value()));
+    seek_media_to_position();
+}
+
+void zvt_clip::seek_media_to_position() {
+    last_advance_ms = get_elapsed_ms();
+    if (!media)
+        return;
+    progress_as_ms = get_position() * get_play_duration_ms();
+    media->seek(zvt_wptr<zvt_widget>(this), int(get_position() * float(get_frame_total())));
+}
+
+void zvt_clip::apply_speed_to_media() {
+    if (!media)
+        return;
+    float speed = get_speed();
+    // A decoder plays whole frames forward or backward, or stands.
+    if (media->get_type() == ffmpeg_kind && std::fabs(speed) < 1.0f) {
+        if (std::fabs(speed) >= 0.7f)
+            speed_slider.set_value(speed > 0.0f ? 0.6f : 0.4f);
+        else
+            speed_slider.set_value(0.5f);
+        speed = get_speed();
+    }
+    media->set_speed(zvt_wptr<zvt_widget>(this), speed);
+}
+
+double zvt_clip::get_play_duration_ms() const {
+    if (!media)
+        return 0.0;
+    const double whole = double(std::uint32_t(last_frame_index(get_frame_total()) * get_frame_ms()));
+    const float speed = get_speed();
+    return speed != 0.0f ? whole / speed : whole;
+}
+
+float zvt_clip::get_total_ms_at_speed() const {
+    if (!media)
+        return 0.0f;
+    const float speed = get_speed();
+    return float(std::uint32_t(get_frame_total() * get_frame_ms())) / (speed != 0.0f ? speed : 1.0f);
+}
+
+float zvt_clip::get_remaining_ms() const {
+    return (keyout_slider.get_value() - get_position()) * get_total_ms_at_speed();
+}
+
+float zvt_clip::get_key_range_ms() const {
+    return (keyout_slider.get_value() - keyin_slider.get_value()) * get_total_ms_at_speed();
+}
+
+int zvt_clip::get_keyin_frame() const {
+    if (!media)
+        return 0;
+    return int(keyin_slider.get_value() * float(last_frame_index(get_frame_total())));
+}
+
+int zvt_clip::get_keyout_frame() const {
+    if (!media)
+        return 0;
+    return int(keyout_slider.get_value() * float(last_frame_index(get_frame_total())));
+}
+
+void zvt_clip::update_timing_variables() {
+    if (!get_cond_parser() || !media)
+        return;
+    const double d = get_play_duration_ms();
+    progress_as_ms += get_elapsed_ms() - last_advance_ms;
+    position_as_ms = d * play_state.position;
+    begin_as_ms = keyin_slider.get_value() * d;
+    end_as_ms = keyout_slider.get_value() * d;
+    one_frame_in_ms = get_frame_ms();
+}
+
+bool zvt_clip::predict_frame_times(std::list<int>& chunks, int count) const {
+    const t_syncview v = published();
+    if (!v.has_media || v.media_type > last_cached_kind || v.frame_ms == 0 || v.frames <= 1)
+        return false;
+    long d = long(std::trunc(v.current_frame));
+    const long a = std::min(v.keyin_frame, v.keyout_frame);
+    const long b = std::max(v.keyin_frame, v.keyout_frame);
+    const long range = b - a;
+    if (range == 0) {
+        chunks.push_back(int(d / chunk_frames * chunk_frames));
+        return true;
+    }
+    const long step = long(std::trunc(double(1000 / v.frame_ms) * v.speed));
+    for (int i = 0; i < count; ++i) {
+        // Wrapped onto the key range from key in, whichever side d lies.
+        const long r = ((d - a) % range + range) % range;
+        chunks.push_back(int((a + r) / chunk_frames * chunk_frames));
+        d += step;
+    }
+    return true;
+}
+
+wxString zvt_clip::format_timecode(long n, unsigned f) {
+    if (f == 0)
+        return wxString();
+    const long long frame = std::max(0L, n);
+    const long long seconds = frame * f / 1000;
+    // Frames longer than a second leave every frame at the start of its second.
+    const long long per_second = std::max(1u, 1000 / f);
+    const long long within = frame % per_second;
+    return wxString::Format("%02lld:%02lld:%02lld:%s%lld", seconds / 3600, seconds / 60 % 60, seconds % 60,
+                            within <= 9 ? "0" : "", within);
+}
+
+// ---- zvt_syncmaster ----
+
+void zvt_clip::publish() {
+    t_syncview next;
+    next.has_media = media != nullptr;
+    next.media_type = media ? media->get_type() : 0;
+    next.frames = get_frame_total();
+    next.frame_ms = get_frame_ms();
+    next.position = get_position();
+    next.keyin = keyin_slider.get_value();
+    next.keyout = keyout_slider.get_value();
+    next.speed = get_speed();
+    next.current_frame = current_frame;
+    next.keyin_frame = get_keyin_frame();
+    next.keyout_frame = get_keyout_frame();
+    next.sliders_idle = sliders_idle();
+    next.gain = clip_audio_fade;
+    std::lock_guard<std::mutex> hold(view_lock);
+    view = next;
+}
+
+zvt_clip::t_syncview zvt_clip::published() const {
+    std::lock_guard<std::mutex> hold(view_lock);
+    return view;
+}
+
+double zvt_clip::get_audio_gain() {
+    return published().gain;
+}
+
+void zvt_clip::get_audio_sync(double& media_ms, double& jump_ms) {
+    const t_syncview v = published();
+    media_ms = 0.0;
+    jump_ms = -1.0;
+    if (!v.has_media)
+        return;
+    const int query = ++sync_queries;
+    const double previous = sync_seen_frame;
+    sync_seen_frame = v.current_frame;
+    if (query <= 3) {
+        // The GUI thread moves the Position slider at its next paint.
+        rewind_requested = true;
+        return;
+    }
+    const float total_ms = float(std::uint32_t(v.frames * v.frame_ms));
+    const bool jumped = v.speed > 0.0f ? v.current_frame < previous : v.current_frame > previous;
+    const double jump = std::trunc(previous - v.current_frame);
+    if (jumped && std::fabs(jump) > 2.0 && v.sliders_idle)
+        jump_ms = (v.speed > 0.0f ? v.keyin : v.keyout) * total_ms;
+    media_ms = total_ms * v.position;
+}
+
+// ---- media, effects, layers, remote control ----
+
+bool zvt_clip::open_media_file(const wxString& path) {
+    if (!global_mediacache)
+        return false;
+    zvt_cached_media* opened = global_mediacache->open_media(path);
+    if (!opened)
+        return false;
+    set_media(opened);
+    return true;
+}
+
+bool zvt_clip::drop_file(const wxString& path) {
+    open_media_file(path);
+    return true;
+}
+
+void zvt_clip::set_media(zvt_cached_media* next) {
+    const zvt_wptr<zvt_widget> self(this);
+    if (media) {
+        media->register_clip(false, self);
+        media->set_user(false, self);
+    }
+    sync_queries = 0;
+    if (next) {
+        next->register_clip(true, self);
+        next->set_user(true, self);
+    }
+    media = next;
+    if (!media) {
+        publish();
+        return;
+    }
+    glcontextfence context;
+    start_ms = frame_time_ms.load();
+    rewind_to_keyin();
+    {
+        Singleton<zvt_config>::scoped store;
+        const std::uint64_t pixels =
+            std::uint64_t(media->get_frame_count()) * media->get_width() * media->get_height();
+        if (store->get_int("/filecache/", "usecache", 2) > 0 && !is_preload() &&
+            media->get_kind() <= last_cached_kind && !media->is_compressed() && pixels > standstill_pixels)
+            speed_slider.set_value(0.5f);
+    }
+    set_slider_ranges();
+    if (media->get_type() == vector_kind)
+        set_helptext("flash media. doubleclick media to open interaction window");
+    if (media->get_type() == live_kind) {
+        set_helptext("live capture media. doubleclick media to open settings");
+        keyout_slider.set_value(0.0f);
+    } else {
+        keyout_slider.set_value(1.0f);
+    }
+    publish();
+}
+
+void zvt_clip::set_slider_ranges() {
+    if (!media)
+        return;
+    const double top = last_frame_index(media->get_frame_count());
+    for (zvt_slider* slider : {&keyin_slider, &keyout_slider, &position_slider})
+        slider->set_range(0.0, top);
+    speed_slider.set_range(-5.0, 5.0);
+}
+
+void zvt_clip::copy_from(const zvt_clip& source) {
+    set_media(source.media);
+    keyin_slider.set_value(unit(source.keyin_slider.get_value()));
+    keyout_slider.set_value(unit(source.keyout_slider.get_value()));
+    position_slider.set_value(unit(source.position_slider.get_value()));
+    speed_slider.set_value(unit(source.speed_slider.get_value()));
+    mode_slider.set_value(unit(source.mode_slider.get_value()));
+    current_frame = source.current_frame;
+    effect_names = source.effect_names;
+    if (global_effectmanager) {
+        const zvt_wptr<zvt_widget> from(const_cast<zvt_clip*>(&source));
+        const zvt_wptr<zvt_widget> to(this);
+        for (const wxString& name : effect_names) {
+            TiXmlElement parameters("fx");
+            global_effectmanager->save_parameters(name, from, &parameters);
+            int index = 0;
+            for (const TiXmlNode* child = parameters.FirstChild(); child; child = child->NextSibling())
+                global_effectmanager->load_parameters(name, index++, to, child, frame_time_ms.load());
+        }
+    }
+    asio_index_channel = source.asio_index_channel.load();
+    clip_audio_fade = source.clip_audio_fade;
+    cascading_fade.zvt_button::set_value(source.cascading_fade.get_value() > 0.5f ? 1.0f : 0.0f);
+    apply_speed_to_media();
+    rewind_to_keyin();
+    publish();
+}
+
+zvt_wptr<zvt_widget> zvt_clip::get_effect_param_widget(int effect, int parameter) const {
+    if (effect < 0 || std::size_t(effect) >= effect_names.size() || !global_effectmanager)
+        return zvt_wptr<zvt_widget>();
+    return global_effectmanager->get_parameter(effect_names[std::size_t(effect)],
+                                               zvt_wptr<zvt_widget>(const_cast<zvt_clip*>(this)), parameter);
+}
+
+zvt_wptr<zvt_widget> zvt_clip::get_effect_choice(int) const {
+    return zvt_wptr<zvt_widget>();
+}
+
+void zvt_clip::set_layer_link(const zvt_wptr<zvt_layer>& layer, bool linked) {
+    if (linked)
+        layers.insert(layer);
+    else
+        layers.erase(layer);
+    if (!layers.empty() || zvtApp::shift_held() || is_preload() || !global_editor)
+        return;
+    global_editor->release_clip(zvt_wptr<zvt_widget>(this));
+}
+
+bool zvt_clip::receive_osc(const osc::ReceivedMessage& message, const wxString& message_id) {
+    osc::ReceivedMessageArgumentIterator arg = message.ArgumentsBegin();
+    if (!message_id.empty() && arg != message.ArgumentsEnd())
+        ++arg;
+    if (arg == message.ArgumentsEnd() || arg->IsFloat() || arg->IsInt32())
+        return zvt_widget::receive_osc(message, message_id);
+    if (!arg->IsString()) {
+        send_media_info(message, message_id, nullptr);
+        return true;
+    }
+    const wxString word = wxString::FromUTF8(arg->AsStringUnchecked());
+    const wxString command = word.Lower();
+    if (command == "clipinfo") {
+        send_clip_info(message, message_id);
+    } else if (command == "clear") {
+        set_media(nullptr);
+        send_clip_info(message, message_id);
+    } else if (command == "preview") {
+        if (media)
+            send_preview(message, message_id, media->get_tex_s(), media->get_tex_t());
+    } else {
+        // A path that does not open keeps the media and answers as empty.
+        send_media_info(message, message_id, open_media_file(word) ? media : nullptr);
+    }
+    return true;
+}
+
+void zvt_clip::send_clip_info(const osc::ReceivedMessage& message, const wxString& message_id) {
+    send_media_info(message, message_id, media);
+}
+
+void zvt_clip::send_media_info(const osc::ReceivedMessage& message, const wxString& message_id,
+                               const zvt_cached_media* shown) {
+    std::string cache = "empty";
+    std::string path = "empty";
+    if (shown) {
+        cache = shown->get_kind() > last_cached_kind || shown->is_compressed() ? "cachecomplete"
+                                                                               : "notcachecomplete";
+        path = shown->get_file_name().GetFullPath().ToStdString();
+    }
+    const std::size_t bytes = 4 * 4 + cache.size() + 4 + path.size() + 4;
+    zvt_oscreply::send(message, message_id, bytes, 6, [&](osc::OutboundPacketStream& packet) {
+        packet << osc::int32(shown ? shown->get_frame_count() : 0)
+               << osc::int32(shown ? shown->get_width() : 0) << osc::int32(shown ? shown->get_height() : 0)
+               << osc::int32(shown ? shown->get_frame_ms() : 0) << cache.c_str() << path.c_str();
+    });
+}
+
+void zvt_clip::draw_picture(GLuint texture, float w, float h) {
+    if (!media || media->get_width() == 0)
+        return;
+    const float hw = w / 2.0f, hh = h / 2.0f;
+    const float bw = (bbox.x2 - bbox.x1) / 2.0f, bh = (bbox.y2 - bbox.y1) / 2.0f;
+    const float aspect = float(media->get_height()) / float(media->get_width());
+    const float half_h = aspect > 1.0f ? std::min(hh, bh) : std::min(hh, aspect * bw);
+    const float half_w = aspect > 1.0f ? std::min(hw, bh / aspect) : std::min(hw, bw);
+    const float cx = bbox.x1 + bw, cy = bbox.y1 + bh;
+    const float s = media->get_tex_s(), t = media->get_tex_t();
+    glPushMatrix();
+    glEnable(GL_TEXTURE_2D);
+    glTranslatef(transX, transY, 0.0f);
+    glScalef(scale, scale, 1.0f);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex2f(cx - half_w, cy - half_h);
+    glTexCoord2f(0.0f, t);
+    glVertex2f(cx - half_w, cy + half_h);
+    glTexCoord2f(s, t);
+    glVertex2f(cx + half_w, cy + half_h);
+    glTexCoord2f(s, 0.0f);
+    glVertex2f(cx + half_w, cy - half_h);
+    glEnd();
+    glDisable(GL_TEXTURE_2D);
+    glPopMatrix();
+}
+
+void zvt_clip::draw_preview_picture() {
+    if (!has_preview_texture())
+        update_preview();
+    if (has_preview_texture())
+        draw_picture(zvt_previewable::get_preview_texture(), bbox.x2 - bbox.x1, (bbox.x2 - bbox.x1) * 0.35f);
+}
+
+// ---- frame rendering ----
+
+void zvt_clip::render_frame() {
+    if (frame_counter == last_rendered_frame)
+        return;
+    last_rendered_frame = frame_counter;
+    glDisable(GL_SCISSOR_TEST);
+    advance();
+    glPushAttrib(GL_VIEWPORT_BIT);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    render_passes();
+    FramebufferObject::unbind();
+    glPopAttrib();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}
+
+void zvt_clip::render_passes() {
+    if (!media || !global_effectmanager) {
+        output_texture = int(zvt_texturepool::black_texture());
+        return;
+    }
+    // A chain a document emptied plays as the plain chain.
+    const wxString first = effect_names.empty() ? wxString(no_effect) : effect_names[0];
+    const bool samples_media = global_effectmanager->has_effect(first);
+    const float speed = std::fabs(get_speed());
+    const bool slow_motion = media->is_cached_movie() && speed >= 0.001 && speed <= 0.999 && !samples_media;
+    wxString system_pass = media->get_system_effect();
+    if (system_pass == no_effect) {
+        if (slow_motion)
+            system_pass = "sys_SlowMotion";
+        else if (samples_media)
+            system_pass.clear();
+    }
+    const zvt_wptr<zvt_widget> self(this);
+    const double w = media->get_width(), h = media->get_height();
+    if (!system_pass.empty())
+        output_texture = global_effectmanager->renderWithFx(media, 0, system_pass, self, w, h);
+    for (std::size_t i = 0; i < effect_names.size(); ++i) {
+        if (effect_names[i] == no_effect)
+            continue;
+        zvt_cached_media* source = i == 0 && samples_media ? media : nullptr;
+        output_texture =
+            global_effectmanager->renderWithFx(source, GLuint(output_texture), effect_names[i], self, w, h);
+    }
+}
+
+void zvt_clip::draw_frame_image() {
+    if (output_texture <= 0 || !glIsTexture(GLuint(output_texture)))
+        render_frame();
+    const float w = bbox.x2 - bbox.x1;
+    draw_picture(GLuint(output_texture), w, 0.75f * w);
+}
+
+void zvt_clip::update_preview() {
+    render_frame();
+    if (output_texture > 0)
+        render_into_preview(GLuint(output_texture), preview_size, preview_size);
+}
+
+void zvt_clip::argb_to_rgb(const unsigned char* source, unsigned char* destination, int width, int height) {
+    if (width <= 0 || height <= 0)
+        return;
+    const std::size_t pixels = std::size_t(width) * std::size_t(height);
+    for (std::size_t i = 0; i < pixels; ++i)
+        std::copy_n(source + i * 4 + 1, 3, destination + i * 3);
+}

@@ -1,0 +1,229 @@
+#pragma once
+// The playable media item: one medium of the media cache played between its
+// key-in and key-out points at a signed speed in one of seven play modes,
+// rendered once per painted frame through the medium's system pass and the
+// clip's effect chain into its own texture, which the layers that play it
+// draw. It answers the decoder threads of its medium (sound position, gain,
+// start channel) and remote queries ("clipinfo", "clear", "preview", a media
+// path) under "/zvt/reply". When the last layer playing it lets go it hands
+// itself to the editor for deletion.
+//
+// Threads: everything runs on the GUI thread except the zvt_syncmaster
+// questions of a decoder thread and predict_frame_times of the media
+// cache's loader; both read only the view the GUI thread publishes once per
+// paint (and whenever the media changes), and a rewind a decoder asks for
+// is carried out by the next paint.
+
+#include "clips/t_playstate.h"
+#include "clips/zvt_syncmaster.h"
+#include "composition/zvt_previewable.h"
+#include "control/zvt_iobase.h"
+#include "effects/zvt_effectuser.h"
+#include "widgets/zvt_addbutton.h"
+#include "widgets/zvt_choice.h"
+#include "widgets/zvt_deletebutton.h"
+#include "widgets/zvt_minimizebutton.h"
+#include "widgets/zvt_openpanelchoice.h"
+#include "widgets/zvt_playbutton.h"
+#include "widgets/zvt_slider.h"
+#include "widgets/zvt_spinctrl.h"
+#include "widgets/zvt_textbutton.h"
+#include "widgets/zvt_widget.h"
+#include "widgets/zvt_widgetresolver.h"
+
+#include <wx/arrstr.h>
+
+#include <atomic>
+#include <list>
+#include <mutex>
+#include <set>
+
+class zvt_cached_media;
+class zvt_layer;
+
+class zvt_clip : public zvt_widget,
+                 public zvt_syncmaster,
+                 public zvt_previewable,
+                 public zvt_effectuser,
+                 public zvt_iobase::t_clip_preview,
+                 public zvt_widgetresolver::t_clip_parts {
+public:
+    // Command ids of the child controls.
+    enum t_control {
+        CONTROL_RESET = 0,
+        CONTROL_MODE = 1,
+        CONTROL_SPEED = 2,
+        CONTROL_KEYIN = 3,
+        CONTROL_KEYOUT = 4,
+        CONTROL_POSITION = 5,
+        CONTROL_PANEL = 28,
+        CONTROL_DELETE = 29,
+        CONTROL_MINIMIZE = 30,
+        CONTROL_ADD = 32,
+    };
+
+    zvt_clip();
+    // Detaches the media and drops the clip's effect parameters.
+    ~zvt_clip() override;
+
+    zvt_wtype get_type() const override { return WT_CLIP; }
+
+    // ---- model ----
+    // Control defaults: the whole media, speed 1, "loop".
+    void reset_controls();
+    // The Mode slider's name; "stop" for the rest position.
+    wxString get_mode_name() const;
+    // Selects the mode of that exact name; an unknown name changes nothing.
+    void set_mode_by_name(const wxString& name);
+    void set_caption(const wxString& text) { caption.set_text(text); }
+    int get_elapsed_ms() const;
+    float get_current_frame() const override { return current_frame; }
+    bool sliders_idle() const;
+
+    // ---- timing ----
+    // Speed slider x 10 - 5: 1 plays forward at normal speed.
+    float get_speed() const;
+    float get_position() const { return position_slider.get_value(); }
+    // Once per painted frame with a media attached: one play-mode step and
+    // the sliders brought in line with it.
+    void advance();
+    void rewind_to_keyin();
+    void seek_media_to_position();
+    void apply_speed_to_media();
+    double get_play_duration_ms() const;
+    float get_total_ms_at_speed() const;
+    float get_remaining_ms() const;
+    float get_key_range_ms() const;
+    int get_keyin_frame() const;
+    int get_keyout_frame() const;
+    void update_timing_variables();
+    // Appends the first frames of the 50-frame cache chunks that playback
+    // needs in each of the next count seconds; false when there is nothing
+    // to predict (no media, a kind without frame cache, no timing). Any thread.
+    bool predict_frame_times(std::list<int>& chunks, int count) const;
+    // "HH:MM:SS:FF" of frame n at f ms a frame; empty for f = 0.
+    static wxString format_timecode(long n, unsigned f);
+
+    // ---- zvt_syncmaster, decoder thread ----
+    double get_audio_gain() override;
+    void get_audio_sync(double& media_ms, double& jump_ms) override;
+    int getAudioStartChannel() override { return asio_index_channel.load(); }
+
+    // ---- media, effects, layers, remote control ----
+    // Through the media cache; a file that cannot open keeps the media the
+    // clip has (the cache says why). Whether the clip took the file.
+    virtual bool open_media_file(const wxString& path);
+    // Opens the dropped file as the clip's media.
+    bool drop_file(const wxString& path) override;
+    // Null detaches; the clip restarts at key in with a new media.
+    virtual void set_media(zvt_cached_media* next);
+    zvt_cached_media* get_media() const { return media; }
+    unsigned get_frame_total() const;
+    unsigned get_frame_ms() const;
+    void set_slider_ranges();
+    void copy_from(const zvt_clip& source);
+    // The effects manager's widget for parameter n of effect i, for this clip.
+    zvt_wptr<zvt_widget> get_effect_param_widget(int effect, int parameter) const override;
+    // The choice of effect slot i in the clip's panel; empty while the panel
+    // holds no slot choices.
+    zvt_wptr<zvt_widget> get_effect_choice(int effect) const;
+    zvt_wptr<zvt_widget> get_menu_choice(int index) const override { return get_effect_choice(index); }
+    void set_layer_link(const zvt_wptr<zvt_layer>& layer, bool linked);
+    std::size_t get_layer_count() const { return layers.size(); }
+    bool receive_osc(const osc::ReceivedMessage& message, const wxString& message_id) override;
+    void send_clip_info(const osc::ReceivedMessage& message, const wxString& message_id);
+    void draw_picture(GLuint texture, float w, float h);
+    void draw_preview_picture();
+
+    // ---- frame rendering ----
+    // At most once per global frame: the playhead step, then the system
+    // pass and the effect chain into the output texture.
+    void render_frame();
+    void draw_frame_image();
+    void update_preview() override;
+    // What the clip rendered last: a texture name, the black texture, or -33
+    // when an effect of the chain could not be used.
+    int get_output_texture() const { return output_texture; }
+    // Four bytes a pixel (A, R, G, B) to three (R, G, B).
+    static void argb_to_rgb(const unsigned char* source, unsigned char* destination, int width, int height);
+
+    // ---- t_clip_preview ----
+    unsigned int get_preview_texture() override { return zvt_previewable::get_preview_texture(); }
+    const zvt_cached_media* get_preview_media() const override { return media; }
+
+    // Timing variables that expressions on the clip read.
+    double one_frame_in_ms = 0.0;
+    double progress_as_ms = 0.0;
+    double position_as_ms = 0.0;
+    double begin_as_ms = 0.0;
+    double end_as_ms = 0.0;
+
+    float scale = 1.0f;
+    float transX = 0.0f;
+    float transY = 0.0f;
+
+    zvt_addbutton add_button;
+    zvt_deletebutton delete_button;
+    zvt_minimizebutton minimize_button;
+    zvt_openpanelchoice panel_choice;
+    zvt_playbutton reset_button;
+    zvt_slider keyin_slider;
+    zvt_slider keyout_slider;
+    zvt_slider speed_slider;
+    zvt_slider position_slider;
+    zvt_slider mode_slider;
+    zvt_spinctrl speed_field;
+    zvt_textbutton caption;
+
+    // The effect chain, in order; "0-No-Effect" passes are skipped.
+    wxArrayString effect_names;
+    t_playstate play_state;
+    // Elapsed ms at the previous advance.
+    int last_advance_ms = 0;
+    wxString saved_mode_name;
+    std::atomic<int> asio_index_channel{0};
+    double clip_audio_fade = 1.0;
+    zvt_choice cascading_fade;
+
+private:
+    // What the decoder and loader threads read, as of the last paint.
+    struct t_syncview {
+        bool has_media = false;
+        int media_type = 0;
+        unsigned frames = 0;
+        unsigned frame_ms = 0;
+        float position = 0.0f;
+        float keyin = 0.0f;
+        float keyout = 1.0f;
+        float speed = 0.0f;
+        float current_frame = 0.0f;
+        int keyin_frame = 0;
+        int keyout_frame = 0;
+        bool sliders_idle = true;
+        double gain = 1.0;
+    };
+
+    void publish();
+    t_syncview published() const;
+    // The rewind a decoder asked for in its first queries.
+    void take_rewind_request();
+    // The system pass and the chain's passes; the output texture holds the
+    // last pass's result, or the black texture without a medium.
+    void render_passes();
+    void send_media_info(const osc::ReceivedMessage& message, const wxString& message_id,
+                         const zvt_cached_media* shown);
+    bool is_preload() const { return get_type() == WT_PRELOADCLIP; }
+
+    zvt_cached_media* media = nullptr;
+    int start_ms = 0;
+    float current_frame = 0.0f;
+    int output_texture = 0;
+    int last_rendered_frame = -1;
+    std::set<zvt_wptr<zvt_layer>> layers;
+
+    mutable std::mutex view_lock;
+    t_syncview view;
+    std::atomic<bool> rewind_requested{false};
+
+    friend class t_playstate;
+};

@@ -1,0 +1,209 @@
+#include "composition/zvt_previewable.h"
+
+#include "control/zvt_oscreply.h"
+#include "effects/FramebufferObject.h"
+#include "media/zvt_texturepool.h"
+
+#include <oscpack/osc/OscOutboundPacketStream.h>
+#include <wx/string.h>
+
+#include <cmath>
+#include <vector>
+
+// After the toolkit: its Windows type stand-ins confuse the toolkit headers.
+#include <FreeImage.h>
+
+std::unique_ptr<FramebufferObject> zvt_previewable::shared_framebuffer;
+int zvt_previewable::instance_count = 0;
+
+namespace {
+
+struct bitmap_deleter {
+    void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
+};
+struct memory_deleter {
+    void operator()(FIMEMORY* memory) const { FreeImage_CloseMemory(memory); }
+};
+using t_bitmap = std::unique_ptr<FIBITMAP, bitmap_deleter>;
+using t_memory = std::unique_ptr<FIMEMORY, memory_deleter>;
+
+// Best quality first; the first result within the budget is sent, else the last.
+const int jpeg_steps[] = {JPEG_QUALITYGOOD, JPEG_QUALITYNORMAL, JPEG_QUALITYAVERAGE, JPEG_QUALITYBAD};
+
+// The texture's level 0 as a 24-bit picture, rows bottom first as FreeImage
+// keeps them; null when the texture has no such level.
+t_bitmap read_texture(GLuint texture, int width, int height) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    GLint tex_width = 0, tex_height = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &tex_width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &tex_height);
+    if (tex_width < width || tex_height < height) {
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return nullptr;
+    }
+    std::vector<unsigned char> pixels(std::size_t(tex_width) * std::size_t(tex_height) * 3);
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGR, GL_UNSIGNED_BYTE, pixels.data());
+    glPopClientAttrib();
+    glBindTexture(GL_TEXTURE_2D, 0);
+    t_bitmap picture(FreeImage_Allocate(width, height, 24));
+    if (!picture)
+        return nullptr;
+    for (int row = 0; row < height; ++row)
+        std::copy_n(&pixels[std::size_t(row) * std::size_t(tex_width) * 3], std::size_t(width) * 3,
+                    FreeImage_GetScanLine(picture.get(), row));
+    return picture;
+}
+
+// Encodes at falling quality until the JPEG fits the budget; its size in the
+// stream, 0 when no step could encode it.
+long encode_jpeg(FIBITMAP* picture, FIMEMORY* stream, long budget) {
+    long size = 0;
+    for (int flags : jpeg_steps) {
+        FreeImage_SeekMemory(stream, 0, SEEK_SET);
+        if (!FreeImage_SaveToMemory(FIF_JPEG, picture, stream, flags))
+            return 0;
+        size = FreeImage_TellMemory(stream);
+        if (size <= budget)
+            break;
+    }
+    return size;
+}
+
+} // namespace
+
+zvt_previewable::zvt_previewable() {
+    ++instance_count;
+}
+
+zvt_previewable::~zvt_previewable() {
+    if (--instance_count == 0)
+        shared_framebuffer.reset();
+    zvt_texturepool::release_texture(preview_texture);
+}
+
+GLuint zvt_previewable::get_preview_texture() {
+    if (width == 0 || height == 0)
+        return 0;
+    if (!glIsTexture(preview_texture))
+        preview_texture = zvt_texturepool::acquire_texture(unsigned(width), unsigned(height), 2,
+                                                           zvt_texturepool::mode_plain, GL_RGBA);
+    return preview_texture;
+}
+
+bool zvt_previewable::has_preview_texture() const {
+    return preview_texture != 0 && glIsTexture(preview_texture);
+}
+
+void zvt_previewable::render_into_preview(GLuint source, int w, int h) {
+    if (source == 0 || source == zvt_texturepool::black_texture() ||
+        source == zvt_texturepool::placeholder_texture() || !glIsTexture(source) || w <= 0 || h <= 0)
+        return;
+    if (w != width || h != height) {
+        width = w;
+        height = h;
+        zvt_texturepool::release_texture(preview_texture);
+    }
+    if (!shared_framebuffer)
+        shared_framebuffer = std::make_unique<FramebufferObject>();
+
+    GLint draw_buffer = GL_BACK, read_buffer = GL_BACK;
+    glGetIntegerv(GL_DRAW_BUFFER, &draw_buffer);
+    glGetIntegerv(GL_READ_BUFFER, &read_buffer);
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+
+    glDisable(GL_DEPTH_TEST);
+    shared_framebuffer->bind();
+    glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
+    shared_framebuffer->attach_texture(GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, get_preview_texture());
+    glViewport(0, 0, width, height);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    draw_source(source);
+    FramebufferObject::unbind();
+    glEnable(GL_DEPTH_TEST);
+
+    glDrawBuffer(GLenum(draw_buffer));
+    glReadBuffer(GLenum(read_buffer));
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glPopAttrib();
+}
+
+// The whole source fills the preview without aspect correction: a picture
+// covering the lower-left part of its texture covers the same part here.
+void zvt_previewable::draw_source(GLuint source) const {
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0.0, 1.0, 0.0, 1.0, -1.0, 1.0);
+    glUseProgram(0);
+    glDisable(GL_BLEND);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, source);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glBegin(GL_POLYGON);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex2f(0.0f, 0.0f);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex2f(0.0f, 1.0f);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex2f(1.0f, 1.0f);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex2f(1.0f, 0.0f);
+    glEnd();
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_TEXTURE_2D);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}
+
+void zvt_previewable::send_preview(const osc::ReceivedMessage& request, const wxString& message_id, double u,
+                                   double v) {
+    update_preview();
+    if (width == 0 || height == 0 || !has_preview_texture())
+        return;
+    t_bitmap whole = read_texture(preview_texture, width, height);
+    if (!whole)
+        return;
+    // The owners' pictures sit in a preview of the fixed size.
+    const int top = int(std::trunc(height - v * preview_size));
+    const int right = int(std::trunc(u * preview_size));
+    if (right <= 0 || top >= height)
+        return;
+    t_bitmap cropped(
+        FreeImage_Copy(whole.get(), 0, top < 0 ? 0 : top, right > width ? width : right, height));
+    whole.reset();
+    if (!cropped)
+        return;
+    t_memory stream(FreeImage_OpenMemory());
+    if (!stream)
+        return;
+    const long size = encode_jpeg(cropped.get(), stream.get(), jpeg_budget);
+    if (size <= 0)
+        return;
+    BYTE* data = nullptr;
+    DWORD stream_size = 0;
+    if (!FreeImage_AcquireMemory(stream.get(), &data, &stream_size) || DWORD(size) > stream_size)
+        return;
+    zvt_oscreply::send(request, message_id, std::size_t(size) + 8, 1, [&](osc::OutboundPacketStream& packet) {
+        packet << osc::Blob(data, osc::osc_bundle_element_size_t(size));
+    });
+}

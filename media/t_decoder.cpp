@@ -1,0 +1,318 @@
+#include "media/t_decoder.h"
+
+#include "clips/zvt_syncmaster.h"
+#include "media/t_unpacker.h"
+#include "core/zvt_singleton.h"
+#include "media/zvt_audiomanager.h"
+#include "media/zvt_audiooutput.h"
+#include "platform/zvt_moviedecoder.h"
+
+#include <wx/log.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+namespace {
+
+using video_hold = std::lock_guard<std::recursive_mutex>;
+
+// Stopped decoders until the media cache deletes them.
+std::mutex finished_decoders_lock;
+std::vector<std::unique_ptr<t_decoder>> finished_decoders;
+
+void sleep_ms(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+} // namespace
+
+t_decoder::t_decoder(std::unique_ptr<zvt_moviedecoder> movie, bool yuv420, zvt_audiooutput* output)
+    : yuv420(yuv420), kit(std::move(movie)), unpacker(std::make_unique<t_unpacker>()), output(output) {}
+
+t_decoder::~t_decoder() {
+    if (!stop_requested)
+        stop();
+    if (thread.joinable())
+        thread.join();
+    // The unpacker ends before the movie it reads goes.
+    unpacker.reset();
+    if (kit)
+        kit->close();
+}
+
+void t_decoder::start() {
+    kit->open();
+    has_sound = kit->has_audio() && kit->get_channels() > 0;
+    if (has_sound) {
+        sample_rate = kit->get_sample_rate();
+        channels = kit->get_channels();
+        if (!output) {
+            // Held for the decoder's life, so the last sign-off finds it.
+            audio_manager = std::make_unique<Singleton<zvt_audiomanager>::scoped>();
+            output = audio_manager->get();
+        }
+        init_audio(*output, sample_rate, channels);
+    }
+    const double rate = kit->get_frame_rate();
+    frame_duration = rate > 0 ? 1.0 / rate : 0.0;
+    seekToTime(0);
+    thread = std::thread(&t_decoder::Entry, this);
+    init_texture();
+    unpacker->set_kit(kit.get(), yuv420);
+}
+
+void t_decoder::init_texture() {
+    stream.init(kit->get_width(), kit->get_height(), true, yuv420);
+}
+
+void t_decoder::set_clip(zvt_syncmaster* new_clip) {
+    std::lock_guard<std::mutex> hold(clip_lock);
+    clip = new_clip;
+}
+
+GLuint t_decoder::request_texture() {
+    if (waiting.exchange(false))
+        post_wake();
+    return stream;
+}
+
+void t_decoder::stop() {
+    set_clip(nullptr);
+    stop_requested = true;
+    post_wake();
+    // No sound goes out once the clip is gone.
+    if (output)
+        signoff_all(*output);
+}
+
+uint64_t t_decoder::get_frame_number() {
+    video_hold video(unpacker->get_video_lock());
+    video_hold audio(unpacker->get_audio_lock());
+    return kit->get_frame_number();
+}
+
+void t_decoder::retire(std::unique_ptr<t_decoder> decoder) {
+    if (!decoder)
+        return;
+    decoder->stop();
+    std::lock_guard<std::mutex> hold(finished_decoders_lock);
+    finished_decoders.push_back(std::move(decoder));
+}
+
+void t_decoder::reap_finished_decoders(bool wait_for_all) {
+    std::vector<std::unique_ptr<t_decoder>> ended;
+    {
+        std::lock_guard<std::mutex> hold(finished_decoders_lock);
+        for (auto it = finished_decoders.end(); it != finished_decoders.begin();) {
+            --it;
+            if (wait_for_all || (*it)->is_finished()) {
+                ended.push_back(std::move(*it));
+                it = finished_decoders.erase(it);
+            }
+        }
+    }
+    // Deleted outside the lock: a thread still ending is joined here.
+    ended.clear();
+}
+
+void t_decoder::post_wake() {
+    {
+        std::lock_guard<std::mutex> hold(wake_lock);
+        woken = true;
+    }
+    wake_signal.notify_one();
+}
+
+void t_decoder::wait_wake() {
+    std::unique_lock<std::mutex> hold(wake_lock);
+    wake_signal.wait(hold, [this] { return woken; });
+    woken = false;
+}
+
+bool t_decoder::wait_wake_for(int ms) {
+    std::unique_lock<std::mutex> hold(wake_lock);
+    const bool was_woken =
+        wake_signal.wait_for(hold, std::chrono::milliseconds(ms), [this] { return woken; });
+    woken = false;
+    return was_woken;
+}
+
+void t_decoder::Entry() {
+    while (!stop_requested) {
+        // After a failed step nothing more is decoded until the decoder is
+        // stopped; the thread sleeps meanwhile.
+        if (last_result != zvt_moviedecoder::ok) {
+            wait_wake_for(10);
+            continue;
+        }
+        if (!frame_step())
+            break;
+    }
+    unpacker->Delete();
+    unpacker->Wait();
+    finished = true;
+}
+
+bool t_decoder::frame_step() {
+    {
+        std::unique_lock<std::mutex> hold(clip_lock);
+        while (!clip) {
+            hold.unlock();
+            if (stop_requested)
+                return false;
+            wait_wake_for(1);
+            hold.lock();
+        }
+    }
+    const double now_speed = speed;
+    unpacker->set_audio_enabled(now_speed >= 0);
+    double media_seconds = 0;
+    double jump_ms = -1;
+    if (now_speed >= 1) {
+        if (!ask_clip(media_seconds, jump_ms))
+            return true;
+        if (get_synctype() == 2)
+            sound_step(media_seconds, jump_ms);
+        else
+            own_picture_step();
+    } else if (now_speed > -1) {
+        bool empty = false;
+        {
+            video_hold video(unpacker->get_video_lock());
+            empty = unpacker->get_video_frames().empty();
+        }
+        if (empty) {
+            sleep_ms(30);
+            return true;
+        }
+    } else {
+        if (!ask_clip(media_seconds, jump_ms))
+            return true;
+        if (jump_ms >= 0)
+            seekToTime(static_cast<int>(jump_ms));
+    }
+    show(media_seconds);
+    if (stop_requested) {
+        sleep_ms(10);
+        return false;
+    }
+    waiting = true;
+    wait_wake();
+    return true;
+}
+
+bool t_decoder::ask_clip(double& media_seconds, double& jump_ms) {
+    std::lock_guard<std::mutex> hold(clip_lock);
+    if (!clip)
+        return false;
+    double media_ms = 0;
+    clip->get_audio_sync(media_ms, jump_ms);
+    media_seconds = media_ms * 0.001;
+    return true;
+}
+
+void t_decoder::sound_step(double media_seconds, double jump_ms) {
+    if (jump_ms >= 0)
+        seekToTime(static_cast<int>(jump_ms));
+    emit_due_sound(media_seconds);
+    last_result = zvt_moviedecoder::ok;
+}
+
+void t_decoder::emit_due_sound(double media_seconds) {
+    std::unique_lock<std::recursive_mutex> audio(unpacker->get_audio_lock());
+    std::unique_lock<std::mutex> hold(clip_lock);
+    if (!clip || !output)
+        return;
+    const int target = static_cast<int>(sample_rate * channels * media_seconds);
+    const auto& queue = unpacker->get_audio_frames();
+    while (!queue.empty() && sample_pos < target) {
+        const t_unpacked_audioframe& block = queue.front();
+        const int channel = clip->getAudioStartChannel();
+        if (channel != start_channel && start_channel != unset_channel) {
+            signoff_all(*output);
+            wxLogDebug("getAudioStartChannel() change");
+        }
+        start_channel = channel;
+        const float gain = static_cast<float>(clip->get_audio_gain());
+        const short* samples = reinterpret_cast<const short*>(block.data);
+        const unsigned int bytes = static_cast<unsigned int>(block.size);
+        emit_samples(*output, channels, start_channel, bytes, samples, gain);
+        sample_pos += block.size / 2;
+        unpacker->pop_audio_frame();
+        if (queue.empty() && sample_pos < target) {
+            // Give the unpacker a moment to catch up; both locks go, so they
+            // are taken again in their order.
+            hold.unlock();
+            audio.unlock();
+            std::this_thread::yield();
+            audio.lock();
+            hold.lock();
+            if (!clip)
+                return;
+            wxLogDebug("auQ was empty, has now %i", static_cast<int>(queue.size()));
+        }
+    }
+}
+
+void t_decoder::own_picture_step() {
+    video_hold video(unpacker->get_video_lock());
+    video_hold audio(unpacker->get_audio_lock());
+    int result = kit->next_video_frame();
+    if (result == zvt_moviedecoder::end_of_file) {
+        kit->set_frame_number(0);
+        result = zvt_moviedecoder::ok;
+    }
+    last_result = result;
+}
+
+void t_decoder::show(double media_seconds) {
+    video_hold video(unpacker->get_video_lock());
+    const auto& queue = unpacker->get_video_frames();
+    if (queue.empty())
+        return;
+    const t_unpacked_videoframe& front = queue.front();
+    stream.upload_data(front.data, front.size);
+    if (unpacker->get_audio_enabled()) {
+        // Once the movie's sound has ended its time stands still; the
+        // pictures after it follow the clip's time.
+        const double reference =
+            kit->has_audio() ? std::max(kit->get_audio_time(), media_seconds) : media_seconds;
+        if (frame_duration > front.time - reference)
+            unpacker->pop_video_frame();
+    } else {
+        unpacker->pop_video_frame();
+    }
+    if (speed == 0)
+        unpacker->pop_video_frame();
+}
+
+int t_decoder::seekToTime(int ms) {
+    if (ms < 0)
+        return negative_seek;
+    video_hold video(unpacker->get_video_lock());
+    video_hold audio(unpacker->get_audio_lock());
+    if (kit->get_video_time() == 0 && ms == 0) {
+        recompute_sample_pos();
+        wxLogDebug("t_decoder::seekToTime quality warning: skip seek");
+        return zvt_moviedecoder::ok;
+    }
+    unpacker->clear_video_frames();
+    unpacker->clear_audio_frames();
+    int result = kit->seek_video(ms);
+    if (kit->has_audio()) {
+        // The sound is read forward when the target lies ahead of it, else
+        // sought; either way it lands on the target itself.
+        result = kit->seek_audio_forward(ms);
+        if (result != zvt_moviedecoder::ok)
+            result = kit->seek_audio(ms);
+    }
+    recompute_sample_pos();
+    wxLogDebug("t_decoder::seekToTime: decoder frame time %f / %f / seeked to to %f", kit->get_video_time(),
+               kit->get_audio_time(), ms / 1000.0);
+    return result;
+}
+
+void t_decoder::recompute_sample_pos() {
+    sample_pos = static_cast<int>(kit->get_audio_time() * sample_rate * channels);
+}

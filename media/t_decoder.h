@@ -1,0 +1,130 @@
+#pragma once
+// Plays one FFmpeg movie for one clip: a thread that, once per texture
+// request of the GUI thread, asks the clip where its media time is, emits
+// the sound up to that time, copies the picture at the head of the
+// unpacker's queue into the stream texture and advances the queue when that
+// picture is due. The unpacker reads the movie ahead on its own thread.
+//
+// Threads: this one, its unpacker, and the GUI thread (start, texture
+// requests, speed, seeks, stop, destruction). The movie is used only under
+// the unpacker's video_lock then audio_lock, or under video_lock alone for
+// reading its times. The clip is read and written only under clip_lock;
+// the sound step takes audio_lock before clip_lock.
+//
+// A stopped decoder is handed to retire(); its thread ends within one
+// wake-up, and the media cache deletes it with reap_finished_decoders().
+
+#include "core/zvt_singleton.h"
+#include "media/zvt_audioemitter.h"
+#include "media/zvt_streamtexture.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+class t_unpacker;
+class zvt_audiomanager;
+class zvt_audiooutput;
+class zvt_moviedecoder;
+class zvt_syncmaster;
+
+class t_decoder : public zvt_audioemitter {
+public:
+    // seekToTime's answer to a negative time.
+    static constexpr int negative_seek = 14;
+
+    // Takes the movie (opened or not) and starts the unpacker, which waits
+    // for it. The sound goes to the program's audio manager, or to output
+    // when one is given (it must outlive the decoder).
+    t_decoder(std::unique_ptr<zvt_moviedecoder> kit, bool yuv420, zvt_audiooutput* output = nullptr);
+    // Stops, joins the thread and its unpacker and gives back the texture.
+    // GL context current.
+    ~t_decoder();
+    t_decoder(const t_decoder&) = delete;
+    t_decoder& operator=(const t_decoder&) = delete;
+
+    // Opens the movie (an open one stays open), prepares its sound, goes to
+    // its start, runs the thread, sizes the texture and hands the movie to
+    // the unpacker. GL context current.
+    void start();
+    // Sizes the stream texture for the movie: width x height, 4 bytes a
+    // texel, the planes packed when yuv420.
+    void init_texture();
+
+    // The clip that drives the decoder; null detaches.
+    void set_clip(zvt_syncmaster* clip);
+    void set_speed(double new_speed) { speed = new_speed; }
+    double get_speed() const { return speed; }
+    // GUI side: lets a waiting thread prepare the next picture, then gives
+    // the texture to draw (the black texture until a picture arrived).
+    GLuint request_texture();
+    // Moves pictures and sound to ms; the movie's result code, 14 for a
+    // negative time. The queues are cleared in any case.
+    int seekToTime(int ms);
+    // The frame number of the picture the unpacker decoded last.
+    uint64_t get_frame_number();
+    // Detaches the clip and lets the thread finish. GUI thread.
+    void stop();
+    bool is_finished() const { return finished; }
+    // Pictures dropped because no texture request took the one before.
+    int get_discard_count() const { return stream.get_discard_count(); }
+
+    // Stops the decoder and keeps it until its thread has ended.
+    static void retire(std::unique_ptr<t_decoder> decoder);
+    // Deletes the retired decoders whose thread has ended; with wait_for_all
+    // every retired one, waiting for its thread. GL context current.
+    static void reap_finished_decoders(bool wait_for_all = false);
+
+private:
+    void Entry();
+    // One step per texture request; false once the thread must finish.
+    bool frame_step();
+    // A step driven by the clip's media time: sound, then the picture.
+    bool forward_step();
+    void sound_step(double media_seconds, double jump_ms);
+    void emit_due_sound(double media_seconds);
+    // Without sound sync: the thread moves the movie on itself.
+    void own_picture_step();
+    void show(double media_seconds);
+    // The clip's media time in seconds and its jump target in ms; false
+    // without a clip.
+    bool ask_clip(double& media_seconds, double& jump_ms);
+    void recompute_sample_pos();
+
+    void post_wake();
+    void wait_wake();
+    // True when woken before the time ran out.
+    bool wait_wake_for(int ms);
+
+    std::atomic<bool> waiting{false};
+    std::mutex wake_lock;
+    std::condition_variable wake_signal;
+    bool woken = false;
+    std::atomic<bool> stop_requested{false};
+    std::atomic<bool> finished{false};
+    std::atomic<double> speed{1.0};
+    bool yuv420;
+    std::unique_ptr<zvt_moviedecoder> kit;
+    // Declared after the movie: ends before the movie it reads.
+    std::unique_ptr<t_unpacker> unpacker;
+    // Where the sound goes; the audio manager when none was given and the
+    // movie has sound, then held here.
+    zvt_audiooutput* output;
+    std::unique_ptr<Singleton<zvt_audiomanager>::scoped> audio_manager;
+    int sample_pos = 0;
+    zvt_streamtexture stream;
+    zvt_syncmaster* clip = nullptr;
+    std::mutex clip_lock;
+    int start_channel = unset_channel;
+    std::atomic<int> last_result{0};
+    double frame_duration = 0;
+    int sample_rate = 0;
+    int channels = 0;
+    bool has_sound = false;
+    std::thread thread;
+
+    static constexpr int unset_channel = -33;
+};

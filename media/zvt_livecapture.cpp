@@ -1,0 +1,112 @@
+#include "media/zvt_livecapture.h"
+
+#include "core/zvt_errorreport.h"
+#include "core/zvt_range.h"
+#include "media/tagVideoWindow.h"
+#include "media/zvt_streamtexture.h"
+#include "media/zvt_texturepool.h"
+#include "platform/zvt_v4l2capture.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr int grab_thread_priority = 25;
+constexpr int loopback_width = 640;
+constexpr int loopback_height = 480;
+constexpr int live_frame_count = 50;
+constexpr int loopback_frame_ms = 40;
+
+} // namespace
+
+const char* const zvt_livecapture::loopback_name = "Zentravis_01";
+
+zvt_livecapture::zvt_livecapture() {
+    kind = 7;
+}
+
+// The thread reads the device and writes the stream texture, so it ends
+// first.
+zvt_livecapture::~zvt_livecapture() {
+    if (grab_thread) {
+        grab_thread->Delete();
+        delete grab_thread;
+    }
+    stream_texture.reset();
+    device.reset();
+}
+
+int zvt_livecapture::poll_interval_ms(int ms_per_frame) {
+    return CLAMP(ms_per_frame / 2, 10, 100);
+}
+
+bool zvt_livecapture::list_capture_devices(wxArrayString& names) {
+    for (const zvt_v4l2capture::device& d : zvt_v4l2capture::list_devices())
+        names.Add(d.name);
+    return true;
+}
+
+bool zvt_livecapture::open(const wxString& name) {
+    set_file(wxFileName(name));
+    if (file_name.GetFullName() == loopback_name) {
+        loopback = true;
+        return set_format(loopback_width, loopback_height, live_frame_count, loopback_frame_ms);
+    }
+    return open_device(name);
+}
+
+bool zvt_livecapture::open_device(const wxString& name) {
+    device = std::make_unique<zvt_v4l2capture>();
+    if (!device->open(name))
+        return false;
+    const int ms_per_frame = device->get_frame_ms();
+    poll_ms = poll_interval_ms(ms_per_frame);
+    stream_texture = std::make_unique<zvt_streamtexture>();
+    stream_texture->init(device->get_width(), device->get_height(), true, false);
+    if (!start_thread())
+        return false;
+    return set_format(unsigned(device->get_width()), unsigned(device->get_height()), live_frame_count,
+                      ms_per_frame);
+}
+
+// Runs only while clips show the media.
+bool zvt_livecapture::start_thread() {
+    grab_thread = new tagVideoWindow(*device, *stream_texture, poll_ms);
+    const wxThreadError created = grab_thread->Create();
+    if (created != wxTHREAD_NO_ERROR) {
+        std::printf("wxThread::Create err=%d\n", int(created));
+        delete grab_thread;
+        grab_thread = nullptr;
+        return false;
+    }
+    grab_thread->SetPriority(grab_thread_priority);
+    grab_thread->Run();
+    grab_thread->Pause();
+    return true;
+}
+
+void zvt_livecapture::users_changed(int user_count) {
+    if (!grab_thread)
+        return;
+    if (user_count <= 0) {
+        if (!grab_thread->IsPaused())
+            grab_thread->Pause();
+    } else if (grab_thread->IsPaused())
+        grab_thread->Resume();
+}
+
+void zvt_livecapture::loadFrameIntoTexture(GLuint& frame_or_texture, zvt_wptr<zvt_widget> /*user*/) {
+    if (stream_texture) {
+        frame_or_texture = *stream_texture;
+        return;
+    }
+    if (loopback && !loopback_reported) {
+        report_error(wxString(loopback_name) + ": the output picture is not handed out as a live source");
+        loopback_reported = true;
+    }
+    frame_or_texture = zvt_texturepool::black_texture();
+}
+
+wxString zvt_livecapture::get_system_effect() {
+    return loopback ? zvt_pooledmedia::get_system_effect() : wxString("sys_jitter");
+}

@@ -1,0 +1,77 @@
+#pragma once
+// The fixture of the clip tests: the shared OpenGL context, settings in a
+// temporary Resources folder, the heap manager, a widget registry, a media
+// cache and an effects manager that loaded the system packs, and a scripted
+// canvas clock and frame counter. Media are fakes with set timing, or
+// pictures made by the tests.
+
+#include "clips/zvt_clip.h"
+#include "core/zvt_config.h"
+#include "core/zvt_globals.h"
+#include "core/zvt_heapmanager.h"
+#include "core/zvt_singleton.h"
+#include "effects/zvt_effectmanager.h"
+#include "media/zvt_cached_media.h"
+#include "media/zvt_globalmediacache.h"
+#include "media/zvt_texturepool.h"
+#include "zvt_gltestcontext.h"
+#include "zvt_registryscope.h"
+#include "zvt_tempresources.h"
+#include "zvt_testenv.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// A medium with the timing given and no pictures; it records what its
+// users ask of it.
+class zvt_fakemedium : public zvt_cached_media {
+public:
+    // type: what get_type answers; storage: the storage kind.
+    zvt_fakemedium(unsigned frames, int frame_ms, int type = 2, int storage = 1, unsigned width = 16,
+                   unsigned height = 16)
+        : type(type) {
+        kind = storage;
+        set_format(width, height, frames, frame_ms);
+    }
+    int get_type() const override { return type; }
+    bool open(const wxString&) override { return true; }
+    void loadFrame(int, int) override {}
+    void loadFrameIntoTexture(GLuint& frame_or_texture, zvt_wptr<zvt_widget>) override {
+        frame_or_texture = zvt_texturepool::black_texture();
+    }
+    void set_speed(zvt_wptr<zvt_widget>, double speed) override { speeds.push_back(speed); }
+    void seek(zvt_wptr<zvt_widget>, int frame) override { seeks.push_back(frame); }
+
+    std::vector<double> speeds;
+    std::vector<int> seeks;
+
+private:
+    int type;
+};
+
+class zvt_cliptest : public zvt_gltest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The canvas clock as the paint publishes it, and one paint.
+    static void set_clock(int ms) { frame_time_ms = ms; }
+    static void next_frame() { ++frame_counter; }
+    // A new clip at the clock's current time; deleted by TearDown.
+    zvt_clip& make_clip();
+    // A width x height PNG of one colour, opened through the media cache.
+    zvt_cached_media* picture(unsigned char r, unsigned char g, unsigned char b, int width = 16,
+                              int height = 8);
+    static void write_png(const std::string& path, int width, int height, unsigned char r, unsigned char g,
+                          unsigned char b);
+
+    zvt_tempresources resources{"clips"};
+    Singleton<zvt_config>::scoped store;
+    Singleton<zvt_heapmanager>::scoped heap;
+    zvt_registryscope registry;
+    std::string folder = zvt_testenv::make_temp_dir("clipfiles") + "/";
+    std::unique_ptr<zvt_globalmediacache> cache;
+    std::unique_ptr<zvt_effectmanager> effects;
+    std::vector<std::unique_ptr<zvt_clip>> clips;
+};

@@ -1,0 +1,256 @@
+#include "media/t_decoder.h"
+
+#include "clips/zvt_syncmaster.h"
+#include "media/zvt_audiooutput.h"
+#include "platform/zvt_moviedecoder.h"
+#include "zvt_mediatest.h"
+#include "zvt_testmovies.h"
+
+#include <atomic>
+#include <chrono>
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+namespace movies = zvt_testmovies;
+using clock_type = std::chrono::steady_clock;
+
+// A clip as the decoder sees it: the test sets the media time, a jump and
+// the start channel; the decoder's thread reads them.
+class scripted_clip : public zvt_syncmaster {
+public:
+    double get_audio_gain() override { return 1.0; }
+    void get_audio_sync(double& media, double& jump) override {
+        media = media_ms;
+        jump = jump_ms.exchange(-1.0);
+    }
+    int getAudioStartChannel() override { return channel; }
+
+    std::atomic<double> media_ms{0.0};
+    std::atomic<double> jump_ms{-1.0};
+    std::atomic<int> channel{0};
+};
+
+// Counts what reaches each output channel, as a stream of the given rate.
+class counting_output : public zvt_audiooutput {
+public:
+    explicit counting_output(double rate) : rate(rate) {}
+    int get_channel_count() const override { return 4; }
+    double get_samplerate() const override { return rate; }
+    void push_samples(zvt_audioemitter*, const short* samples, unsigned long count, int channel,
+                      double) override {
+        std::lock_guard<std::mutex> hold(lock);
+        received[channel] += static_cast<long>(count);
+        for (unsigned long i = 0; i < count; ++i)
+            audible[channel] += samples[i] != 0;
+    }
+    void signoff(zvt_audioemitter*) override { ++signoffs; }
+
+    long samples_on(int channel) {
+        std::lock_guard<std::mutex> hold(lock);
+        return received[channel];
+    }
+    long audible_on(int channel) {
+        std::lock_guard<std::mutex> hold(lock);
+        return audible[channel];
+    }
+
+    double rate;
+    std::mutex lock;
+    std::map<int, long> received;
+    std::map<int, long> audible;
+    std::atomic<int> signoffs{0};
+};
+
+int thread_count() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ++count;
+    return count;
+}
+
+class decoder_test : public zvt_mediatest {
+protected:
+    std::unique_ptr<t_decoder> make(const std::string& path, zvt_audiooutput* output) {
+        auto decoder = std::make_unique<t_decoder>(std::make_unique<zvt_moviedecoder>(path), false, output);
+        decoder->start();
+        return decoder;
+    }
+
+    // The frame the texture shows at its centre; -1 for none.
+    static int shown_frame(GLuint texture) {
+        const zvt_rgba centre = texel(texture, 160, 120);
+        return movies::frame_of_colour(centre.r, centre.g, centre.b);
+    }
+
+    // Texture requests every 10 ms until the shown frame satisfies done.
+    static int request_until(t_decoder& decoder, const std::function<bool(int)>& done, int bound_ms = 3000) {
+        const auto until = clock_type::now() + std::chrono::milliseconds(bound_ms);
+        int frame = -1;
+        while (clock_type::now() < until) {
+            const GLuint texture = decoder.request_texture();
+            frame = texture == zvt_texturepool::black_texture() ? -1 : shown_frame(texture);
+            if (done(frame))
+                return frame;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return frame;
+    }
+
+    // Plays for the time at speed 1, the clip's media time following the
+    // clock from start_ms; a texture request every 40 ms.
+    static void play(t_decoder& decoder, scripted_clip& clip, double start_ms, int ms) {
+        const auto begin = clock_type::now();
+        for (;;) {
+            const double elapsed =
+                std::chrono::duration<double, std::milli>(clock_type::now() - begin).count();
+            if (elapsed >= ms)
+                break;
+            clip.media_ms = start_ms + elapsed;
+            decoder.request_texture();
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        }
+    }
+
+    counting_output output{44100};
+    scripted_clip clip;
+};
+
+TEST_F(decoder_test, black_until_a_picture_then_the_frame_sought) {
+    auto decoder = make(movies::counted(), &output);
+    EXPECT_EQ(decoder->request_texture(), zvt_texturepool::black_texture()) << "no clip yet, no picture";
+    EXPECT_EQ(decoder->seekToTime(-40), t_decoder::negative_seek);
+
+    decoder->set_clip(&clip);
+    for (int frame : {120, 30, 200, 75}) {
+        clip.media_ms = frame * 40.0;
+        ASSERT_EQ(decoder->seekToTime(frame * 40), zvt_moviedecoder::ok);
+        // Pictures not ahead of the sound read so far (a few hundredths of a
+        // second) are dropped, so the first one shown is at most three on.
+        const int shown = request_until(*decoder, [frame](int f) { return f >= frame && f <= frame + 3; });
+        EXPECT_GE(shown, frame);
+        EXPECT_LE(shown, frame + 3);
+    }
+}
+
+TEST_F(decoder_test, the_sound_emitted_follows_the_played_time_at_the_output_rate) {
+    for (const std::string& path : {movies::counted(), movies::counted_48000()}) {
+        counting_output out(44100);
+        scripted_clip player;
+        auto decoder = make(path, &out);
+        decoder->set_clip(&player);
+        player.jump_ms = 2000.0;
+        player.media_ms = 2000.0;
+        play(*decoder, player, 2000.0, 1500);
+        const double played_s = (player.media_ms - 2000.0) / 1000.0;
+        for (int channel : {0, 1}) {
+            const double seconds = out.samples_on(channel) / 44100.0;
+            EXPECT_NEAR(seconds, played_s, 0.12) << path << " channel " << channel;
+        }
+        EXPECT_EQ(out.samples_on(2), 0) << "stereo on channels 0 and 1";
+        EXPECT_EQ(out.signoffs, 0);
+        decoder.reset();
+        EXPECT_EQ(out.signoffs, 1) << "signed off once when stopped";
+    }
+}
+
+TEST_F(decoder_test, a_new_start_channel_signs_off_once_and_moves_the_sound) {
+    auto decoder = make(movies::counted(), &output);
+    decoder->set_clip(&clip);
+    clip.channel = 2;
+    play(*decoder, clip, 0.0, 400);
+    EXPECT_EQ(output.signoffs, 0) << "the first block never signs off";
+    const long before = output.samples_on(0);
+    clip.channel = 0;
+    play(*decoder, clip, 400.0, 400);
+    EXPECT_EQ(output.signoffs, 1);
+    EXPECT_GT(output.samples_on(0), before + 44100 / 10);
+}
+
+TEST_F(decoder_test, backwards_each_request_shows_an_earlier_picture) {
+    auto decoder = make(movies::counted(), &output);
+    decoder->set_clip(&clip);
+    clip.media_ms = 100 * 40.0;
+    ASSERT_EQ(decoder->seekToTime(100 * 40), zvt_moviedecoder::ok);
+    decoder->set_speed(-2);
+    std::vector<int> frames;
+    int last = request_until(*decoder, [](int f) { return f >= 0 && f <= 100; });
+    for (int i = 0; i < 8; ++i) {
+        last = request_until(*decoder, [last](int f) { return f >= 0 && f < last; });
+        frames.push_back(last);
+    }
+    for (size_t i = 1; i < frames.size(); ++i)
+        EXPECT_EQ(frames[i], frames[i - 1] - 1);
+    EXPECT_LT(frames.back(), 100);
+    EXPECT_EQ(output.samples_on(0), 0) << "no sound backwards";
+}
+
+TEST_F(decoder_test, a_cut_movie_plays_to_its_cut_then_holds_its_last_picture_in_silence) {
+    int last_frame = -1;
+    {
+        zvt_moviedecoder kit(movies::cut());
+        ASSERT_EQ(kit.open(), zvt_moviedecoder::ok);
+        while (kit.next_video_frame() == zvt_moviedecoder::ok)
+            last_frame = static_cast<int>(kit.get_frame_number());
+    }
+    ASSERT_GT(last_frame, 20);
+    auto decoder = make(movies::cut(), &output);
+    decoder->set_clip(&clip);
+    const double from_ms = (last_frame - 10) * 40.0;
+    clip.jump_ms = from_ms;
+    play(*decoder, clip, from_ms, 1000);
+    const long audible = output.audible_on(0);
+    EXPECT_GT(audible, 0) << "sound up to the cut";
+    play(*decoder, clip, from_ms + 1000, 500);
+    EXPECT_EQ(output.audible_on(0), audible) << "silence after it";
+    EXPECT_GT(output.samples_on(0), 44100 * 14 / 10) << "the silence is played, not skipped";
+    // Pictures the sound overtook under load are dropped, so the last one
+    // shown lies near the cut; it stays.
+    const int held = shown_frame(decoder->request_texture());
+    EXPECT_GT(held, last_frame - 10);
+    EXPECT_LE(held, last_frame);
+    play(*decoder, clip, from_ms + 1500, 200);
+    EXPECT_EQ(shown_frame(decoder->request_texture()), held);
+}
+
+TEST_F(decoder_test, pictures_after_the_end_of_the_sound_follow_the_clip) {
+    auto decoder = make(movies::short_sound(), &output);
+    decoder->set_clip(&clip);
+    play(*decoder, clip, 0.0, 2100);
+    EXPECT_EQ(request_until(
+                  *decoder, [](int f) { return f == 49; }, 1000),
+              49)
+        << "the last of 2 s";
+}
+
+TEST_F(decoder_test, a_retired_decoder_ends_its_threads_and_the_media_cache_reaps_it) {
+    const int before = thread_count();
+    auto decoder = make(movies::counted(), &output);
+    decoder->set_clip(&clip);
+    play(*decoder, clip, 0.0, 200);
+    EXPECT_GT(thread_count(), before);
+    const auto begin = clock_type::now();
+    t_decoder::retire(std::move(decoder));
+    EXPECT_TRUE(zvt_testenv::wait_until(
+        [&] {
+            cache->update();
+            return thread_count() == before;
+        },
+        2000));
+    EXPECT_LT(clock_type::now() - begin, std::chrono::milliseconds(500));
+
+    // Never attached, never woken: stopping alone ends it, at the latest
+    // when the media cache goes.
+    t_decoder::retire(make(movies::silent(), nullptr));
+    global_mediacache = nullptr;
+    cache.reset();
+    // Only the cache's own compression thread went with it.
+    EXPECT_EQ(thread_count(), before - 1);
+}
+
+} // namespace

@@ -1,0 +1,204 @@
+#include "media/zvt_ffmpegmedia.h"
+
+#include "clips/zvt_syncmaster.h"
+#include "widgets/zvt_widget.h"
+#include "zvt_logcapture.h"
+#include "zvt_mediatest.h"
+#include "zvt_registryscope.h"
+#include "zvt_testmovies.h"
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+namespace movies = zvt_testmovies;
+
+// A clip as the FFmpeg media sees one: a widget that drives its decoder,
+// playing at the start of the movie.
+class playing_clip : public zvt_widget, public zvt_syncmaster {
+public:
+    zvt_wtype get_type() const override { return WT_CLIP; }
+    double get_audio_gain() override { return 1.0; }
+    void get_audio_sync(double& media, double& jump) override {
+        media = 0.0;
+        jump = -1.0;
+    }
+    int getAudioStartChannel() override { return 0; }
+};
+
+// A widget that is no sync master: its decoder is never driven.
+class plain_user : public zvt_widget {
+public:
+    zvt_wtype get_type() const override { return WT_CLIP; }
+};
+
+int thread_count() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ++count;
+    return count;
+}
+
+class ffmpegmedia_test : public zvt_mediatest {
+protected:
+    void SetUp() override {
+        zvt_mediatest::SetUp();
+        // The decoders' sound goes nowhere.
+        store->set_int("/audiomanager/out/", "open_audio", 0);
+    }
+
+    zvt_ffmpegmedia* open(const std::string& path) {
+        return dynamic_cast<zvt_ffmpegmedia*>(cache->open_media(path));
+    }
+
+    zvt_registryscope registry;
+};
+
+TEST_F(ffmpegmedia_test, a_movie_opens_with_its_format_and_system_effect) {
+    struct format_case {
+        std::string path;
+        unsigned width, height, frames;
+        int frame_ms;
+        const char* effect;
+    };
+    for (const format_case& c : {format_case{movies::counted(), 320, 240, 250, 40, "sys_yuv420bgra"},
+                                 format_case{movies::six_channels(), 320, 240, 50, 40, "0-No-Effect"},
+                                 format_case{movies::odd_sized(), 321, 241, 25, 40, "0-No-Effect"},
+                                 format_case{movies::sound_only(), 0, 0, 0, 0, "0-No-Effect"}}) {
+        zvt_ffmpegmedia* media = open(c.path);
+        ASSERT_NE(media, nullptr) << c.path << " " << last_error();
+        EXPECT_EQ(media->get_type(), 8);
+        EXPECT_EQ(media->get_width(), c.width) << c.path;
+        EXPECT_EQ(media->get_height(), c.height) << c.path;
+        EXPECT_EQ(media->get_frame_count(), c.frames) << c.path;
+        EXPECT_EQ(media->get_frame_ms(), c.frame_ms) << c.path;
+        EXPECT_EQ(media->get_system_effect(), c.effect) << c.path;
+        EXPECT_TRUE(media->plays_per_user());
+        EXPECT_EQ(media->ready_decoder_count(), 1u) << "one decoder made while opening";
+    }
+    EXPECT_EQ(cache->get_movie_names().size(), 4u);
+    EXPECT_EQ(errors(), 0);
+}
+
+TEST_F(ffmpegmedia_test, what_ffmpeg_cannot_open_is_refused_and_nothing_kept) {
+    zvt_ffmpegmedia garbage;
+    EXPECT_FALSE(garbage.open(movies::garbage()));
+    EXPECT_EQ(garbage.get_error_text(), "cannot open stream");
+    EXPECT_EQ(garbage.ready_decoder_count(), 0u);
+
+    EXPECT_EQ(cache->open_media(movies::garbage()), nullptr);
+    EXPECT_EQ(last_error(), "Cannot open this media type: " + movies::garbage());
+    EXPECT_TRUE(cache->get_movie_names().empty());
+}
+
+TEST_F(ffmpegmedia_test, users_take_ready_decoders_and_the_last_one_leaving_empties_the_stock) {
+    zvt_ffmpegmedia* media = open(movies::silent());
+    ASSERT_NE(media, nullptr);
+    store->set_int("/media/ffmpeg/", "preloaded_decoders", 3);
+    media->preload();
+    EXPECT_EQ(media->ready_decoder_count(), 3u) << "two more beside the one from opening";
+
+    playing_clip first;
+    {
+        zvt_logcapture log(false, wxLOG_Max);
+        media->set_user(true, zvt_wptr<zvt_widget>(&first));
+        EXPECT_TRUE(log.text().Contains("zvt_ffmpegmedia::create_new_decoder / serve CACHED decoder"));
+    }
+    EXPECT_EQ(media->ready_decoder_count(), 2u);
+    EXPECT_EQ(media->user_decoder_count(), 1u);
+
+    media->set_user(false, zvt_wptr<zvt_widget>(&first));
+    EXPECT_EQ(media->user_decoder_count(), 0u);
+    EXPECT_EQ(media->ready_decoder_count(), 0u) << "the only user left: the stock goes too";
+
+    media->set_user(true, zvt_wptr<zvt_widget>(&first));
+    EXPECT_EQ(media->user_decoder_count(), 1u) << "a freshly made decoder";
+    {
+        zvt_logcapture log(false, wxLOG_Max);
+        plain_user stranger;
+        media->set_user(false, zvt_wptr<zvt_widget>(&stranger));
+        EXPECT_TRUE(log.text().Contains("remove non-existing decoder?"));
+    }
+    media->set_user(false, zvt_wptr<zvt_widget>(&first));
+}
+
+TEST_F(ffmpegmedia_test, a_user_without_a_decoder_gets_one_and_the_fallback_for_this_paint) {
+    struct fallback_case {
+        std::string path;
+        GLuint (*fallback)();
+    };
+    for (const fallback_case& c :
+         {fallback_case{movies::counted(), &zvt_texturepool::black_texture},
+          fallback_case{movies::six_channels(), &zvt_texturepool::placeholder_texture}}) {
+        zvt_ffmpegmedia* media = open(c.path);
+        ASSERT_NE(media, nullptr);
+        plain_user user;
+        const zvt_wptr<zvt_widget> link(&user);
+        EXPECT_EQ(media->get_position(link), 0.0);
+        media->seek(link, 10);
+        media->set_speed(link, 2.0);
+        EXPECT_EQ(media->user_decoder_count(), 0u) << "seek and speed make no decoder";
+
+        GLuint texture = 7;
+        media->loadFrameIntoTexture(texture, link);
+        EXPECT_EQ(texture, c.fallback()) << c.path;
+        EXPECT_EQ(media->user_decoder_count(), 1u);
+        texture = 7;
+        media->loadFrameIntoTexture(texture, link);
+        EXPECT_EQ(texture, zvt_texturepool::black_texture()) << "the decoder's stream, black until a picture";
+        media->set_user(false, link);
+    }
+}
+
+TEST_F(ffmpegmedia_test, a_sound_only_file_draws_black_never_texture_zero) {
+    zvt_ffmpegmedia* media = open(movies::sound_only());
+    ASSERT_NE(media, nullptr);
+    playing_clip clip;
+    const zvt_wptr<zvt_widget> link(&clip);
+    media->set_user(true, link);
+    for (int i = 0; i < 5; ++i) {
+        GLuint texture = 0;
+        media->loadFrameIntoTexture(texture, link);
+        EXPECT_EQ(texture, zvt_texturepool::black_texture());
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    media->set_user(false, link);
+}
+
+TEST_F(ffmpegmedia_test, the_played_position_follows_a_seek) {
+    zvt_ffmpegmedia* media = open(movies::counted());
+    ASSERT_NE(media, nullptr);
+    playing_clip clip;
+    const zvt_wptr<zvt_widget> link(&clip);
+    media->set_user(true, link);
+    media->seek(link, 100);
+    const double position = media->get_position(link);
+    EXPECT_GE(position, 100.0);
+    EXPECT_LE(position, 104.0);
+    media->set_user(false, link);
+}
+
+TEST_F(ffmpegmedia_test, no_decoder_thread_is_left_after_replacing_and_destroying) {
+    const int before = thread_count();
+    zvt_ffmpegmedia* media = open(movies::counted());
+    ASSERT_NE(media, nullptr);
+    playing_clip clip;
+    const zvt_wptr<zvt_widget> link(&clip);
+    media->set_user(true, link);
+    const int playing = thread_count();
+    media->set_user(true, link);
+    EXPECT_EQ(media->user_decoder_count(), 1u) << "the second attach replaced the decoder";
+    EXPECT_TRUE(zvt_testenv::wait_until([&] {
+        cache->update();
+        return thread_count() == playing;
+    })) << "the replaced decoder's threads end and it is reaped";
+    // The media goes with the cache while its user still holds a decoder.
+    global_mediacache = nullptr;
+    cache.reset();
+    // Only the cache's own compression thread went with it.
+    EXPECT_EQ(thread_count(), before - 1);
+}
+
+} // namespace
