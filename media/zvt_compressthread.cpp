@@ -347,8 +347,9 @@ bool zvt_compressthread::write_chunk(zvt_cached_media* media, int start) {
     if (end != chunk_end::stopped)
         mark_chunk(false, media, start);
     if (end == chunk_end::failed) {
-        report_failure(*media, start);
+        // Gone before it is reported: whoever reads the report finds no half file.
         std::remove(path.fn_str());
+        report_failure(*media, start);
     }
     zvt_framecachefile::release_write_lock();
     give_buffers_back(*pool);
