@@ -2,6 +2,7 @@
 
 #include "control/zvt_oscreply.h"
 #include "effects/FramebufferObject.h"
+#include "effects/zvt_offscreenpass.h"
 #include "media/zvt_texturepool.h"
 
 #include <oscpack/osc/OscOutboundPacketStream.h>
@@ -108,20 +109,7 @@ void zvt_previewable::render_into_preview(GLuint source, int w, int h) {
     if (!shared_framebuffer)
         shared_framebuffer = std::make_unique<FramebufferObject>();
 
-    GLint draw_buffer = GL_BACK, read_buffer = GL_BACK;
-    glGetIntegerv(GL_DRAW_BUFFER, &draw_buffer);
-    glGetIntegerv(GL_READ_BUFFER, &read_buffer);
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-
+    const zvt_offscreenpass pass;
     glDisable(GL_DEPTH_TEST);
     shared_framebuffer->bind();
     glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
@@ -130,16 +118,6 @@ void zvt_previewable::render_into_preview(GLuint source, int w, int h) {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     draw_source(source);
-    FramebufferObject::unbind();
-    glEnable(GL_DEPTH_TEST);
-
-    glDrawBuffer(GLenum(draw_buffer));
-    glReadBuffer(GLenum(read_buffer));
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glPopAttrib();
 }
 
 // The whole source fills the preview without aspect correction: a picture

@@ -5,6 +5,7 @@
 #include "core/zvt_errorreport.h"
 #include "core/zvt_globals.h"
 #include "core/zvt_singleton.h"
+#include "effects/zvt_offscreenpass.h"
 #include "media/zvt_texturepool.h"
 #include "platform/zvt_swfinstance.h"
 #include "platform/zvt_swfmovie.h"
@@ -63,20 +64,7 @@ void zvt_cached_swf::loadFrame(int frame, int) {
         return;
     texture = zvt_texturepool::acquire_texture(width, height, 1, zvt_texturepool::mode_plain, GL_RGBA);
 
-    GLint draw_buffer = GL_BACK;
-    GLint read_buffer = GL_BACK;
-    glGetIntegerv(GL_DRAW_BUFFER, &draw_buffer);
-    glGetIntegerv(GL_READ_BUFFER, &read_buffer);
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-
+    const zvt_offscreenpass pass;
     framebuffer->bind();
     framebuffer->attach_texture(GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, texture);
     glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
@@ -94,15 +82,6 @@ void zvt_cached_swf::loadFrame(int frame, int) {
     glDisable(GL_LIGHTING);
 
     render_instance(frame);
-
-    FramebufferObject::unbind();
-    glDrawBuffer(static_cast<GLenum>(draw_buffer));
-    glReadBuffer(static_cast<GLenum>(read_buffer));
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glPopAttrib();
 }
 
 // The clock difference is taken in 64 bits: an external clock may jump
