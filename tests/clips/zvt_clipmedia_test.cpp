@@ -4,7 +4,7 @@
 #include "composition/zvt_layer.h"
 #include "control/zvt_osc.h"
 #include "control/zvt_oscreply.h"
-#include "../control/zvt_oscpeer.h"
+#include "zvt_replysession.h"
 
 #include <gtest/gtest.h>
 #include <oscpack/osc/OscReceivedElements.h>
@@ -25,14 +25,10 @@ protected:
         zvt_cliptest::SetUp();
         if (HasFatalFailure())
             return;
-        store->set_string("/osc/sendingreply/", "address", "127.0.0.1");
-        store->set_int("/osc/sendingreply/", "port", peer.port());
-        osc = std::make_unique<zvt_osc>();
-        global_osc = osc.get();
+        replies = std::make_unique<zvt_replysession>();
     }
     void TearDown() override {
-        global_osc = nullptr;
-        osc.reset();
+        replies.reset();
         zvt_cliptest::TearDown();
     }
 
@@ -53,7 +49,7 @@ protected:
     // The arguments of the one "/zvt/reply" that arrived; empty when none did.
     std::vector<t_arg> reply() {
         std::string bytes;
-        if (!peer.receive(bytes, 1000))
+        if (!replies->peer.receive(bytes, 1000))
             return {};
         osc::ReceivedPacket packet(bytes.data(), osc::osc_bundle_element_size_t(bytes.size()));
         EXPECT_TRUE(packet.IsBundle());
@@ -75,8 +71,7 @@ protected:
         return args;
     }
 
-    zvt_oscpeer peer;
-    std::unique_ptr<zvt_osc> osc;
+    std::unique_ptr<zvt_replysession> replies;
     std::string request;
 };
 
@@ -235,7 +230,7 @@ TEST_F(clipmedia_test, a_path_opens_as_the_medium_and_a_bad_one_or_a_wrong_type_
     EXPECT_TRUE(clip.receive_osc(osc::ReceivedMessage(number), ""));
     EXPECT_FLOAT_EQ(clip.get_value(), 0.5f);
     std::string nothing;
-    EXPECT_FALSE(peer.receive(nothing, 200));
+    EXPECT_FALSE(replies->peer.receive(nothing, 200));
 }
 
 TEST_F(clipmedia_test, a_reply_to_an_address_too_long_for_a_datagram_is_dropped_and_counted) {
@@ -244,7 +239,7 @@ TEST_F(clipmedia_test, a_reply_to_an_address_too_long_for_a_datagram_is_dropped_
     const std::string address = "/zvt/" + std::string(70000, 'a');
     EXPECT_TRUE(query(clip, address, "clipinfo"));
     std::string nothing;
-    EXPECT_FALSE(peer.receive(nothing, 300));
+    EXPECT_FALSE(replies->peer.receive(nothing, 300));
     EXPECT_EQ(zvt_oscreply::get_dropped(), dropped + 1);
 
     const std::string long_fit = "/zvt/" + std::string(9000, 'b');

@@ -1,7 +1,7 @@
 #include "zvt_cliptest.h"
 
 #include "control/zvt_osc.h"
-#include "../control/zvt_oscpeer.h"
+#include "zvt_replysession.h"
 
 #include <gtest/gtest.h>
 #include <oscpack/osc/OscReceivedElements.h>
@@ -164,14 +164,10 @@ protected:
         cliprender_test::SetUp();
         if (HasFatalFailure())
             return;
-        store->set_string("/osc/sendingreply/", "address", "127.0.0.1");
-        store->set_int("/osc/sendingreply/", "port", peer.port());
-        osc = std::make_unique<zvt_osc>();
-        global_osc = osc.get();
+        replies = std::make_unique<zvt_replysession>();
     }
     void TearDown() override {
-        global_osc = nullptr;
-        osc.reset();
+        replies.reset();
         cliprender_test::TearDown();
     }
 
@@ -187,7 +183,7 @@ protected:
         next_frame();
         EXPECT_TRUE(clip.receive_osc(osc::ReceivedMessage(packet), id));
         std::string bytes;
-        if (!peer.receive(bytes, 1000))
+        if (!replies->peer.receive(bytes, 1000))
             return false;
         osc::ReceivedPacket answer(bytes.data(), osc::osc_bundle_element_size_t(bytes.size()));
         osc::ReceivedMessage message(*osc::ReceivedBundle(answer).ElementsBegin());
@@ -220,8 +216,7 @@ protected:
         return true;
     }
 
-    zvt_oscpeer peer;
-    std::unique_ptr<zvt_osc> osc;
+    std::unique_ptr<zvt_replysession> replies;
 };
 
 struct preview_case {

@@ -1,5 +1,4 @@
 #include "composition/zvt_editor.h"
-#include "control/zvt_osc.h"
 #include "media/zvt_compressthread.h"
 #include "media/zvt_framecache.h"
 #include "media/zvt_framecachefile.h"
@@ -8,16 +7,11 @@
 #include "zvt_flatmovie.h"
 #include "zvt_mediatest.h"
 #include "zvt_registryscope.h"
+#include "zvt_replysession.h"
 
 #include <gtest/gtest.h>
 #include <lzf.h>
 #include <oscpack/osc/OscReceivedElements.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -32,34 +26,6 @@ int32_t int_at(const std::string& bytes, size_t offset) {
         v |= uint32_t(static_cast<unsigned char>(bytes[offset + i])) << (8 * i);
     return static_cast<int32_t>(v);
 }
-
-// A UDP socket on 127.0.0.1 standing in for the OSC reply peer.
-class udp_listener {
-public:
-    udp_listener() : fd(socket(AF_INET, SOCK_DGRAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-        socklen_t length = sizeof(address);
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-        port = ntohs(address.sin_port);
-    }
-    ~udp_listener() { close(fd); }
-    bool receive(std::string& bytes, int wait_ms) {
-        pollfd waiting{fd, POLLIN, 0};
-        if (poll(&waiting, 1, wait_ms) <= 0)
-            return false;
-        char buffer[8192];
-        const ssize_t n = recv(fd, buffer, sizeof(buffer), 0);
-        bytes.assign(buffer, n > 0 ? size_t(n) : 0);
-        return n > 0;
-    }
-    int port = 0;
-
-private:
-    int fd;
-};
 
 class framecachefile_test : public zvt_mediatest {
 protected:
@@ -109,11 +75,7 @@ TEST_F(framecachefile_test, chunks_and_names_follow_the_frame) {
 }
 
 TEST_F(framecachefile_test, a_compressed_movie_is_written_byte_for_byte_and_reported_per_frame) {
-    udp_listener reply;
-    store->set_string("/osc/sendingreply/", "address", "127.0.0.1");
-    store->set_int("/osc/sendingreply/", "port", reply.port);
-    zvt_osc osc;
-    global_osc = &osc;
+    zvt_replysession replies;
     start_editor();
     zvt_compressthread& thread = cache->get_compressthread();
     for (int frame : {0, 60, 100, 119})
@@ -124,7 +86,7 @@ TEST_F(framecachefile_test, a_compressed_movie_is_written_byte_for_byte_and_repo
     int bundles = 0;
     std::string bytes;
     const std::string path = std::string(movie.get_file_name().GetFullPath().utf8_str());
-    while (bundles < 120 && reply.receive(bytes, 10000)) {
+    while (bundles < 120 && replies.peer.receive(bytes, 10000)) {
         ++bundles;
         osc::ReceivedPacket packet(bytes.data(), osc::osc_bundle_element_size_t(bytes.size()));
         ASSERT_TRUE(packet.IsBundle());
@@ -192,12 +154,11 @@ TEST_F(framecachefile_test, a_compressed_movie_is_written_byte_for_byte_and_repo
     const int loads = movie.loads;
     thread.add_task(&movie, 0);
     EXPECT_TRUE(zvt_testenv::wait_until([&] { return zvt_framecache::has_chunk(&movie, 0); }, 5000));
-    EXPECT_FALSE(reply.receive(bytes, 300));
+    EXPECT_FALSE(replies.peer.receive(bytes, 300));
     EXPECT_EQ(movie.loads, loads);
     EXPECT_EQ(thread.copy_tasks()[&movie].done_frames, 0)
         << "the finished task went; the new one did nothing";
     EXPECT_EQ(dxt1_frames(), 50);
-    global_osc = nullptr;
 }
 
 TEST_F(framecachefile_test, the_reader_loads_rejects_and_deletes_as_its_table_says) {
