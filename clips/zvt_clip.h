@@ -95,6 +95,8 @@ public:
     float get_remaining_ms() const;
     float get_key_range_ms() const;
     int get_keyin_frame() const;
+    // get_keyin_frame as of the last paint. Any thread.
+    int get_published_keyin_frame() const { return published().keyin_frame; }
     int get_keyout_frame() const;
     void update_timing_variables();
     // Appends the first frames of the 50-frame cache chunks that playback

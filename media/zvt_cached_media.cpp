@@ -78,6 +78,12 @@ int zvt_cached_media::user_count() {
     return static_cast<int>(users.size());
 }
 
+void zvt_cached_media::visit_users(const std::function<void(const zvt_wptr<zvt_widget>&)>& visit) {
+    std::lock_guard<std::mutex> hold(user_lock);
+    for (const zvt_wptr<zvt_widget>& user : users)
+        visit(user);
+}
+
 void zvt_cached_media::register_clip(bool add, zvt_wptr<zvt_widget> clip) {
     std::lock_guard<std::mutex> hold(clip_lock);
     if (add)

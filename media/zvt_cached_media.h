@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -79,6 +80,10 @@ public:
     // From width and height: texture sides, s and t extents, DXT1 size.
     void compute_texture_layout();
     int user_count();
+    // Calls visit with every user under the user lock, so no clip that is
+    // visited can finish detaching meanwhile; visit must not attach or
+    // detach users.
+    void visit_users(const std::function<void(const zvt_wptr<zvt_widget>&)>& visit);
     // The clips that show this media. GUI thread; the set is locked because
     // background work reads it.
     void register_clip(bool add, zvt_wptr<zvt_widget> clip);

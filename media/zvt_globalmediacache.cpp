@@ -1,5 +1,6 @@
 #include "media/zvt_globalmediacache.h"
 
+#include "clips/zvt_clip.h"
 #include "core/zvt_config.h"
 #include "core/zvt_errorreport.h"
 #include "core/zvt_globals.h"
@@ -18,6 +19,7 @@
 #include "media/zvt_livecapture.h"
 #include "media/zvt_loadrecords.h"
 #include "media/zvt_pooledmedia.h"
+#include "media/zvt_queueingcacheloader.h"
 #include "media/zvt_videobridge.h"
 #include "widgets/zvt_choice2.h"
 #include "widgets/zvt_mouseinput.h"
@@ -35,12 +37,16 @@
 
 #include <algorithm>
 #include <deque>
+#include <list>
+#include <set>
 
 namespace {
 
 // Buffers of the pool unused for this long are given back to the system.
 const int pool_trim_age_ms = 3000;
 const int trim_interval_ms = 1000;
+const int trim_prediction_steps = 6;
+const int highest_movie_type = 4;
 
 const int path_normalisation = wxPATH_NORM_ENV_VARS | wxPATH_NORM_DOTS | wxPATH_NORM_TILDE |
                                wxPATH_NORM_ABSOLUTE | wxPATH_NORM_LONG | wxPATH_NORM_SHORTCUT;
@@ -81,6 +87,23 @@ wxArrayString* list_for_type(int type, wxArrayString& movies, wxArrayString& pic
     }
 }
 
+// The chunks the movie's clips will show in their next steps; preload
+// clips wait in the bank and predict nothing worth keeping. GUI thread, so
+// no clip goes while it is asked.
+std::set<int> predicted_chunks(zvt_cached_media& movie) {
+    std::vector<zvt_wptr<zvt_widget>> users;
+    movie.visit_users([&users](const zvt_wptr<zvt_widget>& user) { users.push_back(user); });
+    std::list<int> chunks;
+    for (const zvt_wptr<zvt_widget>& user : users) {
+        zvt_widget* widget = user.get();
+        if (!widget || widget->get_type() == WT_PRELOADCLIP)
+            continue;
+        if (auto* clip = dynamic_cast<zvt_clip*>(widget))
+            clip->predict_frame_times(chunks, trim_prediction_steps);
+    }
+    return std::set<int>(chunks.begin(), chunks.end());
+}
+
 } // namespace
 
 zvt_globalmediacache::zvt_globalmediacache() : free_memory_at_start(zvt_systemmemory::free_bytes()) {
@@ -88,6 +111,7 @@ zvt_globalmediacache::zvt_globalmediacache() : free_memory_at_start(zvt_systemme
     clear_textures();
     make_shared_textures();
     compressthread = std::make_unique<zvt_compressthread>();
+    loader = std::make_unique<zvt_queueingcacheloader>(*this);
     if (store->get_bool("/media/live/", "open", true))
         open_live_sources();
 }
@@ -137,6 +161,7 @@ bool zvt_globalmediacache::open_live_device(const wxString& name) {
 
 zvt_globalmediacache::~zvt_globalmediacache() {
     compressthread.reset();
+    loader.reset();
     zvt_loadrecords::clear();
     zvt_framecache::drop_all();
     while (!media.empty())
@@ -167,18 +192,51 @@ void zvt_globalmediacache::process_load_requests() {
     if (memory.level == 0)
         return;
     zvt_framecache::trim_frames(static_cast<long long>(memory.budget));
-    std::vector<zvt_cached_media*> movies;
-    for (auto& [name, opened] : media)
-        movies.push_back(opened.get());
+    const std::vector<zvt_cached_media*> movies = copy_media();
     strip_unused_movies(movies);
+    // Measured again: what the steps above gave back counts already.
+    trim_unpredicted_chunks(movies,
+                            evaluate_memory_scheme().bytes_in_use - static_cast<long long>(memory.budget));
+}
+
+std::vector<zvt_cached_media*> zvt_globalmediacache::copy_media() {
+    std::lock_guard<std::recursive_mutex> hold(cache_lock);
+    std::vector<zvt_cached_media*> copy;
+    copy.reserve(media.size());
+    for (auto& [name, opened] : media)
+        copy.push_back(opened.get());
+    return copy;
 }
 
 void zvt_globalmediacache::strip_unused_movies(const std::vector<zvt_cached_media*>& movies) {
     for (zvt_cached_media* movie : movies) {
-        if (movie->get_type() > 4 || movie->user_count() > 0 || !zvt_loadrecords::has_entry(movie))
+        if (movie->get_type() > highest_movie_type || movie->user_count() > 0 ||
+            !zvt_loadrecords::has_entry(movie))
             continue;
         wxLogDebug("STRIP %s", movie->get_file_name().GetFullName());
         zvt_loadrecords::strip(movie);
+    }
+}
+
+void zvt_globalmediacache::trim_unpredicted_chunks(const std::vector<zvt_cached_media*>& movies,
+                                                   long long excess) {
+    for (zvt_cached_media* movie : movies) {
+        if (excess <= 0)
+            return;
+        if (movie->get_type() > highest_movie_type || movie->user_count() == 0 ||
+            !zvt_loadrecords::has_entry(movie))
+            continue;
+        const std::set<int> needed = predicted_chunks(*movie);
+        if (needed.empty())
+            continue;
+        for (const tloadproto& record : zvt_loadrecords::take(movie)) {
+            if (needed.count(record.first_frame)) {
+                zvt_loadrecords::append(record);
+                continue;
+            }
+            zvt_framecache::drop_chunk(movie, record.first_frame);
+            excess -= record.bytes;
+        }
     }
 }
 

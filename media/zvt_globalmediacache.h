@@ -21,6 +21,7 @@
 
 class zvt_cached_media;
 class zvt_compressthread;
+class zvt_queueingcacheloader;
 
 class zvt_globalmediacache : public zvt_texturepool {
 public:
@@ -37,10 +38,12 @@ public:
         kind_unknown = 12
     };
 
-    // Starts with an empty texture pool and makes the shared textures.
+    // Starts with an empty texture pool and makes the shared textures, then
+    // starts the compression thread and the cache loader.
     zvt_globalmediacache();
-    // Frees the loaded frame chunks, every media, every stopped movie
-    // decoder (waiting for its thread), then every texture.
+    // Stops the compression thread and the cache loader, then frees the
+    // loaded frame chunks, every media, every stopped movie decoder (waiting
+    // for its thread), then every texture.
     ~zvt_globalmediacache();
     zvt_globalmediacache(const zvt_globalmediacache&) = delete;
     zvt_globalmediacache& operator=(const zvt_globalmediacache&) = delete;
@@ -60,8 +63,9 @@ public:
     void update();
     // Once per painted frame, right after update; at most once a second of
     // canvas clock, from level 1 on, it trims the heap manager's pool, the
-    // raw frames in memory to the budget, and drops the loaded chunks of
-    // movies nobody uses.
+    // raw frames in memory to the budget, drops the loaded chunks of movies
+    // nobody uses and, while still over the budget, those the clips will
+    // not show soon.
     void process_load_requests();
     // The frame memory budget in bytes from the "/memory/" settings: a fixed
     // amount of MiB, or a percentage of the memory free at start (the fixed
@@ -76,6 +80,15 @@ public:
 
     // Drops the loaded chunks of the movies (types up to 4) that no clip uses.
     static void strip_unused_movies(const std::vector<zvt_cached_media*>& movies);
+    // For each used movie in turn while the excess bytes last: drops its
+    // loaded chunks that none of its clips (preload clips aside) will show
+    // in the next six steps. A movie is handled whole once begun; a movie
+    // whose clips predict nothing keeps every chunk.
+    static void trim_unpredicted_chunks(const std::vector<zvt_cached_media*>& movies, long long excess);
+    // The open media, in name order, taken under the cache's lock so that
+    // background readers see a whole map. The cache keeps every media until
+    // it goes itself.
+    std::vector<zvt_cached_media*> copy_media();
 
     zvt_compressthread& get_compressthread() { return *compressthread; }
     // On a canvas resize, context current: textures of every size are given
@@ -145,4 +158,5 @@ private:
     long long free_memory_at_start = -1;
     // Last, so it stops before the media it works on go.
     std::unique_ptr<zvt_compressthread> compressthread;
+    std::unique_ptr<zvt_queueingcacheloader> loader;
 };

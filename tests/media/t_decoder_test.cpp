@@ -249,8 +249,8 @@ TEST_F(decoder_test, a_retired_decoder_ends_its_threads_and_the_media_cache_reap
     t_decoder::retire(make(movies::silent(), nullptr));
     global_mediacache = nullptr;
     cache.reset();
-    // Only the cache's own compression thread went with it.
-    EXPECT_EQ(thread_count(), before - 1);
+    // Only the cache's own threads went with it: compression and cache loader.
+    EXPECT_EQ(thread_count(), before - 2);
 }
 
 } // namespace

@@ -197,8 +197,8 @@ TEST_F(ffmpegmedia_test, no_decoder_thread_is_left_after_replacing_and_destroyin
     // The media goes with the cache while its user still holds a decoder.
     global_mediacache = nullptr;
     cache.reset();
-    // Only the cache's own compression thread went with it.
-    EXPECT_EQ(thread_count(), before - 1);
+    // Only the cache's own threads went with it: compression and cache loader.
+    EXPECT_EQ(thread_count(), before - 2);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "clips/zvt_clip.h"
 #include "media/zvt_framecache.h"
 #include "media/zvt_framecachefile.h"
 #include "media/zvt_loadrecords.h"
@@ -9,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <list>
+#include <set>
 #include <string>
 
 namespace {
@@ -25,15 +28,47 @@ protected:
     }
 
     // A movie of the cache with chunk 0 loaded from its file.
-    void load_first_chunk(zvt_flatmovie& m, const std::string& name) {
+    void load_first_chunk(zvt_flatmovie& m, const std::string& name) { load_chunks(m, name, 60, {0}); }
+    // A movie of frames frames with the chunks of the starts loaded from their files.
+    void load_chunks(zvt_flatmovie& m, const std::string& name, unsigned frames, std::vector<int> starts) {
         if (m.get_frame_count() == 0) {
             zvt_testenv::write_file(folder + name, "movie bytes");
-            m.next_frames = 60;
+            m.next_frames = frames;
             ASSERT_TRUE(m.open(wxString(folder + name)));
         }
-        zvt_testenv::write_file(std::string(zvt_framecachefile::chunk_file(m, 0).GetFullPath().utf8_str()),
-                                zvt_chunk_bytes(0, 50, 50));
-        ASSERT_TRUE(zvt_framecachefile::load_cache_chunk(&m, 0));
+        for (int start : starts) {
+            const int count = std::min(50, int(frames) - start);
+            zvt_testenv::write_file(
+                std::string(zvt_framecachefile::chunk_file(m, start).GetFullPath().utf8_str()),
+                zvt_chunk_bytes(start, count, count));
+            ASSERT_TRUE(zvt_framecachefile::load_cache_chunk(&m, start));
+        }
+    }
+    // A clip playing the movie at normal speed between the frames, at the first.
+    template <class clip_kind = zvt_clip>
+    zvt_clip& play(zvt_flatmovie& m, int keyin_frame, int keyout_frame) {
+        clips.push_back(std::make_unique<clip_kind>());
+        zvt_clip& clip = *clips.back();
+        clip.set_media(&m);
+        const float last = float(m.get_frame_count() - 1);
+        clip.keyin_slider.set_value(float(keyin_frame) / last);
+        clip.keyout_slider.set_value(float(keyout_frame) / last);
+        clip.position_slider.set_value(0.0f);
+        clip.advance();
+        return clip;
+    }
+    static std::vector<int> loaded_starts(zvt_cached_media* m) {
+        std::vector<int> starts;
+        for (const tloadproto& record : zvt_loadrecords::records_of(m)) {
+            EXPECT_TRUE(zvt_framecache::has_chunk(m, record.first_frame)) << record.first_frame;
+            starts.push_back(record.first_frame);
+        }
+        return starts;
+    }
+    void detach_clips() {
+        for (auto& clip : clips)
+            clip->set_media(nullptr);
+        clips.clear();
     }
     void paint_at(int ms) {
         frame_time_ms = ms;
@@ -42,6 +77,13 @@ protected:
     }
 
     zvt_registryscope registry;
+    std::vector<std::unique_ptr<zvt_clip>> clips;
+};
+
+// A clip waiting in the preload bank, as the movie sees it.
+class waiting_clip : public zvt_clip {
+public:
+    zvt_wtype get_type() const override { return WT_PRELOADCLIP; }
 };
 
 TEST_F(memoryscheme_test, levels_count_halves_of_the_budget) {
@@ -101,6 +143,49 @@ TEST_F(memoryscheme_test, paints_999_ms_apart_trim_once) {
     EXPECT_EQ(movie.get_frame(0)->get_format(), GLenum(GL_BGRA));
     paint_at(6000);
     EXPECT_EQ(movie.get_frame(0)->get_format(), 0u);
+}
+
+TEST_F(memoryscheme_test, over_budget_the_chunks_the_clips_will_not_show_soon_go) {
+    zvt_flatmovie movie;
+    load_chunks(movie, "played.mov", 120, {0, 50, 100});
+    // Frames 0 to 40 at 25 steps a second: six steps stay in chunk 0.
+    play(movie, 0, 40);
+    const long long before = zvt_framecache::bytes();
+    const long long chunk_bytes = zvt_loadrecords::records_of(&movie)[1].bytes;
+    zvt_globalmediacache::trim_unpredicted_chunks({&movie}, 1);
+    EXPECT_EQ(loaded_starts(&movie), std::vector<int>{0}) << "the whole movie is handled once begun";
+    EXPECT_FALSE(zvt_framecache::has_chunk(&movie, 50));
+    EXPECT_FALSE(zvt_framecache::has_chunk(&movie, 100));
+    EXPECT_LE(zvt_framecache::bytes(), before - chunk_bytes);
+    detach_clips();
+}
+
+TEST_F(memoryscheme_test, trimming_stops_once_the_excess_is_gone) {
+    zvt_flatmovie first, second;
+    load_chunks(first, "first.mov", 120, {0, 50});
+    load_chunks(second, "second.mov", 120, {0, 50});
+    play(first, 0, 40);
+    play(second, 0, 40);
+    const long long chunk_bytes = zvt_loadrecords::records_of(&first)[1].bytes;
+    zvt_globalmediacache::trim_unpredicted_chunks({&first, &second}, chunk_bytes);
+    EXPECT_EQ(loaded_starts(&first), std::vector<int>{0});
+    EXPECT_EQ(loaded_starts(&second), (std::vector<int>{0, 50})) << "the excess was used up";
+    zvt_globalmediacache::trim_unpredicted_chunks({&first, &second}, 0);
+    EXPECT_EQ(loaded_starts(&second), (std::vector<int>{0, 50})) << "nothing to trim under the budget";
+    detach_clips();
+}
+
+TEST_F(memoryscheme_test, preload_only_users_keep_chunks) {
+    zvt_flatmovie movie;
+    load_chunks(movie, "waiting.mov", 120, {0, 50, 100});
+    zvt_clip& waiting = play<waiting_clip>(movie, 0, 40);
+    std::list<int> predicted;
+    ASSERT_TRUE(waiting.predict_frame_times(predicted, 6));
+    ASSERT_EQ(std::set<int>(predicted.begin(), predicted.end()), std::set<int>{0})
+        << "asked, it would give up chunks 50 and 100";
+    zvt_globalmediacache::trim_unpredicted_chunks({&movie}, 1LL << 40);
+    EXPECT_EQ(loaded_starts(&movie), (std::vector<int>{0, 50, 100}));
+    detach_clips();
 }
 
 } // namespace
