@@ -1,9 +1,13 @@
 #include "media/zvt_pooledmedia.h"
 
+#include "clips/zvt_clip.h"
 #include "core/glcontextfence.h"
 #include "core/zvt_globals.h"
 #include "media/zvt_cachedmediaframe.h"
 #include "media/zvt_texturepool.h"
+
+#include <wx/app.h>
+#include <wx/thread.h>
 
 #include <algorithm>
 #include <vector>
@@ -160,9 +164,25 @@ void zvt_pooledmedia::set_user(bool attach, zvt_wptr<zvt_widget> clip) {
 }
 
 void zvt_pooledmedia::set_compressed(bool all_frames_on_disk) {
-    if (all_frames_on_disk && kind <= 3 && !compressed)
+    if (all_frames_on_disk && kind <= 3 && !compressed) {
         for (unsigned i = 0; i < frame_count; ++i)
             if (zvt_cachedmediaframe* frame = get_frame(i))
                 frame->setData(nullptr, 0, 0);
+        reset_clip_controls();
+    }
     compressed = all_frames_on_disk;
+}
+
+// The sliders belong to the GUI thread, and the compression thread reports
+// the last frame; a clip that goes before the call comes is skipped.
+void zvt_pooledmedia::reset_clip_controls() {
+    auto reset = [shown_in = registered_clips()] {
+        for (const zvt_wptr<zvt_widget>& widget : shown_in)
+            if (auto* clip = dynamic_cast<zvt_clip*>(widget.get()))
+                clip->reset_controls();
+    };
+    if (wxThread::IsMain())
+        reset();
+    else if (wxTheApp)
+        wxTheApp->CallAfter(reset);
 }

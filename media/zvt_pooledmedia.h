@@ -22,8 +22,9 @@ public:
     // A detaching clip gives its own texture back to the pool.
     void set_user(bool attach, zvt_wptr<zvt_widget> clip) override;
     bool is_untouched() override { return untouched; }
-    // Once every frame is on disk, the raw frames in memory are freed (kinds
-    // up to 3).
+    // Once every frame is on disk, the raw frames in memory are freed and the
+    // clips that show the media get their default controls (kinds up to 3).
+    // From another thread the reset runs on the GUI thread later.
     void set_compressed(bool all_frames_on_disk) override;
     // Also grows the shared upload buffer to one 32-bit frame.
     bool set_format(unsigned width, unsigned height, unsigned frame_count, int frame_ms) override;
@@ -42,6 +43,7 @@ private:
     };
 
     GLuint get_widget_texture(zvt_cachedmediaframe& record, zvt_widget* widget);
+    void reset_clip_controls();
     void upload(zvt_cachedmediaframe& record, GLenum format);
 
     // The extent DXT1 frames are encoded at, and so uploaded at: the sides

@@ -1,3 +1,4 @@
+#include "clips/zvt_clip.h"
 #include "composition/zvt_editor.h"
 #include "media/zvt_compressthread.h"
 #include "media/zvt_framecache.h"
@@ -141,6 +142,29 @@ TEST_F(compressthread_test, a_decoder_that_throws_fails_the_chunk_and_its_file_g
     EXPECT_FALSE(on_disk(broken, 50));
     EXPECT_FALSE(broken.get_frame(55)->is_marked());
     thread().remove_task(&broken);
+}
+
+TEST_F(compressthread_test, the_clips_of_a_movie_all_on_disk_get_default_controls_on_the_gui_thread) {
+    open(movie, "a.mov", 16, 16, 10);
+    zvt_clip clip;
+    clip.set_media(&movie);
+    clip.keyin_slider.set_value(0.3f);
+    start_editor();
+    thread().add_task(&movie, 0);
+    // Waiting without running events: the reset must not come from the thread.
+    for (int waited = 0; !movie.is_compressed() && waited < 5000; waited += 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(movie.is_compressed());
+    EXPECT_FLOAT_EQ(clip.keyin_slider.get_value(), 0.3f);
+    EXPECT_TRUE(zvt_testenv::wait_until([&] { return clip.keyin_slider.get_value() == 0.0f; }));
+
+    zvt_flatmovie reported_here;
+    open(reported_here, "b.mov", 16, 16, 10);
+    clip.set_media(&reported_here);
+    clip.keyin_slider.set_value(0.3f);
+    reported_here.set_compressed(true);
+    EXPECT_FLOAT_EQ(clip.keyin_slider.get_value(), 0.0f) << "on the GUI thread at once";
+    clip.set_media(nullptr);
 }
 
 } // namespace
