@@ -1,14 +1,91 @@
 #include "composition/zvt_layer.h"
 
+#include "clips/zvt_clip.h"
 #include "composition/zvt_track.h"
+#include "composition/zvt_trackmanager.h"
+#include "core/Zentravis_01.h"
+#include "core/zvt_config.h"
+#include "core/zvt_globals.h"
+#include "core/zvt_range.h"
+#include "core/zvt_singleton.h"
+#include "media/zvt_cached_media.h"
+#include "widgets/t_value_animation.h"
+
+#include <wx/intl.h>
+#include <wx/log.h>
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
+namespace {
+
+// The scale slider's value for a scale factor of 1: 0.05^0.2.
+const float scale_default = std::pow(0.05f, 0.2f);
+
+// The smallest power of two that holds n; 1 for n up to 1.
+int next_pow2(int n) {
+    int power = 1;
+    while (power < n)
+        power *= 2;
+    return power;
+}
+
+wxArrayString item_list(std::initializer_list<wxString> items) {
+    wxArrayString list;
+    for (const wxString& item : items)
+        list.Add(item);
+    return list;
+}
+
+} // namespace
 
 zvt_layer::zvt_layer() {
+    Singleton<zvt_config>::scoped store;
+    keep_undo_history(*this);
+    set_helptext(_("layer - to remove, drag to deletion area"));
+    set_rect(0.0f, 0.0f, 4.0f, 3.0f);
+    build_controls();
+    last_mode = int(mode_list.get_selection());
+    reset_transform();
+}
+
+zvt_layer::~zvt_layer() {
+    if (zvt_clip* playing = clip.get())
+        playing->set_layer_link(zvt_wptr<zvt_layer>(this), false);
+    if (zvt_track* owner = track.get())
+        owner->set_transform_set_member(zvt_wptr<zvt_layer>(this), false);
+}
+
+void zvt_layer::build_controls() {
     add_transform_slider(opacity_slider, "Opacity", SLIDER_OPACITY, 0.0, 1.0);
     add_transform_slider(scale_slider, "Scale", SLIDER_SCALE, 0.0, 1.0);
     add_transform_slider(scalexy_slider, "ScaleXY", SLIDER_SCALEXY, 0.0, 1.0);
     add_transform_slider(translationx_slider, "TranslationX", SLIDER_TRANSLATION_X, -1.0, 1.0);
     add_transform_slider(translationy_slider, "TranslationY", SLIDER_TRANSLATION_Y, -1.0, 1.0);
     add_transform_slider(rotation_slider, "Rotation", SLIDER_ROTATION, 0.0, 360.0);
+
+    const zvt_wptr<zvt_widget> self(this);
+    mode_list.element_count = global_trackmanager ? unsigned(global_trackmanager->get_mode_count()) : 0;
+    mode_list.set_command_target(self, CONTROL_MODE);
+    add_child("Mode", mode_list);
+
+    scalemode_button.set_items(item_list({_("fill"), _("aspect"), _("1:1")}));
+    add_child("ScaleMode", scalemode_button);
+    chain_choice.set_command_target(self, CONTROL_CHAIN);
+    add_child("Chain", chain_choice);
+    reset_button.set_command_target(self, CONTROL_RESET);
+    add_child("Reset", reset_button);
+    repeatmode_button.set_items(item_list({_("no repeat"), _("x repeat"), _("y repeat"), _("xy repeat")}));
+    add_child("RepeatMode", repeatmode_button);
+
+    value_field.set_x2(7.0f);
+    value_field.bind(zvt_wptr<zvt_widget>(&rotation_slider));
+    delete_button.set_command_target(self, CONTROL_DELETE);
+    pivot_right.set_command_target(self, CONTROL_PIVOT_RIGHT);
+    pivot_right.set_rect(-0.125f, -0.125f, 0.0f, 0.0f);
+    pivot_left.set_command_target(self, CONTROL_PIVOT_LEFT);
+    pivot_left.set_rect(0.0f, -0.125f, 0.125f, 0.0f);
 }
 
 // The display range is what the layer's value field shows for the slider.
@@ -19,11 +96,26 @@ void zvt_layer::add_transform_slider(zvt_layerslider& slider, const wxString& na
     add_child(name, slider);
 }
 
+void zvt_layer::set_clip(const zvt_wptr<zvt_clip>& next) {
+    const zvt_wptr<zvt_layer> self(this);
+    if (zvt_clip* previous = clip.get())
+        previous->set_layer_link(self, false);
+    if (zvt_clip* linked = next.get())
+        linked->set_layer_link(self, true);
+    clip = next;
+    mark_track_changed();
+}
+
 void zvt_layer::set_track(const zvt_wptr<zvt_track>& track_link) {
     track = track_link;
     for (zvt_layerslider* slider : {&opacity_slider, &scale_slider, &scalexy_slider, &translationx_slider,
                                     &translationy_slider, &rotation_slider})
         slider->set_track(track_link);
+}
+
+void zvt_layer::mark_track_changed() const {
+    if (global_trackmanager)
+        global_trackmanager->mark_track_changed(track);
 }
 
 zvt_layerslider* zvt_layer::transform_slider(int command_id) {
@@ -43,4 +135,207 @@ zvt_layerslider* zvt_layer::transform_slider(int command_id) {
     default:
         return nullptr;
     }
+}
+
+float zvt_layer::get_opacity() const {
+    return opacity_slider.get_value();
+}
+
+float zvt_layer::get_scale_factor() const {
+    return CLAMP(std::pow(scale_slider.get_value(), 5.0f), 0.001f, 1.0f) * 20.0f;
+}
+
+float zvt_layer::get_ratio() const {
+    return 2.0f * scalexy_slider.get_value();
+}
+
+float zvt_layer::get_rotation_degrees() const {
+    return rotation_slider.get_value() * 360.0f - 180.0f;
+}
+
+float zvt_layer::get_translation_x() const {
+    return translationx_slider.get_value() * 2.0f - 1.0f;
+}
+
+float zvt_layer::get_translation_y() const {
+    return translationy_slider.get_value() * 2.0f - 1.0f;
+}
+
+int zvt_layer::get_blend_mode() const {
+    return int(mode_list.get_selection());
+}
+
+bool zvt_layer::bind_transformed_texture() {
+    zvt_clip* playing = clip.get();
+    const zvt_cached_media* media = playing ? playing->get_media() : nullptr;
+    if (!media)
+        return false;
+    glBindTexture(GL_TEXTURE_2D, GLuint(playing->get_output_texture()));
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    switch (get_repeat_mode()) {
+    case REPEAT_NONE:
+    case REPEAT_X:
+    case REPEAT_Y:
+    case REPEAT_XY: {
+        const unsigned mode = get_repeat_mode();
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, mode & REPEAT_X ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, mode & REPEAT_Y ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+        break;
+    }
+    default:
+        break;
+    }
+
+    const float mw = float(media->get_width());
+    const float mh = float(media->get_height());
+    const float sx = media->get_tex_s();
+    const float sy = media->get_tex_t();
+    int rw = 0;
+    int rh = 0;
+    zvtApp::get_render_resolution(rw, rh);
+    const float pw = float(next_pow2(rw));
+    const float ph = float(next_pow2(rh));
+    GLint tw = 0;
+    GLint th = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &tw);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &th);
+    // A texture GL cannot measure stands in at the render size.
+    const float kx = tw > 0 ? pw / float(tw) : 1.0f;
+    const float ky = th > 0 ? ph / float(th) : 1.0f;
+    // A preload clip's small view renders at a reduced width of at most 512.
+    float reduced_w = float(rw);
+    float reduced_h = float(rh);
+    if (playing->get_type() == WT_PRELOADCLIP && !playing->renders_full_size()) {
+        int t = 1;
+        if (rw > 512)
+            for (t = 2; rw / t > 512; t *= 2) {
+            }
+        reduced_w = float(rw / t);
+        reduced_h = float(rh / t);
+    }
+    const float cx = 0.5f * sx / kx;
+    const float cy = 0.5f * sy / ky;
+    const float q = get_ratio();
+    const float d = get_scale_factor();
+
+    glScalef(kx, ky, 1.0f);
+    glTranslatef(cx, cy, 0.0f);
+    glScalef(1.0f / kx, 1.0f / ky, 1.0f);
+    glRotatef(get_rotation_degrees(), 0.0f, 0.0f, 1.0f);
+    glScalef(kx, ky, 1.0f);
+    glScalef(1.0f / q, q, 1.0f);
+    glScalef(d, d, 1.0f);
+    apply_scale_mode(mw, mh, reduced_w, reduced_h);
+    glTranslatef(-cx, -cy, 0.0f);
+    glTranslatef(-((reduced_w - mw) / 2.0f) / pw, -((reduced_h - mh) / 2.0f) / ph, 0.0f);
+    glTranslatef(sx * get_translation_x(), sy * get_translation_y(), 0.0f);
+    glMatrixMode(GL_MODELVIEW);
+    return true;
+}
+
+void zvt_layer::apply_scale_mode(float mw, float mh, float rw, float rh) {
+    switch (get_scale_mode()) {
+    case SCALE_FILL:
+        glScalef(mw / rw, mh / rh, 1.0f);
+        break;
+    case SCALE_ASPECT: {
+        int ow = 0;
+        int oh = 0;
+        zvtApp::query_outwin_size(ow, oh);
+        const float ar = (float(ow) / float(oh)) / (mw / mh);
+        const float f = ar > 1.0f ? mh / rh : mw / rw;
+        glScalef(f, f, 1.0f);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void zvt_layer::render_clip() {
+    if (zvt_clip* playing = clip.get())
+        playing->render_frame();
+}
+
+void zvt_layer::reset_transform() {
+    rotation_slider.set_value(0.5f);
+    translationy_slider.set_value(0.5f);
+    translationx_slider.set_value(0.5f);
+    opacity_slider.set_value(1.0f);
+    scale_slider.set_value(scale_default);
+    scalexy_slider.set_value(0.5f);
+    mode_list.set_value(0.0f);
+    chain_choice.set_value(0.0f);
+    rotation_slider.store_value(0.5f);
+    translationy_slider.store_value(0.5f);
+    translationx_slider.store_value(0.5f);
+    opacity_slider.store_value(1.0f);
+    scale_slider.store_value(scale_default);
+    scalexy_slider.store_value(0.5f);
+    Singleton<zvt_config>::scoped store;
+    scalemode_button.set_index(unsigned(std::max(0, store->get_int("/windows/misc/", "scalemode", 0))));
+    repeatmode_button.set_index(unsigned(std::max(0, store->get_int("/windows/misc/", "repeatmode", 0))));
+    place_pivots(true, true);
+    store_state();
+}
+
+void zvt_layer::copy_settings_from(zvt_layer& source) {
+    rotation_slider.set_value(source.rotation_slider.get_value());
+    translationy_slider.set_value(source.translationy_slider.get_value());
+    translationx_slider.set_value(source.translationx_slider.get_value());
+    opacity_slider.set_value(source.opacity_slider.get_value());
+    scale_slider.set_value(source.scale_slider.get_value());
+    scalexy_slider.set_value(source.scalexy_slider.get_value());
+    mode_list.select(int(source.mode_list.get_selection()));
+    scalemode_button.set_index(source.get_scale_mode());
+    repeatmode_button.set_index(source.get_repeat_mode());
+    place_pivots(true, true);
+    store_state();
+}
+
+void zvt_layer::start_default_fade_in() {
+    Singleton<zvt_config>::scoped store;
+    const int duration = store->get_int("/windows/misc/", "layer_default_fadein", 1000);
+    if (duration <= 100)
+        return;
+    opacity_slider.set_value(0.0f);
+    opacity_slider.get_animation().start(frame_time_ms.load(), 0.0f, 0.0f, duration, 1.0f,
+                                         t_value_animation::glide);
+}
+
+void zvt_layer::place_pivots(bool x, bool y) {
+    const float w = bbox.x2 - bbox.x1;
+    const float h = bbox.y2 - bbox.y1;
+    const float d = get_scale_factor();
+    if (x) {
+        pivot_right.transX = (0.5f - get_translation_x() + 0.5f / d) * w;
+        pivot_left.transX = (0.5f - get_translation_x() - 0.5f / d) * w;
+    }
+    if (y) {
+        const float py = CLAMP((0.5f - get_translation_y() + 0.5f / d) * h, bbox.y1 + 0.5f, bbox.y2 - 0.5f);
+        pivot_right.transY = py;
+        pivot_left.transY = py;
+    }
+}
+
+layerstate zvt_layer::get_state() {
+    return layerstate{translationx_slider.get_value(), translationy_slider.get_value(),
+                      scale_slider.get_value()};
+}
+
+void zvt_layer::set_state(const layerstate& state) {
+    scale_slider.set_value(state.scale);
+    translationx_slider.set_value(state.translation_x);
+    translationy_slider.set_value(state.translation_y);
+    place_pivots(true, true);
+}
+
+void zvt_layer::update_preview() {
+    bind_transformed_texture();
+    if (!clip.get()) {
+        wxLogDebug("fixme: access to non-existing clip");
+        return;
+    }
+    render_into_preview(GLuint(clip->get_output_texture()), preview_size, preview_size);
 }

@@ -1,36 +1,114 @@
 #pragma once
 // One entry of a track's layer stack. It plays one clip and places its
-// picture in the track by the values of its transform sliders.
+// picture in the track by the values of its transform sliders: opacity,
+// scale, ratio, rotation and translation, a scale mode that fits the media
+// to the render canvas, a repeat mode that sets the texture wrap, and the
+// blend mode the track's compositing shader uses for it.
+//
+// The layer never owns its clip (the editor does; the clip counts the
+// layers that play it) nor its track. It is deleted by its track only.
 
+#include "composition/layerstate.h"
+#include "composition/zvt_previewable.h"
+#include "core/zvt_undoable.h"
 #include "core/zvt_wptr.h"
+#include "widgets/zvt_button.h"
+#include "widgets/zvt_choice.h"
+#include "widgets/zvt_deletebutton.h"
+#include "widgets/zvt_enumeratebutton.h"
 #include "widgets/zvt_layerslider.h"
+#include "widgets/zvt_listbox.h"
+#include "widgets/zvt_pivot.h"
+#include "widgets/zvt_spinctrl.h"
 #include "widgets/zvt_widget.h"
 
+class zvt_clip;
 class zvt_track;
 
-class zvt_layer : public zvt_widget {
+class zvt_layer : public zvt_widget, public zvt_previewable, public zvt_undoable<layerstate> {
 public:
-    // Command ids of the transform sliders; the track's transform set copies
-    // values between sliders of equal id.
+    // Command ids of the child controls. The track's transform set copies
+    // values between transform sliders of equal id.
     enum t_slider_id {
+        CONTROL_RESET = 0,
+        CONTROL_PIVOT_RIGHT = 1,
+        CONTROL_PIVOT_LEFT = 2,
+        CONTROL_MODE = 3,
         SLIDER_OPACITY = 4,
         SLIDER_TRANSLATION_X = 5,
         SLIDER_TRANSLATION_Y = 6,
         SLIDER_SCALE = 7,
         SLIDER_SCALEXY = 8,
+        CONTROL_CHAIN = 9,
+        CONTROL_DELETE = 10,
         SLIDER_ROTATION = 11,
     };
+    enum t_repeat_mode { REPEAT_NONE = 0, REPEAT_X = 1, REPEAT_Y = 2, REPEAT_XY = 3 };
+    enum t_scale_mode { SCALE_FILL = 0, SCALE_ASPECT = 1, SCALE_ONE_TO_ONE = 2 };
 
+    // A reset layer without clip or track.
     zvt_layer();
+    // Unlinks the clip (which may release it) and leaves the track's
+    // transform set.
+    ~zvt_layer() override;
 
     zvt_wtype get_type() const override { return WT_LAYER; }
     bool shows_drag_pointer() const override { return true; }
 
+    // ---- links ----
+    // Unlinks the old clip, links the new one, and has the track's shader
+    // rebuilt.
+    void set_clip(const zvt_wptr<zvt_clip>& next);
+    const zvt_wptr<zvt_clip>& get_clip() const { return clip; }
+    bool plays_clip(const zvt_wptr<zvt_clip>& other) const { return clip.get() && clip == other; }
     // Links the layer and its six transform sliders to the track.
     void set_track(const zvt_wptr<zvt_track>& track_link);
     const zvt_wptr<zvt_track>& get_track() const { return track; }
+    // The preload clip that fired the layer.
+    void set_preloadclip(const zvt_wptr<zvt_clip>& preload) { preloadclip = preload; }
     // The transform slider with that command id; null for any other id.
     zvt_layerslider* transform_slider(int command_id);
+
+    // ---- numbers from the mapped slider values ----
+    float get_opacity() const;
+    // clamp(m^5, 0.001, 1) x 20: 1 at the default.
+    float get_scale_factor() const;
+    // 2 m: 1 at the default.
+    float get_ratio() const;
+    float get_rotation_degrees() const;
+    float get_translation_x() const;
+    float get_translation_y() const;
+    int get_blend_mode() const;
+    unsigned get_scale_mode() { return scalemode_button.get_state(); }
+    unsigned get_repeat_mode() { return repeatmode_button.get_state(); }
+
+    // ---- drawing ----
+    // Binds the clip's output texture on the current unit with the layer's
+    // texture matrix and wrap modes, leaving the modelview matrix selected;
+    // false, with no state changed, without a clip or without its media.
+    bool bind_transformed_texture();
+    // The clip's frame of this paint.
+    void render_clip();
+
+    // ---- settings ----
+    void reset_transform();
+    // The placement, modes excepted the chain, from the source layer.
+    void copy_settings_from(zvt_layer& source);
+    // A glide of the opacity from 0 to 1 over "layer_default_fadein" ms,
+    // when that is above 100.
+    void start_default_fade_in();
+    // The edge pivots where the picture's edges lie.
+    void place_pivots(bool x, bool y);
+
+    // ---- undo ----
+    layerstate get_state() override;
+    void set_state(const layerstate& state) override;
+    // Both bases name a store_state; callers mean the widget's.
+    using zvt_widget::store_state;
+
+    void update_preview() override;
+
+    int position_in_stack = 0;
 
     zvt_layerslider scale_slider;
     zvt_layerslider scalexy_slider;
@@ -38,10 +116,26 @@ public:
     zvt_layerslider rotation_slider;
     zvt_layerslider translationx_slider;
     zvt_layerslider translationy_slider;
+    zvt_listbox mode_list{0};
+    zvt_button reset_button;
+    zvt_choice chain_choice;
+    zvt_enumeratebutton scalemode_button;
+    zvt_enumeratebutton repeatmode_button;
+    zvt_spinctrl value_field;
+    zvt_deletebutton delete_button;
+    zvt_pivot pivot_right;
+    zvt_pivot pivot_left;
 
 private:
     void add_transform_slider(zvt_layerslider& slider, const wxString& name, t_slider_id id, double lo,
                               double hi);
+    void build_controls();
+    void mark_track_changed() const;
+    // Multiplies the scale of the scale mode onto the texture matrix.
+    void apply_scale_mode(float mw, float mh, float rw, float rh);
 
+    zvt_wptr<zvt_clip> clip;
+    zvt_wptr<zvt_clip> preloadclip;
     zvt_wptr<zvt_track> track;
+    int last_mode = 0;
 };

@@ -1,7 +1,181 @@
 #include "composition/zvt_track.h"
 
+#include "clips/zvt_clip.h"
 #include "composition/zvt_layer.h"
+#include "composition/zvt_layermodes.h"
+#include "composition/zvt_trackmanager.h"
+#include "core/Zentravis_01.h"
+#include "core/zvt_errorreport.h"
+#include "core/zvt_globals.h"
+#include "core/zvt_range.h"
+#include "effects/FramebufferObject.h"
+#include "media/zvt_texturepool.h"
 #include "widgets/zvt_layerslider.h"
+
+#include <osc/OscReceivedElements.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+
+#include <cmath>
+#include <utility>
+
+namespace {
+
+bool valid_slot(int slot) {
+    return slot >= 0 && slot < zvt_track::slot_count;
+}
+
+void replace_all(std::string& text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+// A compiled shader of the kind, or 0; the compile log is added to log.
+GLuint compile_shader(GLenum kind, const std::string& source, std::string& log) {
+    const GLuint shader = glCreateShader(kind);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    char buffer[1024] = {};
+    glGetShaderInfoLog(shader, sizeof buffer, nullptr, buffer);
+    log += buffer;
+    return shader;
+}
+
+} // namespace
+
+zvt_track::zvt_track() {
+    set_helptext(_("track: click to activate, drag to fade"));
+    set_rect(0.0f, 0.0f, 1.0f, 1.0f);
+    const zvt_wptr<zvt_widget> self(this);
+    crossfade_switch.set_rect(0.0f, 0.0f, 1.0f / 9.0f, 1.0f / 9.0f);
+    crossfade_switch.set_command_target(self, CONTROL_CROSSFADE);
+    raise_button.set_rect(0.0f, 0.0f, 1.0f / 9.0f, 1.0f / 9.0f);
+    raise_button.set_command_target(self, CONTROL_RAISE);
+    lower_button.set_rect(0.0f, 0.0f, 1.0f / 9.0f, 1.0f / 9.0f);
+    lower_button.set_command_target(self, CONTROL_LOWER);
+    fader.set_rect(0.9f, 0.05f, 0.995f, 0.95f);
+    fader.set_range(0.0, 1.0);
+    fader.set_command_target(self, CONTROL_FADER);
+    mode_list.set_rect(0.0f, 0.05f, 0.1f, 0.95f);
+    mode_list.set_command_target(self, CONTROL_MODE);
+    add_child("Crossfade", crossfade_switch);
+    add_child("Raise", raise_button);
+    add_child("Lower", lower_button);
+    add_child("Fader", fader);
+    add_child("Mode", mode_list);
+    set_value(1.0f);
+}
+
+zvt_track::~zvt_track() {
+    clear_layers();
+}
+
+zvt_wptr<zvt_layer> zvt_track::get_layer(int slot) const {
+    return valid_slot(slot) ? layer_slots[std::size_t(slot)] : zvt_wptr<zvt_layer>();
+}
+
+void zvt_track::set_active_layer(int slot) {
+    active_layer = get_layer(slot).get() ? slot : none;
+}
+
+int zvt_track::index_of_layer(const zvt_wptr<zvt_layer>& layer) const {
+    for (int slot = 0; slot < slot_count; ++slot) {
+        const zvt_wptr<zvt_layer>& held = layer_slots[std::size_t(slot)];
+        if (layer.get() ? held.get() == layer.get() : !held.get())
+            return slot;
+    }
+    return none;
+}
+
+std::size_t zvt_track::count_layers() const {
+    std::size_t count = 0;
+    for (const zvt_wptr<zvt_layer>& layer : layer_slots)
+        count += layer.get() ? 1 : 0;
+    return count;
+}
+
+zvt_wptr<zvt_layer> zvt_track::add_layer(const zvt_wptr<zvt_clip>& clip, int slot) {
+    if (slot == none)
+        slot = index_of_layer(zvt_wptr<zvt_layer>());
+    else if (slot < 0)
+        slot = 0;
+    if (!valid_slot(slot))
+        return zvt_wptr<zvt_layer>();
+    // The occupant would otherwise keep its clip, decoder and sound alive unseen.
+    delete layer_slots[std::size_t(slot)].get();
+    zvt_layer* layer = new zvt_layer();
+    layer_slots[std::size_t(slot)] = zvt_wptr<zvt_layer>(layer);
+    layer->set_track(zvt_wptr<zvt_track>(this));
+    layer->set_clip(clip);
+    layer->position_in_stack = slot;
+    mark_changed_by_manager();
+    set_active_layer(slot);
+    return layer_slots[std::size_t(slot)];
+}
+
+bool zvt_track::delete_layer(int slot) {
+    if (!valid_slot(slot))
+        return false;
+    delete layer_slots[std::size_t(slot)].get();
+    layer_slots[std::size_t(slot)].reset();
+    set_active_layer(slot);
+    mark_changed_by_manager();
+    return true;
+}
+
+bool zvt_track::remove_layer(const zvt_wptr<zvt_layer>& layer) {
+    return delete_layer(index_of_layer(layer));
+}
+
+void zvt_track::clear_layers() {
+    for (int slot = 0; slot < slot_count; ++slot)
+        delete_layer(slot);
+    active_layer = none;
+    program.reset();
+}
+
+void zvt_track::swap_layers(int a, int b) {
+    if (!valid_slot(a) || !valid_slot(b) || a == b)
+        return;
+    std::swap(layer_slots[std::size_t(a)], layer_slots[std::size_t(b)]);
+    renumber_layers();
+    mark_changed_by_manager();
+}
+
+void zvt_track::renumber_layers() {
+    for (int slot = 0; slot < slot_count; ++slot)
+        if (zvt_layer* layer = layer_slots[std::size_t(slot)].get())
+            layer->position_in_stack = slot;
+}
+
+bool zvt_track::queue_layer_removal(const zvt_wptr<zvt_layer>& layer) {
+    if (!layer.get())
+        return false;
+    pending_removals.push_back(layer);
+    return true;
+}
+
+void zvt_track::remove_pending_layers() {
+    while (!pending_removals.empty()) {
+        const zvt_wptr<zvt_layer> layer = pending_removals.back();
+        pending_removals.pop_back();
+        remove_layer(layer);
+    }
+}
+
+void zvt_track::set_layers_visible(bool flag) {
+    for (const zvt_wptr<zvt_layer>& layer : layer_slots)
+        if (zvt_layer* held = layer.get())
+            held->set_visible(flag);
+}
+
+void zvt_track::mark_changed_by_manager() {
+    if (global_trackmanager)
+        global_trackmanager->mark_track_changed(zvt_wptr<zvt_track>(this));
+    else
+        mark_changed();
+}
 
 void zvt_track::set_transform_set_member(const zvt_wptr<zvt_layer>& layer, bool member) {
     if (member)
@@ -24,4 +198,254 @@ void zvt_track::sync_transform_set(const zvt_layerslider& slider, const zvt_wptr
         if (zvt_layerslider* peer = other->transform_slider(slider.get_command_id()))
             peer->set_value(slider.get_value());
     }
+}
+
+void zvt_track::set_value(float v) {
+    set_fader(v);
+    if (is_crossfade_selected() && global_trackmanager)
+        global_trackmanager->crossfade_follow(zvt_wptr<zvt_track>(this), get_value());
+}
+
+void zvt_track::set_fader(float v) {
+    if (!std::isfinite(v))
+        return;
+    const float clamped = CLAMP(v, 0.0f, 1.0f);
+    fader.zvt_widget::set_value(clamped);
+    zvt_widget::set_value(clamped);
+}
+
+void zvt_track::set_crossfade_selected(bool on) {
+    crossfade_switch.zvt_widget::set_value(on ? 1.0f : 0.0f);
+}
+
+void zvt_track::on_command(t_command command) {
+    const int kind = int(command.kind);
+    const zvt_wptr<zvt_track> self(this);
+    switch (int(command.command_id)) {
+    case CONTROL_RAISE:
+    case CONTROL_LOWER:
+        if (kind == int(zvt_mousekind::release) && global_trackmanager)
+            global_trackmanager->move_track(self, int(command.command_id) == CONTROL_RAISE);
+        break;
+    case CONTROL_MODE:
+        mode_kind = kind;
+        if (kind == int(zvt_mousekind::release))
+            mark_changed_by_manager();
+        break;
+    case CONTROL_CROSSFADE:
+        if (kind == int(zvt_mousekind::release) && global_trackmanager)
+            global_trackmanager->crossfade_select(self);
+        break;
+    case CONTROL_FADER:
+        if (kind == int(zvt_mousekind::drag)) {
+            double lo_range = 0.0;
+            double hi_range = 1.0;
+            fader.get_range(lo_range, hi_range);
+            set_value(float(lo_range + (hi_range - lo_range) * command.value));
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void zvt_track::handle_event(t_mouseevent* event) {
+    zvt_widget::handle_event(event);
+    if (event->kind == zvt_mousekind::press && global_trackmanager)
+        global_trackmanager->activate_track(zvt_wptr<zvt_track>(this));
+}
+
+bool zvt_track::receive_osc(const osc::ReceivedMessage& message, const wxString& message_id) {
+    osc::ReceivedMessageArgumentIterator arg = message.ArgumentsBegin();
+    if (!message_id.empty() && arg != message.ArgumentsEnd())
+        ++arg;
+    if (arg == message.ArgumentsEnd()) {
+        set_value(0.0f);
+        return true;
+    }
+    if (arg->IsFloat() || arg->IsInt32())
+        return zvt_widget::receive_osc(message, message_id);
+    if (!arg->IsString() || std::string(arg->AsStringUnchecked()) != "preview")
+        return false;
+    int rw = 0;
+    int rh = 0;
+    zvtApp::get_render_resolution(rw, rh);
+    double u = 0.0;
+    double v = 0.0;
+    zvtApp::pow2_texcoords(rw, rh, u, v);
+    send_preview(message, message_id, u, v);
+    return true;
+}
+
+std::string zvt_track::declare_layer_uniforms(int slot) {
+    const std::string n = std::to_string(slot);
+    return "uniform sampler2D L" + n + ";\n" + "uniform float opacityL" + n + ";\n";
+}
+
+std::string zvt_track::blend_expression(int mode, int slot) {
+    const zvt_layermodes* modes = global_trackmanager ? &global_trackmanager->get_modes() : nullptr;
+    if (!modes || modes->size() == 0)
+        return std::string();
+    const int last = int(modes->size()) - 1;
+    std::string statement = modes->get_templates()[std::size_t(CLAMP(mode, 0, last))].utf8_string();
+    const std::string n = std::to_string(slot);
+    replace_all(statement, "BUFCOL", "c");
+    replace_all(statement, "LAYCOL", "texture2D(L" + n + ",gl_TexCoord[" + n + "].xy)");
+    replace_all(statement, "OPACITY", "opacityL" + n);
+    return statement;
+}
+
+std::string zvt_track::vertex_source() {
+    std::string source = "void main(void){\n"
+                         "gl_Position= gl_ModelViewProjectionMatrix * gl_Vertex;\n"
+                         "gl_FrontColor = gl_Color;\n";
+    for (int k = 0; k < slot_count; ++k) {
+        const std::string n = std::to_string(k);
+        source += "gl_TexCoord[" + n + "] = gl_TextureMatrix[" + n + "] * gl_MultiTexCoord" + n + ";\n";
+    }
+    return source + "} //vertexshader end\n";
+}
+
+void zvt_track::build_fragment_source() {
+    fragment_source = "\n";
+    for (int slot = 0; slot < slot_count; ++slot)
+        if (layer_slots[std::size_t(slot)].get())
+            fragment_source += declare_layer_uniforms(slot);
+    fragment_source += "void main()\n{\n\tvec4 c = vec4(0.0,0.0,0.0,1.0);\n";
+    for (int slot = 0; slot < slot_count; ++slot)
+        if (zvt_layer* layer = layer_slots[std::size_t(slot)].get())
+            fragment_source += "\t" + blend_expression(layer->get_blend_mode(), slot) + "\n";
+    fragment_source += "\tgl_FragColor = c;\n}\n\n";
+}
+
+void zvt_track::build_shader_source() {
+    rebuild_shader = false;
+    build_fragment_source();
+    zvt_glprogram candidate(glCreateProgram());
+    std::string log;
+    const GLuint vertex = compile_shader(GL_VERTEX_SHADER, vertex_source(), log);
+    const GLuint fragment = compile_shader(GL_FRAGMENT_SHADER, fragment_source, log);
+    glAttachShader(candidate.get(), vertex);
+    glAttachShader(candidate.get(), fragment);
+    // The program keeps its shaders alive while it needs them.
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    glLinkProgram(candidate.get());
+    GLint linked = GL_FALSE;
+    glGetProgramiv(candidate.get(), GL_LINK_STATUS, &linked);
+    if (linked == GL_TRUE) {
+        program = std::move(candidate);
+        return;
+    }
+    char buffer[1024] = {};
+    glGetProgramInfoLog(candidate.get(), sizeof buffer, nullptr, buffer);
+    // The last good program goes on composing; the next change tries again.
+    report_error(
+        "Shader compile error in track:/err:" + wxString::FromUTF8(buffer[0] ? buffer : log.c_str()) +
+        "/source:" + wxString::FromUTF8(fragment_source.c_str()));
+}
+
+void zvt_track::bind_layers() {
+    const GLuint prog = program.get();
+    for (int slot = 0; slot < slot_count; ++slot) {
+        glActiveTexture(GL_TEXTURE0 + GLenum(slot));
+        zvt_layer* layer = layer_slots[std::size_t(slot)].get();
+        if (!layer || !layer->get_clip().get()) {
+            glDisable(GL_TEXTURE_2D);
+            continue;
+        }
+        glEnable(GL_TEXTURE_2D);
+        const std::string n = std::to_string(slot);
+        glUniform1i(glGetUniformLocation(prog, ("L" + n).c_str()), slot);
+        if (!layer->bind_transformed_texture()) {
+            // A clip without media shows black, not the unit's last texture.
+            glBindTexture(GL_TEXTURE_2D, zvt_texturepool::black_texture());
+            glMatrixMode(GL_TEXTURE);
+            glLoadIdentity();
+            glMatrixMode(GL_MODELVIEW);
+        }
+        const std::string opacity = "opacityL" + n;
+        const GLint location = glGetUniformLocation(prog, opacity.c_str());
+        if (location < 0)
+            wxLogDebug("%s\nnot found: %s", fragment_source.c_str(), opacity.c_str());
+        else
+            glUniform1f(location, layer->get_opacity());
+    }
+}
+
+void zvt_track::compose_layers() {
+    if (rebuild_shader)
+        build_shader_source();
+    GLint draw_buffer = 0;
+    GLint read_buffer = 0;
+    glGetIntegerv(GL_DRAW_BUFFER, &draw_buffer);
+    glGetIntegerv(GL_READ_BUFFER, &read_buffer);
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glUseProgram(program.get());
+    bind_layers();
+
+    int rw = 0;
+    int rh = 0;
+    zvtApp::get_render_resolution(rw, rh);
+    texture =
+        zvt_texturepool::acquire_texture(unsigned(rw), unsigned(rh), 1, zvt_texturepool::mode_plain, GL_RGBA);
+    if (!framebuffer)
+        framebuffer = std::make_unique<FramebufferObject>();
+    framebuffer->bind();
+    framebuffer->attach_texture(GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, texture);
+    glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
+    int ow = 0;
+    int oh = 0;
+    zvtApp::query_outwin_size(ow, oh);
+    glViewport(0, 0, ow, oh);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glOrtho(-1.0, 1.0, -1.0, 1.0, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    // Without any program that linked, the cleared black is the picture.
+    if (program) {
+        double s = 0.0;
+        double t = 0.0;
+        zvtApp::pow2_texcoords(ow, oh, s, t);
+        const float corners[4][4] = {{-1, -1, 0, 0}, {1, -1, 1, 0}, {1, 1, 1, 1}, {-1, 1, 0, 1}};
+        glBegin(GL_QUADS);
+        for (const auto& corner : corners) {
+            for (int unit = 0; unit < slot_count; ++unit)
+                glMultiTexCoord2f(GL_TEXTURE0 + GLenum(unit), float(corner[2] * s), float(corner[3] * t));
+            glVertex2f(corner[0], corner[1]);
+        }
+        glEnd();
+    }
+    FramebufferObject::unbind();
+    glDrawBuffer(GLenum(draw_buffer));
+    glReadBuffer(GLenum(read_buffer));
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glPopAttrib();
+    for (int unit = slot_count - 1; unit >= 0; --unit) {
+        glActiveTexture(GL_TEXTURE0 + GLenum(unit));
+        glDisable(GL_TEXTURE_2D);
+        glMatrixMode(GL_TEXTURE);
+        glLoadIdentity();
+    }
+    glUseProgram(0);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void zvt_track::update_preview() {
+    compose_layers();
+    render_into_preview(texture, preview_size, preview_size);
 }

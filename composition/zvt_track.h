@@ -1,20 +1,91 @@
 #pragma once
-// One track of the track panel: a stack of layers composed into one input of
-// the output picture. Layers chained by their Chain check box form the
-// track's transform set, whose transform sliders move together.
+// One track of the track panel: a stack of eight layer slots (slot 0 at the
+// bottom) composed every frame through a shader generated from the layers'
+// blend modes into a texture of its own, one input of the output picture.
+// Its fader is the track's value; the Crossfade switch pairs it with another
+// track whose fader then moves the opposite way. Layers chained by their
+// Chain check box form the track's transform set, whose transform sliders
+// move together.
+//
+// The slots hold weak pointers; the track deletes the layers it removes.
+// GUI thread only; compositing needs the canvas context current.
 
+#include "composition/zvt_previewable.h"
+#include "core/zvt_glname.h"
 #include "core/zvt_wptr.h"
+#include "widgets/zvt_button.h"
+#include "widgets/zvt_listbox.h"
+#include "widgets/zvt_scrollbar.h"
+#include "widgets/zvt_trackchoice.h"
 #include "widgets/zvt_widget.h"
 
+#include <array>
+#include <memory>
 #include <set>
+#include <vector>
 
+class FramebufferObject;
+class zvt_clip;
 class zvt_layer;
 class zvt_layerslider;
 
-class zvt_track : public zvt_widget {
+class zvt_track : public zvt_widget, public zvt_previewable {
 public:
+    static constexpr int slot_count = 8;
+    // Slots and indices meaning "none", and the add_layer slot meaning "the
+    // first free one".
+    static constexpr int none = -33;
+
+    // Command ids of the track's controls.
+    enum t_control {
+        CONTROL_RAISE = 0,
+        CONTROL_LOWER = 1,
+        CONTROL_MODE = 2,
+        CONTROL_CROSSFADE = 3,
+        CONTROL_FADER = 4,
+    };
+
+    zvt_track();
+    // Deletes the layers and the compositing program.
+    ~zvt_track() override;
+
     zvt_wtype get_type() const override { return WT_TRACK; }
 
+    // ---- layer stack ----
+    int max_layers() const { return slot_count; }
+    // Empty for an empty slot or one outside 0..7.
+    zvt_wptr<zvt_layer> get_layer(int slot) const;
+    int get_active_layer_index() const { return active_layer; }
+    zvt_wptr<zvt_layer> get_active_layer() const { return get_layer(active_layer); }
+    // A slot holding a layer becomes the active one; any other leaves none.
+    void set_active_layer(int slot);
+    // The first slot holding the layer (an empty pointer finds the first
+    // empty slot); none when no slot does.
+    int index_of_layer(const zvt_wptr<zvt_layer>& layer) const;
+    std::size_t count_layers() const;
+    // A new active layer playing the clip in the slot: none takes the first
+    // free slot, a negative slot means 0. A layer already in the slot is
+    // deleted; the newer one wins. Empty when there is no free slot or the
+    // slot is above 7.
+    zvt_wptr<zvt_layer> add_layer(const zvt_wptr<zvt_clip>& clip, int slot);
+    // Deletes the slot's layer and leaves no active layer; false only for a
+    // slot outside 0..7.
+    bool delete_layer(int slot);
+    // false when the layer is not on the track.
+    bool remove_layer(const zvt_wptr<zvt_layer>& layer);
+    void clear_layers();
+    // The active index stays, naming the layer that moved into it.
+    void swap_layers(int a, int b);
+    void renumber_layers();
+    // The layer is removed at the track's next draw, outside the event
+    // handling that asked for it; false for an empty layer.
+    bool queue_layer_removal(const zvt_wptr<zvt_layer>& layer);
+    // The removals asked for since the last draw, the latest first.
+    void remove_pending_layers();
+    std::size_t pending_removal_count() const { return pending_removals.size(); }
+    void set_layers_visible(bool flag);
+
+    // ---- transform set ----
     // True joins the layer to the transform set, false takes it out.
     void set_transform_set_member(const zvt_wptr<zvt_layer>& layer, bool member);
     bool is_transform_set_member(const zvt_wptr<zvt_layer>& layer) const;
@@ -22,6 +93,65 @@ public:
     // the same kind (its command id) of every other chained layer.
     void sync_transform_set(const zvt_layerslider& slider, const zvt_wptr<zvt_layer>& layer);
 
+    // ---- value, fader and crossfade ----
+    // Fader and track value, clamped; while the Crossfade switch is on the
+    // crossfade partner's fader follows.
+    void set_value(float v) override;
+    // Fader and track value only, without reaching the partner.
+    void set_fader(float v);
+    // Shows the switch on or off without a command reaching the track.
+    void set_crossfade_selected(bool on);
+    bool is_crossfade_selected() const { return crossfade_switch.get_value() > 0.5f; }
+    void on_command(t_command command) override;
+    // A press makes the track the active one.
+    void handle_event(t_mouseevent* event) override;
+    // No argument sets 0, a number the value, "preview" answers with the
+    // track's picture; other strings are not handled.
+    bool receive_osc(const osc::ReceivedMessage& message, const wxString& message_id) override;
+
+    // ---- compositing ----
+    // The program is generated anew at the next composition.
+    void mark_changed() { rebuild_shader = true; }
+    bool needs_rebuild() const { return rebuild_shader; }
+    // Generates, compiles and links the compositing program. A program that
+    // fails to link is reported and dropped; the last good one stays.
+    void build_shader_source();
+    // The layers, bottom to top, into a fresh pooled texture of the render
+    // size.
+    void compose_layers();
+    GLuint get_texture() const { return texture; }
+    const std::string& get_fragment_source() const { return fragment_source; }
+    GLuint get_program() const { return program.get(); }
+    static std::string declare_layer_uniforms(int slot);
+    // The blend template of the mode, clamped to the table, with the
+    // placeholders replaced for the slot; empty without a table.
+    static std::string blend_expression(int mode, int slot);
+    static std::string vertex_source();
+    void update_preview() override;
+
+    zvt_button raise_button;
+    zvt_button lower_button;
+    zvt_listbox mode_list{0};
+    zvt_trackchoice crossfade_switch;
+    zvt_scrollbar fader;
+
 private:
+    // Through the track manager, which also tells the OSC side.
+    void mark_changed_by_manager();
+    void build_fragment_source();
+    // Binds each slot's layer on its unit; units of empty slots are switched
+    // off, layers without a picture bind the black texture.
+    void bind_layers();
+
+    bool rebuild_shader = true;
+    int mode_kind = 3;
+    int last_mode = none;
+    int active_layer = none;
+    std::array<zvt_wptr<zvt_layer>, slot_count> layer_slots;
+    std::unique_ptr<FramebufferObject> framebuffer;
+    GLuint texture = 0;
+    zvt_glprogram program;
+    std::string fragment_source;
     std::set<zvt_wptr<zvt_layer>> transform_set;
+    std::vector<zvt_wptr<zvt_layer>> pending_removals;
 };

@@ -1,13 +1,94 @@
 #pragma once
-// The track manager: the three tracks of layers and the active track. One
-// instance, kept in global_trackmanager and drawn as a top-level widget; the
-// receiver address "/zvt/trackmanager" names it.
+// The track manager: the three tracks of layers in their list order, the
+// active track (the one new layers go to and the layer manager shows), the
+// crossfade pair whose faders move opposite ways, and the table of layer
+// blend modes. One instance, kept in global_trackmanager and drawn as a
+// top-level widget; the receiver address "/zvt/trackmanager" names it.
+// GUI thread only.
 
+#include "composition/zvt_layermodes.h"
+#include "core/zvt_wptr.h"
 #include "widgets/zvt_widget.h"
+
+#include <deque>
+#include <vector>
+
+class zvt_clip;
+class zvt_layer;
+class zvt_track;
 
 class zvt_trackmanager : public zvt_widget {
 public:
-    zvt_trackmanager() = default;
+    static constexpr int track_count = 3;
+
+    // Makes the tracks "/zvt/track/1" to "/zvt/track/3", the last one
+    // active, and pairs the last two for crossfading when
+    // "crossfadeonstart" is on.
+    zvt_trackmanager();
+    ~zvt_trackmanager() override;
 
     zvt_wtype get_type() const override { return WT_TRACKMANAGER; }
+
+    // ---- tracks ----
+    // Empty outside the list.
+    zvt_wptr<zvt_track> get_track(int index) const;
+    zvt_wptr<zvt_track> get_active_track() const { return get_track(active_track); }
+    int get_active_track_index() const { return active_track; }
+    // 0 for a track not in the list.
+    int index_of_track(const zvt_wptr<zvt_track>& track) const;
+    bool is_active_track(const zvt_wptr<zvt_track>& track) const;
+    // Hides the active track's layers and shows the new one's.
+    void activate_track(const zvt_wptr<zvt_track>& track);
+    // The index clamped as an unsigned number: a negative one is the last.
+    void set_active_track(int index);
+    // Exchanges the track with its successor (up) or predecessor, cyclically.
+    void move_track(const zvt_wptr<zvt_track>& track, bool up);
+
+    // ---- layers ----
+    // On the active track; the slot as zvt_track::add_layer takes it.
+    zvt_wptr<zvt_layer> add_layer_for_clip(const zvt_wptr<zvt_clip>& clip, int slot);
+    zvt_wptr<zvt_layer> add_layer_to_track(int track, const zvt_wptr<zvt_clip>& clip, int slot);
+    bool remove_layer(const zvt_wptr<zvt_track>& track, const zvt_wptr<zvt_layer>& layer);
+    // The active track first, then every track in list order.
+    bool remove_layer_anywhere(const zvt_wptr<zvt_layer>& layer);
+    // On the active track, carried out at its next draw.
+    bool queue_layer_removal(const zvt_wptr<zvt_layer>& layer);
+    bool delete_layer(int slot);
+    void clear_active_track();
+    void select_layer(int slot);
+    int active_layer_index() const;
+    zvt_wptr<zvt_layer> get_layer(int slot) const;
+    void swap_layers(int a, int b);
+    int count_layers() const;
+    int free_layer_slots() const { return max_layers() - count_layers(); }
+    int max_layers() const;
+    // The track rebuilds its shader before its next composition and the
+    // OSC side sends its state; nothing while the program closes.
+    void mark_track_changed(const zvt_wptr<zvt_track>& track);
+
+    // ---- crossfade ----
+    void crossfade_select(const zvt_wptr<zvt_track>& track);
+    // The other track of a complete pair gets the fader 1 - value.
+    void crossfade_follow(const zvt_wptr<zvt_track>& track, float value);
+    const std::deque<zvt_wptr<zvt_track>>& get_crossfade_pair() const { return crossfade_pair; }
+
+    // ---- blend modes ----
+    // Read from the bundle's mode list at the first use; a list that cannot
+    // be read is reported then and leaves the table empty.
+    const zvt_layermodes& get_modes();
+    std::size_t get_mode_count() { return get_modes().size(); }
+    // The name at the index clamped to the table; empty without a table.
+    wxString get_mode_name(int index);
+
+    // Each track one row of the manager's box, the active one in front.
+    void draw() override;
+
+private:
+    zvt_track* active() const { return get_track(active_track).get(); }
+
+    std::vector<zvt_wptr<zvt_track>> tracks;
+    zvt_layermodes modes;
+    bool modes_read = false;
+    int active_track = track_count - 1;
+    std::deque<zvt_wptr<zvt_track>> crossfade_pair;
 };

@@ -1,8 +1,11 @@
 #include "zvt_registryscope.h"
+#include "zvt_tempresources.h"
 #include "zvt_widgetprobe.h"
 
 #include "composition/zvt_layer.h"
 #include "composition/zvt_track.h"
+#include "core/zvt_config.h"
+#include "core/zvt_singleton.h"
 #include "widgets/zvt_layerslider.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +24,9 @@ protected:
             track.set_transform_set_member(zvt_wptr<zvt_layer>(layer), true);
     }
 
+    // Layers read their mode defaults from the settings.
+    zvt_tempresources resources{"layerslider"};
+    Singleton<zvt_config>::scoped store;
     zvt_registryscope registry;
     zvt_track track;
     zvt_layer a, b, c, loose;
@@ -32,9 +38,9 @@ TEST_F(zvt_layerslider_test, AValueReachesTheSameSliderOfEveryChainedLayerOnly) 
     for (zvt_layer* layer : {&a, &b, &c}) {
         EXPECT_FLOAT_EQ(layer->opacity_slider.get_value(), 0.3f);
         EXPECT_FLOAT_EQ(layer->rotation_slider.get_value(), 0.9f);
-        EXPECT_FLOAT_EQ(layer->scale_slider.get_value(), 0.5f);
+        EXPECT_FLOAT_EQ(layer->scale_slider.get_value(), loose.scale_slider.get_value());
     }
-    EXPECT_FLOAT_EQ(loose.opacity_slider.get_value(), 0.5f);
+    EXPECT_FLOAT_EQ(loose.opacity_slider.get_value(), 1.0f);
 
     // A loose layer's value stays its own, and so does a layer that left.
     loose.opacity_slider.set_value(0.1f);
@@ -76,19 +82,29 @@ TEST_F(zvt_layerslider_test, LinksFollowTheTargetAndTheTrack) {
     slider.set_value(0.0f);
     for (zvt_layer* layer : {&b, &c})
         for (int id : {4, 5, 6, 7, 8, 11})
-            EXPECT_FLOAT_EQ(layer->transform_slider(id)->get_value(), 0.5f);
+            EXPECT_FLOAT_EQ(layer->transform_slider(id)->get_value(),
+                            loose.transform_slider(id)->get_value());
     EXPECT_EQ(a.transform_slider(3), nullptr);
 }
 
 TEST_F(zvt_layerslider_test, AChainedLayerThatDiedIsSkipped) {
     auto gone = std::make_unique<zvt_layer>();
-    gone->set_track(zvt_wptr<zvt_track>(&track));
     zvt_wptr<zvt_layer> link(gone.get());
     track.set_transform_set_member(link, true);
+    // Without its track the dying layer cannot take itself out of the set.
     gone.reset();
     a.scale_slider.set_value(0.25f);
     EXPECT_FLOAT_EQ(b.scale_slider.get_value(), 0.25f);
     EXPECT_TRUE(track.is_transform_set_member(link));
+}
+
+TEST_F(zvt_layerslider_test, ADyingLayerLeavesItsTracksTransformSet) {
+    auto gone = std::make_unique<zvt_layer>();
+    gone->set_track(zvt_wptr<zvt_track>(&track));
+    zvt_wptr<zvt_layer> link(gone.get());
+    track.set_transform_set_member(link, true);
+    gone.reset();
+    EXPECT_FALSE(track.is_transform_set_member(link));
 }
 
 } // namespace

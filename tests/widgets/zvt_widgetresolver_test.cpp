@@ -302,6 +302,8 @@ TEST_F(zvt_resolver_test, GetAddressOfAnEmptyPointerIsAProgrammingError) {
 // With model objects that offer none of their parts, and without any, the
 // forms below them name nothing and the rest still works.
 TEST(zvt_resolver_bare, ObjectsWithoutPartsNameNothingBelowThemselves) {
+    // The track manager reads its start-up settings.
+    zvt_tempresources resources("resolverbare");
     zvt_registryscope registry;
     zvt_trackmanager tracks;
     zvt_render render;

@@ -1,0 +1,216 @@
+#include "composition/zvt_trackmanager.h"
+
+#include "composition/zvt_layer.h"
+#include "composition/zvt_track.h"
+#include "control/zvt_osc.h"
+#include "core/zvt_config.h"
+#include "core/zvt_errorreport.h"
+#include "core/zvt_globals.h"
+#include "core/zvt_range.h"
+#include "core/zvt_singleton.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+
+zvt_trackmanager::zvt_trackmanager() {
+    for (int i = 0; i < track_count; ++i) {
+        zvt_track* track = new zvt_track();
+        tracks.emplace_back(track);
+        track->set_name(wxString::Format("/zvt/track/%d", i + 1));
+    }
+    Singleton<zvt_config>::scoped store;
+    if (store->get_bool("/windows/misc/", "crossfadeonstart", true)) {
+        for (int i : {track_count - 1, track_count - 2}) {
+            zvt_track* track = tracks[std::size_t(i)].get();
+            track->set_value(i == track_count - 1 ? 1.0f : 0.0f);
+            crossfade_select(tracks[std::size_t(i)]);
+            track->set_crossfade_selected(true);
+        }
+    }
+    active()->set_value(1.0f);
+}
+
+zvt_trackmanager::~zvt_trackmanager() {
+    crossfade_pair.clear();
+    for (const zvt_wptr<zvt_track>& track : std::vector<zvt_wptr<zvt_track>>(tracks))
+        delete track.get();
+}
+
+zvt_wptr<zvt_track> zvt_trackmanager::get_track(int index) const {
+    return index >= 0 && index < int(tracks.size()) ? tracks[std::size_t(index)] : zvt_wptr<zvt_track>();
+}
+
+int zvt_trackmanager::index_of_track(const zvt_wptr<zvt_track>& track) const {
+    for (std::size_t i = 0; i < tracks.size(); ++i)
+        if (track.get() && tracks[i].get() == track.get())
+            return int(i);
+    return 0;
+}
+
+bool zvt_trackmanager::is_active_track(const zvt_wptr<zvt_track>& track) const {
+    return track.get() && track.get() == active();
+}
+
+void zvt_trackmanager::activate_track(const zvt_wptr<zvt_track>& track) {
+    if (zvt_track* previous = active())
+        previous->set_layers_visible(false);
+    for (std::size_t i = 0; i < tracks.size(); ++i)
+        if (track.get() && tracks[i].get() == track.get()) {
+            active_track = int(i);
+            track->set_layers_visible(true);
+        }
+}
+
+void zvt_trackmanager::set_active_track(int index) {
+    const unsigned last = unsigned(tracks.size()) - 1;
+    const unsigned chosen = std::min(unsigned(index), last);
+    if (zvt_track* previous = active())
+        previous->set_layers_visible(false);
+    active_track = int(chosen);
+    active()->set_layers_visible(true);
+}
+
+void zvt_trackmanager::move_track(const zvt_wptr<zvt_track>& track, bool up) {
+    int j = -1;
+    for (std::size_t i = 0; i < tracks.size(); ++i)
+        if (track.get() && tracks[i].get() == track.get())
+            j = int(i);
+    if (j < 0)
+        return;
+    const int last = int(tracks.size()) - 1;
+    int neighbour = up ? j + 1 : j - 1;
+    if (neighbour > last)
+        neighbour = 0;
+    if (neighbour < 0)
+        neighbour = last;
+    std::swap(tracks[std::size_t(j)], tracks[std::size_t(neighbour)]);
+}
+
+zvt_wptr<zvt_layer> zvt_trackmanager::add_layer_for_clip(const zvt_wptr<zvt_clip>& clip, int slot) {
+    return active()->add_layer(clip, slot);
+}
+
+zvt_wptr<zvt_layer> zvt_trackmanager::add_layer_to_track(int track, const zvt_wptr<zvt_clip>& clip,
+                                                         int slot) {
+    zvt_track* target = get_track(track).get();
+    return target ? target->add_layer(clip, slot) : zvt_wptr<zvt_layer>();
+}
+
+bool zvt_trackmanager::remove_layer(const zvt_wptr<zvt_track>& track, const zvt_wptr<zvt_layer>& layer) {
+    if (!track.get() || !layer.get())
+        return false;
+    return track->remove_layer(layer);
+}
+
+bool zvt_trackmanager::remove_layer_anywhere(const zvt_wptr<zvt_layer>& layer) {
+    if (!layer.get())
+        return false;
+    if (active()->remove_layer(layer))
+        return true;
+    for (const zvt_wptr<zvt_track>& track : tracks)
+        if (track->remove_layer(layer))
+            return true;
+    return false;
+}
+
+bool zvt_trackmanager::queue_layer_removal(const zvt_wptr<zvt_layer>& layer) {
+    return active()->queue_layer_removal(layer);
+}
+
+bool zvt_trackmanager::delete_layer(int slot) {
+    return active()->delete_layer(slot);
+}
+
+void zvt_trackmanager::clear_active_track() {
+    active()->clear_layers();
+}
+
+void zvt_trackmanager::select_layer(int slot) {
+    active()->set_active_layer(slot);
+}
+
+int zvt_trackmanager::active_layer_index() const {
+    return active()->get_active_layer_index();
+}
+
+zvt_wptr<zvt_layer> zvt_trackmanager::get_layer(int slot) const {
+    return active()->get_layer(slot);
+}
+
+void zvt_trackmanager::swap_layers(int a, int b) {
+    active()->swap_layers(a, b);
+}
+
+int zvt_trackmanager::count_layers() const {
+    return int(active()->count_layers());
+}
+
+int zvt_trackmanager::max_layers() const {
+    return active()->max_layers();
+}
+
+void zvt_trackmanager::mark_track_changed(const zvt_wptr<zvt_track>& track) {
+    if (shutting_down || !track.get())
+        return;
+    if (global_osc)
+        global_osc->state_pending = true;
+    track->mark_changed();
+}
+
+void zvt_trackmanager::crossfade_select(const zvt_wptr<zvt_track>& track) {
+    const auto in_pair = std::find(crossfade_pair.begin(), crossfade_pair.end(), track);
+    if (crossfade_pair.size() < 2) {
+        if (in_pair == crossfade_pair.end())
+            crossfade_pair.push_back(track);
+        return;
+    }
+    if (in_pair == crossfade_pair.end()) {
+        if (zvt_track* front = crossfade_pair.front().get())
+            front->set_crossfade_selected(false);
+        crossfade_pair.pop_front();
+        crossfade_pair.push_back(track);
+        return;
+    }
+    for (const zvt_wptr<zvt_track>& other : tracks)
+        if (other != track)
+            other->set_crossfade_selected(false);
+    crossfade_pair.clear();
+}
+
+void zvt_trackmanager::crossfade_follow(const zvt_wptr<zvt_track>& track, float value) {
+    if (crossfade_pair.size() != 2)
+        return;
+    zvt_track* partner =
+        (crossfade_pair.front() == track ? crossfade_pair.back() : crossfade_pair.front()).get();
+    if (partner)
+        partner->set_fader(1.0f - value);
+}
+
+const zvt_layermodes& zvt_trackmanager::get_modes() {
+    if (!modes_read && !modes.load(zvt_layermodes::default_path()))
+        report_error("Layer modes file corrupt, please re-install");
+    modes_read = true;
+    return modes;
+}
+
+wxString zvt_trackmanager::get_mode_name(int index) {
+    if (get_modes().size() == 0)
+        return wxString();
+    return modes.get_names()[std::size_t(CLAMP(index, 0, int(modes.size()) - 1))];
+}
+
+void zvt_trackmanager::draw() {
+    glPushMatrix();
+    glTranslatef(bbox.x1, bbox.y1, 0.0f);
+    glScalef(bbox.x2 - bbox.x1, (bbox.y2 - bbox.y1) / float(tracks.size()), 1.0f);
+    for (const zvt_wptr<zvt_track>& track : tracks) {
+        glPushMatrix();
+        if (!is_active_track(track))
+            glTranslatef(0.0f, 0.0f, 1.0f);
+        track->draw();
+        glPopMatrix();
+        glTranslatef(0.0f, 1.0f, 0.1f);
+    }
+    glPopMatrix();
+}

@@ -1,0 +1,104 @@
+#include "zvt_tracktest.h"
+
+#include "core/Zentravis_01.h"
+#include "effects/FramebufferObject.h"
+#include "media/zvt_texturepool.h"
+
+#include <wx/filefn.h>
+#include <wx/filesys.h>
+#include <wx/fs_zip.h>
+
+#include <fstream>
+#include <iterator>
+
+// After the toolkit: its Windows type stand-ins confuse the toolkit headers.
+#include <FreeImage.h>
+
+void zvt_tracktest::SetUp() {
+    zvt_gltest::SetUp();
+    if (HasFatalFailure())
+        return;
+    // The program registers the zip file system at start-up; packs are read through it.
+    static const bool zip_handler = (wxFileSystem::AddHandler(new wxZipFSHandler), true);
+    (void)zip_handler;
+    const std::string packs = resources.path() + "effects/";
+    wxMkdir(packs);
+    for (const char* name : {"0-No-Effect", "sys_SlowMotion", "sys_yuv420bgra", "sys_jitter"}) {
+        const std::string from = std::string(ZVT_BUNDLE_DIR) + "/Resources/effects/" + name + ".fxpack";
+        ASSERT_TRUE(wxCopyFile(from, packs + name + ".fxpack")) << from;
+    }
+    std::ifstream shipped(std::string(ZVT_SOURCE_DIR) + "/Resources/layer-wipe-track/layermodes.txt");
+    write_modes(std::string(std::istreambuf_iterator<char>(shipped), std::istreambuf_iterator<char>()));
+    cache = std::make_unique<zvt_globalmediacache>();
+    global_mediacache = cache.get();
+    effects = std::make_unique<zvt_effectmanager>();
+    global_effectmanager = effects.get();
+    frame_time_ms = 0;
+    make_manager();
+}
+
+void zvt_tracktest::TearDown() {
+    global_trackmanager = nullptr;
+    manager.reset();
+    clips.clear();
+    FramebufferObject::unbind();
+    glDrawBuffer(GL_BACK);
+    glReadBuffer(GL_BACK);
+    global_effectmanager = nullptr;
+    effects.reset();
+    global_mediacache = nullptr;
+    cache.reset();
+}
+
+void zvt_tracktest::write_modes(const std::string& text) {
+    if (!wxDirExists(resources.path() + "layer-wipe-track"))
+        wxMkdir(resources.path() + "layer-wipe-track");
+    zvt_testenv::write_file(resources.path() + "layer-wipe-track/layermodes.txt", text);
+}
+
+void zvt_tracktest::make_manager() {
+    global_trackmanager = nullptr;
+    manager.reset();
+    manager = std::make_unique<zvt_trackmanager>();
+    global_trackmanager = manager.get();
+}
+
+zvt_clip& zvt_tracktest::make_clip() {
+    clips.push_back(std::make_unique<zvt_clip>());
+    return *clips.back();
+}
+
+zvt_clip& zvt_tracktest::picture_clip(unsigned char r1, unsigned char g1, unsigned char b1, unsigned char r2,
+                                      unsigned char g2, unsigned char b2, int width, int height) {
+    const std::string path = folder + "picture" + std::to_string(picture_count++) + ".png";
+    FIBITMAP* bitmap = FreeImage_Allocate(width, height, 24);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const bool left = x < width / 2;
+            RGBQUAD colour{};
+            colour.rgbRed = left ? r1 : r2;
+            colour.rgbGreen = left ? g1 : g2;
+            colour.rgbBlue = left ? b1 : b2;
+            FreeImage_SetPixelColor(bitmap, unsigned(x), unsigned(y), &colour);
+        }
+    EXPECT_TRUE(FreeImage_Save(FIF_PNG, bitmap, path.c_str()));
+    FreeImage_Unload(bitmap);
+    zvt_clip& clip = make_clip();
+    EXPECT_TRUE(clip.open_media_file(path)) << path;
+    return clip;
+}
+
+void zvt_tracktest::compose(zvt_track& t) {
+    ++frame_counter;
+    for (int slot = 0; slot < t.max_layers(); ++slot)
+        if (zvt_layer* layer = t.get_layer(slot).get())
+            layer->render_clip();
+    t.compose_layers();
+}
+
+zvt_rgba zvt_tracktest::track_pixel(zvt_track& t, float u, float v) {
+    int ow = 0;
+    int oh = 0;
+    zvtApp::query_outwin_size(ow, oh);
+    return texel(t.get_texture(), int(u * float(ow)), int(v * float(oh)));
+}

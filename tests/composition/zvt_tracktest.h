@@ -1,0 +1,60 @@
+#pragma once
+// The fixture of the layer and track tests: the shared OpenGL context,
+// settings in a temporary Resources folder holding the bundle's layer mode
+// list, a widget registry, a media cache, an effects manager with the
+// system packs, and a track manager as global_trackmanager. Clips play
+// pictures the tests make.
+
+#include "clips/zvt_clip.h"
+#include "composition/zvt_layer.h"
+#include "composition/zvt_track.h"
+#include "composition/zvt_trackmanager.h"
+#include "core/zvt_config.h"
+#include "core/zvt_globals.h"
+#include "core/zvt_heapmanager.h"
+#include "core/zvt_singleton.h"
+#include "effects/zvt_effectmanager.h"
+#include "media/zvt_globalmediacache.h"
+#include "zvt_gltestcontext.h"
+#include "zvt_registryscope.h"
+#include "zvt_tempresources.h"
+#include "zvt_testenv.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class zvt_tracktest : public zvt_gltest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes the mode list the manager reads when it is made.
+    void write_modes(const std::string& text);
+    // A new track manager as global_trackmanager.
+    void make_manager();
+    // A clip, deleted by TearDown after the manager.
+    zvt_clip& make_clip();
+    // A clip playing a width x height picture, left half (r1, g1, b1), right
+    // half (r2, g2, b2).
+    zvt_clip& picture_clip(unsigned char r1, unsigned char g1, unsigned char b1, unsigned char r2,
+                           unsigned char g2, unsigned char b2, int width = 64, int height = 32);
+    zvt_track& track(int index = 0) { return *manager->get_track(index).get(); }
+    // One paint's worth of work for the track: its layers' clips render,
+    // then it composes.
+    void compose(zvt_track& t);
+    // The composed picture at the fraction of the output area.
+    zvt_rgba track_pixel(zvt_track& t, float u, float v);
+    int error_count() { return store->get_int("/stability/", "allerrcount", 0); }
+
+    zvt_tempresources resources{"tracks"};
+    Singleton<zvt_config>::scoped store;
+    Singleton<zvt_heapmanager>::scoped heap;
+    zvt_registryscope registry;
+    std::string folder = zvt_testenv::make_temp_dir("trackfiles") + "/";
+    std::unique_ptr<zvt_globalmediacache> cache;
+    std::unique_ptr<zvt_effectmanager> effects;
+    std::vector<std::unique_ptr<zvt_clip>> clips;
+    std::unique_ptr<zvt_trackmanager> manager;
+    int picture_count = 0;
+};
