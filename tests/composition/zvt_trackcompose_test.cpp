@@ -1,0 +1,128 @@
+#include "zvt_logcapture.h"
+#include "zvt_tracktest.h"
+
+#include <cstdlib>
+
+namespace {
+
+using compose_test = zvt_tracktest;
+
+bool near(const zvt_rgba& pixel, int r, int g, int b) {
+    return std::abs(pixel.r - r) <= 2 && std::abs(pixel.g - g) <= 2 && std::abs(pixel.b - b) <= 2 &&
+           pixel.a == 255;
+}
+
+TEST_F(compose_test, TheFragmentShaderDeclaresAndBlendsTheFilledSlotsOnly) {
+    zvt_track& t = track(0);
+    compose(t);
+    EXPECT_EQ(t.get_fragment_source(), "\n"
+                                       "void main()\n"
+                                       "{\n"
+                                       "\tvec4 c = vec4(0.0,0.0,0.0,1.0);\n"
+                                       "\tgl_FragColor = c;\n"
+                                       "}\n"
+                                       "\n");
+    EXPECT_TRUE(near(track_pixel(t, 0.5f, 0.5f), 0, 0, 0));
+
+    t.add_layer(zvt_wptr<zvt_clip>(), 0);
+    t.add_layer(zvt_wptr<zvt_clip>(), 2)->mode_list.select(99); // beyond the table: the last mode
+    compose(t);
+    EXPECT_EQ(t.get_fragment_source(),
+              "\n"
+              "uniform sampler2D L0;\n"
+              "uniform float opacityL0;\n"
+              "uniform sampler2D L2;\n"
+              "uniform float opacityL2;\n"
+              "void main()\n"
+              "{\n"
+              "\tvec4 c = vec4(0.0,0.0,0.0,1.0);\n"
+              "\tc = mix(c, texture2D(L0,gl_TexCoord[0].xy), opacityL0);\n"
+              "\tc = mix(c, vec4(texture2D(L2,gl_TexCoord[2].xy).rgb, 1.0), opacityL2 * "
+              "texture2D(L2,gl_TexCoord[2].xy).a);\n"
+              "\tgl_FragColor = c;\n"
+              "}\n"
+              "\n");
+    EXPECT_NE(t.get_program(), 0u);
+}
+
+TEST_F(compose_test, ALayerIsMixedByItsOpacity) {
+    zvt_track& t = track(0);
+    zvt_clip& red = picture_clip(255, 0, 0, 255, 0, 0);
+    const zvt_wptr<zvt_layer> layer = t.add_layer(zvt_wptr<zvt_clip>(&red), 0);
+    compose(t);
+    EXPECT_TRUE(near(track_pixel(t, 0.5f, 0.5f), 255, 0, 0))
+        << testing::PrintToString(track_pixel(t, 0.5f, 0.5f));
+    layer->opacity_slider.set_value(0.5f);
+    compose(t);
+    EXPECT_TRUE(near(track_pixel(t, 0.5f, 0.5f), 128, 0, 0))
+        << testing::PrintToString(track_pixel(t, 0.5f, 0.5f));
+
+    // Above it, a clip without media shows black, not the unit's last texture.
+    zvt_clip& empty = make_clip();
+    t.add_layer(zvt_wptr<zvt_clip>(&empty), 1);
+    compose(t);
+    EXPECT_TRUE(near(track_pixel(t, 0.5f, 0.5f), 0, 0, 0))
+        << testing::PrintToString(track_pixel(t, 0.5f, 0.5f));
+}
+
+TEST_F(compose_test, TranslationAndRepeatReachTheTrackPicture) {
+    zvt_track& t = track(0);
+    zvt_clip& two = picture_clip(255, 0, 0, 0, 255, 0);
+    const zvt_wptr<zvt_layer> layer = t.add_layer(zvt_wptr<zvt_clip>(&two), 0);
+    layer->translationx_slider.set_value(0.75f);
+    compose(t);
+    EXPECT_TRUE(near(track_pixel(t, 0.25f, 0.5f), 0, 255, 0))
+        << testing::PrintToString(track_pixel(t, 0.25f, 0.5f));
+    layer->repeatmode_button.set_index(zvt_layer::REPEAT_XY);
+    compose(t);
+    EXPECT_TRUE(near(track_pixel(t, 0.25f, 0.5f), 255, 0, 0))
+        << testing::PrintToString(track_pixel(t, 0.25f, 0.5f));
+}
+
+TEST_F(compose_test, ChangesOfOneFrameLinkOnce) {
+    zvt_track& t = track(0);
+    t.add_layer(zvt_wptr<zvt_clip>(), 0);
+    const zvt_wptr<zvt_layer> other = t.add_layer(zvt_wptr<zvt_clip>(), 1);
+    compose(t);
+    const GLuint first = t.get_program();
+    compose(t);
+    EXPECT_EQ(t.get_program(), first);
+    EXPECT_FALSE(t.needs_rebuild());
+
+    // A new blend mode and a deletion in one frame.
+    t.get_layer(0)->mode_list.select(1);
+    manager->mark_track_changed(manager->get_track(0));
+    t.delete_layer(1);
+    EXPECT_TRUE(t.needs_rebuild());
+    compose(t);
+    EXPECT_FALSE(t.needs_rebuild());
+    const GLuint second = t.get_program();
+    EXPECT_NE(second, 0u);
+    compose(t);
+    EXPECT_EQ(t.get_program(), second);
+}
+
+TEST_F(compose_test, AProgramThatFailsToLinkIsReportedAndTheLastGoodOneStays) {
+    write_modes("modes\n"
+                "BUFCOL = LAYCOL;//replace\n"
+                "BUFCOL = no_such_thing(LAYCOL);//broken\n");
+    make_manager();
+    zvt_track& t = track(0);
+    zvt_clip& red = picture_clip(255, 0, 0, 255, 0, 0);
+    const zvt_wptr<zvt_layer> layer = t.add_layer(zvt_wptr<zvt_clip>(&red), 0);
+    compose(t);
+    const GLuint good = t.get_program();
+    ASSERT_NE(good, 0u);
+    zvt_logcapture log(false);
+    layer->mode_list.select(1);
+    manager->mark_track_changed(manager->get_track(0));
+    compose(t);
+    compose(t);
+    EXPECT_EQ(t.get_program(), good);
+    EXPECT_EQ(error_count(), 1);
+    EXPECT_TRUE(
+        store->get_string("/stability/", "lasterror", "").StartsWith("Shader compile error in track:/err:"));
+    EXPECT_TRUE(near(track_pixel(t, 0.5f, 0.5f), 255, 0, 0));
+}
+
+} // namespace
