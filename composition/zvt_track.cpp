@@ -11,6 +11,8 @@
 #include "effects/FramebufferObject.h"
 #include "media/zvt_texturepool.h"
 #include "widgets/zvt_layerslider.h"
+#include "widgets/zvt_skin.h"
+#include "widgets/zvt_textcache.h"
 
 #include <osc/OscReceivedElements.h>
 #include <wx/intl.h>
@@ -448,4 +450,92 @@ void zvt_track::compose_layers() {
 void zvt_track::update_preview() {
     compose_layers();
     render_into_preview(texture, preview_size, preview_size);
+}
+
+void zvt_track::draw() {
+    remove_pending_layers();
+    glPushMatrix();
+    glColor3f(0.1f, 0.1f, 0.1f);
+    zvt_widget::draw();
+    const t_widget_extents& mode_box = mode_list.get_bbox();
+    const t_widget_extents& fader_box = fader.get_bbox();
+    if (global_trackmanager && global_trackmanager->is_active_track(zvt_wptr<zvt_track>(this))) {
+        glTranslatef(0.0f, 0.0f, 0.01f);
+        glColor4f(0.3f, 0.0f, 0.0f, 0.8f);
+        glRectf(mode_box.x2, mode_box.y1, fader_box.x1, fader_box.y2);
+        glColor3f(1.0f, 1.0f, 1.0f);
+        glRasterPos3f(mode_box.x2 + 0.05f, fader_box.y2 - 0.15f, 0.01f);
+        const int number = global_trackmanager->index_of_track(zvt_wptr<zvt_track>(this)) + 1;
+        draw_text(wxString::Format("Track %d active", number), 9);
+    }
+    const float w = fader_box.x2 - fader_box.x1;
+    glTranslatef(0.0f, 0.0f, 0.01f);
+    draw_picture(bbox.x1 + w, bbox.x2 - w);
+    draw_buttons(bbox.x1 + w, bbox.x2 - w);
+    glTranslatef(0.0f, 0.0f, 0.01f);
+    glColor3f(0.6f, 0.6f, 0.6f);
+    mode_list.draw();
+    glColor3f(0.8f, 0.8f, 0.8f);
+    glBegin(GL_LINES);
+    glVertex2f(mode_box.x2, mode_box.y1);
+    glVertex2f(mode_box.x2, mode_box.y2);
+    glEnd();
+    glTranslatef(0.0f, 0.0f, 0.01f);
+    glColor3f(0.25f, 0.25f, 0.25f);
+    fader.draw();
+    glPopMatrix();
+}
+
+// The picture of the last composition over the rectangle between the fader
+// widths, showing the render picture's part of its texture.
+void zvt_track::draw_picture(float x1, float x2) const {
+    if (!texture)
+        return;
+    int rw = 0;
+    int rh = 0;
+    zvtApp::get_render_resolution(rw, rh);
+    double s = 0.0;
+    double t = 0.0;
+    zvtApp::pow2_texcoords(rw, rh, s, t);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glBegin(GL_QUADS);
+    glTexCoord2d(0.0, 0.0);
+    glVertex2f(x1, bbox.y1);
+    glTexCoord2d(0.0, t);
+    glVertex2f(x1, bbox.y2);
+    glTexCoord2d(s, t);
+    glVertex2f(x2, bbox.y2);
+    glTexCoord2d(s, 0.0);
+    glVertex2f(x2, bbox.y1);
+    glEnd();
+    glDisable(GL_TEXTURE_2D);
+}
+
+void zvt_track::draw_buttons(float picture_x1, float picture_x2) {
+    const t_widget_extents& switch_box = crossfade_switch.get_bbox();
+    const float step = switch_box.x2 - switch_box.x1;
+    glPushMatrix();
+    glDisable(GL_DEPTH_TEST);
+    glTranslatef(picture_x1 + (picture_x2 - picture_x1) * 0.3f, mode_list.get_bbox().y1, 1.0f);
+    const float grey = is_crossfade_selected() ? 0.6f : 0.4f;
+    glColor3f(grey, grey, grey);
+    crossfade_switch.draw_with_frame();
+    for (zvt_button* button : {&raise_button, &lower_button}) {
+        glTranslatef(step, 0.0f, 0.0f);
+        glColor3f(0.6f, 0.6f, 0.6f);
+        button->draw_with_frame();
+        const t_widget_extents& box = button->get_bbox();
+        glPushMatrix();
+        glTranslatef(box.x1, box.y1, 0.0f);
+        glScalef(box.x2 - box.x1, box.y2 - box.y1, 1.0f);
+        if (button == &raise_button)
+            draw_track_sprite_1();
+        else
+            draw_track_sprite_2();
+        glPopMatrix();
+    }
+    glEnable(GL_DEPTH_TEST);
+    glPopMatrix();
 }

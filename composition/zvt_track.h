@@ -80,9 +80,6 @@ public:
     // The layer is removed at the track's next draw, outside the event
     // handling that asked for it; false for an empty layer.
     bool queue_layer_removal(const zvt_wptr<zvt_layer>& layer);
-    // The removals asked for since the last draw, the latest first.
-    void remove_pending_layers();
-    std::size_t pending_removal_count() const { return pending_removals.size(); }
     void set_layers_visible(bool flag);
 
     // ---- transform set ----
@@ -128,6 +125,9 @@ public:
     static std::string blend_expression(int mode, int slot);
     static std::string vertex_source();
     void update_preview() override;
+    // The row: first the removals asked for since the last draw, then the
+    // box, the active marker, the composed picture and the controls.
+    void draw() override;
 
     zvt_button raise_button;
     zvt_button lower_button;
@@ -136,12 +136,16 @@ public:
     zvt_scrollbar fader;
 
 private:
+    // The removals asked for since the last draw, the latest first.
+    void remove_pending_layers();
     // Through the track manager, which also tells the OSC side.
     void mark_changed_by_manager();
     void build_fragment_source();
     // Binds each slot's layer on its unit; units of empty slots are switched
     // off, layers without a picture bind the black texture.
     void bind_layers();
+    void draw_picture(float x1, float x2) const;
+    void draw_buttons(float picture_x1, float picture_x2);
 
     bool rebuild_shader = true;
     int mode_kind = 3;

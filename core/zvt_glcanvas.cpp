@@ -288,6 +288,16 @@ wxString zvtGLCanvas::check_extensions() {
     for (const char* name : needed)
         if (!glewGetExtension(name))
             missing += wxString("Driver does not support neccessary OpenGL Extension ") + name;
+    // A track composes its eight layers in one pass, one texture unit each.
+    GLint units = 0;
+    GLint coords = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
+    glGetIntegerv(GL_MAX_TEXTURE_COORDS, &coords);
+    if (units < 8 || coords < 8)
+        missing +=
+            wxString::Format("Driver offers %d texture units and %d texture coordinate sets; the eight "
+                             "layers of a track need 8 of each",
+                             int(units), int(coords));
     return missing;
 }
 

@@ -77,7 +77,7 @@ TEST_F(track_test, DeletingSwappingAndQueuedRemovals) {
     EXPECT_TRUE(manager->queue_layer_removal(a));
     EXPECT_FALSE(manager->queue_layer_removal(zvt_wptr<zvt_layer>()));
     EXPECT_NE(a.get(), nullptr);
-    t.remove_pending_layers();
+    t.draw();
     EXPECT_EQ(a.get(), nullptr);
     EXPECT_EQ(t.count_layers(), 1u);
     EXPECT_FALSE(manager->remove_layer_anywhere(a));
