@@ -10,6 +10,7 @@
 #include "core/zvt_singleton.h"
 #include "media/zvt_cached_media.h"
 #include "widgets/t_value_animation.h"
+#include "widgets/zvt_widgetregistry.h"
 
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -316,6 +317,67 @@ void zvt_layer::place_pivots(bool x, bool y) {
         const float py = CLAMP((0.5f - get_translation_y() + 0.5f / d) * h, bbox.y1 + 0.5f, bbox.y2 - 0.5f);
         pivot_right.transY = py;
         pivot_left.transY = py;
+    }
+}
+
+void zvt_layer::on_command(t_command command) {
+    if (!clip.get())
+        return;
+    const int id = int(command.command_id);
+    const zvt_mousekind kind = command.mouse_kind();
+    const zvt_wptr<zvt_layer> self(this);
+    if (id == CONTROL_RESET && kind == zvt_mousekind::release) {
+        reset_transform();
+    } else if ((id == CONTROL_PIVOT_RIGHT || id == CONTROL_PIVOT_LEFT) &&
+               (kind == zvt_mousekind::drag || kind == zvt_mousekind::release)) {
+        const float w = bbox.x2 - bbox.x1;
+        const float px = id == CONTROL_PIVOT_RIGHT ? pivot_right.transX : pivot_left.transX;
+        const float d = std::fabs(px - (0.5f - get_translation_x()) * w) / (w * 0.5f);
+        scale_slider.set_value(std::pow((1.0f / d) / 20.0f, 0.2f));
+        place_pivots(true, true);
+    } else if (id == CONTROL_MODE && int(command.kind) == 4) {
+        mark_track_changed();
+    } else if (id == CONTROL_DELETE && kind == zvt_mousekind::release && global_trackmanager) {
+        global_trackmanager->queue_layer_removal(self);
+    }
+    if (zvt_track* owner = track.get())
+        owner->set_transform_set_member(self, chain_choice.get_value() > 0.5f);
+    if (kind == zvt_mousekind::press)
+        if (zvt_layerslider* pressed = transform_slider(id))
+            value_field.bind(zvt_wptr<zvt_widget>(pressed));
+}
+
+void zvt_layer::handle_event(t_mouseevent* event) {
+    zvt_widget::handle_event(event);
+    if (!clip.get())
+        return;
+    switch (event->kind) {
+    case zvt_mousekind::press:
+        press_x = float(event->x);
+        press_y = float(event->y);
+        press_translation_x = translationx_slider.get_value();
+        press_translation_y = translationy_slider.get_value();
+        break;
+    case zvt_mousekind::drag:
+        translationx_slider.set_value(press_translation_x -
+                                      (float(event->x) - press_x) /
+                                          ((window_extents.x2 - window_extents.x1) * 2.0f));
+        translationy_slider.set_value(press_translation_y -
+                                      (float(event->y) - press_y) /
+                                          ((window_extents.y2 - window_extents.y1) * 2.0f));
+        place_pivots(true, true);
+        break;
+    case zvt_mousekind::double_click:
+        reset_transform();
+        break;
+    case zvt_mousekind::release: {
+        zvt_widget* target = global_widgetreg ? global_widgetreg->get_drop_target().get() : nullptr;
+        if (target && target != this && target->get_type() == WT_LINKSUNTEN && global_trackmanager)
+            global_trackmanager->queue_layer_removal(zvt_wptr<zvt_layer>(this));
+        break;
+    }
+    default:
+        break;
     }
 }
 

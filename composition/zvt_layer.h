@@ -100,6 +100,17 @@ public:
     // The edge pivots where the picture's edges lie.
     void place_pivots(bool x, bool y);
 
+    // ---- controls and gestures ----
+    // Nothing without a clip. Reset, edge pivots (the scale that puts the
+    // picture's edge under the pivot), a mode set from outside, deletion;
+    // then the Chain check box decides the transform set membership, and a
+    // pressed transform slider takes the value field.
+    void on_command(t_command command) override;
+    // With a clip: a drag moves the translation (a full row width is one
+    // unit of its -1..1 range), a double click resets, a release over the
+    // bottom-left panel removes the layer.
+    void handle_event(t_mouseevent* event) override;
+
     // ---- undo ----
     layerstate get_state() override;
     void set_state(const layerstate& state) override;
@@ -134,6 +145,10 @@ private:
     // Multiplies the scale of the scale mode onto the texture matrix.
     void apply_scale_mode(float mw, float mh, float rw, float rh);
 
+    float press_x = 0.0f;
+    float press_y = 0.0f;
+    float press_translation_x = 0.0f;
+    float press_translation_y = 0.0f;
     zvt_wptr<zvt_clip> clip;
     zvt_wptr<zvt_clip> preloadclip;
     zvt_wptr<zvt_track> track;

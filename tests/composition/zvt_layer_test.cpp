@@ -160,3 +160,63 @@ TEST_F(layer_draw_test, NothingIsBoundWithoutAPicture) {
 }
 
 } // namespace
+
+namespace {
+
+// A layer with a clip on the active track, its row 100 x 50 pixels wide.
+class layer_input_test : public zvt_tracktest {
+protected:
+    void SetUp() override {
+        zvt_tracktest::SetUp();
+        if (HasFatalFailure())
+            return;
+        layer = manager->add_layer_for_clip(zvt_wptr<zvt_clip>(&make_clip()), zvt_track::none);
+    }
+    void mouse(zvt_mousekind kind, int x, int y) {
+        t_mouseevent event;
+        event.kind = kind;
+        event.x = x;
+        event.y = y;
+        event.extents.x2 = 100.0f;
+        event.extents.y2 = 50.0f;
+        layer->handle_event(&event);
+    }
+    zvt_track& active() { return *manager->get_active_track().get(); }
+
+    zvt_wptr<zvt_layer> layer;
+};
+
+TEST_F(layer_input_test, ADoubleClickResets) {
+    layer->translationx_slider.set_value(0.9f);
+    layer->rotation_slider.set_value(0.1f);
+    mouse(zvt_mousekind::double_click, 75, 25);
+    EXPECT_FLOAT_EQ(layer->translationx_slider.get_value(), 0.5f);
+    EXPECT_FLOAT_EQ(layer->rotation_slider.get_value(), 0.5f);
+}
+
+TEST_F(layer_input_test, CommandsResetChainAndDelete) {
+    layer->chain_choice.zvt_widget::set_value(1.0f);
+    layer->on_command(t_command{zvt_layer::SLIDER_OPACITY, 0.5f, 0.0f, 0.0f});
+    EXPECT_TRUE(active().is_transform_set_member(layer));
+    EXPECT_EQ(layer->value_field.get_bound(), &layer->opacity_slider);
+
+    layer->translationx_slider.set_value(0.9f);
+    layer->on_command(t_command{zvt_layer::CONTROL_RESET, 0.0f, 0.0f, 0.0f});
+    EXPECT_FLOAT_EQ(layer->translationx_slider.get_value(), 0.9f);
+    layer->on_command(t_command{zvt_layer::CONTROL_RESET, 0.0f, 0.0f, 1.0f});
+    EXPECT_FLOAT_EQ(layer->translationx_slider.get_value(), 0.5f);
+    // Reset switches the chain off, and the layer leaves the set.
+    EXPECT_FALSE(active().is_transform_set_member(layer));
+
+    // A pivot at the picture's edge keeps the scale; halfway in doubles it.
+    layer->pivot_right.transX = 0.75f * 4.0f;
+    layer->on_command(t_command{zvt_layer::CONTROL_PIVOT_RIGHT, 0.0f, 0.0f, -1.0f});
+    EXPECT_NEAR(layer->get_scale_factor(), 2.0f, 1e-3f);
+
+    layer->on_command(t_command{zvt_layer::CONTROL_DELETE, 0.0f, 0.0f, 1.0f});
+    EXPECT_NE(layer.get(), nullptr);
+    active().draw();
+    EXPECT_EQ(layer.get(), nullptr);
+}
+
+} // namespace
