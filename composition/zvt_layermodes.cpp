@@ -49,6 +49,6 @@ void zvt_layermodes::add_line(const std::string& line) {
         semicolon == std::string::npos ? std::string() : line.substr(0, semicolon + 1);
     // A line too short for its name gives an empty one.
     const std::string name = name_start < line.size() ? line.substr(name_start) : std::string();
-    templates.push_back(wxString::FromUTF8(statement.c_str()));
-    names.push_back(wxString::FromUTF8(name.c_str()));
+    templates.push_back(wxString::FromUTF8(statement.data(), statement.size()));
+    names.push_back(wxString::FromUTF8(name.data(), name.size()));
 }
