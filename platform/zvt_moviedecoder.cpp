@@ -326,6 +326,10 @@ double zvt_moviedecoder::get_duration() const {
     return 0;
 }
 
+int64_t zvt_moviedecoder::get_stated_frame_count() const {
+    return video && video->stream->nb_frames > 0 ? video->stream->nb_frames : 0;
+}
+
 int zvt_moviedecoder::get_pixel_format() const {
     return video ? video->codec->pix_fmt : -1;
 }

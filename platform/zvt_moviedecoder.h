@@ -50,6 +50,8 @@ public:
     double get_frame_rate() const;
     // Seconds.
     double get_duration() const;
+    // Pictures in the picture stream as the file states it; 0 when unknown.
+    int64_t get_stated_frame_count() const;
     // FFmpeg's pixel format of the picture stream (an AVPixelFormat), -1 without one.
     int get_pixel_format() const;
     bool is_yuv420() const;

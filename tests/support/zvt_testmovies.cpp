@@ -76,6 +76,26 @@ std::string odd_sized() {
         "-f lavfi -i color=red:size=321x241:rate=25:duration=1,format=rgb24 -c:v ffv1 -pix_fmt yuv420p");
 }
 
+std::string counted_in(const std::string& extension) {
+    const std::string codec = extension == "mov"   ? "-c:v libx264 -qp 0 -pix_fmt yuv420p -g 25"
+                              : extension == "avi" ? "-c:v mpeg4 -q:v 1 -g 25"
+                                                   : "-c:v mpeg2video -q:v 1 -g 25";
+    return make("counted." + extension, std::string("-f lavfi -i \"") + counted_pictures(10) + "\" " + codec);
+}
+
+std::string variable_rate() {
+    return make("variable.mov", std::string("-f lavfi -i \"") + counted_pictures(10) +
+                                    ",settb=1/1000,setpts='floor(N/2)*80+mod(N\\,2)*30'\""
+                                    " -fps_mode passthrough -video_track_timescale 1000"
+                                    " -c:v libx264 -qp 0 -pix_fmt yuv420p -g 25");
+}
+
+std::string top_red_bottom_blue() {
+    return make("redblue.mov", "-f lavfi -i \"color=red:size=320x240:rate=25:duration=1,"
+                               "drawbox=x=0:y=120:w=320:h=120:color=blue:t=fill\""
+                               " -c:v libx264 -qp 0 -pix_fmt yuv444p");
+}
+
 std::string cut() {
     static std::string path;
     if (path.empty()) {

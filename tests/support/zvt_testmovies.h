@@ -25,6 +25,14 @@ std::string sound_only();
 std::string odd_sized();
 // The first 40 percent of the bytes of counted_48000.
 std::string cut();
+// The counted pictures, 10 s at 25 fps without sound, in a container of the
+// extension: "mov" (H.264), "avi" (MPEG-4 part 2) or "mpg" (MPEG-2).
+std::string counted_in(const std::string& extension);
+// 250 counted pictures over 10 s whose times alternate between 30 and 50 ms
+// apart: picture 2k at 80k ms, picture 2k + 1 at 80k + 30 ms (QuickTime file).
+std::string variable_rate();
+// 320 x 240, 25 fps, 1 s: the top half red, the bottom half blue (QuickTime file).
+std::string top_red_bottom_blue();
 // Bytes no demuxer takes for a movie.
 std::string garbage();
 
