@@ -11,6 +11,7 @@
 #include "media/zvt_cached_media.h"
 #include "media/zvt_cached_pic.h"
 #include "media/zvt_cached_swf.h"
+#include "media/zvt_cachedquicktime.h"
 #include "media/zvt_cachedtext.h"
 #include "media/zvt_compressthread.h"
 #include "media/zvt_ffmpegcodecchoice.h"
@@ -53,18 +54,6 @@ const int path_normalisation = wxPATH_NORM_ENV_VARS | wxPATH_NORM_DOTS | wxPATH_
 
 std::string key_of(const wxString& name) {
     return std::string(name.utf8_str());
-}
-
-// Kinds recognised by their files whose media classes this program does not
-// have; opening one says which kind it is.
-wxString unsupported_kind_name(int kind) {
-    switch (kind) {
-    case zvt_globalmediacache::kind_movie:
-    case zvt_globalmediacache::kind_quicktime:
-        return "movie";
-    default:
-        return wxString();
-    }
 }
 
 wxArrayString* list_for_type(int type, wxArrayString& movies, wxArrayString& pictures, wxArrayString& swfs,
@@ -304,10 +293,9 @@ std::unique_ptr<zvt_cached_media> zvt_globalmediacache::create_media(int kind, c
         return std::make_unique<zvt_videobridge>();
     if (kind == kind_ffmpeg)
         return std::make_unique<zvt_ffmpegmedia>();
-    const wxString kind_name = unsupported_kind_name(kind);
-    if (!kind_name.empty())
-        report_error(wxString::Format(_("Cannot open %s media: "), kind_name) + name);
-    else if (wxThread::IsMain())
+    if (kind == kind_movie || kind == kind_quicktime)
+        return std::make_unique<zvt_cachedquicktime>();
+    if (wxThread::IsMain())
         report_error(_("Cannot open this media type: ") + name);
     return nullptr;
 }

@@ -55,16 +55,12 @@ TEST_F(cache_test, an_unknown_file_is_refused_by_name) {
     EXPECT_EQ(errors(), 1) << "other threads report nothing";
 }
 
-TEST_F(cache_test, kinds_without_a_media_class_here_are_refused_by_name) {
-    struct refused_case {
-        const char* name;
-        const char* kind;
-    };
-    for (refused_case c : {refused_case{"clip.avi", "movie"}, {"clip.mov", "movie"}}) {
-        const std::string path = folder + c.name;
+TEST_F(cache_test, movies_ffmpeg_refuses_go_to_the_cached_movie) {
+    for (const char* name : {"clip.avi", "clip.mov"}) {
+        const std::string path = folder + name;
         zvt_testenv::write_file(path, "x");
-        EXPECT_EQ(cache->open_media(path), nullptr) << c.name;
-        EXPECT_EQ(last_error(), wxString("Cannot open ") + c.kind + " media: " + path);
+        EXPECT_EQ(cache->open_media(path), nullptr) << name;
+        EXPECT_EQ(last_error(), "not opening " + path + "  / QuickTime returned: 1");
     }
     EXPECT_TRUE(cache->get_movie_names().empty());
 }
