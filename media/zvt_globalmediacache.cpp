@@ -11,6 +11,7 @@
 #include "media/zvt_cached_media.h"
 #include "media/zvt_cached_pic.h"
 #include "media/zvt_cached_swf.h"
+#include "media/zvt_cachedpicturefolder.h"
 #include "media/zvt_cachedquicktime.h"
 #include "media/zvt_cachedtext.h"
 #include "media/zvt_compressthread.h"
@@ -283,6 +284,8 @@ int zvt_globalmediacache::compare_media_names(const wxString& first, const wxStr
 }
 
 std::unique_ptr<zvt_cached_media> zvt_globalmediacache::create_media(int kind, const wxString& name) const {
+    if (kind == kind_picture && zvt_cachedpicturefolder::is_picture_sequence(wxFileName(name)))
+        return std::make_unique<zvt_cachedpicturefolder>();
     if (kind == kind_picture)
         return std::make_unique<zvt_cached_pic>();
     if (kind == kind_swf)

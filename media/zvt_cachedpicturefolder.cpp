@@ -1,0 +1,204 @@
+#include "media/zvt_cachedpicturefolder.h"
+
+#include "core/glcontextfence.h"
+#include "core/zvt_config.h"
+#include "core/zvt_questions.h"
+#include "core/zvt_singleton.h"
+#include "media/zvt_cachedmediaframe.h"
+#include "media/zvt_importoffer.h"
+#include "media/zvt_traverser.h"
+
+#include <wx/dir.h>
+#include <wx/thread.h>
+// After the toolkit: its Windows type stand-ins confuse the toolkit headers.
+#include <FreeImage.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const int picture_kind = 2;
+const int picture_ms = 40;
+
+struct bitmap_release {
+    void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
+};
+using bitmap_ptr = std::unique_ptr<FIBITMAP, bitmap_release>;
+
+bool counts_as_digit(wxUniChar c) {
+    return (c >= '0' && c <= '9') || c == '+' || c == '-';
+}
+
+int trailing_digits(const wxString& name) {
+    int count = 0;
+    for (size_t i = name.length(); i > 0 && counts_as_digit(name[i - 1]); --i)
+        ++count;
+    return count;
+}
+
+bitmap_ptr load_picture(const wxString& path) {
+    const FREE_IMAGE_FORMAT format = FreeImage_GetFIFFromFilename(path.fn_str());
+    if (format == FIF_UNKNOWN)
+        return nullptr;
+    return bitmap_ptr(FreeImage_Load(format, path.fn_str(), 0));
+}
+
+bool has_pixels(FIBITMAP* bitmap) {
+    return bitmap && FreeImage_HasPixels(bitmap) && FreeImage_GetBits(bitmap);
+}
+
+} // namespace
+
+std::mutex zvt_cachedpicturefolder::picture_folder_lock;
+
+zvt_cachedpicturefolder::zvt_cachedpicturefolder() {
+    kind = picture_kind;
+}
+
+int zvt_cachedpicturefolder::collect_sequence_files(const wxFileName& file, wxArrayString& list) {
+    const wxString name = file.GetName();
+    const int count = trailing_digits(name);
+    if (count == 0)
+        return 0;
+    const wxString pattern = file.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR) +
+                             name.Left(name.length() - count) + wxString('?', count) + "." + file.GetExt();
+    wxDir folder(file.GetPath(wxPATH_GET_VOLUME));
+    if (!folder.IsOpened())
+        return count;
+    zvt_traverser traverser(list, pattern);
+    folder.Traverse(traverser, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+    return count;
+}
+
+bool zvt_cachedpicturefolder::is_picture_sequence(const wxFileName& file) {
+    {
+        Singleton<zvt_config>::scoped store;
+        if (!store->get_bool("/media/imagesequences/", "open", true))
+            return false;
+    }
+    const wxFileName cache = cache_folder_for(file, picture_kind);
+    if (!cache.GetPath().empty() && cache.DirExists())
+        return true;
+    const wxString name = file.GetName();
+    if (name.empty() || static_cast<unsigned>(name[0].GetValue()) >= 128)
+        return false;
+    wxArrayString list;
+    const int digits = collect_sequence_files(file, list);
+    if (list.size() < 3)
+        return false;
+    if (!wxThread::IsMain())
+        return true;
+    zvt_questions::message_request question;
+    question.message =
+        wxString::Format("Image sequence of %ld images found. (", static_cast<long>(list.size())) +
+        name.Left(name.length() - digits) + wxString('X', digits) + "." + file.GetExt() +
+        ")\nDo You want to import this as a sequence?";
+    question.caption = "Image Sequence detected";
+    question.style = wxYES_NO | wxICON_QUESTION;
+    return zvt_questions::message_box(question) == wxYES;
+}
+
+void zvt_cachedpicturefolder::reverse_pixel_bytes(const unsigned char* source, unsigned char* destination,
+                                                  int width, int height) {
+    const size_t bytes = static_cast<size_t>(width) * height * 4;
+    for (size_t i = 0; i < bytes; i += 4) {
+        destination[i] = source[i + 3];
+        destination[i + 1] = source[i + 2];
+        destination[i + 2] = source[i + 1];
+        destination[i + 3] = source[i];
+    }
+}
+
+void zvt_cachedpicturefolder::fit_to_texture(unsigned& width, unsigned& height, int limit) {
+    const unsigned longest = std::max(width, height);
+    if (limit > 0 && longest > static_cast<unsigned>(limit)) {
+        const float scale = static_cast<float>(limit) / static_cast<float>(longest);
+        width = static_cast<unsigned>(static_cast<float>(width) * scale);
+        height = static_cast<unsigned>(static_cast<float>(height) * scale);
+    }
+    width -= width % 4;
+    height -= height % 4;
+}
+
+bool zvt_cachedpicturefolder::open(const wxString& name) {
+    set_file(wxFileName(name));
+    file_list.clear();
+    collect_sequence_files(file_name, file_list);
+    for (const wxString& path : file_list) {
+        const wxDateTime modified = wxFileName(path).GetModificationTime();
+        if (modified.IsValid() && file_time.IsValid() && modified > file_time)
+            file_time = modified;
+    }
+    if (file_list.empty()) {
+        error_text = "Fileslist is empty for: " + file_name.GetFullPath();
+        return false;
+    }
+    file_list.Sort();
+    if (FreeImage_GetFIFFromFilename(file_list[0].fn_str()) == FIF_UNKNOWN) {
+        error_text = "do not know image format, fif == FIF_UNKNOWN";
+        return false;
+    }
+    unsigned w = 0, h = 0;
+    {
+        std::lock_guard<std::mutex> hold(picture_folder_lock);
+        bitmap_ptr first = load_picture(file_list[0]);
+        if (!has_pixels(first.get())) {
+            error_text = "cannot open pic";
+            return false;
+        }
+        w = FreeImage_GetWidth(first.get());
+        h = FreeImage_GetHeight(first.get());
+    }
+    GLint limit = 0;
+    {
+        glcontextfence fence;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
+    }
+    fit_to_texture(w, h, limit);
+    if (!set_format(w, h, static_cast<unsigned>(file_list.size()), picture_ms)) {
+        error_text = "setDimensions failed";
+        return false;
+    }
+    if (!zvt_importoffer::offer_import(this)) {
+        error_text = "User Canceled";
+        return false;
+    }
+    return true;
+}
+
+void zvt_cachedpicturefolder::loadFrame(int frame, int) {
+    if (frame_count == 0)
+        return;
+    const unsigned index = std::min(static_cast<unsigned>(std::max(frame, 0)), frame_count - 1);
+    zvt_cachedmediaframe* record = get_frame(index);
+    if (!record || record->get_format() != 0 || compressed)
+        return;
+    bitmap_ptr picture;
+    {
+        std::lock_guard<std::mutex> hold(picture_folder_lock);
+        picture = load_picture(file_list[index]);
+        if (has_pixels(picture.get()))
+            picture.reset(FreeImage_ConvertTo32Bits(picture.get()));
+        if (has_pixels(picture.get()) &&
+            (FreeImage_GetWidth(picture.get()) != width || FreeImage_GetHeight(picture.get()) != height))
+            picture.reset(FreeImage_Rescale(picture.get(), static_cast<int>(width), static_cast<int>(height),
+                                            FILTER_BILINEAR));
+        if (!has_pixels(picture.get())) {
+            picture.reset();
+            return;
+        }
+    }
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);
+    reverse_pixel_bytes(FreeImage_GetBits(picture.get()), pixels.data(), static_cast<int>(width),
+                        static_cast<int>(height));
+    record->setData(pixels.data(), static_cast<int>(pixels.size()), GL_BGRA);
+    std::lock_guard<std::mutex> hold(picture_folder_lock);
+    picture.reset();
+}
+
+void zvt_cachedpicturefolder::loadFrameIntoTexture(GLuint& frame_or_texture, zvt_wptr<zvt_widget> user) {
+    loadFrame(static_cast<int>(frame_or_texture), 4);
+    zvt_pooledmedia::loadFrameIntoTexture(frame_or_texture, user);
+}

@@ -1,0 +1,231 @@
+#include "media/zvt_cachedpicturefolder.h"
+
+#include "composition/zvt_editor.h"
+#include "media/zvt_cachedmediaframe.h"
+#include "media/zvt_compressthread.h"
+#include "media/zvt_framecache.h"
+#include "media/zvt_framecachefile.h"
+#include "media/zvt_loadrecords.h"
+#include "zvt_mediatest.h"
+#include "zvt_registryscope.h"
+#include "zvt_scriptedanswerer.h"
+
+#include <gtest/gtest.h>
+#include <wx/filename.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+class picturefolder_test : public zvt_mediatest {
+protected:
+    void TearDown() override {
+        for (zvt_cached_media* media : opened)
+            cache->get_compressthread().remove_task(media);
+        zvt_mediatest::TearDown();
+        zvt_loadrecords::clear();
+        zvt_framecache::drop_all();
+        global_editor = nullptr;
+    }
+
+    static unsigned char red_of(int n) { return static_cast<unsigned char>(2 * n); }
+    // clip_0001.png .. clip_<count>.png, 64 x 48, picture n in (2n, 255 - n, 128).
+    void make_clips(int count) {
+        for (int n = 1; n <= count; ++n) {
+            char name[32];
+            std::snprintf(name, sizeof name, "clip_%04d.png", n);
+            picture(name, 64, 48, red_of(n), static_cast<unsigned char>(255 - n), 128);
+        }
+    }
+    // A, R, G, B of the centre of a frame record; empty when it holds none.
+    static std::vector<int> centre_of(zvt_cached_media& media, unsigned frame) {
+        zvt_cachedmediaframe* record = media.get_frame(frame);
+        if (!record || record->get_format() != GL_BGRA)
+            return {};
+        std::vector<unsigned char> pixels(static_cast<size_t>(media.get_width()) * media.get_height() * 4);
+        record->get_data(pixels.data(), static_cast<int>(pixels.size()));
+        const unsigned char* p =
+            pixels.data() +
+            (static_cast<size_t>(media.get_height() / 2) * media.get_width() + media.get_width() / 2) * 4;
+        return {p[0], p[1], p[2], p[3]};
+    }
+    zvt_cached_media* open(const std::string& name) {
+        zvt_cached_media* media = cache->open_media(folder + name);
+        if (media)
+            opened.push_back(media);
+        return media;
+    }
+
+    zvt_registryscope registry;
+    zvt_scriptedanswerer answers;
+    zvt_questions::scoped_answerer answering{answers};
+    std::vector<zvt_cached_media*> opened;
+};
+
+TEST_F(picturefolder_test, trailing_digits_signs_included_become_single_character_wildcards) {
+    for (const char* name :
+         {"shot-7.jpg", "shot12.jpg", "shot_8.jpg", "shot123.jpg", "shot12.JPG", "xshot12.jpg"})
+        zvt_testenv::write_file(folder + name, "x");
+    wxFileName::Mkdir(folder + "shot99.jpg");
+    wxFileName::Mkdir(folder + "sub");
+    zvt_testenv::write_file(folder + "sub/shot44.jpg", "x");
+    wxArrayString list;
+    EXPECT_EQ(zvt_cachedpicturefolder::collect_sequence_files(wxFileName(folder + "shot-7.jpg"), list), 2);
+    list.Sort();
+    const wxArrayString expected = [&] {
+        wxArrayString paths;
+        for (const char* name : {"shot-7.jpg", "shot12.jpg", "shot_8.jpg"})
+            paths.Add(folder + name);
+        return paths;
+    }();
+    EXPECT_EQ(list, expected);
+
+    wxArrayString none;
+    EXPECT_EQ(zvt_cachedpicturefolder::collect_sequence_files(wxFileName(folder + "plain.jpg"), none), 0);
+    EXPECT_TRUE(none.empty());
+}
+
+TEST_F(picturefolder_test, a_numbered_run_opens_as_a_sequence_when_the_operator_says_yes) {
+    make_clips(120);
+    picture("clip_0121.PNG", 64, 48, 0, 0, 0);
+    answers.message_answers.push_back(wxYES);
+    zvt_cached_media* media = open("clip_0001.png");
+    ASSERT_NE(media, nullptr) << last_error();
+    ASSERT_EQ(answers.messages.size(), 1u);
+    EXPECT_EQ(
+        answers.messages[0].message,
+        "Image sequence of 120 images found. (clip_XXXX.png)\nDo You want to import this as a sequence?");
+    EXPECT_EQ(answers.messages[0].caption, "Image Sequence detected");
+    EXPECT_EQ(media->get_type(), 2);
+    EXPECT_EQ(media->get_kind(), 2);
+    EXPECT_EQ(media->get_frame_count(), 120u) << "the upper-case extension is another run";
+    EXPECT_EQ(media->get_frame_ms(), 40);
+    EXPECT_EQ(media->get_width(), 64u);
+    EXPECT_EQ(media->get_height(), 48u);
+    auto* sequence = static_cast<zvt_cachedpicturefolder*>(media);
+    EXPECT_EQ(sequence->get_file_list()[0], folder + "clip_0001.png");
+    media->loadFrame(0, 0);
+    EXPECT_EQ(centre_of(*media, 0), (std::vector<int>{255, red_of(1), 254, 128}));
+    media->loadFrame(119, 0);
+    EXPECT_EQ(centre_of(*media, 119), (std::vector<int>{255, red_of(120), 135, 128}));
+}
+
+TEST_F(picturefolder_test, pictures_open_as_still_pictures_without_a_run_or_when_declined) {
+    struct still_case {
+        std::vector<const char*> files;
+        const char* opened;
+        size_t questions;
+        bool sequences_on;
+    };
+    for (const still_case& c :
+         {still_case{{"a.png", "b.png"}, "a.png", 0, true},
+          still_case{{"two_1.png", "two_2.png"}, "two_1.png", 0, true},
+          still_case{{"no_1.png", "no_2.png", "no_3.png"}, "no_1.png", 1, true},
+          still_case{{"off_1.png", "off_2.png", "off_3.png"}, "off_1.png", 0, false},
+          still_case{
+              {"\xc3\xa9t_1.png", "\xc3\xa9t_2.png", "\xc3\xa9t_3.png"}, "\xc3\xa9t_1.png", 0, true}}) {
+        store->set_bool("/media/imagesequences/", "open", c.sequences_on);
+        for (const char* name : c.files)
+            picture(name, 16, 16, 10, 20, 30);
+        answers.messages.clear();
+        answers.message_answers.push_back(wxNO);
+        zvt_cached_media* media = cache->open_media(wxString::FromUTF8(folder + c.opened));
+        ASSERT_NE(media, nullptr) << c.opened;
+        EXPECT_EQ(media->get_type(), 5) << c.opened;
+        EXPECT_EQ(answers.messages.size(), c.questions) << c.opened;
+        answers.message_answers.clear();
+    }
+}
+
+TEST_F(picturefolder_test, a_file_with_a_cache_folder_is_a_sequence_without_asking) {
+    const std::string path = picture("lone_7.png", 16, 16, 1, 2, 3);
+    const wxFileName cached = zvt_cached_media::cache_folder_for(wxFileName(path), 2);
+    ASSERT_TRUE(cached.Mkdir(0777, wxPATH_MKDIR_FULL));
+    EXPECT_TRUE(zvt_cachedpicturefolder::is_picture_sequence(wxFileName(path)));
+    EXPECT_TRUE(answers.messages.empty());
+}
+
+TEST_F(picturefolder_test, sides_fit_the_texture_limit_and_round_down_to_fours) {
+    struct fit_case {
+        unsigned w, h;
+        int limit;
+        unsigned fitted_w, fitted_h;
+    };
+    for (const fit_case& c : {fit_case{4100, 2000, 4096, 4096, 1996}, fit_case{64, 48, 16384, 64, 48},
+                              fit_case{66, 51, 16384, 64, 48}, fit_case{2000, 4100, 4096, 1996, 4096}}) {
+        unsigned w = c.w, h = c.h;
+        zvt_cachedpicturefolder::fit_to_texture(w, h, c.limit);
+        EXPECT_EQ(w, c.fitted_w) << c.w << " x " << c.h;
+        EXPECT_EQ(h, c.fitted_h) << c.w << " x " << c.h;
+    }
+}
+
+TEST_F(picturefolder_test, later_pictures_are_rescaled_and_a_broken_one_stays_empty) {
+    picture("mix_1.png", 66, 50, 255, 0, 0);
+    picture("mix_2.png", 130, 90, 0, 255, 0);
+    zvt_testenv::write_file(folder + "mix_3.png", "not a picture");
+    zvt_cachedpicturefolder media;
+    opened.push_back(&media);
+    ASSERT_TRUE(media.open(folder + "mix_1.png")) << media.get_error_text();
+    EXPECT_EQ(media.get_width(), 64u);
+    EXPECT_EQ(media.get_height(), 48u);
+    for (int frame : {0, 1, 2})
+        media.loadFrame(frame, 0);
+    EXPECT_EQ(centre_of(media, 0), (std::vector<int>{255, 255, 0, 0}));
+    EXPECT_EQ(centre_of(media, 1), (std::vector<int>{255, 0, 255, 0}));
+    EXPECT_TRUE(centre_of(media, 2).empty());
+}
+
+TEST_F(picturefolder_test, failed_opens_say_why) {
+    zvt_testenv::write_file(folder + "bad_1.png", "not a picture");
+    zvt_testenv::write_file(folder + "odd_1.zzz", "x");
+    struct failing_case {
+        std::string file;
+        wxString text;
+    };
+    for (const failing_case& c :
+         {failing_case{folder + "gone_1.png", "Fileslist is empty for: " + folder + "gone_1.png"},
+          failing_case{folder + "odd_1.zzz", "do not know image format, fif == FIF_UNKNOWN"},
+          failing_case{folder + "bad_1.png", "cannot open pic"}}) {
+        zvt_cachedpicturefolder media;
+        EXPECT_FALSE(media.open(c.file)) << c.file;
+        EXPECT_EQ(media.get_error_text(), c.text) << c.file;
+    }
+}
+
+TEST_F(picturefolder_test, a_sequence_imports_into_chunks_beside_it_and_plays_from_them) {
+    store->set_int("/filecache/", "usecache", 1);
+    store->set_int("/compression/", "maxtime", 100000);
+    store->set_int("/stability/", "runcount", 3);
+    global_editor = create_toplevel<zvt_editor>();
+    make_clips(120);
+    answers.message_answers.push_back(wxYES);
+    zvt_cached_media* media = open("clip_0001.png");
+    ASSERT_NE(media, nullptr) << last_error();
+    ASSERT_TRUE(zvt_testenv::wait_until([&] { return media->is_compressed(); }, 30000));
+    for (const char* chunk : {"__0.zvc", "__50.zvc", "__100.zvc"}) {
+        const std::string path = folder + "cache/clip_0001png/" + chunk;
+        ASSERT_TRUE(zvt_testenv::file_exists(path)) << path;
+        const std::string bytes = zvt_testenv::read_file(path);
+        ASSERT_GT(bytes.size(), static_cast<size_t>(zvt_framecachefile::header_bytes)) << path;
+        const int start = std::stoi(std::string(chunk).substr(2));
+        const auto scanned = zvt_framecachefile::scan(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                      bytes.size(), start, 120);
+        EXPECT_EQ(scanned.result, zvt_framecachefile::t_scan::loaded) << path;
+        EXPECT_EQ(static_cast<int>(scanned.records.size()), zvt_framecachefile::frames_in_chunk(120, start))
+            << path;
+    }
+    media->loadFrame(60, 0);
+    EXPECT_EQ(media->get_frame(60)->get_format(), 0u) << "every frame is on disk: nothing is decoded";
+    ASSERT_TRUE(zvt_framecachefile::load_cache_chunk(media, 50));
+    GLuint texture = 60;
+    media->loadFrameIntoTexture(texture, zvt_wptr<zvt_widget>());
+    const zvt_rgba centre = texel(texture, 32, 24);
+    EXPECT_NEAR(centre.r, red_of(61), 8);
+    EXPECT_NEAR(centre.g, 255 - 61, 8);
+    EXPECT_NEAR(centre.b, 128, 8);
+}
+
+} // namespace
