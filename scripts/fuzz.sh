@@ -58,6 +58,9 @@ for kind in "mp4 -c:v libx264 -pix_fmt yuv420p -c:a aac" "mkv -c:v ffv1 -c:a pcm
   [ -f "$seed" ] || ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=size=32x24:rate=5:duration=0.6 \
     -f lavfi -i "sine=frequency=440:sample_rate=8000:duration=0.6" "$@" -shortest "$seed"
 done
+# The movie reader starts from the same movies.
+mkdir -p build-fuzz/seeds/moviereader
+cp -n build-fuzz/seeds/moviedecoder/seed.* build-fuzz/seeds/moviereader/
 
 failed=()
 declare -A running=()

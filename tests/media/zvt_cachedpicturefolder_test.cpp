@@ -1,6 +1,7 @@
 #include "media/zvt_cachedpicturefolder.h"
 
 #include "composition/zvt_editor.h"
+#include "control/zvt_osc.h"
 #include "media/zvt_cachedmediaframe.h"
 #include "media/zvt_compressthread.h"
 #include "media/zvt_framecache.h"
@@ -9,8 +10,10 @@
 #include "zvt_mediatest.h"
 #include "zvt_registryscope.h"
 #include "zvt_scriptedanswerer.h"
+#include "zvt_replysession.h"
 
 #include <gtest/gtest.h>
+#include <oscpack/osc/OscReceivedElements.h>
 #include <wx/filename.h>
 
 #include <cstdio>
@@ -28,6 +31,7 @@ protected:
         zvt_loadrecords::clear();
         zvt_framecache::drop_all();
         global_editor = nullptr;
+        global_osc = nullptr;
     }
 
     static unsigned char red_of(int n) { return static_cast<unsigned char>(2 * n); }
@@ -199,11 +203,24 @@ TEST_F(picturefolder_test, a_sequence_imports_into_chunks_beside_it_and_plays_fr
     store->set_int("/filecache/", "usecache", 1);
     store->set_int("/compression/", "maxtime", 100000);
     store->set_int("/stability/", "runcount", 3);
+    zvt_replysession replies;
     global_editor = create_toplevel<zvt_editor>();
     make_clips(120);
     answers.message_answers.push_back(wxYES);
     zvt_cached_media* media = open("clip_0001.png");
     ASSERT_NE(media, nullptr) << last_error();
+    int statuses = 0;
+    std::string bytes;
+    while (statuses < 120 && replies.peer.receive(bytes, 10000)) {
+        osc::ReceivedBundle bundle(
+            osc::ReceivedPacket(bytes.data(), osc::osc_bundle_element_size_t(bytes.size())));
+        osc::ReceivedMessage message(*bundle.ElementsBegin());
+        auto arg = message.ArgumentsBegin();
+        ++arg;
+        if (std::string(arg->AsString()) == "compressionstatus")
+            ++statuses;
+    }
+    EXPECT_EQ(statuses, 120);
     ASSERT_TRUE(zvt_testenv::wait_until([&] { return media->is_compressed(); }, 30000));
     for (const char* chunk : {"__0.zvc", "__50.zvc", "__100.zvc"}) {
         const std::string path = folder + "cache/clip_0001png/" + chunk;
