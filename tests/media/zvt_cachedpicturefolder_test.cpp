@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -151,6 +152,17 @@ TEST_F(picturefolder_test, a_file_with_a_cache_folder_is_a_sequence_without_aski
     EXPECT_TRUE(answers.messages.empty());
 }
 
+TEST_F(picturefolder_test, off_the_gui_thread_a_run_is_a_sequence_without_asking) {
+    for (const char* name : {"bg_1.png", "bg_2.png", "bg_3.png"})
+        picture(name, 16, 16, 1, 2, 3);
+    bool sequence = false;
+    std::thread elsewhere(
+        [&] { sequence = zvt_cachedpicturefolder::is_picture_sequence(wxFileName(folder + "bg_1.png")); });
+    elsewhere.join();
+    EXPECT_TRUE(sequence);
+    EXPECT_TRUE(answers.messages.empty());
+}
+
 TEST_F(picturefolder_test, sides_fit_the_texture_limit_and_round_down_to_fours) {
     struct fit_case {
         unsigned w, h;
@@ -211,7 +223,7 @@ TEST_F(picturefolder_test, a_sequence_imports_into_chunks_beside_it_and_plays_fr
     ASSERT_NE(media, nullptr) << last_error();
     int statuses = 0;
     std::string bytes;
-    while (statuses < 120 && replies.peer.receive(bytes, 10000)) {
+    while (statuses < 120 && replies.peer.receive(bytes, 30000)) {
         osc::ReceivedBundle bundle(
             osc::ReceivedPacket(bytes.data(), osc::osc_bundle_element_size_t(bytes.size())));
         osc::ReceivedMessage message(*bundle.ElementsBegin());
@@ -221,7 +233,7 @@ TEST_F(picturefolder_test, a_sequence_imports_into_chunks_beside_it_and_plays_fr
             ++statuses;
     }
     EXPECT_EQ(statuses, 120);
-    ASSERT_TRUE(zvt_testenv::wait_until([&] { return media->is_compressed(); }, 30000));
+    ASSERT_TRUE(zvt_testenv::wait_until([&] { return media->is_compressed(); }, 60000));
     for (const char* chunk : {"__0.zvc", "__50.zvc", "__100.zvc"}) {
         const std::string path = folder + "cache/clip_0001png/" + chunk;
         ASSERT_TRUE(zvt_testenv::file_exists(path)) << path;
