@@ -234,6 +234,9 @@ TEST_F(picturefolder_test, a_sequence_imports_into_chunks_beside_it_and_plays_fr
     }
     EXPECT_EQ(statuses, 120);
     ASSERT_TRUE(zvt_testenv::wait_until([&] { return media->is_compressed(); }, 60000));
+    // The finished task goes once its last file is closed.
+    ASSERT_TRUE(
+        zvt_testenv::wait_until([&] { return cache->get_compressthread().copy_tasks().empty(); }, 10000));
     for (const char* chunk : {"__0.zvc", "__50.zvc", "__100.zvc"}) {
         const std::string path = folder + "cache/clip_0001png/" + chunk;
         ASSERT_TRUE(zvt_testenv::file_exists(path)) << path;

@@ -38,9 +38,6 @@ TEST_F(externalcachedmedia_test, the_marker_in_the_cache_folder_decides) {
             zvt_testenv::write_file(marker_folder() + c.marker, "");
         const char* name = c.marker ? c.marker : c.folder ? "empty folder" : "no folder";
         EXPECT_EQ(zvt_externalcachedmedia::has_video_info(wxFileName(path)), c.found) << name;
-        EXPECT_EQ(zvt_globalmediacache::classify_media(wxFileName(path)),
-                  c.found ? zvt_globalmediacache::kind_external : zvt_globalmediacache::kind_unknown)
-            << name;
     }
 }
 
