@@ -9,6 +9,7 @@
 #include "core/zvt_globals.h"
 #include "core/zvt_range.h"
 #include "effects/FramebufferObject.h"
+#include "effects/zvt_offscreenpass.h"
 #include "media/zvt_texturepool.h"
 #include "widgets/zvt_layerslider.h"
 #include "widgets/zvt_skin.h"
@@ -378,20 +379,19 @@ void zvt_track::bind_layers() {
 void zvt_track::compose_layers() {
     if (rebuild_shader)
         build_shader_source();
-    GLint draw_buffer = 0;
-    GLint read_buffer = 0;
-    glGetIntegerv(GL_DRAW_BUFFER, &draw_buffer);
-    glGetIntegerv(GL_READ_BUFFER, &read_buffer);
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
+    draw_composition();
+    for (int unit = slot_count - 1; unit >= 0; --unit) {
+        glActiveTexture(GL_TEXTURE0 + GLenum(unit));
+        glDisable(GL_TEXTURE_2D);
+        glMatrixMode(GL_TEXTURE);
+        glLoadIdentity();
+    }
+    glUseProgram(0);
     glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
+}
+
+void zvt_track::draw_composition() {
+    const zvt_offscreenpass pass;
     glUseProgram(program.get());
     bind_layers();
 
@@ -429,22 +429,6 @@ void zvt_track::compose_layers() {
         }
         glEnd();
     }
-    FramebufferObject::unbind();
-    glDrawBuffer(GLenum(draw_buffer));
-    glReadBuffer(GLenum(read_buffer));
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glPopAttrib();
-    for (int unit = slot_count - 1; unit >= 0; --unit) {
-        glActiveTexture(GL_TEXTURE0 + GLenum(unit));
-        glDisable(GL_TEXTURE_2D);
-        glMatrixMode(GL_TEXTURE);
-        glLoadIdentity();
-    }
-    glUseProgram(0);
-    glMatrixMode(GL_MODELVIEW);
 }
 
 void zvt_track::update_preview() {

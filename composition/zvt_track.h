@@ -136,6 +136,9 @@ public:
     zvt_scrollbar fader;
 
 private:
+    // The layers through the program into the track texture, inside one
+    // offscreen pass; the texture units are reset afterwards by the caller.
+    void draw_composition();
     // The removals asked for since the last draw, the latest first.
     void remove_pending_layers();
     // Through the track manager, which also tells the OSC side.
