@@ -10,6 +10,7 @@
 //     texturing and no program.
 #include <GL/glew.h>
 
+#include "zvt_benchglmain.h"
 #include "core/zvt_config.h"
 #include "core/zvt_globals.h"
 #include "core/zvt_heapmanager.h"
@@ -38,11 +39,6 @@
 #include <vector>
 
 namespace {
-
-class bench_app : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
 
 class bench_clip : public zvt_widget {
 public:
@@ -117,72 +113,32 @@ void textured_quad_1080p(benchmark::State& state) {
 }
 BENCHMARK(textured_quad_1080p)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-bool wait_until_shown(wxGLCanvas* canvas) {
-    wxStopWatch watch;
-    while (watch.Time() < 5000) {
-        wxTheApp->Yield(true);
-        if (canvas->IsShownOnScreen() && canvas->GetXWindow() != 0)
-            return true;
-        wxMilliSleep(1);
-    }
-    return false;
-}
-
 } // namespace
 
-wxIMPLEMENT_APP_NO_MAIN(bench_app);
-
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    setenv("GDK_BACKEND", "x11", 1);
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zvt_bench_effects";
-    std::filesystem::create_directories(folder / "effects");
-    setenv("ZENTRAVIS_RESOURCES", (folder.string() + "/").c_str(), 1);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
-        std::fprintf(stderr, "bench_effects: needs a display (run under xvfb-run)\n");
-        return 1;
-    }
-    wxFileSystem::AddHandler(new wxZipFSHandler);
-    int rc = 1;
-    {
-        wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "bench_effects");
-        const int attributes[] = {WX_GL_RGBA, WX_GL_DOUBLEBUFFER, WX_GL_DEPTH_SIZE, 24, 0};
-        wxGLCanvas* canvas = new wxGLCanvas(frame, wxID_ANY, attributes, wxDefaultPosition, wxSize(64, 64));
-        frame->Show();
-        wxGLContext context(canvas);
-        if (wait_until_shown(canvas) && canvas->SetCurrent(context) && glewInit() == GLEW_OK &&
-            write_invert_pack((folder / "effects" / "Invert.fxpack").string())) {
-            wxLog::SetLogLevel(wxLOG_Error);
-            Singleton<zvt_config>::scoped store;
-            Singleton<zvt_heapmanager>::scoped heap;
-            zvt_widgetreg registry;
-            global_widgetreg = &registry;
-            zvt_texturepool::make_shared_textures();
-            source = zvt_texturepool::acquire_texture(width, height, 2, zvt_texturepool::mode_plain, GL_RGBA);
-            std::vector<unsigned char> pixels(size_t(width) * height * 4);
-            for (size_t i = 0; i < pixels.size(); ++i)
-                pixels[i] = static_cast<unsigned char>(i * 7);
-            glBindTexture(GL_TEXTURE_2D, source);
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-            {
-                zvt_effectmanager effects;
-                bench_clip user;
-                manager = &effects;
-                clip = &user;
-                benchmark::RunSpecifiedBenchmarks();
-                effects.remove_user(zvt_wptr<zvt_widget>(&user));
-            }
-            zvt_texturepool::clear_textures();
-            global_widgetreg = nullptr;
-            rc = 0;
-        } else {
-            std::fprintf(stderr, "bench_effects: no OpenGL context or pack\n");
+    const auto prepare = [](const std::filesystem::path& folder) {
+        wxFileSystem::AddHandler(new wxZipFSHandler);
+        std::filesystem::create_directories(folder / "effects");
+        return write_invert_pack((folder / "effects" / "Invert.fxpack").string());
+    };
+    const auto run = [] {
+        zvt_widgetreg registry;
+        global_widgetreg = &registry;
+        source = zvt_texturepool::acquire_texture(width, height, 2, zvt_texturepool::mode_plain, GL_RGBA);
+        std::vector<unsigned char> pixels(size_t(width) * height * 4);
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = static_cast<unsigned char>(i * 7);
+        glBindTexture(GL_TEXTURE_2D, source);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        {
+            zvt_effectmanager effects;
+            bench_clip user;
+            manager = &effects;
+            clip = &user;
+            benchmark::RunSpecifiedBenchmarks();
+            effects.remove_user(zvt_wptr<zvt_widget>(&user));
         }
-        frame->Destroy();
-    }
-    benchmark::Shutdown();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    std::filesystem::remove_all(folder);
-    return rc;
+        global_widgetreg = nullptr;
+    };
+    return zvt_bench_gl_main(argc, argv, "bench_effects", prepare, run);
 }

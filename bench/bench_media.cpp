@@ -9,6 +9,7 @@
 //     pool texture once the pool holds it.
 #include <GL/glew.h>
 
+#include "zvt_benchglmain.h"
 #include "core/zvt_config.h"
 #include "core/zvt_heapmanager.h"
 #include "core/zvt_singleton.h"
@@ -32,11 +33,6 @@
 #include <vector>
 
 namespace {
-
-class bench_app : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
 
 std::string picture_path;
 
@@ -85,58 +81,11 @@ void acquire_release_texture(benchmark::State& state) {
 }
 BENCHMARK(acquire_release_texture);
 
-bool wait_until_shown(wxGLCanvas* canvas) {
-    wxStopWatch watch;
-    while (watch.Time() < 5000) {
-        wxTheApp->Yield(true);
-        if (canvas->IsShownOnScreen() && canvas->GetXWindow() != 0)
-            return true;
-        wxMilliSleep(1);
-    }
-    return false;
-}
-
 } // namespace
 
-wxIMPLEMENT_APP_NO_MAIN(bench_app);
-
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    setenv("GDK_BACKEND", "x11", 1);
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zvt_bench_media";
-    std::filesystem::create_directories(folder);
-    setenv("ZENTRAVIS_RESOURCES", (folder.string() + "/").c_str(), 1);
-    picture_path = (folder / "frame1080.png").string();
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
-        std::fprintf(stderr, "bench_media: needs a display (run under xvfb-run)\n");
-        return 1;
-    }
-    int rc = 1;
-    {
-        wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "bench_media");
-        const int attributes[] = {WX_GL_RGBA, WX_GL_DOUBLEBUFFER, WX_GL_DEPTH_SIZE, 24, 0};
-        wxGLCanvas* canvas = new wxGLCanvas(frame, wxID_ANY, attributes, wxDefaultPosition, wxSize(64, 64));
-        frame->Show();
-        wxGLContext context(canvas);
-        if (wait_until_shown(canvas) && canvas->SetCurrent(context) && glewInit() == GLEW_OK &&
-            write_picture(picture_path)) {
-            // As start-up sets it: debug lines are dropped, not written.
-            wxLog::SetLogLevel(wxLOG_Error);
-            // Held for the run, so no iteration creates or saves them.
-            Singleton<zvt_config>::scoped store;
-            Singleton<zvt_heapmanager>::scoped heap;
-            zvt_texturepool::make_shared_textures();
-            benchmark::RunSpecifiedBenchmarks();
-            zvt_texturepool::clear_textures();
-            rc = 0;
-        } else {
-            std::fprintf(stderr, "bench_media: no OpenGL context or picture\n");
-        }
-        frame->Destroy();
-    }
-    benchmark::Shutdown();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    std::filesystem::remove_all(folder);
-    return rc;
+    return zvt_bench_gl_main(argc, argv, "bench_media", [](const std::filesystem::path& folder) {
+        picture_path = (folder / "frame1080.png").string();
+        return write_picture(picture_path);
+    });
 }

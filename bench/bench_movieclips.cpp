@@ -13,6 +13,8 @@
 //   when none of these happened.
 #include <GL/glew.h>
 
+#include "zvt_benchmovie.h"
+#include "zvt_benchglmain.h"
 #include "clips/zvt_syncmaster.h"
 #include "core/zvt_config.h"
 #include "core/zvt_heapmanager.h"
@@ -44,11 +46,6 @@ namespace {
 
 using clock_type = std::chrono::steady_clock;
 
-class bench_app : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
-
 // A clip whose media time is the time since it started.
 class clock_clip : public zvt_syncmaster {
 public:
@@ -71,16 +68,7 @@ public:
 };
 
 const std::string& movie() {
-    static const std::string path = [] {
-        const std::string file = (std::filesystem::temp_directory_path() / "zvt_bench_720p.mp4").string();
-        const std::string command =
-            "ffmpeg -nostdin -y -loglevel error -f lavfi -i testsrc2=size=1280x720:rate=25 -f lavfi -i "
-            "\"sine=frequency=440:sample_rate=44100\" -t 10 -ac 2 -c:v libx264 -pix_fmt yuv420p -c:a aac '" +
-            file + "'";
-        if (std::system(command.c_str()) != 0)
-            return std::string();
-        return file;
-    }();
+    static const std::string path = zvt_bench_make_movie("zvt_bench_720p_sound.mp4", "1280x720", true);
     return path;
 }
 
@@ -137,55 +125,9 @@ void clips(benchmark::State& state) {
 }
 BENCHMARK(clips)->DenseRange(1, 8)->Arg(12)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-bool wait_until_shown(wxGLCanvas* canvas) {
-    wxStopWatch watch;
-    while (watch.Time() < 5000) {
-        wxTheApp->Yield(true);
-        if (canvas->IsShownOnScreen() && canvas->GetXWindow() != 0)
-            return true;
-        wxMilliSleep(1);
-    }
-    return false;
-}
-
 } // namespace
 
-wxIMPLEMENT_APP_NO_MAIN(bench_app);
-
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    setenv("GDK_BACKEND", "x11", 1);
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zvt_bench_movieclips";
-    std::filesystem::create_directories(folder);
-    setenv("ZENTRAVIS_RESOURCES", (folder.string() + "/").c_str(), 1);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
-        std::fprintf(stderr, "bench_movieclips: needs a display (run under xvfb-run)\n");
-        return 1;
-    }
-    int rc = 1;
-    {
-        wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "bench_movieclips");
-        const int attributes[] = {WX_GL_RGBA, WX_GL_DOUBLEBUFFER, WX_GL_DEPTH_SIZE, 24, 0};
-        wxGLCanvas* canvas = new wxGLCanvas(frame, wxID_ANY, attributes, wxDefaultPosition, wxSize(64, 64));
-        frame->Show();
-        wxGLContext context(canvas);
-        if (wait_until_shown(canvas) && canvas->SetCurrent(context) && glewInit() == GLEW_OK &&
-            !movie().empty()) {
-            wxLog::SetLogLevel(wxLOG_Error);
-            Singleton<zvt_config>::scoped store;
-            Singleton<zvt_heapmanager>::scoped heap;
-            zvt_texturepool::make_shared_textures();
-            benchmark::RunSpecifiedBenchmarks();
-            zvt_texturepool::clear_textures();
-            rc = 0;
-        } else {
-            std::fprintf(stderr, "bench_movieclips: no OpenGL context or movie\n");
-        }
-        frame->Destroy();
-    }
-    benchmark::Shutdown();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    std::filesystem::remove_all(folder);
-    return rc;
+    return zvt_bench_gl_main(argc, argv, "bench_movieclips",
+                             [](const std::filesystem::path&) { return !movie().empty(); });
 }

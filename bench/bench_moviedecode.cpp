@@ -7,6 +7,7 @@
 //     until the end of the file.
 // Compare the two times: the decode path should need at most 1/0.9 of
 // FFmpeg's.
+#include "zvt_benchmovie.h"
 #include "core/zvt_heapmanager.h"
 #include "core/zvt_singleton.h"
 #include "media/t_unpacker.h"
@@ -26,23 +27,12 @@ namespace {
 constexpr int frame_count = 250;
 
 const std::string& movie() {
-    static const std::string path = [] {
-        const std::string file = (std::filesystem::temp_directory_path() / "zvt_bench_1080p.mp4").string();
-        const std::string command = "ffmpeg -nostdin -y -loglevel error -f lavfi -i "
-                                    "testsrc2=size=1920x1080:rate=25 -t 10 -c:v libx264 -pix_fmt yuv420p '" +
-                                    file + "'";
-        if (std::system(command.c_str()) != 0)
-            return std::string();
-        return file;
-    }();
+    static const std::string path = zvt_bench_make_movie("zvt_bench_1080p.mp4", "1920x1080", false);
     return path;
 }
 
 void ffmpeg_null(benchmark::State& state) {
-    const std::string command = "ffmpeg -nostdin -loglevel error -i '" + movie() + "' -f null -";
-    for (auto _ : state)
-        if (std::system(command.c_str()) != 0)
-            state.SkipWithError("ffmpeg failed");
+    zvt_bench_ffmpeg_null(state, movie());
 }
 
 void decoder_and_unpacker(benchmark::State& state) {

@@ -6,6 +6,7 @@
 //     first; a time near ffmpeg_null's shows no seeking per frame.
 //   reader_random_frame: one read of a frame away from the last one read,
 //     which seeks to the key frame before it and decodes forward.
+#include "zvt_benchmovie.h"
 #include "platform/zvt_moviereader.h"
 
 #include <benchmark/benchmark.h>
@@ -20,23 +21,12 @@ namespace {
 constexpr int frame_count = 250;
 
 const std::string& movie() {
-    static const std::string path = [] {
-        const std::string file = (std::filesystem::temp_directory_path() / "zvt_bench_720p.mp4").string();
-        const std::string command = "ffmpeg -nostdin -y -loglevel error -f lavfi -i "
-                                    "testsrc2=size=1280x720:rate=25 -t 10 -c:v libx264 -pix_fmt yuv420p '" +
-                                    file + "'";
-        if (std::system(command.c_str()) != 0)
-            return std::string();
-        return file;
-    }();
+    static const std::string path = zvt_bench_make_movie("zvt_bench_720p.mp4", "1280x720", false);
     return path;
 }
 
 void ffmpeg_null(benchmark::State& state) {
-    const std::string command = "ffmpeg -nostdin -loglevel error -i '" + movie() + "' -f null -";
-    for (auto _ : state)
-        if (std::system(command.c_str()) != 0)
-            state.SkipWithError("ffmpeg failed");
+    zvt_bench_ffmpeg_null(state, movie());
 }
 
 void reader_in_order(benchmark::State& state) {
