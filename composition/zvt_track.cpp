@@ -270,12 +270,9 @@ bool zvt_track::receive_osc(const osc::ReceivedMessage& message, const wxString&
         return zvt_widget::receive_osc(message, message_id);
     if (!arg->IsString() || std::string(arg->AsStringUnchecked()) != "preview")
         return false;
-    int rw = 0;
-    int rh = 0;
-    zvtApp::get_render_resolution(rw, rh);
     double u = 0.0;
     double v = 0.0;
-    zvtApp::pow2_texcoords(rw, rh, u, v);
+    zvtApp::get_render_texcoords(u, v);
     send_preview(message, message_id, u, v);
     return true;
 }
@@ -475,12 +472,9 @@ void zvt_track::draw() {
 void zvt_track::draw_picture(float x1, float x2) const {
     if (!texture)
         return;
-    int rw = 0;
-    int rh = 0;
-    zvtApp::get_render_resolution(rw, rh);
     double s = 0.0;
     double t = 0.0;
-    zvtApp::pow2_texcoords(rw, rh, s, t);
+    zvtApp::get_render_texcoords(s, t);
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, texture);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);

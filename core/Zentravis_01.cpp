@@ -307,7 +307,7 @@ void zvtApp::get_outwin_size(int& width, int& height) const {
     query_outwin_size(width, height);
 }
 
-void zvtApp::get_outwin_texcoords(double& s, double& t) const {
+void zvtApp::get_outwin_texcoords(double& s, double& t) {
     int width = 0;
     int height = 0;
     query_outwin_size(width, height);
@@ -339,7 +339,7 @@ void zvtApp::get_render_resolution(int& width, int& height) {
     }
 }
 
-void zvtApp::get_render_texcoords(double& s, double& t) const {
+void zvtApp::get_render_texcoords(double& s, double& t) {
     int width = 0;
     int height = 0;
     get_render_resolution(width, height);

@@ -47,11 +47,11 @@ public:
     static void query_outwin_size(int& width, int& height);
     void get_outwin_size(int& width, int& height) const;
     // The output size as a fraction of its power-of-two texture.
-    void get_outwin_texcoords(double& s, double& t) const;
+    static void get_outwin_texcoords(double& s, double& t);
     // From "/performance/" "outputres". Media that take this size are made
     // without the application object too (the settings decide alone then).
     static void get_render_resolution(int& width, int& height);
-    void get_render_texcoords(double& s, double& t) const;
+    static void get_render_texcoords(double& s, double& t);
     // n over the smallest power of two that holds it (1 for n below 2), in
     // single precision.
     static double pow2_fraction(int n);
