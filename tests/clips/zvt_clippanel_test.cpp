@@ -4,6 +4,7 @@
 
 #include "clips/zvt_clipeditorview.h"
 #include "clips/zvt_clippanel.h"
+#include "media/zvt_cachedmediaframe.h"
 #include "widgets/zvt_mouseinput.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,19 @@ protected:
         for (std::size_t i = 0; i < pixels.size(); i += 4)
             lit += pixels[i] || pixels[i + 1] || pixels[i + 2];
         return lit;
+    }
+    // Pixels of the Position slider's column (the third of the clip's five
+    // quarter-unit slider columns, half a unit high) leaning to blue.
+    static int blue_pixels() {
+        const double per_unit = double(canvas_width) / 17.0;
+        const int x = int(2.5 * 0.25 * per_unit);
+        const int height = int(0.5 * per_unit);
+        std::vector<unsigned char> pixels(std::size_t(height) * 4);
+        glReadPixels(x, 0, 1, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        int blue = 0;
+        for (int i = 0; i < height; ++i)
+            blue += pixels[std::size_t(i) * 4 + 2] > pixels[std::size_t(i) * 4] + 10;
+        return blue;
     }
     // Rests the system's pointer on the middle of the widget as last drawn.
     void rest_pointer_on(const zvt_widget& widget) {
@@ -140,6 +154,35 @@ TEST_F(clippanel_test, effect_slots_are_reached_by_number_and_build_the_panel_fi
     EXPECT_EQ(choice->get_command_id(), zvt_clippanel::CONTROL_EFFECT_SLOT);
     EXPECT_EQ(other.get_effect_choice(2)->get_command_id(), zvt_clippanel::CONTROL_EFFECT_SLOT + 2);
     EXPECT_EQ(other.get_panel().get_page(), zvt_clippanel::PAGE_MEDIA);
+
+    // The Effects page shows the slots and the selected slot's parameters.
+    other.panel_choice.zvt_button::set_value(1.0f);
+    other.get_panel().set_page(zvt_clippanel::PAGE_EFFECTS);
+    paint(other);
+    EXPECT_GT(lit_pixels(), 0);
+}
+
+// A blue mark crosses the Position slider for each sampled frame the memory
+// cache holds.
+TEST_F(clippanel_test, cache_marks_show_the_frames_held_in_memory) {
+    struct t_case {
+        int type;
+        bool marked;
+    };
+    for (const t_case c : {t_case{2, true}, t_case{1, true}, t_case{8, false}}) {
+        zvt_fakemedium medium(41, 40, c.type);
+        zvt_clip& clip = make_clip();
+        clip.set_media(&medium);
+        // Mark 20 of 40 samples frame 20 of 41, halfway up the slider.
+        ASSERT_EQ(zvt_clipeditorview::cache_mark_frame(20, 41), 20u);
+        paint(clip);
+        const int before = blue_pixels();
+        std::vector<unsigned char> bytes(16 * 16 * 4, 255);
+        medium.get_frame(20)->setData(bytes.data(), int(bytes.size()), GL_BGRA);
+        paint(clip);
+        EXPECT_EQ(blue_pixels() > before, c.marked) << "type " << c.type;
+        clip.set_media(nullptr);
+    }
 }
 
 TEST_F(clippanel_test, without_output_channels_the_sound_stays_on_channel_0) {
