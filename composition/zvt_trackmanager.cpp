@@ -1,5 +1,6 @@
 #include "composition/zvt_trackmanager.h"
 
+#include "clips/zvt_clip.h"
 #include "composition/zvt_layer.h"
 #include "composition/zvt_track.h"
 #include "control/zvt_osc.h"
@@ -12,6 +13,8 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 zvt_trackmanager::zvt_trackmanager() {
     for (int i = 0; i < track_count; ++i) {
@@ -213,4 +216,70 @@ void zvt_trackmanager::draw() {
         glTranslatef(0.0f, 1.0f, 0.1f);
     }
     glPopMatrix();
+}
+
+void zvt_trackmanager::set_value(float v) {
+    if (!std::isfinite(v) || std::fabs(v) > float(INT_MAX))
+        return;
+    const int count = int(tracks.size());
+    const int index = v >= 1.0f ? std::min(int(std::floor(v)), count) - 1 : int(std::floor(float(count) * v));
+    set_active_track(std::max(index, 0));
+}
+
+void zvt_trackmanager::collect_values(const wxString& prefix, std::map<wxString, float>& values) const {
+    values[prefix + "trackmanager"] = float(active_track) / float(track_count);
+}
+
+namespace {
+
+// The address below a clip's base: its effect parameter controls by number,
+// any other control by its help text.
+wxString clip_control_address(const zvt_clip& clip, const zvt_widget* widget) {
+    for (int e = 0; e < int(clip.effect_names.size()); ++e)
+        for (int k = 0;; ++k) {
+            const zvt_wptr<zvt_widget> control = clip.get_effect_param_widget(e, k);
+            if (!control.get())
+                break;
+            if (control.get() == widget)
+                return wxString::Format("clip/effect/%d/param/%d", e + 1, k + 1);
+        }
+    return "clip/" + widget->get_helptext();
+}
+
+} // namespace
+
+wxString zvt_trackmanager::address_of(const zvt_wptr<zvt_widget>& parent,
+                                      const zvt_wptr<zvt_widget>& widget) const {
+    for (std::size_t t = 0; t < tracks.size(); ++t)
+        for (int slot = 0; slot < tracks[t]->max_layers(); ++slot) {
+            const zvt_layer* layer = tracks[t]->get_layer(slot).get();
+            if (!layer)
+                continue;
+            const wxString base = wxString::Format("/zvt/track/%d/layer/%d/", int(t) + 1, slot + 1);
+            if (parent.get() == layer)
+                return base + widget->get_helptext();
+            const zvt_clip* clip = layer->get_clip().get();
+            if (clip && parent.get() == clip)
+                return base + clip_control_address(*clip, widget.get());
+        }
+    return wxString();
+}
+
+zvt_wptr<zvt_widget> zvt_trackmanager::get_active_track_widget() const {
+    return get_track_widget(active_track);
+}
+
+zvt_wptr<zvt_widget> zvt_trackmanager::get_track_widget(int index) const {
+    zvt_track* track = get_track(index).get();
+    return track ? zvt_wptr<zvt_widget>(track) : zvt_wptr<zvt_widget>();
+}
+
+zvt_wptr<zvt_widget> zvt_trackmanager::add_layer_widget(int track, const zvt_wptr<zvt_widget>& clip,
+                                                        int slot) {
+    zvt_clip* playing = dynamic_cast<zvt_clip*>(clip.get());
+    if (clip.get() && !playing)
+        return zvt_wptr<zvt_widget>();
+    const zvt_wptr<zvt_layer> layer =
+        add_layer_to_track(track, playing ? zvt_wptr<zvt_clip>(playing) : zvt_wptr<zvt_clip>(), slot);
+    return layer.get() ? zvt_wptr<zvt_widget>(layer.get()) : zvt_wptr<zvt_widget>();
 }

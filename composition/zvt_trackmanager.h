@@ -9,15 +9,17 @@
 #include "composition/zvt_layermodes.h"
 #include "core/zvt_wptr.h"
 #include "widgets/zvt_widget.h"
+#include "widgets/zvt_widgetresolver.h"
 
 #include <deque>
+#include <map>
 #include <vector>
 
 class zvt_clip;
 class zvt_layer;
 class zvt_track;
 
-class zvt_trackmanager : public zvt_widget {
+class zvt_trackmanager : public zvt_widget, public zvt_widgetresolver::t_tracks {
 public:
     static constexpr int track_count = 3;
 
@@ -82,6 +84,26 @@ public:
 
     // Each track one row of the manager's box, the active one in front.
     void draw() override;
+
+    // ---- addresses and remote values ----
+    // A value of 1 or more is a track number, a value below 1 the fraction
+    // of the three tracks; the track becomes the active one and the stored
+    // value stays. NaN, infinite and values beyond the int range change
+    // nothing.
+    void set_value(float v) override;
+    // prefix + "trackmanager": the active index / 3, which selects the same
+    // track when sent back.
+    void collect_values(const wxString& prefix, std::map<wxString, float>& values) const;
+    // "/zvt/track/t/layer/l/" and the help text for a control of a layer,
+    // "clip/" and the help text, or "clip/effect/e/param/k", for one of the
+    // clip a layer plays; the first layer in track and slot order decides.
+    // Empty for any other parent.
+    wxString address_of(const zvt_wptr<zvt_widget>& parent,
+                        const zvt_wptr<zvt_widget>& widget) const override;
+    zvt_wptr<zvt_widget> get_active_track_widget() const override;
+    zvt_wptr<zvt_widget> get_track_widget(int index) const override;
+    // Only an empty clip or a clip makes a layer.
+    zvt_wptr<zvt_widget> add_layer_widget(int track, const zvt_wptr<zvt_widget>& clip, int slot) override;
 
 private:
     zvt_track* active() const { return get_track(active_track).get(); }

@@ -256,12 +256,12 @@ zvt_wptr<zvt_widget> zvt_widgetresolver::resolve_fixture(t_reader& reader) const
         return zvt_wptr<zvt_widget>();
     const int track_index = fixture / fixtures_per_track;
     const int slot = fixture % fixtures_per_track;
-    t_layers* layers = offered<t_layers>(manager->get_track(track_index).get());
+    t_layers* layers = offered<t_layers>(manager->get_track_widget(track_index).get());
     if (!layers)
         return zvt_wptr<zvt_widget>();
     zvt_wptr<zvt_widget> layer = layers->get_layer(slot);
     if (!layer.get())
-        layer = manager->add_layer_to_track(track_index, zvt_wptr<zvt_widget>(), slot);
+        layer = manager->add_layer_widget(track_index, zvt_wptr<zvt_widget>(), slot);
     if (!layer.get())
         return zvt_wptr<zvt_widget>();
     return resolve_layer_path(layer, reader);
@@ -273,7 +273,7 @@ zvt_wptr<zvt_widget> zvt_widgetresolver::resolve_track(t_reader& reader) const {
         return zvt_wptr<zvt_widget>();
     const int track_index = reader.take_index();
     zvt_wptr<zvt_widget> track =
-        track_index == -1 ? manager->get_active_track() : manager->get_track(track_index);
+        track_index == -1 ? manager->get_active_track_widget() : manager->get_track_widget(track_index);
     if (!track.get() || reader.at_end())
         return track;
     if (!reader.take_keyword("layer"))

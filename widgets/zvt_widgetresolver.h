@@ -28,13 +28,14 @@ public:
     class t_tracks {
     public:
         virtual ~t_tracks() = default;
-        virtual zvt_wptr<zvt_widget> get_active_track() const = 0;
+        // Named apart from the track manager's own typed lookups.
+        virtual zvt_wptr<zvt_widget> get_active_track_widget() const = 0;
         // Zero-based; empty when outside the track list.
-        virtual zvt_wptr<zvt_widget> get_track(int index) const = 0;
+        virtual zvt_wptr<zvt_widget> get_track_widget(int index) const = 0;
         // A new layer without a clip on the track, at the slot; empty when
         // the track index is outside the track list.
-        virtual zvt_wptr<zvt_widget> add_layer_to_track(int track, const zvt_wptr<zvt_widget>& clip,
-                                                        int slot) = 0;
+        virtual zvt_wptr<zvt_widget> add_layer_widget(int track, const zvt_wptr<zvt_widget>& clip,
+                                                      int slot) = 0;
         // The address of a child of a layer or of a layer's clip; empty for
         // any other parent.
         virtual wxString address_of(const zvt_wptr<zvt_widget>& parent,

@@ -3,6 +3,10 @@
 #include "composition/zvt_layermanager.h"
 #include "core/Zentravis_01.h"
 #include "media/zvt_linksunten.h"
+#include "widgets/zvt_widgetresolver.h"
+
+#include <oscpack/osc/OscOutboundPacketStream.h>
+#include <oscpack/osc/OscReceivedElements.h>
 
 #include <cmath>
 #include <limits>
@@ -72,6 +76,35 @@ TEST_F(layermanager_test, NaNInfiniteAndBeyondIntValuesChangeNothing) {
         EXPECT_EQ(active().get_active_layer_index(), 4) << bad;
         EXPECT_FLOAT_EQ(panel->get_value(), 0.5f) << bad;
     }
+}
+
+// As a peer sends them: one float to the address the resolver names.
+TEST_F(layermanager_test, RemoteValuesBeyondIntChangeNeitherManager) {
+    fill_slots();
+    global_layermanager = panel.get();
+    Singleton<zvt_widgetresolver>::scoped resolver;
+    const auto send = [&](const char* address, float value) {
+        char buffer[256];
+        osc::OutboundPacketStream stream(buffer, sizeof buffer);
+        stream << osc::BeginMessage(address) << value << osc::EndMessage;
+        osc::ReceivedPacket packet(stream.Data(), osc::osc_bundle_element_size_t(stream.Size()));
+        zvt_widget* receiver = resolver->resolve(address).get();
+        ASSERT_NE(receiver, nullptr) << address;
+        receiver->receive_osc(osc::ReceivedMessage(packet), wxString());
+    };
+    send("/zvt/layermanager", 0.5f);
+    ASSERT_EQ(active().get_active_layer_index(), 4);
+    send("/zvt/trackmanager", 0.4f);
+    ASSERT_EQ(manager->get_active_track_index(), 1);
+    for (const float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                            3e9f, -3e9f, 1e38f}) {
+        send("/zvt/layermanager", bad);
+        send("/zvt/trackmanager", bad);
+        EXPECT_EQ(manager->get_active_track_index(), 1) << bad;
+    }
+    manager->set_active_track(2);
+    EXPECT_EQ(active().get_active_layer_index(), 4);
+    global_layermanager = nullptr;
 }
 
 TEST_F(layermanager_test, PreviewButtonsSelectSwapAndDelete) {

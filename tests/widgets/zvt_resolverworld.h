@@ -127,16 +127,18 @@ public:
     zvt_fakeparts controls;
 };
 
-class zvt_faketrackmanager : public zvt_trackmanager, public zvt_widgetresolver::t_tracks {
+class zvt_faketrackmanager : public zvt_trackmanager {
 public:
     zvt_faketrackmanager() {
         for (int t = 0; t < 3; ++t)
             tracks.push_back(std::make_unique<zvt_faketrack>());
     }
 
-    zvt_wptr<zvt_widget> get_active_track() const override { return zvt_part_at(tracks, active_track); }
-    zvt_wptr<zvt_widget> get_track(int index) const override { return zvt_part_at(tracks, index); }
-    zvt_wptr<zvt_widget> add_layer_to_track(int track, const zvt_wptr<zvt_widget>& clip, int slot) override {
+    zvt_wptr<zvt_widget> get_active_track_widget() const override {
+        return zvt_part_at(tracks, active_track);
+    }
+    zvt_wptr<zvt_widget> get_track_widget(int index) const override { return zvt_part_at(tracks, index); }
+    zvt_wptr<zvt_widget> add_layer_widget(int track, const zvt_wptr<zvt_widget>& clip, int slot) override {
         ++layers_added;
         if (track < 0 || track >= int(tracks.size()) || slot < 0 || slot >= zvt_faketrack::slot_count)
             return zvt_wptr<zvt_widget>();

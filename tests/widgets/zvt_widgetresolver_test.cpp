@@ -331,8 +331,11 @@ TEST(zvt_resolver_bare, ObjectsWithoutPartsNameNothingBelowThemselves) {
     EXPECT_EQ(resolver->resolve("/zvt/editor").get(), &editor);
     EXPECT_EQ(resolver->resolve("/zvt/render/opacity").get(), &opacity);
     EXPECT_EQ(resolver->resolve("/zvt/preload/tabs").get(), &tabs);
+    // The track manager offers its tracks; without a number the active one.
+    EXPECT_EQ(resolver->resolve("/zvt/track").get(), tracks.get_active_track_widget().get());
+    EXPECT_EQ(resolver->resolve("/zvt/track/1").get(), tracks.get_track_widget(0).get());
     for (const char* address :
-         {"/zvt/track", "/zvt/track/1/layer/1", "/zvt/render/effect/1/param/1", "/zvt/playlist/play",
+         {"/zvt/track/1/layer/1", "/zvt/render/effect/1/param/1", "/zvt/playlist/play",
           "/zvt/preload/1/trigger", "/zvt/fixture/1/opacity", "/zvt/keystone/element/1/pivot/col/1/row/1"})
         EXPECT_EQ(resolver->resolve(address).get(), nullptr) << address;
     EXPECT_EQ(resolver->get_address(zvt_wptr<zvt_widget>(&opacity)), "");
