@@ -401,3 +401,8 @@ void zvt_layer::update_preview() {
     }
     render_into_preview(GLuint(clip->get_output_texture()), preview_size, preview_size);
 }
+
+zvt_wptr<zvt_widget> zvt_layer::get_clip_widget() const {
+    zvt_clip* playing = clip.get();
+    return playing ? zvt_wptr<zvt_widget>(playing) : zvt_wptr<zvt_widget>();
+}

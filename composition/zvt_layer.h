@@ -21,11 +21,15 @@
 #include "widgets/zvt_pivot.h"
 #include "widgets/zvt_spinctrl.h"
 #include "widgets/zvt_widget.h"
+#include "widgets/zvt_widgetresolver.h"
 
 class zvt_clip;
 class zvt_track;
 
-class zvt_layer : public zvt_widget, public zvt_previewable, public zvt_undoable<layerstate> {
+class zvt_layer : public zvt_widget,
+                  public zvt_previewable,
+                  public zvt_undoable<layerstate>,
+                  public zvt_widgetresolver::t_layer_clip {
 public:
     // Command ids of the child controls. The track's transform set copies
     // values between transform sliders of equal id.
@@ -60,6 +64,8 @@ public:
     // rebuilt.
     void set_clip(const zvt_wptr<zvt_clip>& next);
     const zvt_wptr<zvt_clip>& get_clip() const { return clip; }
+    // The clip as a plain widget, for receiver addresses.
+    zvt_wptr<zvt_widget> get_clip_widget() const override;
     bool plays_clip(const zvt_wptr<zvt_clip>& other) const { return clip.get() && clip == other; }
     // Links the layer and its six transform sliders to the track.
     void set_track(const zvt_wptr<zvt_track>& track_link);

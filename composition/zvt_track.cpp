@@ -517,3 +517,8 @@ void zvt_track::draw_buttons(float picture_x1, float picture_x2) {
     glEnable(GL_DEPTH_TEST);
     glPopMatrix();
 }
+
+zvt_wptr<zvt_widget> zvt_track::get_layer_widget(int slot) const {
+    zvt_layer* layer = get_layer(slot).get();
+    return layer ? zvt_wptr<zvt_widget>(layer) : zvt_wptr<zvt_widget>();
+}

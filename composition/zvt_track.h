@@ -18,6 +18,7 @@
 #include "widgets/zvt_scrollbar.h"
 #include "widgets/zvt_trackchoice.h"
 #include "widgets/zvt_widget.h"
+#include "widgets/zvt_widgetresolver.h"
 
 #include <array>
 #include <memory>
@@ -29,7 +30,7 @@ class zvt_clip;
 class zvt_layer;
 class zvt_layerslider;
 
-class zvt_track : public zvt_widget, public zvt_previewable {
+class zvt_track : public zvt_widget, public zvt_previewable, public zvt_widgetresolver::t_layers {
 public:
     static constexpr int slot_count = 8;
     // Slots and indices meaning "none", and the add_layer slot meaning "the
@@ -81,6 +82,9 @@ public:
     // handling that asked for it; false for an empty layer.
     bool queue_layer_removal(const zvt_wptr<zvt_layer>& layer);
     void set_layers_visible(bool flag);
+    // The slot lookups as plain widgets, for receiver addresses.
+    zvt_wptr<zvt_widget> get_active_layer_widget() const override { return get_layer_widget(active_layer); }
+    zvt_wptr<zvt_widget> get_layer_widget(int slot) const override;
 
     // ---- transform set ----
     // True joins the layer to the transform set, false takes it out.

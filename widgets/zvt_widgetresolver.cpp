@@ -259,7 +259,7 @@ zvt_wptr<zvt_widget> zvt_widgetresolver::resolve_fixture(t_reader& reader) const
     t_layers* layers = offered<t_layers>(manager->get_track_widget(track_index).get());
     if (!layers)
         return zvt_wptr<zvt_widget>();
-    zvt_wptr<zvt_widget> layer = layers->get_layer(slot);
+    zvt_wptr<zvt_widget> layer = layers->get_layer_widget(slot);
     if (!layer.get())
         layer = manager->add_layer_widget(track_index, zvt_wptr<zvt_widget>(), slot);
     if (!layer.get())
@@ -282,7 +282,8 @@ zvt_wptr<zvt_widget> zvt_widgetresolver::resolve_track(t_reader& reader) const {
     if (!layers)
         return zvt_wptr<zvt_widget>();
     const int slot = reader.take_index();
-    zvt_wptr<zvt_widget> layer = slot == -1 ? layers->get_active_layer() : layers->get_layer(slot);
+    zvt_wptr<zvt_widget> layer =
+        slot == -1 ? layers->get_active_layer_widget() : layers->get_layer_widget(slot);
     if (!layer.get())
         return zvt_wptr<zvt_widget>();
     return resolve_layer_path(layer, reader);
@@ -298,7 +299,7 @@ zvt_wptr<zvt_widget> zvt_widgetresolver::resolve_layer_path(const zvt_wptr<zvt_w
     t_layer_clip* shown = offered<t_layer_clip>(layer.get());
     if (!shown)
         return zvt_wptr<zvt_widget>();
-    zvt_wptr<zvt_widget> clip = shown->get_clip();
+    zvt_wptr<zvt_widget> clip = shown->get_clip_widget();
     if (!clip.get())
         return zvt_wptr<zvt_widget>();
     return resolve_clip_path(clip, reader);

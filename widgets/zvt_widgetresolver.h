@@ -47,9 +47,9 @@ public:
     public:
         virtual ~t_layers() = default;
         // Empty when the track has no active layer.
-        virtual zvt_wptr<zvt_widget> get_active_layer() const = 0;
+        virtual zvt_wptr<zvt_widget> get_active_layer_widget() const = 0;
         // Zero-based; empty when the slot is out of range or empty.
-        virtual zvt_wptr<zvt_widget> get_layer(int slot) const = 0;
+        virtual zvt_wptr<zvt_widget> get_layer_widget(int slot) const = 0;
     };
 
     // Offered by a layer.
@@ -57,7 +57,7 @@ public:
     public:
         virtual ~t_layer_clip() = default;
         // Empty when the layer shows no clip.
-        virtual zvt_wptr<zvt_widget> get_clip() const = 0;
+        virtual zvt_wptr<zvt_widget> get_clip_widget() const = 0;
     };
 
     // Offered by a clip. Indices are zero-based; out of range gives empty.

@@ -67,8 +67,12 @@ TEST_F(trackaddress_test, ControlsInsideLayersAndTheirClipsHaveTrackAddresses) {
                                   address_case{&later->opacity_slider, "/zvt/track/3/layer/5/" + opacity},
                                   address_case{&shared.speed_slider, "/zvt/track/2/layer/1/clip/" + speed},
                                   address_case{level, "/zvt/track/2/layer/1/clip/effect/1/param/2"},
-                                  address_case{amount, "/zvt/track/2/layer/1/clip/effect/1/param/1"}})
+                                  address_case{amount, "/zvt/track/2/layer/1/clip/effect/1/param/1"}}) {
         EXPECT_EQ(address(*c.widget), c.expected) << c.expected;
+        EXPECT_EQ(resolver->resolve(c.expected).get(), c.widget) << c.expected;
+    }
+    // No number names the active track and its active layer.
+    EXPECT_EQ(resolver->resolve("/zvt/track/active/layer/0/" + opacity).get(), &later->opacity_slider);
 
     // A clip that no layer plays: the resolver's own form, which needs a named parent.
     EXPECT_EQ(manager->address_of(zvt_wptr<zvt_widget>(&idle), zvt_wptr<zvt_widget>(&idle.speed_slider)), "");

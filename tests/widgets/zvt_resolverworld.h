@@ -98,7 +98,7 @@ public:
     }
     zvt_wtype get_type() const override { return WT_LAYER; }
 
-    zvt_wptr<zvt_widget> get_clip() const override {
+    zvt_wptr<zvt_widget> get_clip_widget() const override {
         return clip ? zvt_wptr<zvt_widget>(clip.get()) : zvt_wptr<zvt_widget>();
     }
     zvt_wptr<zvt_widget> control(const char* name) const { return find_child(name); }
@@ -114,8 +114,8 @@ public:
     zvt_faketrack() { zvt_add_named_parts(*this, controls, {"mode"}, WT_LISTBOX); }
     zvt_wtype get_type() const override { return WT_TRACK; }
 
-    zvt_wptr<zvt_widget> get_active_layer() const override { return zvt_part_at(slots, active_slot); }
-    zvt_wptr<zvt_widget> get_layer(int slot) const override { return zvt_part_at(slots, slot); }
+    zvt_wptr<zvt_widget> get_active_layer_widget() const override { return zvt_part_at(slots, active_slot); }
+    zvt_wptr<zvt_widget> get_layer_widget(int slot) const override { return zvt_part_at(slots, slot); }
 
     zvt_fakelayer& add_layer(int slot, bool with_clip) {
         slots[std::size_t(slot)] = std::make_unique<zvt_fakelayer>(with_clip);

@@ -334,9 +334,14 @@ TEST(zvt_resolver_bare, ObjectsWithoutPartsNameNothingBelowThemselves) {
     // The track manager offers its tracks; without a number the active one.
     EXPECT_EQ(resolver->resolve("/zvt/track").get(), tracks.get_active_track_widget().get());
     EXPECT_EQ(resolver->resolve("/zvt/track/1").get(), tracks.get_track_widget(0).get());
-    for (const char* address :
-         {"/zvt/track/1/layer/1", "/zvt/render/effect/1/param/1", "/zvt/playlist/play",
-          "/zvt/preload/1/trigger", "/zvt/fixture/1/opacity", "/zvt/keystone/element/1/pivot/col/1/row/1"})
+    // Tracks and layers offer their slots: an empty slot names nothing until
+    // the fixture form makes a layer there.
+    EXPECT_EQ(resolver->resolve("/zvt/track/1/layer/1").get(), nullptr);
+    const zvt_widget* fixture = resolver->resolve("/zvt/fixture/1/opacity").get();
+    ASSERT_NE(fixture, nullptr);
+    EXPECT_EQ(fixture->get_parent().get(), resolver->resolve("/zvt/track/1/layer/1").get());
+    for (const char* address : {"/zvt/render/effect/1/param/1", "/zvt/playlist/play",
+                                "/zvt/preload/1/trigger", "/zvt/keystone/element/1/pivot/col/1/row/1"})
         EXPECT_EQ(resolver->resolve(address).get(), nullptr) << address;
     EXPECT_EQ(resolver->get_address(zvt_wptr<zvt_widget>(&opacity)), "");
 
