@@ -8,7 +8,9 @@
 #include "core/zvt_globals.h"
 #include "core/zvt_range.h"
 #include "core/zvt_singleton.h"
+#include "effects/zvt_effectmanager.h"
 #include "media/zvt_cached_media.h"
+#include "media/zvt_texturepool.h"
 #include "widgets/t_value_animation.h"
 #include "widgets/zvt_widgetregistry.h"
 
@@ -30,6 +32,13 @@ int next_pow2(int n) {
     while (power < n)
         power *= 2;
     return power;
+}
+
+// An effect of the chain that could not be used leaves no texture name but
+// -33; black stands in for it.
+GLuint shown_texture(const zvt_clip& clip) {
+    const int name = clip.get_output_texture();
+    return name == zvt_effectmanager::no_effect ? zvt_texturepool::black_texture() : GLuint(name);
 }
 
 wxArrayString item_list(std::initializer_list<wxString> items) {
@@ -171,7 +180,7 @@ bool zvt_layer::bind_transformed_texture() {
     const zvt_cached_media* media = playing ? playing->get_media() : nullptr;
     if (!media)
         return false;
-    glBindTexture(GL_TEXTURE_2D, GLuint(playing->get_output_texture()));
+    glBindTexture(GL_TEXTURE_2D, shown_texture(*playing));
     glMatrixMode(GL_TEXTURE);
     glLoadIdentity();
     switch (get_repeat_mode()) {
@@ -233,6 +242,16 @@ bool zvt_layer::bind_transformed_texture() {
     glTranslatef(sx * get_translation_x(), sy * get_translation_y(), 0.0f);
     glMatrixMode(GL_MODELVIEW);
     return true;
+}
+
+bool zvt_layer::bind_texture_or_black() {
+    if (bind_transformed_texture())
+        return true;
+    glBindTexture(GL_TEXTURE_2D, zvt_texturepool::black_texture());
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    return false;
 }
 
 void zvt_layer::apply_scale_mode(float mw, float mh, float rw, float rh) {

@@ -87,6 +87,9 @@ public:
     // texture matrix and wrap modes, leaving the modelview matrix selected;
     // false, with no state changed, without a clip or without its media.
     bool bind_transformed_texture();
+    // The same, or the black texture under the identity texture matrix
+    // where there is no picture, so nothing bound earlier shows through.
+    bool bind_texture_or_black();
     // The clip's frame of this paint.
     void render_clip();
 

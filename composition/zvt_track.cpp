@@ -357,13 +357,7 @@ void zvt_track::bind_layers() {
         glEnable(GL_TEXTURE_2D);
         const std::string n = std::to_string(slot);
         glUniform1i(glGetUniformLocation(prog, ("L" + n).c_str()), slot);
-        if (!layer->bind_transformed_texture()) {
-            // A clip without media shows black, not the unit's last texture.
-            glBindTexture(GL_TEXTURE_2D, zvt_texturepool::black_texture());
-            glMatrixMode(GL_TEXTURE);
-            glLoadIdentity();
-            glMatrixMode(GL_MODELVIEW);
-        }
+        layer->bind_texture_or_black();
         const std::string opacity = "opacityL" + n;
         const GLint location = glGetUniformLocation(prog, opacity.c_str());
         if (location < 0)

@@ -1,5 +1,7 @@
 #include "composition/zvt_editor.h"
 #include "core/Zentravis_01.h"
+#include "media/zvt_texturepool.h"
+#include "zvt_logcapture.h"
 #include "zvt_tracktest.h"
 
 #include <cmath>
@@ -146,6 +148,30 @@ TEST_F(layer_draw_test, TranslationAndRepeatModePlaceThePicture) {
     EXPECT_EQ(drawn_at(layer, 0.25f), green);
     layer.repeatmode_button.set_index(zvt_layer::REPEAT_X);
     EXPECT_EQ(drawn_at(layer, 0.25f), red);
+}
+
+TEST_F(layer_draw_test, AnEffectThatCannotBeUsedShowsBlack) {
+    zvt_layer layer;
+    zvt_clip& clip = picture_clip(255, 0, 0, 255, 0, 0);
+    clip.effect_names.Clear();
+    clip.effect_names.Add("Missing-Effect");
+    layer.set_clip(zvt_wptr<zvt_clip>(&clip));
+    const zvt_logcapture log(false);
+    layer.render_clip();
+    ASSERT_EQ(clip.get_output_texture(), zvt_effectmanager::no_effect);
+    // -33 bound as a name would be an empty texture, which leaves the quad
+    // in its plain colour.
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    EXPECT_EQ(drawn_at(layer, 0.5f), (zvt_rgba{0, 0, 0, 255}));
+    glEnable(GL_TEXTURE_2D);
+    EXPECT_TRUE(layer.bind_transformed_texture());
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(GLuint(bound), zvt_texturepool::black_texture());
+    glDisable(GL_TEXTURE_2D);
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
 }
 
 TEST_F(layer_draw_test, NothingIsBoundWithoutAPicture) {
