@@ -11,7 +11,10 @@
 #include "effects/zvt_effectmanager.h"
 #include "media/zvt_cached_media.h"
 #include "media/zvt_texturepool.h"
+#include "core/glscissorfence.h"
 #include "widgets/t_value_animation.h"
+#include "widgets/zvt_skin.h"
+#include "widgets/zvt_textcache.h"
 #include "widgets/zvt_widgetregistry.h"
 
 #include <wx/intl.h>
@@ -32,6 +35,19 @@ int next_pow2(int n) {
     while (power < n)
         power *= 2;
     return power;
+}
+
+// Each part of the row lies a little nearer the viewer than the one before.
+void step_forward() {
+    glTranslatef(0.0f, 0.0f, 0.01f);
+}
+
+// A control of the row, drawn without moving what follows.
+void draw_control(zvt_widget& control, float grey) {
+    glColor4f(grey, grey, grey, 1.0f);
+    glPushMatrix();
+    control.draw();
+    glPopMatrix();
 }
 
 // An effect of the chain that could not be used leaves no texture name but
@@ -398,6 +414,118 @@ void zvt_layer::handle_event(t_mouseevent* event) {
     default:
         break;
     }
+}
+
+void zvt_layer::draw() {
+    zvt_clip* playing = clip.get();
+    if (!playing)
+        return;
+    // A mode picked with the mouse sends no command the layer acts on.
+    if (last_mode != get_blend_mode()) {
+        last_mode = get_blend_mode();
+        mark_track_changed();
+    }
+    glPushMatrix();
+    step_forward();
+    glColor3f(0.0f, 0.0f, 0.0f);
+    zvt_widget::draw();
+    if (is_visible())
+        draw_picture(*playing);
+    step_forward();
+    draw_controls();
+    if (track.get()) {
+        step_forward();
+        glPushMatrix();
+        glTranslatef(bbox.x2 - 0.25f, bbox.y2, 0.0f);
+        glScalef(0.25f, 0.25f, 1.0f);
+        draw_control(delete_button, 0.5f);
+        glPopMatrix();
+    }
+    step_forward();
+    {
+        const glscissorfence scissor(window_extents);
+        glColor3f(0.7f, 0.7f, 0.0f);
+        pivot_right.draw();
+        pivot_left.draw();
+    }
+    glPopMatrix();
+}
+
+// The clip's picture through the layer's transform, dark while the clip has
+// no real frame, then the frame and the blend mode's label.
+void zvt_layer::draw_picture(const zvt_clip& playing) {
+    step_forward();
+    const GLuint shown = shown_texture(playing);
+    const bool real = shown != 0 && shown != zvt_texturepool::black_texture() &&
+                      shown != zvt_texturepool::placeholder_texture();
+    const float b = real ? 1.0f : 0.0f;
+    glEnable(GL_TEXTURE_2D);
+    bind_texture_or_black();
+    double s = 0.0;
+    double t = 0.0;
+    zvtApp::get_render_texcoords(s, t);
+    glColor4f(b, b, b, get_opacity());
+    glBegin(GL_POLYGON);
+    glTexCoord2d(0.0, 0.0);
+    glVertex2f(bbox.x1, bbox.y1);
+    glTexCoord2d(0.0, t);
+    glVertex2f(bbox.x1, bbox.y2);
+    glTexCoord2d(s, t);
+    glVertex2f(bbox.x2, bbox.y2);
+    glTexCoord2d(s, 0.0);
+    glVertex2f(bbox.x2, bbox.y1);
+    glEnd();
+    glUseProgram(0);
+    // What is drawn textured after the row takes its coordinates as given.
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glDisable(GL_TEXTURE_2D);
+
+    step_forward();
+    glColor3f(1.0f, 1.0f, 1.0f);
+    draw_frame();
+    step_forward();
+    glColor3f(0.2f, 0.2f, 0.2f);
+    glRectf(2.0f, -0.25f, bbox.x2, 0.0f);
+    if (global_trackmanager) {
+        glColor3f(1.0f, 1.0f, 1.0f);
+        glRasterPos2f(2.05f, -0.21f);
+        draw_text(global_trackmanager->get_mode_name(get_blend_mode()), 9);
+    }
+    glPushMatrix();
+    glScalef(1.75f, 0.25f, 1.0f);
+    draw_layer_sprite();
+    glPopMatrix();
+    glDisable(GL_TEXTURE_2D);
+}
+
+// Below the box, a quarter unit each: the six transform sliders, the mode
+// list, then on half height the two mode buttons and the value field, with
+// the Reset button above them.
+void zvt_layer::draw_controls() {
+    glPushMatrix();
+    glTranslatef(0.0f, -0.5f, 0.5f);
+    glScalef(0.25f, 0.5f, 1.0f);
+    for (zvt_widget* control :
+         std::initializer_list<zvt_widget*>{&opacity_slider, &translationx_slider, &translationy_slider,
+                                            &scale_slider, &scalexy_slider, &rotation_slider}) {
+        draw_control(*control, 0.6f);
+        glTranslatef(1.0f, 0.0f, 0.0f);
+    }
+    draw_control(mode_list, 0.6f);
+    glScalef(1.0f, 0.5f, 1.0f);
+    glTranslatef(1.0f, 0.0f, 0.0f);
+    draw_control(scalemode_button, 0.6f);
+    glPushMatrix();
+    glTranslatef(1.0f, 0.0f, 0.0f);
+    draw_control(repeatmode_button, 0.6f);
+    glTranslatef(1.0f, 0.0f, 0.0f);
+    draw_control(value_field, 0.6f);
+    glPopMatrix();
+    glTranslatef(0.0f, 1.0f, 0.0f);
+    draw_control(reset_button, 0.9f);
+    glPopMatrix();
 }
 
 layerstate zvt_layer::get_state() {

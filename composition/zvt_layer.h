@@ -103,6 +103,13 @@ public:
     // The edge pivots where the picture's edges lie.
     void place_pivots(bool x, bool y);
 
+    // ---- the row in the track panel ----
+    // Nothing without a clip. A blend mode picked since the last draw has
+    // the track's shader rebuilt; then the picture (when visible), the
+    // controls below the box, the delete button and the edge pivots. The
+    // matrices are left as they were, the texture matrix as the identity.
+    void draw() override;
+
     // ---- controls and gestures ----
     // Nothing without a clip. Reset, edge pivots (the scale that puts the
     // picture's edge under the pivot), a mode set from outside, deletion;
@@ -144,6 +151,8 @@ private:
     void add_transform_slider(zvt_layerslider& slider, const wxString& name, t_slider_id id, double lo,
                               double hi);
     void build_controls();
+    void draw_picture(const zvt_clip& playing);
+    void draw_controls();
     void mark_track_changed() const;
     // Multiplies the scale of the scale mode onto the texture matrix.
     void apply_scale_mode(float mw, float mh, float rw, float rh);

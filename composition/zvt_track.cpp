@@ -173,6 +173,11 @@ void zvt_track::set_layers_visible(bool flag) {
             held->set_visible(flag);
 }
 
+void zvt_track::draw_active_layer() {
+    if (zvt_layer* layer = get_active_layer().get())
+        layer->draw();
+}
+
 void zvt_track::mark_changed_by_manager() {
     if (global_trackmanager)
         global_trackmanager->mark_track_changed(zvt_wptr<zvt_track>(this));

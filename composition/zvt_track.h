@@ -81,6 +81,8 @@ public:
     // handling that asked for it; false for an empty layer.
     bool queue_layer_removal(const zvt_wptr<zvt_layer>& layer);
     void set_layers_visible(bool flag);
+    // The active layer's row; nothing without an active layer.
+    void draw_active_layer();
 
     // ---- transform set ----
     // True joins the layer to the transform set, false takes it out.

@@ -246,3 +246,95 @@ TEST_F(layer_input_test, CommandsResetChainAndDelete) {
 }
 
 } // namespace
+
+namespace {
+
+// A layer on the active track drawn as its row, the track panel's units
+// (-0.5, -1.5) to (4.5, 3.5) over the whole canvas, the layer's box (0, 0) to
+// (4, 3) inside.
+class layer_row_test : public zvt_tracktest {
+protected:
+    void SetUp() override {
+        zvt_tracktest::SetUp();
+        if (HasFatalFailure())
+            return;
+        glMatrixMode(GL_PROJECTION);
+        glOrtho(-0.5, 4.5, -1.5, 3.5, -10.0, 10.0);
+        glMatrixMode(GL_MODELVIEW);
+        glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    }
+    zvt_wptr<zvt_layer> add(zvt_clip& clip) {
+        return manager->add_layer_for_clip(zvt_wptr<zvt_clip>(&clip), zvt_track::none);
+    }
+    void draw_row(zvt_layer& layer) {
+        ++frame_counter;
+        layer.render_clip();
+        glClear(GL_COLOR_BUFFER_BIT);
+        layer.draw();
+    }
+    // The canvas at the panel's point (x, y).
+    static zvt_rgba at(float x, float y) {
+        return read_pixel(int((x + 0.5f) / 5.0f * zvt_gltestcontext::width),
+                          int((y + 1.5f) / 5.0f * zvt_gltestcontext::height));
+    }
+    zvt_track& active() { return *manager->get_active_track().get(); }
+};
+
+TEST_F(layer_row_test, TheRowShowsThePictureByItsOpacity) {
+    const zvt_wptr<zvt_layer> layer = add(picture_clip(255, 0, 0, 0, 255, 0));
+    draw_row(*layer);
+    EXPECT_EQ(at(1.0f, 1.5f), (zvt_rgba{255, 0, 0, 255}));
+    EXPECT_EQ(at(3.0f, 1.5f), (zvt_rgba{0, 255, 0, 255}));
+
+    layer->opacity_slider.set_value(0.5f);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    draw_row(*layer);
+    const zvt_rgba mixed = at(1.0f, 1.5f);
+    // Over the row's black box, not the canvas behind it.
+    EXPECT_NEAR(mixed.r, 128, 2);
+    EXPECT_EQ(mixed.b, 0);
+    glDisable(GL_BLEND);
+
+    // The matrices come back as they were, the texture matrix unloaded.
+    GLfloat texture_matrix[16];
+    glGetFloatv(GL_TEXTURE_MATRIX, texture_matrix);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ(texture_matrix[i], i % 5 == 0 ? 1.0f : 0.0f) << i;
+    GLint depth = 0;
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
+    EXPECT_EQ(depth, 1);
+    GLfloat modelview[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+    EXPECT_FLOAT_EQ(modelview[14], 0.0f);
+}
+
+TEST_F(layer_row_test, AClipWithoutAFrameShowsDarkAndNoClipNothing) {
+    const zvt_wptr<zvt_layer> layer = add(make_clip());
+    draw_row(*layer);
+    EXPECT_EQ(at(1.0f, 1.5f), (zvt_rgba{0, 0, 0, 255}));
+    layer->set_clip(zvt_wptr<zvt_clip>());
+    draw_row(*layer);
+    EXPECT_EQ(at(1.0f, 1.5f), (zvt_rgba{0, 0, 255, 255}));
+}
+
+TEST_F(layer_row_test, AModePickedWithTheMouseRebuildsTheShaderAtTheNextDraw) {
+    const zvt_wptr<zvt_layer> layer = add(picture_clip(255, 0, 0, 255, 0, 0));
+    compose(active());
+    ASSERT_FALSE(active().needs_rebuild());
+    t_mouseevent press;
+    press.kind = zvt_mousekind::press;
+    press.extents.x2 = 10.0f;
+    press.extents.y2 = 100.0f;
+    press.y = 35;
+    layer->mode_list.handle_event(&press);
+    ASSERT_NE(layer->get_blend_mode(), 0);
+    EXPECT_FALSE(active().needs_rebuild());
+    active().draw_active_layer();
+    EXPECT_TRUE(active().needs_rebuild());
+    compose(active());
+    active().draw_active_layer();
+    EXPECT_FALSE(active().needs_rebuild());
+}
+
+} // namespace
