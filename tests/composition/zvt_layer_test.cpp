@@ -1,6 +1,8 @@
 #include "composition/zvt_editor.h"
 #include "core/Zentravis_01.h"
+#include "media/zvt_linksunten.h"
 #include "media/zvt_texturepool.h"
+#include "widgets/zvt_mouseinput.h"
 #include "zvt_logcapture.h"
 #include "zvt_tracktest.h"
 
@@ -174,6 +176,56 @@ TEST_F(layer_draw_test, AnEffectThatCannotBeUsedShowsBlack) {
     glMatrixMode(GL_MODELVIEW);
 }
 
+// A clip the effect passes and the layer take for a preload clip, whose
+// small view renders at most 512 pixels wide unless it renders full size.
+class preload_view_clip : public zvt_clip {
+public:
+    explicit preload_view_clip(bool full_size) : full_size(full_size) {}
+    zvt_wtype get_type() const override { return WT_PRELOADCLIP; }
+    bool renders_full_size() const override { return full_size; }
+
+private:
+    bool full_size;
+};
+
+TEST_F(layer_draw_test, APreloadViewIsPlacedAtItsReducedRenderSize) {
+    // A 1024 x 512 picture; the small view renders it 512 x 256. Texture
+    // coordinate u of the drawn quad reaches the picture at scale u + offset.
+    struct row {
+        int outputres;
+        bool full_size;
+        float scale;
+        float offset;
+    };
+    const row rows[] = {
+        // 2048 x 1024 at full size: the picture's texture is 1024 wide, half
+        // the render texture, and fills the picture.
+        {3, true, 1.0f, 0.0f},
+        // 2048 x 1024 on the small view: the render size counts as 512 x 256.
+        {3, false, 8.0f, 0.5f},
+        // 512 x 512: nothing to reduce.
+        {1, false, 2.0f, 0.5f},
+    };
+    for (const row& r : rows) {
+        store->set_int("/performance/", "outputres", r.outputres);
+        preload_view_clip clip(r.full_size);
+        ASSERT_TRUE(clip.open_media_file(picture_file(255, 0, 0, 0, 255, 0, 1024, 512)));
+        zvt_layer layer;
+        layer.set_clip(zvt_wptr<zvt_clip>(&clip));
+        ++frame_counter;
+        layer.render_clip();
+        ASSERT_TRUE(layer.bind_transformed_texture());
+        GLfloat m[16];
+        glGetFloatv(GL_TEXTURE_MATRIX, m);
+        EXPECT_NEAR(m[0], r.scale, 1e-5f) << r.outputres << " " << r.full_size;
+        EXPECT_NEAR(m[12], r.offset, 1e-5f) << r.outputres << " " << r.full_size;
+        glMatrixMode(GL_TEXTURE);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        layer.set_clip(zvt_wptr<zvt_clip>());
+    }
+}
+
 TEST_F(layer_draw_test, NothingIsBoundWithoutAPicture) {
     zvt_layer layer;
     EXPECT_FALSE(layer.bind_transformed_texture());
@@ -211,6 +263,44 @@ protected:
 
     zvt_wptr<zvt_layer> layer;
 };
+
+TEST_F(layer_input_test, ADragMovesTheTranslationOfTheChain) {
+    // The row 100 x 75 pixels from the canvas's corner.
+    glMatrixMode(GL_PROJECTION);
+    glOrtho(0.0, zvt_gltestcontext::width / 25.0, 0.0, zvt_gltestcontext::height / 25.0, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    read_viewport();
+    layer->measure_window_extents();
+    const zvt_wptr<zvt_layer> chained = manager->add_layer_for_clip(zvt_wptr<zvt_clip>(&make_clip()), 5);
+    for (const zvt_wptr<zvt_layer>& member : {layer, chained}) {
+        member->chain_choice.zvt_widget::set_value(1.0f);
+        member->on_command(t_command{zvt_layer::CONTROL_CHAIN, 1.0f, 0.0f, 0.0f});
+    }
+
+    mouse(zvt_mousekind::press, 50, 30);
+    mouse(zvt_mousekind::drag, 75, 45);
+    // A full row width is one unit of the -1..1 range, half a slider.
+    EXPECT_FLOAT_EQ(layer->translationx_slider.get_value(), 0.375f);
+    EXPECT_FLOAT_EQ(layer->translationy_slider.get_value(), 0.4f);
+    EXPECT_FLOAT_EQ(chained->translationx_slider.get_value(), 0.375f);
+    // The right pivot follows the picture's right edge: (0.5 + 0.25 + 0.5) x 4.
+    EXPECT_FLOAT_EQ(layer->pivot_right.transX, 5.0f);
+    // Each drag starts from the press, not from the last drag.
+    mouse(zvt_mousekind::drag, 50, 30);
+    EXPECT_FLOAT_EQ(layer->translationx_slider.get_value(), 0.5f);
+}
+
+TEST_F(layer_input_test, AReleaseOverTheDeletionAreaRemovesTheLayer) {
+    zvt_linksunten deletion_area;
+    zvt_track other;
+    for (zvt_widget* target : std::initializer_list<zvt_widget*>{&other, layer.get(), &deletion_area}) {
+        global_widgetreg->set_drop_target(zvt_wptr<zvt_widget>(target));
+        mouse(zvt_mousekind::release, 10, 10);
+        active().draw();
+        EXPECT_EQ(layer.get() != nullptr, target != &deletion_area) << target->get_type();
+    }
+    global_widgetreg->set_drop_target(zvt_wptr<zvt_widget>());
+}
 
 TEST_F(layer_input_test, ADoubleClickResets) {
     layer->translationx_slider.set_value(0.9f);
