@@ -6,6 +6,7 @@
 #include "core/Zentravis_01.h"
 #include "core/zvt_config.h"
 #include "core/zvt_globals.h"
+#include "core/zvt_numbertext.h"
 #include "core/zvt_range.h"
 #include "core/zvt_singleton.h"
 #include "effects/zvt_effectmanager.h"
@@ -17,12 +18,16 @@
 #include "widgets/zvt_textcache.h"
 #include "widgets/zvt_widgetregistry.h"
 
+#include <osc/OscReceivedElements.h>
+#include <tinyxml.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <initializer_list>
+#include <optional>
 
 namespace {
 
@@ -55,6 +60,24 @@ void draw_control(zvt_widget& control, float grey) {
 GLuint shown_texture(const zvt_clip& clip) {
     const int name = clip.get_output_texture();
     return name == zvt_effectmanager::no_effect ? zvt_texturepool::black_texture() : GLuint(name);
+}
+
+// Widget ids in documents are six digits, zero padded.
+std::string id_text(int id) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.6d", id);
+    return text;
+}
+
+// The element a control child of "Layer" holds; null when the child or its
+// element is missing.
+const TiXmlElement* control_element(const TiXmlElement& layer, const char* child) {
+    const TiXmlElement* holder = layer.FirstChildElement(child);
+    return holder ? holder->FirstChildElement() : nullptr;
+}
+
+std::optional<int> int_attribute(const TiXmlElement& element, const char* name) {
+    return zvt_numbertext::to_int(element.Attribute(name));
 }
 
 wxArrayString item_list(std::initializer_list<wxString> items) {
@@ -526,6 +549,111 @@ void zvt_layer::draw_controls() {
     glTranslatef(0.0f, 1.0f, 0.0f);
     draw_control(reset_button, 0.9f);
     glPopMatrix();
+}
+
+// The saved control children, in the order they are written and read.
+const zvt_layer::t_saved_control* zvt_layer::saved_controls() {
+    static const t_saved_control controls[] = {
+        {"slider_opacity", &zvt_layer::opacity_slider},
+        {"slider_scale", &zvt_layer::scale_slider},
+        {"slider_scaleratio", &zvt_layer::scalexy_slider},
+        {"slider_rotation", &zvt_layer::rotation_slider},
+        {"slider_translationX", &zvt_layer::translationx_slider},
+        {"slider_translationY", &zvt_layer::translationy_slider},
+        {nullptr, nullptr},
+    };
+    return controls;
+}
+
+void zvt_layer::save_xml(TiXmlNode* parent) const {
+    const zvt_clip* playing = clip.get();
+    if (!playing)
+        return;
+    playing->save_xml(parent);
+    auto* element = new TiXmlElement("Layer");
+    element->SetAttribute("clipid", id_text(playing->get_id()));
+    element->SetAttribute("positioninstack", zvt_numbertext::from_int(position_in_stack));
+    element->SetAttribute("enumerate_scalemode", zvt_numbertext::from_int(int(get_scale_mode())));
+    element->SetAttribute("transformsetmember", chain_choice.get_value() > 0.5f ? "1" : "0");
+    element->SetAttribute("enumerate_repeatmode", zvt_numbertext::from_int(int(get_repeat_mode())));
+    for (const t_saved_control* control = saved_controls(); control->child; ++control) {
+        auto* holder = new TiXmlElement(control->child);
+        (this->*(control->slider)).save_xml(holder);
+        element->LinkEndChild(holder);
+    }
+    auto* modes = new TiXmlElement("listbox_mode");
+    mode_list.save_xml(modes);
+    element->LinkEndChild(modes);
+    zvt_widget::save_xml(element);
+    parent->LinkEndChild(element);
+}
+
+void zvt_layer::load_xml(const TiXmlElement* element, int context) {
+    if (!element)
+        return;
+    zvt_widget::load_xml(element->FirstChildElement("InnerWidget"), context);
+    if (const std::optional<int> saved = int_attribute(*element, "clipid"))
+        if (global_widgetreg)
+            if (auto* loaded = dynamic_cast<zvt_clip*>(global_widgetreg->find_loaded(*saved, context).get()))
+                link_clip(*loaded);
+    position_in_stack = int_attribute(*element, "positioninstack").value_or(zvt_track::none);
+    if (const std::optional<int> mode = int_attribute(*element, "enumerate_scalemode"))
+        scalemode_button.set_index(unsigned(std::max(0, *mode)));
+    if (const std::optional<int> member = int_attribute(*element, "transformsetmember"))
+        chain_choice.set_value(float(*member));
+    if (const std::optional<int> mode = int_attribute(*element, "enumerate_repeatmode"))
+        repeatmode_button.set_index(unsigned(std::max(0, *mode)));
+    // A control whose child is missing keeps its value.
+    for (const t_saved_control* control = saved_controls(); control->child; ++control)
+        if (const TiXmlElement* saved = control_element(*element, control->child))
+            (this->*(control->slider)).load_xml(saved, context);
+    if (const TiXmlElement* saved = control_element(*element, "listbox_mode"))
+        mode_list.load_xml(saved, context);
+    place_pivots(true, true);
+    store_state();
+}
+
+// Loading builds the layer afresh; should it have played a clip, that clip
+// is let go rather than kept alive by a link nobody holds.
+void zvt_layer::link_clip(zvt_clip& loaded) {
+    const zvt_wptr<zvt_layer> self(this);
+    if (zvt_clip* previous = clip.get(); previous && previous != &loaded)
+        previous->set_layer_link(self, false);
+    clip = zvt_wptr<zvt_clip>(&loaded);
+    loaded.set_layer_link(self, true);
+}
+
+void zvt_layer::collect_values(const std::string& prefix, std::map<std::string, float>& values) const {
+    if (!clip.get())
+        return;
+    values[prefix + "opacity"] = opacity_slider.get_value();
+    values[prefix + "scale"] = scale_slider.get_value();
+    values[prefix + "scalexy"] = scalexy_slider.get_value();
+    values[prefix + "translationx"] = translationx_slider.get_value();
+    values[prefix + "translationy"] = translationy_slider.get_value();
+    values[prefix + "rotation"] = rotation_slider.get_value();
+    values[prefix + "mode"] = mode_list.get_value();
+    values[prefix + "enumerate_repeatmode"] = repeatmode_button.get_value();
+    values[prefix + "enumerate_scalemode"] = scalemode_button.get_value();
+    values[prefix + "reset"] = reset_button.get_value();
+}
+
+bool zvt_layer::receive_osc(const osc::ReceivedMessage& message, const wxString& message_id) {
+    osc::ReceivedMessageArgumentIterator arg = message.ArgumentsBegin();
+    if (!message_id.empty() && arg != message.ArgumentsEnd())
+        ++arg;
+    if (arg == message.ArgumentsEnd()) {
+        zvt_widget::set_value(0.0f);
+        return true;
+    }
+    if (arg->IsFloat() || arg->IsInt32())
+        return zvt_widget::receive_osc(message, message_id);
+    if (!arg->IsString() || std::string(arg->AsStringUnchecked()) != "preview")
+        return false;
+    const zvt_clip* playing = clip.get();
+    const zvt_cached_media* media = playing ? playing->get_media() : nullptr;
+    send_preview(message, message_id, media ? media->get_tex_s() : 1.0, media ? media->get_tex_t() : 1.0);
+    return true;
 }
 
 layerstate zvt_layer::get_state() {

@@ -257,6 +257,13 @@ void zvt_track::on_command(t_command command) {
     }
 }
 
+void zvt_track::collect_values(const std::string& prefix, std::map<std::string, float>& values) const {
+    values[prefix] = get_value();
+    for (int slot = 0; slot < slot_count; ++slot)
+        if (const zvt_layer* layer = layer_slots[std::size_t(slot)].get())
+            layer->collect_values(prefix + "layer/" + std::to_string(slot + 1) + "/", values);
+}
+
 void zvt_track::handle_event(t_mouseevent* event) {
     zvt_widget::handle_event(event);
     if (event->kind == zvt_mousekind::press && global_trackmanager)

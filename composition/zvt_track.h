@@ -20,8 +20,10 @@
 #include "widgets/zvt_widget.h"
 
 #include <array>
+#include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 class FramebufferObject;
@@ -102,6 +104,9 @@ public:
     void set_crossfade_selected(bool on);
     bool is_crossfade_selected() const { return crossfade_switch.get_value() > 0.5f; }
     void on_command(t_command command) override;
+    // The track's value at the prefix, each layer's values under prefix +
+    // "layer/" + its slot counted from 1 + "/".
+    void collect_values(const std::string& prefix, std::map<std::string, float>& values) const;
     // A press makes the track the active one.
     void handle_event(t_mouseevent* event) override;
     // No argument sets 0, a number the value, "preview" answers with the
