@@ -159,7 +159,6 @@ private:
 
     bool rebuild_shader = true;
     int mode_kind = 3;
-    int last_mode = none;
     int active_layer = none;
     std::array<zvt_wptr<zvt_layer>, slot_count> layer_slots;
     std::unique_ptr<FramebufferObject> framebuffer;
