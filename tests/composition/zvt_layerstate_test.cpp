@@ -184,6 +184,19 @@ TEST_F(layerstate_test, WhatTheElementLacksKeepsItsValue) {
     EXPECT_EQ(saved(*orphan)->FirstChild(), nullptr);
 }
 
+TEST_F(layerstate_test, ALayerLoadedOverItsClipLetsThatClipGo) {
+    zvt_clip& first = make_clip();
+    zvt_clip& second = make_clip();
+    zvt_layer layer;
+    layer.set_clip(zvt_wptr<zvt_clip>(&first));
+    const std::unique_ptr<TiXmlElement> element = parse_element("<Layer clipid=\"7\"/>");
+    global_widgetreg->register_loaded(zvt_wptr<zvt_widget>(&second), 7, 5);
+    layer.load_xml(element.get(), 5);
+    EXPECT_EQ(layer.get_clip().get(), &second);
+    EXPECT_EQ(first.get_layer_count(), 0u);
+    EXPECT_EQ(second.get_layer_count(), 1u);
+}
+
 TEST_F(layerstate_test, ValuesAreCollectedPerTrackAndLayer) {
     zvt_track& t = track(0);
     t.set_fader(0.75f);
