@@ -1,6 +1,7 @@
 #include "composition/zvt_editor.h"
 
 #include "core/zvt_globals.h"
+#include "effects/zvt_render.h"
 #include "media/zvt_globalmediacache.h"
 
 #include <algorithm>
@@ -21,9 +22,10 @@ void zvt_editor::draw() {
     zvt_widget::draw();
 }
 
+// No output correction stands between yet: the picture fills the window.
 void zvt_editor::draw_output() {
-    // The render widget makes no output picture yet; the output window shows
-    // its cleared black background.
+    if (global_render)
+        global_render->draw_output_picture();
 }
 
 void zvt_editor::release_clip(const zvt_wptr<zvt_widget>& clip) {
