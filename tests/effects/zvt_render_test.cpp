@@ -405,6 +405,22 @@ TEST_F(render_test, ARenderSizeOtherThanTheOutputWindowIsShownAndSavedWhole) {
     EXPECT_LT(picture.right.rgbRed, 60);
 }
 
+// Mended: the failure value of an effect pass became the output texture, so
+// the output went blank.
+TEST_F(render_test, AnOutputEffectThatCannotBeUsedLeavesTheMixedPicture) {
+    show_colour(0, 0, 0, 200);
+    render->effect_choice.select_text("sys_jitter");
+    render->on_command({float(zvt_render::CONTROL_EFFECT), 0.0f, 0.0f, 1.0f});
+    ASSERT_EQ(render->get_output_effect_name(), "sys_jitter");
+    ASSERT_TRUE(wxRemoveFile(resources.path() + "effects/sys_jitter.fxpack"));
+    effects->scan_effects();
+    paint();
+    EXPECT_TRUE(zvt_near(output_pixel(0.5f, 0.5f), 0, 0, 200))
+        << testing::PrintToString(output_pixel(0.5f, 0.5f));
+    EXPECT_GE(errors(), 1);
+    EXPECT_TRUE(last_error().Contains("sys_jitter")) << last_error();
+}
+
 TEST_F(render_test, TheOutputTransformMovesAndScalesThePicture) {
     show_colour(0, 255, 255, 255);
     // Half the size: the corners of the render picture turn black.
