@@ -4,6 +4,8 @@
 #include "control/zvt_osc.h"
 #include "core/zvt_globals.h"
 #include "effects/zvt_wipemodes.h"
+#include "media/zvt_livecapture.h"
+#include "media/zvt_texturepool.h"
 #include "zvt_oscpeer.h"
 #include "zvt_replysession.h"
 
@@ -403,6 +405,22 @@ TEST_F(render_test, ARenderSizeOtherThanTheOutputWindowIsShownAndSavedWhole) {
     EXPECT_EQ(picture.height, 512);
     EXPECT_GT(picture.right.rgbGreen, 200);
     EXPECT_LT(picture.right.rgbRed, 60);
+}
+
+TEST_F(render_test, TheLoopbackSourceHandsOutThePreviousPaintsOutput) {
+    zvt_livecapture loopback;
+    ASSERT_TRUE(loopback.open(zvt_livecapture::loopback_name));
+    GLuint texture = 0;
+    loopback.loadFrameIntoTexture(texture, zvt_wptr<zvt_widget>());
+    EXPECT_EQ(texture, zvt_texturepool::black_texture()) << "before the first paint";
+    show_colour(0, 40, 160, 220);
+    paint();
+    loopback.loadFrameIntoTexture(texture, zvt_wptr<zvt_widget>());
+    EXPECT_EQ(texture, render->get_virtual_texture());
+    for (const auto& [x, y] : {std::pair{5, 5}, std::pair{320, 240}, std::pair{634, 474}})
+        EXPECT_TRUE(zvt_near(texel(texture, x, y), 40, 160, 220))
+            << testing::PrintToString(texel(texture, x, y));
+    EXPECT_EQ(errors(), 0) << last_error();
 }
 
 // Mended: the failure value of an effect pass became the output texture, so
