@@ -9,7 +9,6 @@
 #include "core/zvt_globals.h"
 #include "core/zvt_range.h"
 #include "core/zvt_singleton.h"
-#include "core/zvt_slaveframe.h"
 #include "effects/FramebufferObject.h"
 #include "effects/zvt_effectmanager.h"
 #include "effects/zvt_offscreenpass.h"
@@ -37,19 +36,13 @@ namespace {
 // root, in single precision.
 const float unit_scale_value = float(std::pow(0.05, 0.2));
 
-// The size the panel letter-boxes to while no output window is shown.
-constexpr int fallback_output_width = 400;
-constexpr int fallback_output_height = 300;
-
-void output_window_size(int& width, int& height) {
-    const zvtApp* app = zvtApp::current();
-    const zvtSlaveframe* out = app ? app->get_outframe() : nullptr;
-    if (out && out->IsShown()) {
-        app->get_outwin_size(width, height);
-        return;
-    }
-    width = fallback_output_width;
-    height = fallback_output_height;
+// Width over height of the render picture, which every view of the output
+// keeps: the output window, the panel and the rotation alike.
+float picture_aspect() {
+    int rw = 0;
+    int rh = 0;
+    zvtApp::get_render_resolution(rw, rh);
+    return rw > 0 && rh > 0 ? float(rw) / float(rh) : 1.0f;
 }
 
 // A quad over the rectangle showing the lower-left (s, t) of the bound texture.
@@ -415,13 +408,10 @@ void zvt_render::mix_tracks() {
     glUseProgram(0);
 }
 
-// The output transform: translation, then the rotation in the output
-// window's proportions, the scale and the horizontal-versus-vertical scale.
+// The output transform: translation, then the rotation in the picture's
+// proportions, the scale and the horizontal-versus-vertical scale.
 void zvt_render::draw_mixing_quad(unsigned units) const {
-    int ow = 0;
-    int oh = 0;
-    zvtApp::query_outwin_size(ow, oh);
-    const float aspect = oh > 0 ? float(ow) / float(oh) : 1.0f;
+    const float aspect = picture_aspect();
     const float k = get_scale();
     const float f = get_scalexy_factor();
     glPushMatrix();
@@ -489,13 +479,10 @@ void zvt_render::draw_output_quad(GLuint texture, float h, double s, double t,
                                   const t_widget_extents& rect) const {
     const float w = rect.x2 - rect.x1;
     const float ht = rect.y2 - rect.y1;
-    int ow = 0;
-    int oh = 0;
-    output_window_size(ow, oh);
-    const float q = ow > 0 ? float(oh) / float(ow) : 0.75f;
+    const float q = 1.0f / picture_aspect();
     float half_w = 0.0f;
     float half_h = 0.0f;
-    if (oh < ow) {
+    if (q < 1.0f) {
         half_w = w / 2.0f;
         half_h = w * q / 2.0f;
     } else {
@@ -534,13 +521,20 @@ void zvt_render::draw_textured_frame(float x1, float y1, float x2, float y2, dou
 void zvt_render::draw_output_picture() const {
     if (!output_texture || !glIsTexture(output_texture))
         return;
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const float window_aspect = viewport[3] > 0 ? float(viewport[2]) / float(viewport[3]) : 1.0f;
+    const float ratio = picture_aspect() / window_aspect;
+    // Bars above and below a wider picture, beside a narrower one.
+    const float w = ratio > 1.0f ? 1.0f : ratio;
+    const float h = ratio > 1.0f ? 1.0f / ratio : 1.0f;
     double s = 0.0;
     double t = 0.0;
     zvtApp::get_render_texcoords(s, t);
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, output_texture);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    textured_quad(0.0f, 0.0f, 1.0f, 1.0f, s, t);
+    textured_quad((1.0f - w) / 2.0f, (1.0f - h) / 2.0f, (1.0f + w) / 2.0f, (1.0f + h) / 2.0f, s, t);
     glDisable(GL_TEXTURE_2D);
 }
 

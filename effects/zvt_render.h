@@ -13,8 +13,9 @@
 // window shows the output texture of the previous paint.
 //
 // The output picture covers the render resolution's part of its texture
-// wherever it is drawn, shown or saved. GUI thread; drawing needs the
-// canvas context current.
+// wherever it is drawn, shown or saved, and keeps the render resolution's
+// proportions wherever it is shown, also when the output window has others.
+// GUI thread; drawing needs the canvas context current.
 
 #include <GL/glew.h>
 
@@ -106,15 +107,17 @@ public:
     // The panel, then the output pass; see the class comment.
     void draw() override;
     void update_preview() override;
-    // The texture letter-boxed to the output window's proportions in the
+    // The texture letter-boxed to the render picture's proportions in the
     // rectangle, above a band of height h at its bottom, at 0.9 of the
-    // largest such quad; (s, t) is the picture's part of the texture.
+    // largest such quad (only the height is fitted); (s, t) is the
+    // picture's part of the texture.
     void draw_output_quad(GLuint texture, float h, double s, double t, const t_widget_extents& rect) const;
     // A textured quad with a thin grey outline.
     static void draw_textured_frame(float x1, float y1, float x2, float y2, double s, double t,
                                     GLuint texture);
-    // The last output picture over the unit square of the current
-    // projection, for the output window; nothing before the first draw.
+    // The last output picture letter-boxed into the unit square of the
+    // current projection, in the render picture's proportions against the
+    // viewport's, for the output window; nothing before the first draw.
     void draw_output_picture() const;
     GLuint get_output_texture() const { return output_texture; }
     // 0 until the first draw while "/media/virtual/" "open" is on.

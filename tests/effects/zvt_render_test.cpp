@@ -2,6 +2,7 @@
 
 #include "composition/zvt_track.h"
 #include "control/zvt_osc.h"
+#include "core/Zentravis_01.h"
 #include "core/zvt_globals.h"
 #include "effects/zvt_wipemodes.h"
 #include "media/zvt_livecapture.h"
@@ -289,16 +290,23 @@ TEST_F(renderosc_test, ResetActsOnlyAtAValueOfAtMostAHundredth) {
 
 // ---- output drawing, virtual texture and screenshots ----
 
-// The picture shown in the panel, read back from the window: the panel is
-// the whole canvas.
+// The picture shown in the panel at the fraction u of its width, read back
+// from the window, where the panel is the whole canvas: the render picture's
+// proportions, 0.9 of the largest such quad above the 1.25 high band.
 zvt_rgba shown_pixel(const zvt_render& render, float u) {
     const t_widget_extents& box = render.get_bbox();
-    // With no output window the panel letter-boxes to 400 x 300: the quad is
-    // 0.9 of the panel's width, centred above the 1.25 high band.
-    const float half_width = 0.9f * (box.x2 - box.x1) / 2.0f;
-    const float x = (box.x1 + box.x2) / 2.0f + (2.0f * u - 1.0f) * half_width;
-    const float y = box.y1 + 1.25f + (box.y2 - box.y1 - 1.25f) / 2.0f;
-    const int px = int((x - box.x1) / (box.x2 - box.x1) * float(zvt_gltestcontext::width));
+    int rw = 0;
+    int rh = 0;
+    zvtApp::get_render_resolution(rw, rh);
+    const float q = float(rh) / float(rw);
+    const float w = box.x2 - box.x1;
+    const float room = box.y2 - box.y1 - 1.25f;
+    const float quad_width = q < 1.0f ? w : (box.y2 - box.y1) / q;
+    const float quad_height = q < 1.0f ? w * q : box.y2 - box.y1;
+    const float fit = 0.9f * (quad_height > room ? room / quad_height : 1.0f);
+    const float x = box.x1 + w / 2.0f + (u - 0.5f) * quad_width * fit;
+    const float y = box.y1 + 1.25f + room / 2.0f;
+    const int px = int((x - box.x1) / w * float(zvt_gltestcontext::width));
     const int py = int((y - box.y1) / (box.y2 - box.y1) * float(zvt_gltestcontext::height));
     return zvt_gltest::read_pixel(px, py);
 }
