@@ -6,6 +6,7 @@
 #include "core/zvt_globals.h"
 #include "effects/zvt_wipemodes.h"
 #include "media/zvt_livecapture.h"
+#include "widgets/zvt_widgetresolver.h"
 #include "media/zvt_texturepool.h"
 #include "zvt_oscpeer.h"
 #include "zvt_replysession.h"
@@ -428,6 +429,34 @@ TEST_F(render_test, TheLoopbackSourceHandsOutThePreviousPaintsOutput) {
     for (const auto& [x, y] : {std::pair{5, 5}, std::pair{320, 240}, std::pair{634, 474}})
         EXPECT_TRUE(zvt_near(texel(texture, x, y), 40, 160, 220))
             << testing::PrintToString(texel(texture, x, y));
+    EXPECT_EQ(errors(), 0) << last_error();
+}
+
+TEST_F(render_test, TheOutputEffectAppliesWithItsParametersReachedByAddress) {
+    write_pack("Amount.fxpack",
+               "uniform sampler2D zvt_tex_plus_0_zvt;\n"
+               "uniform float zvt_vertslider_Amount_0_1_0x5_zvt;\n"
+               "void main() { vec4 c = texture2D(zvt_tex_plus_0_zvt, gl_TexCoord[0].st);\n"
+               "  gl_FragColor = vec4(mix(c.rgb, 1.0 - c.rgb, zvt_vertslider_Amount_0_1_0x5_zvt), "
+               "1.0); }\n");
+    effects->scan_effects();
+    show_colour(0, 200, 100, 0);
+    render->effect_choice.select_text("Amount");
+    render->on_command({float(zvt_render::CONTROL_EFFECT), 0.0f, 0.0f, 1.0f});
+    ASSERT_EQ(render->get_output_effect_name(), "Amount");
+    paint();
+    EXPECT_TRUE(zvt_near(output_pixel(0.5f, 0.5f), 128, 128, 128))
+        << testing::PrintToString(output_pixel(0.5f, 0.5f));
+
+    Singleton<zvt_widgetresolver>::scoped resolver;
+    zvt_widget* amount = resolver->resolve("/zvt/render/effect/1/param/1").get();
+    ASSERT_NE(amount, nullptr);
+    EXPECT_EQ(amount, render->get_effect_parameter(0).get());
+    EXPECT_EQ(resolver->resolve("/zvt/render/effect/1/param/2").get(), nullptr);
+    amount->set_value(1.0f);
+    paint();
+    EXPECT_TRUE(zvt_near(output_pixel(0.5f, 0.5f), 55, 155, 255))
+        << testing::PrintToString(output_pixel(0.5f, 0.5f));
     EXPECT_EQ(errors(), 0) << last_error();
 }
 

@@ -4,11 +4,8 @@
 #include "composition/zvt_track.h"
 #include "core/Zentravis_01.h"
 #include "core/zvt_globals.h"
-#include "effects/FramebufferObject.h"
 
 #include <wx/filefn.h>
-#include <wx/filesys.h>
-#include <wx/fs_zip.h>
 
 #include <cstdlib>
 
@@ -21,14 +18,10 @@ bool zvt_near(const zvt_rgba& pixel, int r, int g, int b, int tolerance) {
 }
 
 void zvt_rendertest::SetUp() {
-    zvt_gltest::SetUp();
+    zvt_effectstest::SetUp();
     if (HasFatalFailure())
         return;
-    // The program registers the zip file system at start-up; packs are read through it.
-    static const bool zip_handler = (wxFileSystem::AddHandler(new wxZipFSHandler), true);
-    (void)zip_handler;
-    const std::string packs = resources.path() + "effects/";
-    wxMkdir(packs);
+    const std::string packs = effects_folder();
     for (const char* name : {"0-No-Effect", "sys_SlowMotion", "sys_yuv420bgra", "sys_jitter"}) {
         const std::string from = std::string(ZVT_BUNDLE_DIR) + "/Resources/effects/" + name + ".fxpack";
         ASSERT_TRUE(wxCopyFile(from, packs + name + ".fxpack")) << from;
@@ -38,10 +31,6 @@ void zvt_rendertest::SetUp() {
         const std::string from = std::string(ZVT_SOURCE_DIR) + "/Resources/layer-wipe-track/" + name;
         ASSERT_TRUE(wxCopyFile(from, resources.path() + "layer-wipe-track/" + name)) << from;
     }
-    store->set_string("/filecache/", "abspath", folder + "cache/");
-    clear_errors();
-    cache = std::make_unique<zvt_globalmediacache>();
-    global_mediacache = cache.get();
     effects = std::make_unique<zvt_effectmanager>();
     global_effectmanager = effects.get();
     frame_time_ms = 0;
@@ -51,13 +40,10 @@ void zvt_rendertest::SetUp() {
 void zvt_rendertest::TearDown() {
     drop_widgets();
     clips.clear();
-    FramebufferObject::unbind();
-    glDrawBuffer(GL_BACK);
     glReadBuffer(GL_BACK);
     global_effectmanager = nullptr;
     effects.reset();
-    global_mediacache = nullptr;
-    cache.reset();
+    zvt_effectstest::TearDown();
 }
 
 void zvt_rendertest::make_widgets() {
@@ -79,12 +65,6 @@ void zvt_rendertest::drop_widgets() {
 void zvt_rendertest::set_output_size(int width, int height) {
     store->set_int("/windows/out/", "sizeX", width);
     store->set_int("/windows/out/", "sizeY", height);
-}
-
-void zvt_rendertest::clear_errors() {
-    store->set_int("/stability/", "allerrcount", 0);
-    store->set_int("/stability/", "lasterrcount", 0);
-    store->set_string("/stability/", "lasterror", "");
 }
 
 void zvt_rendertest::show_picture(int index, unsigned char r1, unsigned char g1, unsigned char b1,

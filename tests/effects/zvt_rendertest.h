@@ -1,23 +1,15 @@
 #pragma once
-// The fixture of the output render tests: the shared OpenGL context, settings
-// in a temporary Resources folder holding the bundle's layer and wipe mode
-// lists and the system effect packs, a widget registry, a media cache, an
-// effects manager, a track manager as global_trackmanager and the render
-// widget as global_render. Tracks show pictures of one or two colours that
-// the tests make.
+// The fixture of the output render tests: the effect tests' fixture with
+// the bundle's layer and wipe mode lists and the system effect packs in its
+// Resources folder, an effects manager, a track manager as
+// global_trackmanager and the render widget as global_render. Tracks show
+// pictures of one or two colours that the tests make.
 
 #include "clips/zvt_clip.h"
 #include "composition/zvt_trackmanager.h"
-#include "core/zvt_config.h"
-#include "core/zvt_heapmanager.h"
-#include "core/zvt_singleton.h"
 #include "effects/zvt_effectmanager.h"
 #include "effects/zvt_render.h"
-#include "media/zvt_globalmediacache.h"
-#include "zvt_gltestcontext.h"
-#include "zvt_registryscope.h"
-#include "zvt_tempresources.h"
-#include "zvt_testenv.h"
+#include "zvt_effectstest.h"
 
 #include <memory>
 #include <string>
@@ -25,7 +17,7 @@
 
 class zvt_track;
 
-class zvt_rendertest : public zvt_gltest {
+class zvt_rendertest : public zvt_effectstest {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -48,16 +40,7 @@ protected:
     void paint();
     // The output texture at the fraction of the render picture.
     zvt_rgba output_pixel(float u, float v);
-    int errors() { return store->get_int("/stability/", "allerrcount", 0); }
-    wxString last_error() { return store->get_string("/stability/", "lasterror", ""); }
-    void clear_errors();
 
-    zvt_tempresources resources{"render"};
-    Singleton<zvt_config>::scoped store;
-    Singleton<zvt_heapmanager>::scoped heap;
-    zvt_registryscope registry;
-    std::string folder = zvt_testenv::make_temp_dir("renderfiles") + "/";
-    std::unique_ptr<zvt_globalmediacache> cache;
     std::unique_ptr<zvt_effectmanager> effects;
     std::vector<std::unique_ptr<zvt_clip>> clips;
     std::unique_ptr<zvt_trackmanager> manager;
