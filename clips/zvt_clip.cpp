@@ -1,22 +1,30 @@
 #include "clips/zvt_clip.h"
 
 #include "composition/zvt_editor.h"
+#include "composition/zvt_layer.h"
+#include "composition/zvt_track.h"
+#include "composition/zvt_trackmanager.h"
 #include "control/zvt_oscreply.h"
 #include "core/Zentravis_01.h"
 #include "core/glcontextfence.h"
 #include "core/zvt_config.h"
 #include "core/zvt_globals.h"
+#include "core/zvt_questions.h"
 #include "core/zvt_range.h"
 #include "core/zvt_singleton.h"
 #include "effects/FramebufferObject.h"
 #include "effects/zvt_effectmanager.h"
 #include "media/zvt_cached_media.h"
 #include "media/zvt_globalmediacache.h"
+#include "media/zvt_linksunten.h"
 #include "media/zvt_texturepool.h"
+#include "widgets/zvt_widgetregistry.h"
 
 #include <oscpack/osc/OscOutboundPacketStream.h>
 #include <oscpack/osc/OscReceivedElements.h>
 #include <tinyxml.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
 
 #include <algorithm>
 #include <cmath>
@@ -448,7 +456,7 @@ void zvt_clip::set_layer_link(const zvt_wptr<zvt_layer>& layer, bool linked) {
         layers.erase(layer);
     if (!layers.empty() || zvtApp::shift_held() || is_preload() || !global_editor)
         return;
-    global_editor->release_clip(zvt_wptr<zvt_widget>(this));
+    global_editor->release_clip(zvt_wptr<zvt_clip>(this));
 }
 
 bool zvt_clip::receive_osc(const osc::ReceivedMessage& message, const wxString& message_id) {
@@ -609,4 +617,291 @@ void zvt_clip::argb_to_rgb(const unsigned char* source, unsigned char* destinati
     const std::size_t pixels = std::size_t(width) * std::size_t(height);
     for (std::size_t i = 0; i < pixels; ++i)
         std::copy_n(source + i * 4 + 1, 3, destination + i * 3);
+}
+
+// ---- body frame, gestures and commands ----
+
+void zvt_clip::draw() {
+    glPushMatrix();
+    glTranslatef(shown_x, shown_y, 0.0f);
+    glScalef(shown_scale, shown_scale, 1.0f);
+    glColor4f(0.2f, 0.2f, 0.2f, 1.0f);
+    zvt_widget::draw();
+    if (visible) {
+        glTranslatef(0.0f, 0.0f, 0.01f);
+        bool playing = false;
+        if (global_trackmanager)
+            if (zvt_layer* active = global_trackmanager->get_active_track()->get_active_layer().get())
+                playing = active->plays_clip(zvt_wptr<zvt_clip>(this));
+        if (playing)
+            glColor4f(0.9f, 0.0f, 0.0f, 0.9f);
+        else
+            glColor4f(0.5f, 0.5f, 0.5f, 0.9f);
+        draw_frame();
+        glTranslatef(0.0f, 0.0f, -0.01f);
+    }
+    glPopMatrix();
+}
+
+void zvt_clip::draw_window_buttons() {
+    if (scale < 0.7f)
+        return;
+    glPushMatrix();
+    glTranslatef(transX, transY, 0.0f);
+    glScalef(scale, scale, 1.0f);
+    glColor4f(0.6f, 0.6f, 0.6f, 0.7f);
+    glTranslatef(bbox.x2 - 1.05f, bbox.y2 - 0.25f, 0.0f);
+    glScalef(0.225f, 0.225f, 1.0f);
+    minimize_button.draw();
+    for (zvt_widget* button :
+         {static_cast<zvt_widget*>(&delete_button), static_cast<zvt_widget*>(&add_button)}) {
+        glColor4f(0.6f, 0.6f, 0.6f, 0.7f);
+        glTranslatef(1.2f, 0.0f, 0.0f);
+        button->draw();
+    }
+    glPopMatrix();
+}
+
+void zvt_clip::handle_event(t_mouseevent* event) {
+    zvt_widget::handle_event(event);
+    if (command_target.get())
+        send_command(0.0f, 0.0f, event->kind);
+    switch (event->kind) {
+    case zvt_mousekind::move: {
+        const float height = event->extents.y2 - event->extents.y1;
+        strip_highlight = event->extents.y2 - float(event->y) <= height / 4.0f ? 0.8f : 0.0f;
+        break;
+    }
+    case zvt_mousekind::press:
+        start_drag(*event);
+        break;
+    case zvt_mousekind::drag:
+        if (!drag_body(*event))
+            return;
+        break;
+    case zvt_mousekind::release:
+        drop_body();
+        break;
+    case zvt_mousekind::double_click:
+        minimize();
+        break;
+    case zvt_mousekind::other_in_use:
+        set_caption(wxString());
+        strip_highlight = 0.0f;
+        break;
+    default:
+        break;
+    }
+    pass_to_media(*event);
+}
+
+void zvt_clip::start_drag(const t_mouseevent& event) {
+    drag_start_x = float(event.x);
+    drag_start_y = float(event.y);
+    drag_start_scale = scale;
+    drag_offset_x = transX;
+    drag_offset_y = transY;
+    drag_factor_x = unit(event.fraction_along(false));
+    drag_factor_y = unit(event.fraction_along(true));
+    if (global_editor)
+        global_editor->raise_clip(zvt_wptr<zvt_clip>(this));
+}
+
+bool zvt_clip::drag_body(const t_mouseevent& event) {
+    zvt_widget* target = global_widgetreg ? global_widgetreg->get_drop_target().get() : nullptr;
+    if (target && target != this && target->get_type() == WT_LINKSUNTEN) {
+        if (layers.empty() && global_editor)
+            global_editor->release_clip(zvt_wptr<zvt_clip>(this));
+        return false;
+    }
+    const float h = float(std::max(1, event.canvas_height));
+    shown_scale = CLAMP(6.0f * (h - 1.3f * float(event.y)) / h, 0.3f, 1.0f);
+    const float u = float(std::max(1, event.canvas_width)) / ui_width_units;
+    const float d = drag_start_scale - shown_scale;
+    shown_x = d * drag_factor_x * (bbox.x2 - bbox.x1) + drag_offset_x + (float(event.x) - drag_start_x) / u;
+    shown_y = d * drag_factor_y * (bbox.y2 - bbox.y1) + drag_offset_y + (float(event.y) - drag_start_y) / u;
+    update_help_text(shown_scale < 0.7f, true);
+    return true;
+}
+
+void zvt_clip::drop_body() {
+    zvt_widget* target = global_widgetreg ? global_widgetreg->get_drop_target().get() : nullptr;
+    const zvt_wtype kind = target && target != this ? target->get_type() : WT_CLIP;
+    if (kind == WT_LAYERMANAGER || kind == WT_LAYER) {
+        if (global_trackmanager)
+            global_trackmanager->add_layer_for_clip(zvt_wptr<zvt_clip>(this), zvt_track::none);
+        snap_back();
+    } else if (kind == WT_EDITOR || kind == WT_CLIP) {
+        scale = shown_scale;
+        transX = shown_x;
+        transY = shown_y;
+    } else {
+        snap_back();
+    }
+    drag_start_x = 0.0f;
+    drag_start_y = 0.0f;
+}
+
+void zvt_clip::snap_back() {
+    shown_scale = scale;
+    shown_x = transX;
+    shown_y = transY;
+}
+
+void zvt_clip::pass_to_media(const t_mouseevent& event) {
+    if (!media)
+        return;
+    const float width = event.extents.x2 - event.extents.x1;
+    const float height = event.extents.y2 - event.extents.y1;
+    if (width == 0.0f || height == 0.0f)
+        return;
+    const float u = (float(event.x) - event.extents.x1) / width;
+    const float v = ((float(event.y) - event.extents.y1) / height - 0.1f) * 1.25f;
+    media->mouse_input(u, v, int(event.kind));
+}
+
+void zvt_clip::minimize() {
+    zvt_wptr<zvt_layer> first;
+    zvt_wptr<zvt_track> track;
+    if (!layers.empty()) {
+        first = *layers.begin();
+        if (first.get())
+            track = first->get_track();
+    }
+    const std::pair<double, double> place =
+        global_editor ? global_editor->place_clip_beside_layer(first, track) : std::make_pair(0.0, 0.0);
+    shown_x = float(place.first);
+    shown_y = float(place.second);
+    scale = 0.3f;
+    shown_scale = 0.3f;
+    update_help_text(true, false);
+    transX = shown_x;
+    transY = shown_y;
+}
+
+void zvt_clip::update_help_text(bool small, bool snap) {
+    if (!small) {
+        set_helptext("clip - drag to layermanager to create layer");
+        return;
+    }
+    if (snap) {
+        shown_x = std::floor(shown_x * 1.5f) / 1.5f;
+        shown_y = std::ceil(shown_y * 2.0f) * 0.5f;
+    }
+    if (!media)
+        return;
+    wxString text = " / layer: ";
+    for (const zvt_wptr<zvt_layer>& layer : layers)
+        if (layer.get())
+            text += wxString::Format("%d ", layer->position_in_stack + 1);
+    helptext = media->get_file_name().GetFullName() + text;
+}
+
+void zvt_clip::place_at(float x, float y) {
+    transX = shown_x = x;
+    transY = shown_y = y;
+}
+
+void zvt_clip::on_command(t_command command) {
+    const int id = int(command.command_id);
+    const zvt_mousekind kind = command.mouse_kind();
+    const bool released = kind == zvt_mousekind::release;
+    const bool dragged_or_remote = kind == zvt_mousekind::drag || int(command.kind) == 4;
+    switch (id) {
+    case CONTROL_RESET:
+        if (released)
+            toggle_stop();
+        break;
+    case CONTROL_MODE:
+        if (dragged_or_remote)
+            show_mode_name();
+        break;
+    case CONTROL_SPEED:
+        if (dragged_or_remote)
+            apply_speed_to_media();
+        else if (released)
+            speed_field.bind(zvt_wptr<zvt_widget>(&speed_slider));
+        break;
+    case CONTROL_KEYIN:
+    case CONTROL_KEYOUT:
+        if (released)
+            speed_field.bind(zvt_wptr<zvt_widget>(id == CONTROL_KEYIN ? &keyin_slider : &keyout_slider));
+        break;
+    case CONTROL_POSITION:
+        if (released)
+            speed_field.bind(zvt_wptr<zvt_widget>(&position_slider));
+        else if (int(command.kind) == 4)
+            seek_media_to_position();
+        break;
+    case CONTROL_MEDIA_PAGE:
+    case CONTROL_EFFECTS_PAGE:
+        if (released)
+            panel_page = id;
+        break;
+    case CONTROL_OPEN_FILE:
+        if (released)
+            open_chosen_file();
+        break;
+    case CONTROL_DELETE:
+        if (released && layers.empty() && global_editor)
+            global_editor->release_clip(zvt_wptr<zvt_clip>(this));
+        break;
+    case CONTROL_MINIMIZE:
+        if (released)
+            minimize();
+        break;
+    case CONTROL_RELOAD:
+        if (released)
+            reload_media();
+        break;
+    case CONTROL_ADD:
+        if (released && global_trackmanager)
+            if (zvt_layer* layer =
+                    global_trackmanager->add_layer_for_clip(zvt_wptr<zvt_clip>(this), zvt_track::none).get())
+                layer->start_default_fade_in();
+        break;
+    case CONTROL_VOLUME:
+        if (kind == zvt_mousekind::drag)
+            clip_audio_fade = command.value;
+        break;
+    default:
+        break;
+    }
+}
+
+void zvt_clip::toggle_stop() {
+    const float v = mode_slider.get_value();
+    if (v == 0.0f || v == 1.0f) {
+        mode_slider.set_value(unit(remembered_mode));
+    } else {
+        remembered_mode = v;
+        mode_slider.set_value(0.0f);
+    }
+}
+
+void zvt_clip::show_mode_name() {
+    mode_slider.set_helptext("Mode:" + get_mode_name());
+    if (global_linksunten)
+        global_linksunten->set_hint("[ " + mode_slider.get_helptext() + " ]", frame_time_ms);
+}
+
+void zvt_clip::open_chosen_file() {
+    zvt_questions::file_request request;
+    request.message = "Open Media";
+    request.style = wxFD_OPEN | wxFD_MULTIPLE;
+    const zvt_questions::file_answer answer = zvt_questions::choose_file(request);
+    if (answer.chosen && !answer.paths.empty())
+        open_media_file(answer.paths[0]);
+}
+
+void zvt_clip::reload_media() {
+    if (!media || !global_mediacache)
+        return;
+    wxFileName file = media->get_file_name();
+    file.MakeAbsolute();
+    zvt_cached_media* reloaded = global_mediacache->reload_media(file.GetFullPath());
+    // A picture reads its file again in place; anything else the cache
+    // answers is a medium of its own, which the clip must register with.
+    if (reloaded && reloaded != media)
+        set_media(reloaded);
 }
