@@ -30,6 +30,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -790,10 +791,15 @@ void zvt_clip::update_help_text(bool small, bool snap) {
     }
     if (!media)
         return;
-    wxString text = " / layer: ";
+    // Listed bottom up, whatever order the layers linked in.
+    std::vector<int> positions;
     for (const zvt_wptr<zvt_layer>& layer : layers)
         if (layer.get())
-            text += wxString::Format("%d ", layer->position_in_stack + 1);
+            positions.push_back(layer->position_in_stack + 1);
+    std::sort(positions.begin(), positions.end());
+    wxString text = " / layer: ";
+    for (int position : positions)
+        text += wxString::Format("%d ", position);
     helptext = media->get_file_name().GetFullName() + text;
 }
 

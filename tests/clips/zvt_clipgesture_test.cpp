@@ -1,0 +1,220 @@
+// A clip on the Live Editor page: its body frame follows drags while the
+// picture stays, the release plays, moves or snaps the clip back by what
+// lies under the mouse, the deletion area takes unplayed clips, a double
+// click minimizes, and the commands of its controls.
+#include "zvt_clipstagetest.h"
+
+#include "core/zvt_questions.h"
+#include "zvt_scriptedanswerer.h"
+
+#include <wx/filedlg.h>
+
+#include <cmath>
+
+namespace {
+
+using clipgesture_test = zvt_clipstagetest;
+
+TEST_F(clipgesture_test, ADragOntoTheLayerManagerPlaysTheClipAndSnapsBack) {
+    zvt_clip& clip = live_clip(picture(200, 0, 0));
+    mouse(clip, zvt_mousekind::press, 200, 200);
+    mouse(clip, zvt_mousekind::drag, 200, 700, layermanager.get());
+    // Only the body frame moved, shrinking towards the top.
+    EXPECT_NEAR(clip.shown_scale, 0.54f, 1e-5f);
+    EXPECT_FLOAT_EQ(clip.shown_x, std::floor((0.46f * 0.5f * 4.0f + 0.7f) * 1.5f) / 1.5f);
+    EXPECT_FLOAT_EQ(clip.shown_y, 7.5f);
+    EXPECT_FLOAT_EQ(clip.transX, 0.7f);
+    EXPECT_FLOAT_EQ(clip.transY, 1.5f);
+    EXPECT_FLOAT_EQ(clip.scale, 1.0f);
+
+    mouse(clip, zvt_mousekind::release, 200, 700, layermanager.get());
+    ASSERT_NE(active_track().get_layer(0).get(), nullptr);
+    EXPECT_TRUE(active_track().get_layer(0)->plays_clip(zvt_wptr<zvt_clip>(&clip)));
+    EXPECT_FLOAT_EQ(clip.transX, 0.7f);
+    EXPECT_FLOAT_EQ(clip.transY, 1.5f);
+    EXPECT_FLOAT_EQ(clip.shown_scale, 1.0f);
+    EXPECT_FLOAT_EQ(clip.shown_x, 0.7f);
+    EXPECT_FLOAT_EQ(clip.shown_y, 1.5f);
+
+    // A layer under the mouse plays it too, in the next free slot.
+    const zvt_wptr<zvt_layer> first = active_track().get_layer(0);
+    mouse(clip, zvt_mousekind::press, 200, 200);
+    mouse(clip, zvt_mousekind::release, 200, 200, first.get());
+    ASSERT_NE(active_track().get_layer(1).get(), nullptr);
+    EXPECT_TRUE(active_track().get_layer(1)->plays_clip(zvt_wptr<zvt_clip>(&clip)));
+}
+
+TEST_F(clipgesture_test, TheReleaseMovesTheClipOverTheEditorAndSnapsBackElsewhere) {
+    zvt_clip& clip = live_clip(picture(0, 200, 0));
+    const zvt_wptr<zvt_clip> other = editor->create_clip(nullptr);
+    mouse(clip, zvt_mousekind::press, 200, 200);
+    EXPECT_EQ(editor->get_live_clips().back().get(), &clip) << "a press raises the clip";
+    mouse(clip, zvt_mousekind::drag, 200, 700, editor.get());
+    mouse(clip, zvt_mousekind::release, 200, 700, editor.get());
+    EXPECT_NEAR(clip.scale, 0.54f, 1e-5f);
+    EXPECT_FLOAT_EQ(clip.transX, clip.shown_x);
+    EXPECT_FLOAT_EQ(clip.transY, 7.5f);
+    // Dragged small, it sits on the grid of 2/3 by 1/2 units.
+    EXPECT_NEAR(clip.transX * 1.5f, std::round(clip.transX * 1.5f), 1e-5f);
+    EXPECT_EQ(clip.get_helptext(), clip.get_media()->get_file_name().GetFullName() + " / layer: ");
+
+    // Near the bottom it keeps its full size; over another clip it moves.
+    mouse(clip, zvt_mousekind::press, 200, 200);
+    mouse(clip, zvt_mousekind::drag, 200, 100, other.get());
+    mouse(clip, zvt_mousekind::release, 200, 100, other.get());
+    EXPECT_FLOAT_EQ(clip.scale, 1.0f);
+    EXPECT_EQ(clip.get_helptext(), "clip - drag to layermanager to create layer");
+
+    // Over anything else it snaps back.
+    const float x = clip.transX, y = clip.transY;
+    mouse(clip, zvt_mousekind::press, 200, 200);
+    mouse(clip, zvt_mousekind::drag, 400, 300, manager.get());
+    EXPECT_NE(clip.shown_x, x);
+    mouse(clip, zvt_mousekind::release, 400, 300, manager.get());
+    EXPECT_FLOAT_EQ(clip.transX, x);
+    EXPECT_FLOAT_EQ(clip.transY, y);
+    EXPECT_FLOAT_EQ(clip.shown_x, x);
+    EXPECT_FLOAT_EQ(clip.shown_y, y);
+}
+
+TEST_F(clipgesture_test, TheDeletionAreaTakesOnlyAClipNoLayerPlays) {
+    zvt_clip& unplayed = live_clip(picture(0, 0, 200));
+    zvt_clip& played = live_clip(picture(0, 0, 200));
+    const zvt_wptr<zvt_clip> gone(&unplayed), kept(&played);
+    ASSERT_TRUE(manager->add_layer_for_clip(kept, zvt_track::none).get());
+    for (zvt_clip* clip : {&unplayed, &played}) {
+        mouse(*clip, zvt_mousekind::press, 200, 200);
+        mouse(*clip, zvt_mousekind::drag, 250, 50, panel.get());
+        EXPECT_FLOAT_EQ(clip->shown_x, 0.7f) << "over the panel the frame stays";
+        mouse(*clip, zvt_mousekind::release, 250, 50, panel.get());
+    }
+    editor->draw();
+    EXPECT_EQ(gone.get(), nullptr);
+    ASSERT_NE(kept.get(), nullptr);
+    EXPECT_EQ(editor->get_live_clips(), std::vector<zvt_wptr<zvt_clip>>{kept});
+}
+
+TEST_F(clipgesture_test, ADoubleClickMinimizesBesideTheLayersAndListsThem) {
+    auto* medium = new zvt_fakemedium(25, 40);
+    medium->set_file(wxFileName(wxString(folder) + "a.mov"));
+    std::unique_ptr<zvt_fakemedium> owned(medium);
+    zvt_clip& clip = live_clip(medium);
+    const zvt_wptr<zvt_clip> self(&clip);
+    ASSERT_TRUE(manager->add_layer_for_clip(self, 2).get());
+    ASSERT_TRUE(manager->add_layer_for_clip(self, 0).get());
+    mouse(clip, zvt_mousekind::double_click, 200, 200);
+    EXPECT_FLOAT_EQ(clip.scale, 0.3f);
+    EXPECT_FLOAT_EQ(clip.shown_scale, 0.3f);
+    EXPECT_EQ(clip.get_helptext(), "a.mov / layer: 1 3 ");
+    clip.set_media(nullptr);
+}
+
+TEST_F(clipgesture_test, TheTopQuarterLightsTheStripUntilAnotherWidgetIsHit) {
+    zvt_clip& clip = live_clip();
+    clip.set_caption("00:00:01:00");
+    mouse(clip, zvt_mousekind::move, 200, 260);
+    EXPECT_FLOAT_EQ(clip.strip_highlight, 0.8f);
+    mouse(clip, zvt_mousekind::move, 200, 240);
+    EXPECT_FLOAT_EQ(clip.strip_highlight, 0.0f);
+    mouse(clip, zvt_mousekind::move, 200, 290);
+    mouse(*editor, zvt_mousekind::move, 10, 10);
+    EXPECT_FLOAT_EQ(clip.strip_highlight, 0.0f);
+    EXPECT_EQ(clip.caption.get_text(), "");
+}
+
+TEST_F(clipgesture_test, TheWindowButtonsDeleteMinimizeAndAdd) {
+    zvt_clip& clip = live_clip(picture(50, 50, 50));
+    const zvt_wptr<zvt_clip> self(&clip);
+    store->set_int("/windows/misc/", "layer_default_fadein", 1000);
+    clip.add_button.set_value(0.0f);
+    const zvt_wptr<zvt_layer> added = active_track().get_layer(0);
+    ASSERT_NE(added.get(), nullptr);
+    EXPECT_FLOAT_EQ(added->opacity_slider.get_value(), 0.0f) << "fades in";
+
+    clip.delete_button.set_value(0.0f);
+    editor->draw();
+    ASSERT_NE(self.get(), nullptr) << "a layer plays it";
+
+    clip.minimize_button.set_value(0.0f);
+    EXPECT_FLOAT_EQ(clip.scale, 0.3f);
+
+    manager->remove_layer(manager->get_active_track(), added);
+    editor->draw();
+    EXPECT_EQ(self.get(), nullptr) << "released with its last layer";
+    zvt_clip& lone = live_clip();
+    const zvt_wptr<zvt_clip> watch(&lone);
+    lone.delete_button.set_value(0.0f);
+    editor->draw();
+    EXPECT_EQ(watch.get(), nullptr);
+}
+
+TEST_F(clipgesture_test, ResetTogglesStopAndTheSlidersCommandTheClip) {
+    auto medium = std::make_unique<zvt_fakemedium>(100, 40);
+    zvt_clip& clip = live_clip(medium.get());
+    clip.mode_slider.set_value(0.2f);
+    const t_command reset{0.0f, 0.0f, 0.0f, 1.0f};
+    clip.on_command(reset);
+    EXPECT_FLOAT_EQ(clip.mode_slider.get_value(), 0.0f);
+    clip.on_command(reset);
+    EXPECT_FLOAT_EQ(clip.mode_slider.get_value(), 0.2f);
+    clip.on_command(t_command{0.0f, 0.0f, 0.0f, 0.0f});
+    EXPECT_FLOAT_EQ(clip.mode_slider.get_value(), 0.2f) << "a press does nothing";
+
+    clip.on_command(t_command{1.0f, 0.0f, 0.0f, -1.0f});
+    EXPECT_EQ(clip.mode_slider.get_helptext(), "Mode:" + clip.get_mode_name());
+    EXPECT_EQ(panel->get_hint_text(), "[ Mode:" + clip.get_mode_name() + " ]");
+
+    const std::size_t speeds = medium->speeds.size();
+    clip.speed_slider.set_value(0.8f);
+    clip.on_command(t_command{2.0f, 0.8f, 0.0f, 4.0f});
+    ASSERT_EQ(medium->speeds.size(), speeds + 1);
+    EXPECT_NEAR(medium->speeds.back(), 3.0, 1e-5);
+
+    struct binding {
+        int id;
+        zvt_slider* slider;
+    };
+    for (const binding b : {binding{3, &clip.keyin_slider}, binding{4, &clip.keyout_slider},
+                            binding{5, &clip.position_slider}, binding{2, &clip.speed_slider}}) {
+        clip.on_command(t_command{float(b.id), 0.0f, 0.0f, 1.0f});
+        EXPECT_EQ(clip.speed_field.get_bound(), b.slider) << b.id;
+    }
+
+    const std::size_t seeks = medium->seeks.size();
+    clip.position_slider.set_value(0.5f);
+    clip.on_command(t_command{5.0f, 0.5f, 0.0f, 4.0f});
+    ASSERT_EQ(medium->seeks.size(), seeks + 1);
+    EXPECT_EQ(medium->seeks.back(), 50);
+
+    clip.on_command(t_command{22.0f, 0.0f, 0.0f, 1.0f});
+    EXPECT_EQ(clip.panel_page, 22);
+    clip.on_command(t_command{21.0f, 0.0f, 0.0f, 1.0f});
+    EXPECT_EQ(clip.panel_page, 21);
+    clip.on_command(t_command{35.0f, 0.25f, 0.0f, -1.0f});
+    EXPECT_DOUBLE_EQ(clip.clip_audio_fade, 0.25);
+    clip.set_media(nullptr);
+}
+
+TEST_F(clipgesture_test, OpenAndReloadKeepAMediumThatCannotBeReplaced) {
+    zvt_clip& clip = live_clip();
+    zvt_cached_media* grey = picture(90, 90, 90);
+    zvt_scriptedanswerer answers;
+    zvt_questions::scoped_answerer scope(answers);
+    answers.choose(grey->get_file_name().GetFullPath());
+    answers.choose(wxString(folder) + "missing.png");
+    answers.cancel_file();
+    const t_command open{27.0f, 0.0f, 0.0f, 1.0f};
+    clip.on_command(open);
+    ASSERT_EQ(answers.files.size(), 1u);
+    EXPECT_EQ(answers.files[0].message, "Open Media");
+    EXPECT_TRUE(answers.files[0].style & wxFD_MULTIPLE);
+    EXPECT_EQ(clip.get_media(), grey);
+    clip.on_command(open);
+    clip.on_command(open);
+    EXPECT_EQ(clip.get_media(), grey);
+
+    clip.on_command(t_command{31.0f, 0.0f, 0.0f, 1.0f});
+    EXPECT_EQ(clip.get_media(), grey) << "a picture reads its file again in place";
+}
+
+} // namespace
