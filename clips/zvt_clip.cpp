@@ -18,6 +18,7 @@
 #include "media/zvt_globalmediacache.h"
 #include "media/zvt_linksunten.h"
 #include "media/zvt_texturepool.h"
+#include "widgets/zvt_choice2.h"
 #include "widgets/zvt_widgetregistry.h"
 
 #include <oscpack/osc/OscOutboundPacketStream.h>
@@ -839,6 +840,14 @@ void zvt_clip::on_command(t_command command) {
         else if (int(command.kind) == 4)
             seek_media_to_position();
         break;
+    case CONTROL_EFFECT_SLOT_0:
+    case CONTROL_EFFECT_SLOT_1:
+    case CONTROL_EFFECT_SLOT_2:
+        if (released) {
+            selected_effect_slot = id - CONTROL_EFFECT_SLOT_0;
+            rebuild_effect_chain();
+        }
+        break;
     case CONTROL_MEDIA_PAGE:
     case CONTROL_EFFECTS_PAGE:
         if (released)
@@ -883,6 +892,23 @@ void zvt_clip::toggle_stop() {
         remembered_mode = v;
         mode_slider.set_value(0.0f);
     }
+}
+
+wxArrayString zvt_clip::chain_from_slots(const wxArrayString& selections) {
+    wxArrayString chain;
+    for (std::size_t slot = 0; slot < selections.size(); ++slot)
+        if (slot == 0 || selections[slot] != no_effect)
+            chain.Add(selections[slot]);
+    return chain;
+}
+
+void zvt_clip::rebuild_effect_chain() {
+    wxArrayString selections;
+    for (int slot = 0; slot <= CONTROL_EFFECT_SLOT_2 - CONTROL_EFFECT_SLOT_0; ++slot)
+        if (const auto* choice = dynamic_cast<const zvt_choice2*>(get_effect_choice(slot).get()))
+            selections.Add(choice->get_selection());
+    if (!selections.empty())
+        effect_names = chain_from_slots(selections);
 }
 
 void zvt_clip::show_mode_name() {

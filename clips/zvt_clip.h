@@ -57,6 +57,7 @@ public:
         CONTROL_KEYOUT = 4,
         CONTROL_POSITION = 5,
         CONTROL_EFFECT_SLOT_0 = 10,
+        CONTROL_EFFECT_SLOT_1 = 11,
         CONTROL_EFFECT_SLOT_2 = 12,
         CONTROL_MEDIA_PAGE = 21,
         CONTROL_EFFECTS_PAGE = 22,
@@ -177,6 +178,9 @@ public:
     void update_help_text(bool small, bool snap);
     // Moves the clip and its body frame together.
     void place_at(float x, float y);
+    // The chain the effect slots choose: slot 0's choice always, the later
+    // slots' unless they choose "0-No-Effect".
+    static wxArrayString chain_from_slots(const wxArrayString& selections);
 
     // Placement of the body frame; a drag moves only these.
     float shown_scale = 1.0f;
@@ -262,6 +266,8 @@ private:
     // The Reset button: "stop" and back to the mode it left.
     void toggle_stop();
     void show_mode_name();
+    // From the panel's slot choices; nothing changes while there are none.
+    void rebuild_effect_chain();
     void open_chosen_file();
     void reload_media();
     void pass_to_media(const t_mouseevent& event);

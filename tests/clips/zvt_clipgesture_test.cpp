@@ -217,4 +217,25 @@ TEST_F(clipgesture_test, OpenAndReloadKeepAMediumThatCannotBeReplaced) {
     EXPECT_EQ(clip.get_media(), grey) << "a picture reads its file again in place";
 }
 
+TEST(clipeffectslots_test, LaterSlotsWithoutAnEffectLeaveTheChain) {
+    struct row {
+        std::vector<const char*> slots;
+        std::vector<const char*> chain;
+    };
+    const row rows[] = {
+        {{"E", "0-No-Effect", "F"}, {"E", "F"}},
+        {{"0-No-Effect", "0-No-Effect", "F"}, {"0-No-Effect", "F"}},
+        {{"E", "F", "G"}, {"E", "F", "G"}},
+        {{"0-No-Effect", "0-No-Effect", "0-No-Effect"}, {"0-No-Effect"}},
+    };
+    for (const row& r : rows) {
+        wxArrayString slots, chain;
+        for (const char* s : r.slots)
+            slots.Add(s);
+        for (const char* c : r.chain)
+            chain.Add(c);
+        EXPECT_EQ(zvt_clip::chain_from_slots(slots), chain) << r.slots[0] << r.slots[1] << r.slots[2];
+    }
+}
+
 } // namespace
