@@ -194,6 +194,28 @@ TEST_F(preloadclip_test, ThePreviewIsMadeOnceAndTheMediumGivenUp) {
     preload->set_media(nullptr);
 }
 
+// Stands in for the place that owns a preload clip.
+class zvt_placeprobe : public zvt_widget {
+public:
+    zvt_wtype get_type() const override { return WT_PRELOADSPACE; }
+    void on_command(t_command command) override { commands.push_back(command); }
+    std::vector<t_command> commands;
+};
+
+TEST_F(preloadclip_test, MouseEventsGoToThePlaceNotIntoGestures) {
+    zvt_placeprobe place;
+    preload->set_command_target(zvt_wptr<zvt_widget>(&place), 1);
+    mouse(*preload, zvt_mousekind::press, 200, 200);
+    mouse(*preload, zvt_mousekind::drag, 200, 700, layermanager.get());
+    mouse(*preload, zvt_mousekind::release, 200, 700, layermanager.get());
+    ASSERT_EQ(place.commands.size(), 3u);
+    EXPECT_EQ(place.commands[0].command_id, 1.0f);
+    EXPECT_EQ(place.commands[2].mouse_kind(), zvt_mousekind::release);
+    EXPECT_EQ(layers(), 0u);
+    EXPECT_FLOAT_EQ(preload->shown_scale, 1.0f);
+    EXPECT_EQ(live_count(), 0u);
+}
+
 TEST_F(preloadclip_test, TheFullViewPlaysFromKeyIn) {
     auto movie = std::make_unique<zvt_fakemedium>(100, 40);
     preload->set_media(movie.get());
