@@ -230,6 +230,11 @@ public:
     double clip_audio_fade = 1.0;
     zvt_choice cascading_fade;
 
+protected:
+    // The pointer as a fraction of the picture area (10 % to 90 % of the
+    // extents' height), for media that take mouse input.
+    void pass_to_media(const t_mouseevent& event);
+
 private:
     // What the decoder and loader threads read, as of the last paint.
     struct t_syncview {
@@ -259,7 +264,7 @@ private:
                          const zvt_cached_media* shown);
     bool is_preload() const { return get_type() == WT_PRELOADCLIP; }
     void start_drag(const t_mouseevent& event);
-    // false when the drag ended over the bottom-left panel.
+    // false over the bottom-left panel, where the drag changes nothing more.
     bool drag_body(const t_mouseevent& event);
     void drop_body();
     void snap_back();
@@ -270,7 +275,6 @@ private:
     void rebuild_effect_chain();
     void open_chosen_file();
     void reload_media();
-    void pass_to_media(const t_mouseevent& event);
 
     zvt_cached_media* media = nullptr;
     int start_ms = 0;

@@ -49,13 +49,7 @@ void zvt_preloadclip::add_trigger_button(zvt_button& button, const wxString& nam
 void zvt_preloadclip::handle_event(t_mouseevent* event) {
     zvt_widget::handle_event(event);
     send_command(0.0f, 0.0f, event->kind);
-    zvt_cached_media* shown = get_media();
-    const float width = event->extents.x2 - event->extents.x1;
-    const float height = event->extents.y2 - event->extents.y1;
-    if (!shown || width == 0.0f || height == 0.0f)
-        return;
-    shown->mouse_input((float(event->x) - event->extents.x1) / width,
-                       ((float(event->y) - event->extents.y1) / height - 0.1f) * 1.25f, int(event->kind));
+    pass_to_media(*event);
 }
 
 void zvt_preloadclip::on_command(t_command command) {
