@@ -217,6 +217,65 @@ TEST_F(clipgesture_test, OpenAndReloadKeepAMediumThatCannotBeReplaced) {
     EXPECT_EQ(clip.get_media(), grey) << "a picture reads its file again in place";
 }
 
+// The canvas 17 units wide and high over the test context's 256 pixels.
+class clipdraw_test : public zvt_clipstagetest {
+protected:
+    void SetUp() override {
+        zvt_clipstagetest::SetUp();
+        if (HasFatalFailure())
+            return;
+        glViewport(0, 0, zvt_gltestcontext::width, zvt_gltestcontext::height);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0.0, 17.0, 0.0, 17.0, -100.0, 100.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    static int pixel(float units) { return int(units * float(zvt_gltestcontext::width) / 17.0f); }
+    // The pixels of row y from x1 to x2 whose colour passes the test.
+    static int count_in_row(int y, int x1, int x2, bool (*test)(const zvt_rgba&)) {
+        int count = 0;
+        for (int x = x1; x <= x2; ++x)
+            count += test(read_pixel(x, y)) ? 1 : 0;
+        return count;
+    }
+    static bool red(const zvt_rgba& p) { return p.r > 200 && p.g < 30; }
+    static bool lit(const zvt_rgba& p) { return p.r + p.g + p.b > 0; }
+};
+
+TEST_F(clipdraw_test, TheBodyFrameFollowsTheShownPlaceAndIsRedWhileTheActiveLayerPlaysIt) {
+    zvt_clip& clip = live_clip(picture(0, 0, 200));
+    clip.shown_x = 5.0f;
+    clip.draw();
+    // Filled dark grey at the shown place, not where the picture stays.
+    const int row = pixel(clip.shown_y + 2.0f);
+    EXPECT_EQ(read_pixel(pixel(7.0f), row).r, 51);
+    EXPECT_EQ(read_pixel(pixel(1.5f), row).r, 0);
+    EXPECT_EQ(count_in_row(row, pixel(4.5f), pixel(5.5f), red), 0);
+
+    ASSERT_TRUE(manager->add_layer_for_clip(zvt_wptr<zvt_clip>(&clip), zvt_track::none).get());
+    glClear(GL_COLOR_BUFFER_BIT);
+    clip.draw();
+    EXPECT_GT(count_in_row(row, pixel(4.5f), pixel(5.5f), red), 0) << "the rim";
+}
+
+TEST_F(clipdraw_test, WindowButtonsShowFromScaleZeroPointSeven) {
+    zvt_clip& clip = live_clip();
+    // The row through the buttons, a tenth of a unit above their lower
+    // edge at each scale.
+    const auto row = [&clip](float scale) { return pixel(clip.transY + scale * (4.0f - 0.25f + 0.1f)); };
+    clip.scale = 0.69f;
+    clip.draw_window_buttons();
+    EXPECT_EQ(count_in_row(row(0.69f), 0, zvt_gltestcontext::width - 1, lit), 0);
+    clip.scale = 0.7f;
+    clip.draw_window_buttons();
+    EXPECT_GT(count_in_row(row(0.7f), 0, zvt_gltestcontext::width - 1, lit), 0);
+}
+
 TEST(clipeffectslots_test, LaterSlotsWithoutAnEffectLeaveTheChain) {
     struct row {
         std::vector<const char*> slots;
