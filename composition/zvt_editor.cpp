@@ -46,6 +46,9 @@ zvt_editor::~zvt_editor() {
             released_clips.push_back(last);
     }
     delete_released_clips();
+    // Layers that outlive the editor must not hand their clips to it.
+    if (global_editor == this)
+        global_editor = nullptr;
 }
 
 void zvt_editor::draw() {

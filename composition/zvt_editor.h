@@ -33,8 +33,9 @@ public:
 
     // Shows the media cache's compression tasks from now on.
     zvt_editor();
-    // Takes itself off the compression thread before its view goes and
-    // deletes every live clip, the last one first.
+    // Takes itself off the compression thread before its view goes,
+    // deletes every live clip, the last one first, and stops being the
+    // program's editor.
     ~zvt_editor() override;
 
     zvt_wtype get_type() const override { return WT_EDITOR; }

@@ -103,6 +103,18 @@ TEST_F(editor_test, ReleasedClipsGoAtTheNextDrawAndOnlyOnce) {
     EXPECT_ANY_THROW(editor->release_clip(zvt_wptr<zvt_clip>()));
 }
 
+TEST_F(editor_test, TheEditorsEndDeletesItsClipsUnderTheLayersThatPlayThem) {
+    const zvt_wptr<zvt_clip> clip = editor->create_clip(nullptr);
+    const zvt_wptr<zvt_layer> layer = manager->add_layer_for_clip(clip, zvt_track::none);
+    ASSERT_TRUE(layer.get());
+    editor.reset();
+    EXPECT_EQ(global_editor, nullptr);
+    EXPECT_EQ(clip.get(), nullptr);
+    EXPECT_EQ(layer->get_clip().get(), nullptr);
+    manager->clear_active_track();
+    EXPECT_EQ(layer.get(), nullptr);
+}
+
 TEST_F(editor_test, ClipsWithoutALayerParkInAStaggeredGridOfFifteen) {
     std::vector<std::pair<double, double>> places;
     for (int i = 0; i < 16; ++i)
