@@ -158,6 +158,8 @@ public:
     static void argb_to_rgb(const unsigned char* source, unsigned char* destination, int width, int height);
 
     // ---- body frame, gestures and commands ----
+    // Its body frame follows the mouse, so the drop target lies beneath it.
+    bool is_dragged_along() const override { return true; }
     // The body frame at its shown place, red-rimmed while the active layer
     // of the active track plays the clip.
     void draw() override;

@@ -38,6 +38,8 @@ public:
     ~zvt_preloadclip() override;
 
     zvt_wtype get_type() const override { return WT_PRELOADCLIP; }
+    // Stays in its place while pressed.
+    bool is_dragged_along() const override { return false; }
 
     // The plain widget handling, then the event to the owning place and the
     // medium; none of the live clip's gestures.

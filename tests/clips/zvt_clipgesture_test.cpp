@@ -5,6 +5,7 @@
 #include "zvt_clipstagetest.h"
 
 #include "core/zvt_questions.h"
+#include "widgets/zvt_mouseinput.h"
 #include "zvt_scriptedanswerer.h"
 
 #include <wx/filedlg.h>
@@ -274,6 +275,43 @@ TEST_F(clipdraw_test, WindowButtonsShowFromScaleZeroPointSeven) {
     clip.scale = 0.7f;
     clip.draw_window_buttons();
     EXPECT_GT(count_in_row(row(0.7f), 0, zvt_gltestcontext::width - 1, lit), 0);
+}
+
+// Presses, drags and releases at window pixels, the way the canvas hands
+// them on, with every paint recording where the widgets landed.
+TEST_F(clipdraw_test, TheCanvasMouseFindsTheLayerManagerBeneathTheDraggedClip) {
+    set_canvas_size_globals();
+    layermanager->set_bbox(8.5f, 0.0f, 15.0f, 8.0f);
+    registry.get().add_toplevel(zvt_wptr<zvt_widget>(layermanager.get()));
+    registry.get().add_toplevel(zvt_wptr<zvt_widget>(editor.get()));
+    zvt_clip& clip = live_clip(picture(0, 120, 0));
+    const auto paint = [] {
+        clear_hit_extents();
+        glLoadIdentity();
+        draw_widget_layer();
+    };
+    // Client pixels, y downward.
+    const auto at = [](float units_x, float units_y) {
+        return std::make_pair(pixel(units_x), zvt_gltestcontext::height - pixel(units_y));
+    };
+    paint();
+    const auto on_clip = at(2.7f, 3.5f);
+    const auto on_manager = at(12.0f, 3.5f);
+    dispatch_mouse(zvt_mousebutton::left, zvt_mousekind::press, on_clip.first, on_clip.second);
+    paint();
+    for (int step = 1; step <= 4; ++step) {
+        const int x = on_clip.first + (on_manager.first - on_clip.first) * step / 4;
+        dispatch_mouse(zvt_mousebutton::none, zvt_mousekind::drag, x, on_clip.second);
+        paint();
+    }
+    // The body frame lies under the mouse since the last paint; the layer
+    // manager beneath it is where the clip lands.
+    dispatch_mouse(zvt_mousebutton::left, zvt_mousekind::release, on_manager.first, on_manager.second);
+    EXPECT_EQ(registry.get().get_drop_target().get(), layermanager.get());
+    ASSERT_NE(active_track().get_layer(0).get(), nullptr);
+    EXPECT_TRUE(active_track().get_layer(0)->plays_clip(zvt_wptr<zvt_clip>(&clip)));
+    EXPECT_FLOAT_EQ(clip.shown_x, 0.7f) << "snapped back";
+    clear_hit_extents();
 }
 
 TEST(clipeffectslots_test, LaterSlotsWithoutAnEffectLeaveTheChain) {
