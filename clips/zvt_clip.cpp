@@ -1,5 +1,10 @@
+// muParser before any wx header: both define _T, and muParser needs its own.
+#include <muParser.h>
+
 #include "clips/zvt_clip.h"
 
+#include "clips/zvt_clipeditorview.h"
+#include "clips/zvt_clippanel.h"
 #include "composition/zvt_editor.h"
 #include "composition/zvt_layer.h"
 #include "composition/zvt_track.h"
@@ -10,10 +15,12 @@
 #include "core/zvt_config.h"
 #include "core/zvt_globals.h"
 #include "core/zvt_questions.h"
+#include "core/zvt_numbertext.h"
 #include "core/zvt_range.h"
 #include "core/zvt_singleton.h"
 #include "effects/FramebufferObject.h"
 #include "effects/zvt_effectmanager.h"
+#include "effects/zvt_render.h"
 #include "media/zvt_cached_media.h"
 #include "media/zvt_globalmediacache.h"
 #include "media/zvt_linksunten.h"
@@ -54,6 +61,25 @@ float unit(float x) {
 unsigned last_frame_index(unsigned frames) {
     return frames > 0 ? frames - 1 : 0;
 }
+
+// The output render widget's Opacity in its range, which caps a cascading
+// clip's sound; 1 while the output render offers no such control.
+double output_opacity() {
+    if (!global_render)
+        return 1.0;
+    const zvt_wptr<zvt_widget> opacity = global_render->find_child("Opacity");
+    return opacity.get() ? double(opacity->get_value()) : 1.0;
+}
+
+// A "Clip" child container's one "Slider" element; null when it is missing or empty.
+const TiXmlElement* slider_element(const TiXmlElement& clip, const char* container) {
+    const TiXmlElement* holder = clip.FirstChildElement(container);
+    return holder ? holder->FirstChildElement() : nullptr;
+}
+
+// Slider containers of the "Clip" element, in the order written and read.
+const char* const slider_containers[] = {"slider_begin", "slider_end", "slider_pos", "slider_speed",
+                                         "slider_mode"};
 
 } // namespace
 
@@ -311,7 +337,7 @@ void zvt_clip::publish() {
     next.keyin_frame = get_keyin_frame();
     next.keyout_frame = get_keyout_frame();
     next.sliders_idle = sliders_idle();
-    next.gain = clip_audio_fade;
+    next.gain = compute_audio_gain();
     std::lock_guard<std::mutex> hold(view_lock);
     view = next;
 }
@@ -321,6 +347,30 @@ zvt_clip::t_syncview zvt_clip::published() const {
     return view;
 }
 
+double zvt_clip::compute_audio_gain() const {
+    // Only a medium has a decoder to ask; a clip being taken apart must not
+    // bring the settings store back.
+    if (!media)
+        return 0.0;
+    double gain = clip_audio_fade;
+    if (cascading_fade.get_value() > 0.5f) {
+        for (const zvt_wptr<zvt_layer>& layer : layers) {
+            if (!layer.get())
+                continue;
+            gain = std::min(gain, double(layer->get_opacity()));
+            const zvt_wptr<zvt_track>& track = layer->get_track();
+            gain = track.get() ? std::min(gain, double(track->get_value())) : 0.0;
+        }
+        gain = std::min(gain, output_opacity());
+    }
+    Singleton<zvt_config>::scoped store;
+    if (layers.empty() && store->get_bool("/audiomanager/clips/", "silent_if_no_layer", true))
+        gain = 0.0;
+    return gain;
+}
+
+// The gain the GUI thread published at the last paint (or layer change):
+// the layers, tracks and output it depends on belong to the GUI thread.
 double zvt_clip::get_audio_gain() {
     return published().gain;
 }
@@ -376,6 +426,8 @@ void zvt_clip::set_media(zvt_cached_media* next) {
         next->set_user(true, self);
     }
     media = next;
+    if (panel)
+        panel->clear_info_lines();
     if (!media) {
         publish();
         return;
@@ -392,6 +444,8 @@ void zvt_clip::set_media(zvt_cached_media* next) {
             speed_slider.set_value(0.5f);
     }
     set_slider_ranges();
+    if (panel)
+        panel->select_media(media);
     if (media->get_type() == vector_kind)
         set_helptext("flash media. doubleclick media to open interaction window");
     if (media->get_type() == live_kind) {
@@ -447,8 +501,11 @@ zvt_wptr<zvt_widget> zvt_clip::get_effect_param_widget(int effect, int parameter
                                                zvt_wptr<zvt_widget>(const_cast<zvt_clip*>(this)), parameter);
 }
 
-zvt_wptr<zvt_widget> zvt_clip::get_effect_choice(int) const {
-    return zvt_wptr<zvt_widget>();
+zvt_wptr<zvt_widget> zvt_clip::get_effect_choice(int effect) const {
+    // A remote address of an effect slot reaches a clip whose panel was never opened.
+    zvt_clippanel& slots = const_cast<zvt_clip*>(this)->get_panel();
+    const zvt_wptr<zvt_choice2> choice = slots.get_effect_choice(effect);
+    return choice.get() ? zvt_wptr<zvt_widget>(choice.get()) : zvt_wptr<zvt_widget>();
 }
 
 void zvt_clip::set_layer_link(const zvt_wptr<zvt_layer>& layer, bool linked) {
@@ -456,6 +513,7 @@ void zvt_clip::set_layer_link(const zvt_wptr<zvt_layer>& layer, bool linked) {
         layers.insert(layer);
     else
         layers.erase(layer);
+    publish();
     if (!layers.empty() || zvtApp::shift_held() || is_preload() || !global_editor)
         return;
     global_editor->release_clip(zvt_wptr<zvt_clip>(this));
@@ -742,6 +800,14 @@ void zvt_clip::drop_body() {
     }
     drag_start_x = 0.0f;
     drag_start_y = 0.0f;
+    follow_with_panel();
+}
+
+void zvt_clip::follow_with_panel() {
+    if (panel_choice.get_value() <= 0.5f)
+        return;
+    build_panel();
+    panel->get_panel().update_clip_extents();
 }
 
 void zvt_clip::snap_back() {
@@ -844,18 +910,34 @@ void zvt_clip::on_command(t_command command) {
     case CONTROL_EFFECT_SLOT_1:
     case CONTROL_EFFECT_SLOT_2:
         if (released) {
-            selected_effect_slot = id - CONTROL_EFFECT_SLOT_0;
+            get_panel().set_selected_slot(id - CONTROL_EFFECT_SLOT_0);
             rebuild_effect_chain();
         }
         break;
     case CONTROL_MEDIA_PAGE:
     case CONTROL_EFFECTS_PAGE:
         if (released)
-            panel_page = id;
+            get_panel().set_page(id);
+        break;
+    case CONTROL_VIDEO_LIST:
+    case CONTROL_LIVE_LIST:
+    case CONTROL_FLASH_LIST:
+    case CONTROL_PICTURE_LIST:
+        if (released && panel)
+            open_media_file(panel->get_media_list(id).get_selection());
         break;
     case CONTROL_OPEN_FILE:
         if (released)
             open_chosen_file();
+        break;
+    case CONTROL_PANEL:
+        if (kind == zvt_mousekind::press || released)
+            follow_with_panel();
+        break;
+    case CONTROL_INDEX_CHANNEL:
+        // The panel sets the field while it is being built, before the clip holds it.
+        if (int(command.kind) == 2 && panel)
+            asio_index_channel = std::max(0, int(panel->get_index_channel_field().get_state()) - 1);
         break;
     case CONTROL_DELETE:
         if (released && layers.empty() && global_editor)
@@ -936,4 +1018,135 @@ void zvt_clip::reload_media() {
     // answers is a medium of its own, which the clip must register with.
     if (reloaded && reloaded != media)
         set_media(reloaded);
+}
+
+// ---- controls view and panel ----
+
+void zvt_clip::draw_editor_view() {
+    zvt_clipeditorview(*this).draw();
+}
+
+void zvt_clip::build_panel() {
+    if (!panel)
+        panel = std::make_unique<zvt_clippanel>(*this);
+}
+
+zvt_clippanel& zvt_clip::get_panel() {
+    build_panel();
+    return *panel;
+}
+
+void zvt_clip::update_audio_controls() {
+    if (panel)
+        panel->update_audio_controls();
+}
+
+// ---- timing conditions and value export ----
+
+void zvt_clip::attach_timing_expression(const wxString& condition, const zvt_wptr<zvt_widget>& target,
+                                        int command_id) {
+    add_conditional_callback(condition, target, command_id, true);
+    mu::Parser& parser = *get_cond_parser();
+    parser.DefineVar("progress_as_ms", &progress_as_ms);
+    parser.DefineVar("position_as_ms", &position_as_ms);
+    parser.DefineVar("begin_as_ms", &begin_as_ms);
+    parser.DefineVar("end_as_ms", &end_as_ms);
+    parser.DefineVar("one_frame_in_ms", &one_frame_in_ms);
+    update_timing_variables();
+}
+
+void zvt_clip::export_control_values(const std::string& prefix, std::map<std::string, float>& values) {
+    values[prefix + "keyin"] = keyin_slider.get_value();
+    values[prefix + "keyout"] = keyout_slider.get_value();
+    values[prefix + "position"] = position_slider.get_value();
+    values[prefix + "speed"] = speed_slider.get_value();
+    values[prefix + "mode"] = mode_slider.get_value();
+    values[prefix + "reset"] = reset_button.get_value();
+    if (!global_effectmanager)
+        return;
+    // Peers read the effect parameters under this exact key, two slashes included.
+    const std::string effect_prefix = prefix + "/effect/";
+    for (const wxString& name : effect_names)
+        global_effectmanager->export_parameter_values(effect_prefix, values, name,
+                                                      zvt_wptr<zvt_widget>(this));
+}
+
+// ---- saved state ----
+
+void zvt_clip::save_xml(TiXmlNode* parent) const {
+    auto* element = new TiXmlElement("Clip");
+    if (media)
+        element->SetAttribute("movie", media->get_file_name().GetFullPath(wxPATH_UNIX).utf8_string());
+    element->SetAttribute("currentFrame", zvt_numbertext::from_double(double(current_frame)));
+    element->SetAttribute("scale", zvt_numbertext::from_double(double(scale)));
+    element->SetAttribute("transX", zvt_numbertext::from_double(double(transX)));
+    element->SetAttribute("transY", zvt_numbertext::from_double(double(transY)));
+    const zvt_slider* sliders[] = {&keyin_slider, &keyout_slider, &position_slider, &speed_slider,
+                                   &mode_slider};
+    for (std::size_t i = 0; i < 5; ++i) {
+        auto* holder = new TiXmlElement(slider_containers[i]);
+        sliders[i]->save_xml(holder);
+        element->LinkEndChild(holder);
+    }
+    element->SetAttribute("clip_audio_fade", zvt_numbertext::from_double(clip_audio_fade));
+    element->SetAttribute("asio_index_channel", zvt_numbertext::from_int(asio_index_channel.load()));
+    element->SetAttribute("use_cascading_fade", zvt_numbertext::from_int(cascading_fade.get_value() > 0.5f));
+    auto* batch = new TiXmlElement("fxbatch");
+    const zvt_wptr<zvt_widget> self(const_cast<zvt_clip*>(this));
+    for (const wxString& name : effect_names) {
+        auto* fx = new TiXmlElement("fx");
+        fx->SetAttribute("name", name.utf8_string());
+        if (global_effectmanager)
+            global_effectmanager->save_parameters(name, self, fx);
+        batch->LinkEndChild(fx);
+    }
+    element->LinkEndChild(batch);
+    zvt_widget::save_xml(element);
+    parent->LinkEndChild(element);
+}
+
+void zvt_clip::load_xml(const TiXmlElement* element, int context) {
+    if (!element)
+        return;
+    const char* movie = element->Attribute("movie");
+    const wxString path = movie ? wxString::FromUTF8(movie) : wxString();
+    set_media(path.empty() || !global_mediacache ? nullptr
+                                                 : global_mediacache->open_media(path, false, false));
+    current_frame =
+        float(std::trunc(zvt_numbertext::to_double(element->Attribute("currentFrame")).value_or(0.0)));
+    for (auto [name, member] : {std::pair{"scale", &scale}, {"transX", &transX}, {"transY", &transY}})
+        if (const auto v = zvt_numbertext::to_double(element->Attribute(name)))
+            *member = float(*v);
+    zvt_widget::load_xml(element->FirstChildElement("InnerWidget"), context);
+    zvt_slider* sliders[] = {&keyin_slider, &keyout_slider, &position_slider, &speed_slider, &mode_slider};
+    for (std::size_t i = 0; i < 5; ++i)
+        if (const TiXmlElement* slider = slider_element(*element, slider_containers[i]))
+            sliders[i]->load_xml(slider, context);
+    mode_slider.set_helptext("Mode:" + get_mode_name());
+    if (const TiXmlElement* batch = element->FirstChildElement("fxbatch"))
+        load_effect_chain(*batch, context);
+    clip_audio_fade = zvt_numbertext::to_double(element->Attribute("clip_audio_fade")).value_or(0.0);
+    // A channel below 0 would send the sound before the first output buffer.
+    asio_index_channel =
+        std::max(0, zvt_numbertext::to_int(element->Attribute("asio_index_channel")).value_or(0));
+    const int cascading = zvt_numbertext::to_int(element->Attribute("use_cascading_fade")).value_or(0);
+    cascading_fade.zvt_button::set_value((cascading & 0xff) != 0 ? 1.0f : 0.0f);
+    update_audio_controls();
+    publish();
+}
+
+void zvt_clip::load_effect_chain(const TiXmlElement& batch, int context) {
+    effect_names.clear();
+    const zvt_wptr<zvt_widget> self(this);
+    for (const TiXmlElement* fx = batch.FirstChildElement("fx"); fx; fx = fx->NextSiblingElement()) {
+        const char* name_text = fx->Attribute("name");
+        const wxString name = name_text ? wxString::FromUTF8(name_text) : wxString();
+        effect_names.Add(name);
+        if (!global_effectmanager)
+            continue;
+        int index = 0;
+        for (const TiXmlElement* parameter = fx->FirstChildElement(); parameter;
+             parameter = parameter->NextSiblingElement())
+            global_effectmanager->load_parameters(name, index++, self, parameter, context);
+    }
 }

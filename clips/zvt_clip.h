@@ -35,10 +35,14 @@
 
 #include <atomic>
 #include <list>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <set>
+#include <string>
 
 class zvt_cached_media;
+class zvt_clippanel;
 class zvt_layer;
 
 class zvt_clip : public zvt_widget,
@@ -61,12 +65,17 @@ public:
         CONTROL_EFFECT_SLOT_2 = 12,
         CONTROL_MEDIA_PAGE = 21,
         CONTROL_EFFECTS_PAGE = 22,
+        CONTROL_VIDEO_LIST = 23,
+        CONTROL_LIVE_LIST = 24,
+        CONTROL_FLASH_LIST = 25,
+        CONTROL_PICTURE_LIST = 26,
         CONTROL_OPEN_FILE = 27,
         CONTROL_PANEL = 28,
         CONTROL_DELETE = 29,
         CONTROL_MINIMIZE = 30,
         CONTROL_RELOAD = 31,
         CONTROL_ADD = 32,
+        CONTROL_INDEX_CHANNEL = 34,
         CONTROL_VOLUME = 35,
     };
 
@@ -134,8 +143,8 @@ public:
     void copy_from(const zvt_clip& source);
     // The effects manager's widget for parameter n of effect i, for this clip.
     zvt_wptr<zvt_widget> get_effect_param_widget(int effect, int parameter) const override;
-    // The choice of effect slot i in the clip's panel; empty while the panel
-    // holds no slot choices.
+    // The choice of effect slot i (0..2) in the clip's panel, which is built
+    // first when the clip has none yet; empty for other slots.
     zvt_wptr<zvt_widget> get_effect_choice(int effect) const;
     zvt_wptr<zvt_widget> get_menu_choice(int index) const override { return get_effect_choice(index); }
     void set_layer_link(const zvt_wptr<zvt_layer>& layer, bool linked);
@@ -188,11 +197,35 @@ public:
     float shown_scale = 1.0f;
     float shown_x = 0.0f;
     float shown_y = 0.0f;
-    // Grey level of the top strip while the pointer is in its top quarter.
-    float strip_highlight = 0.0f;
-    int selected_effect_slot = 0;
-    // CONTROL_MEDIA_PAGE or CONTROL_EFFECTS_PAGE of the panel.
-    int panel_page = CONTROL_MEDIA_PAGE;
+    // ---- controls view and panel ----
+    // The controls above the picture and, while open, the side panel.
+    void draw_editor_view();
+    // Builds the side panel once; later calls keep the one there is.
+    void build_panel();
+    bool has_panel() const { return panel != nullptr; }
+    // Builds the panel when there is none yet.
+    zvt_clippanel& get_panel();
+    // The panel's channel field and volume slider from the clip's sound
+    // settings; nothing before the panel exists.
+    void update_audio_controls();
+
+    // ---- timing conditions and value export ----
+    // The target receives the command once, in the clip's tick, when the
+    // condition ("left op right" over "progress_as_ms", "position_as_ms",
+    // "begin_as_ms", "end_as_ms", "one_frame_in_ms", "value", "millis")
+    // first holds.
+    void attach_timing_expression(const wxString& condition, const zvt_wptr<zvt_widget>& target,
+                                  int command_id);
+    // The control values under prefix + "keyin" ... "reset", then each
+    // effect's parameters under prefix + "/effect/" + the parameter number.
+    void export_control_values(const std::string& prefix, std::map<std::string, float>& values);
+
+    // ---- saved state ----
+    // The "Clip" element, appended to the parent.
+    void save_xml(TiXmlNode* parent) const override;
+    // Restores the clip from a "Clip" element; what the element lacks keeps
+    // or takes its documented default.
+    void load_xml(const TiXmlElement* element, int context) override;
 
     // ---- t_clip_preview ----
     unsigned int get_preview_texture() override { return zvt_previewable::get_preview_texture(); }
@@ -231,6 +264,9 @@ public:
     std::atomic<int> asio_index_channel{0};
     double clip_audio_fade = 1.0;
     zvt_choice cascading_fade;
+    // Brightness of the top strip of the controls view, lit while the
+    // pointer is in its top quarter.
+    float strip_highlight = 0.0f;
 
 protected:
     // The pointer as a fraction of the picture area (10 % to 90 % of the
@@ -257,6 +293,12 @@ private:
 
     void publish();
     t_syncview published() const;
+    // The sound's gain as of now: the volume, with cascading fade capped by
+    // the layers playing the clip, their tracks' faders and the output's
+    // opacity, and 0 when nothing plays the clip and that silences it.
+    double compute_audio_gain() const;
+    // The effect chain of an "fxbatch" element, with each effect's parameters.
+    void load_effect_chain(const TiXmlElement& batch, int context);
     // The rewind a decoder asked for in its first queries.
     void take_rewind_request();
     // The system pass and the chain's passes; the output texture holds the
@@ -269,6 +311,8 @@ private:
     // false over the bottom-left panel, where the drag changes nothing more.
     bool drag_body(const t_mouseevent& event);
     void drop_body();
+    // The panel's scissor box follows the clip while the panel is open.
+    void follow_with_panel();
     void snap_back();
     // The Reset button: "stop" and back to the mode it left.
     void toggle_stop();
@@ -284,6 +328,7 @@ private:
     int output_texture = 0;
     int last_rendered_frame = -1;
     std::set<zvt_wptr<zvt_layer>> layers;
+    std::unique_ptr<zvt_clippanel> panel;
 
     mutable std::mutex view_lock;
     t_syncview view;

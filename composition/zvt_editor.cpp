@@ -194,6 +194,8 @@ void zvt_editor::draw_live_clip(zvt_clip& clip) {
     glTranslatef(0.0f, 0.0f, page_step);
     clip.draw_frame_image();
     glTranslatef(0.0f, 0.0f, page_step);
+    clip.draw_editor_view();
+    glTranslatef(0.0f, 0.0f, page_step);
     clip.draw_window_buttons();
 }
 

@@ -17,6 +17,7 @@
 #include "media/zvt_cachedtext.h"
 #include "media/zvt_compressthread.h"
 #include "media/zvt_ffmpegcodecchoice.h"
+#include "media/zvt_externalcachedmedia.h"
 #include "media/zvt_ffmpegmedia.h"
 #include "media/zvt_framecache.h"
 #include "media/zvt_livecapture.h"
@@ -277,6 +278,8 @@ int zvt_globalmediacache::classify_media(const wxFileName& file) {
         return kind_movie;
     if (ext == "mov")
         return kind_quicktime;
+    if (zvt_externalcachedmedia::has_video_info(file))
+        return kind_external;
     return kind_unknown;
 }
 

@@ -4,6 +4,7 @@
 // click minimizes, and the commands of its controls.
 #include "zvt_clipstagetest.h"
 
+#include "clips/zvt_clippanel.h"
 #include "core/zvt_questions.h"
 #include "widgets/zvt_mouseinput.h"
 #include "zvt_scriptedanswerer.h"
@@ -188,9 +189,9 @@ TEST_F(clipgesture_test, ResetTogglesStopAndTheSlidersCommandTheClip) {
     EXPECT_EQ(medium->seeks.back(), 50);
 
     clip.on_command(t_command{22.0f, 0.0f, 0.0f, 1.0f});
-    EXPECT_EQ(clip.panel_page, 22);
+    EXPECT_EQ(clip.get_panel().get_page(), 22);
     clip.on_command(t_command{21.0f, 0.0f, 0.0f, 1.0f});
-    EXPECT_EQ(clip.panel_page, 21);
+    EXPECT_EQ(clip.get_panel().get_page(), 21);
     clip.on_command(t_command{35.0f, 0.25f, 0.0f, -1.0f});
     EXPECT_DOUBLE_EQ(clip.clip_audio_fade, 0.25);
     clip.set_media(nullptr);
@@ -216,6 +217,27 @@ TEST_F(clipgesture_test, OpenAndReloadKeepAMediumThatCannotBeReplaced) {
 
     clip.on_command(t_command{31.0f, 0.0f, 0.0f, 1.0f});
     EXPECT_EQ(clip.get_media(), grey) << "a picture reads its file again in place";
+}
+
+TEST_F(clipgesture_test, ThePanelsMediaListsAndChannelFieldActOnTheClip) {
+    zvt_clip& clip = live_clip();
+    zvt_cached_media* grey = picture(90, 90, 90);
+    zvt_cached_media* red = picture(200, 0, 0);
+    zvt_clippanel& panel = clip.get_panel();
+    const_cast<zvt_choice2&>(panel.get_media_list(26)).select_text(red->get_file_name().GetFullPath());
+    clip.on_command(t_command{26.0f, 0.0f, 0.0f, 1.0f});
+    EXPECT_EQ(clip.get_media(), red);
+    const_cast<zvt_choice2&>(panel.get_media_list(26)).select_text(grey->get_file_name().GetFullPath());
+    clip.on_command(t_command{26.0f, 0.0f, 0.0f, 0.0f});
+    EXPECT_EQ(clip.get_media(), red) << "only a release opens the entry";
+
+    panel.get_index_channel_field().set_range(0, 8, 1);
+    for (const auto& [field, channel] : {std::pair{3, 2}, {1, 0}, {0, 0}}) {
+        panel.get_index_channel_field().set_int_value(field);
+        clip.on_command(t_command{34.0f, 0.0f, 0.0f, 2.0f});
+        EXPECT_EQ(clip.asio_index_channel.load(), channel) << field;
+    }
+    clip.set_media(nullptr);
 }
 
 // The canvas 17 units wide and high over the test context's 256 pixels.
