@@ -102,7 +102,7 @@ zvt_wptr<zvt_widget> zvt_effectmanager::get_parameter(const wxString& name, cons
     return effect ? effect->get_parameter_widget(user, index) : zvt_wptr<zvt_widget>();
 }
 
-int zvt_effectmanager::count_parameters(const wxString& name) {
+int zvt_effectmanager::get_parameter_count(const wxString& name) {
     const zvt_effectbase* effect = find_checked(name);
     return effect ? int(effect->get_parameters().size()) : 0;
 }

@@ -232,7 +232,8 @@ FramebufferObject& zvt_render::framebuffer() {
 }
 
 float zvt_render::panel_height() {
-    const int parameters = global_effectmanager ? global_effectmanager->count_parameters(output_effect) : 0;
+    const int parameters =
+        global_effectmanager ? global_effectmanager->get_parameter_count(output_effect) : 0;
     return float(std::max(3, parameters) + 2) * 0.25f;
 }
 
@@ -296,7 +297,7 @@ void zvt_render::draw_parameters() {
     glPushMatrix();
     glTranslatef(bbox.x1, bbox.y1 + 0.25f, 0.0f);
     glScalef(0.5f, 0.25f, 1.0f);
-    for (int i = 0; i < global_effectmanager->count_parameters(output_effect); ++i) {
+    for (int i = 0; i < global_effectmanager->get_parameter_count(output_effect); ++i) {
         zvt_widget* widget = get_effect_parameter(i).get();
         if (!widget)
             break;
