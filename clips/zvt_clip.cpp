@@ -1,27 +1,44 @@
+// muParser before any wx header: both define _T, and muParser needs its own.
+#include <muParser.h>
+
 #include "clips/zvt_clip.h"
 
+#include "clips/zvt_clipeditorview.h"
+#include "clips/zvt_clippanel.h"
 #include "composition/zvt_editor.h"
+#include "composition/zvt_layer.h"
+#include "composition/zvt_track.h"
+#include "composition/zvt_trackmanager.h"
 #include "control/zvt_oscreply.h"
 #include "core/Zentravis_01.h"
 #include "core/glcontextfence.h"
 #include "core/zvt_config.h"
 #include "core/zvt_globals.h"
+#include "core/zvt_questions.h"
+#include "core/zvt_numbertext.h"
 #include "core/zvt_range.h"
 #include "core/zvt_singleton.h"
 #include "effects/FramebufferObject.h"
 #include "effects/zvt_effectmanager.h"
+#include "effects/zvt_render.h"
 #include "media/zvt_cached_media.h"
 #include "media/zvt_globalmediacache.h"
+#include "media/zvt_linksunten.h"
 #include "media/zvt_texturepool.h"
+#include "widgets/zvt_choice2.h"
+#include "widgets/zvt_widgetregistry.h"
 
 #include <oscpack/osc/OscOutboundPacketStream.h>
 #include <oscpack/osc/OscReceivedElements.h>
 #include <tinyxml.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -44,6 +61,22 @@ float unit(float x) {
 unsigned last_frame_index(unsigned frames) {
     return frames > 0 ? frames - 1 : 0;
 }
+
+// The output render widget's Opacity in its range, which caps a cascading
+// clip's sound; 1 while the output render offers no such control.
+double output_opacity() {
+    return global_render ? double(global_render->slider_value_in_range()) : 1.0;
+}
+
+// A "Clip" child container's one "Slider" element; null when it is missing or empty.
+const TiXmlElement* slider_element(const TiXmlElement& clip, const char* container) {
+    const TiXmlElement* holder = clip.FirstChildElement(container);
+    return holder ? holder->FirstChildElement() : nullptr;
+}
+
+// Slider containers of the "Clip" element, in the order written and read.
+const char* const slider_containers[] = {"slider_begin", "slider_end", "slider_pos", "slider_speed",
+                                         "slider_mode"};
 
 } // namespace
 
@@ -301,7 +334,7 @@ void zvt_clip::publish() {
     next.keyin_frame = get_keyin_frame();
     next.keyout_frame = get_keyout_frame();
     next.sliders_idle = sliders_idle();
-    next.gain = clip_audio_fade;
+    next.gain = compute_audio_gain();
     std::lock_guard<std::mutex> hold(view_lock);
     view = next;
 }
@@ -311,6 +344,30 @@ zvt_clip::t_syncview zvt_clip::published() const {
     return view;
 }
 
+double zvt_clip::compute_audio_gain() const {
+    // Only a medium has a decoder to ask; a clip being taken apart must not
+    // bring the settings store back.
+    if (!media)
+        return 0.0;
+    double gain = clip_audio_fade;
+    if (cascading_fade.get_value() > 0.5f) {
+        for (const zvt_wptr<zvt_layer>& layer : layers) {
+            if (!layer.get())
+                continue;
+            gain = std::min(gain, double(layer->get_opacity()));
+            const zvt_wptr<zvt_track>& track = layer->get_track();
+            gain = track.get() ? std::min(gain, double(track->get_value())) : 0.0;
+        }
+        gain = std::min(gain, output_opacity());
+    }
+    Singleton<zvt_config>::scoped store;
+    if (layers.empty() && store->get_bool("/audiomanager/clips/", "silent_if_no_layer", true))
+        gain = 0.0;
+    return gain;
+}
+
+// The gain the GUI thread published at the last paint (or layer change):
+// the layers, tracks and output it depends on belong to the GUI thread.
 double zvt_clip::get_audio_gain() {
     return published().gain;
 }
@@ -366,6 +423,8 @@ void zvt_clip::set_media(zvt_cached_media* next) {
         next->set_user(true, self);
     }
     media = next;
+    if (panel)
+        panel->clear_info_lines();
     if (!media) {
         publish();
         return;
@@ -382,6 +441,8 @@ void zvt_clip::set_media(zvt_cached_media* next) {
             speed_slider.set_value(0.5f);
     }
     set_slider_ranges();
+    if (panel)
+        panel->select_media(media);
     if (media->get_type() == vector_kind)
         set_helptext("flash media. doubleclick media to open interaction window");
     if (media->get_type() == live_kind) {
@@ -437,8 +498,11 @@ zvt_wptr<zvt_widget> zvt_clip::get_effect_param_widget(int effect, int parameter
                                                zvt_wptr<zvt_widget>(const_cast<zvt_clip*>(this)), parameter);
 }
 
-zvt_wptr<zvt_widget> zvt_clip::get_effect_choice(int) const {
-    return zvt_wptr<zvt_widget>();
+zvt_wptr<zvt_widget> zvt_clip::get_effect_choice(int effect) const {
+    // A remote address of an effect slot reaches a clip whose panel was never opened.
+    zvt_clippanel& slots = const_cast<zvt_clip*>(this)->get_panel();
+    const zvt_wptr<zvt_choice2> choice = slots.get_effect_choice(effect);
+    return choice.get() ? zvt_wptr<zvt_widget>(choice.get()) : zvt_wptr<zvt_widget>();
 }
 
 void zvt_clip::set_layer_link(const zvt_wptr<zvt_layer>& layer, bool linked) {
@@ -446,9 +510,10 @@ void zvt_clip::set_layer_link(const zvt_wptr<zvt_layer>& layer, bool linked) {
         layers.insert(layer);
     else
         layers.erase(layer);
+    publish();
     if (!layers.empty() || zvtApp::shift_held() || is_preload() || !global_editor)
         return;
-    global_editor->release_clip(zvt_wptr<zvt_widget>(this));
+    global_editor->release_clip(zvt_wptr<zvt_clip>(this));
 }
 
 bool zvt_clip::receive_osc(const osc::ReceivedMessage& message, const wxString& message_id) {
@@ -609,4 +674,476 @@ void zvt_clip::argb_to_rgb(const unsigned char* source, unsigned char* destinati
     const std::size_t pixels = std::size_t(width) * std::size_t(height);
     for (std::size_t i = 0; i < pixels; ++i)
         std::copy_n(source + i * 4 + 1, 3, destination + i * 3);
+}
+
+// ---- body frame, gestures and commands ----
+
+void zvt_clip::draw() {
+    glPushMatrix();
+    glTranslatef(shown_x, shown_y, 0.0f);
+    glScalef(shown_scale, shown_scale, 1.0f);
+    glColor4f(0.2f, 0.2f, 0.2f, 1.0f);
+    zvt_widget::draw();
+    if (visible) {
+        glTranslatef(0.0f, 0.0f, 0.01f);
+        bool playing = false;
+        if (global_trackmanager)
+            if (zvt_layer* active = global_trackmanager->get_active_track()->get_active_layer().get())
+                playing = active->plays_clip(zvt_wptr<zvt_clip>(this));
+        if (playing)
+            glColor4f(0.9f, 0.0f, 0.0f, 0.9f);
+        else
+            glColor4f(0.5f, 0.5f, 0.5f, 0.9f);
+        draw_frame();
+        glTranslatef(0.0f, 0.0f, -0.01f);
+    }
+    glPopMatrix();
+}
+
+void zvt_clip::draw_window_buttons() {
+    if (scale < 0.7f)
+        return;
+    glPushMatrix();
+    glTranslatef(transX, transY, 0.0f);
+    glScalef(scale, scale, 1.0f);
+    glColor4f(0.6f, 0.6f, 0.6f, 0.7f);
+    glTranslatef(bbox.x2 - 1.05f, bbox.y2 - 0.25f, 0.0f);
+    glScalef(0.225f, 0.225f, 1.0f);
+    minimize_button.draw();
+    for (zvt_widget* button :
+         {static_cast<zvt_widget*>(&delete_button), static_cast<zvt_widget*>(&add_button)}) {
+        glColor4f(0.6f, 0.6f, 0.6f, 0.7f);
+        glTranslatef(1.2f, 0.0f, 0.0f);
+        button->draw();
+    }
+    glPopMatrix();
+}
+
+void zvt_clip::handle_event(t_mouseevent* event) {
+    zvt_widget::handle_event(event);
+    if (command_target.get())
+        send_command(0.0f, 0.0f, event->kind);
+    switch (event->kind) {
+    case zvt_mousekind::move: {
+        const float height = event->extents.y2 - event->extents.y1;
+        strip_highlight = event->extents.y2 - float(event->y) <= height / 4.0f ? 0.8f : 0.0f;
+        break;
+    }
+    case zvt_mousekind::press:
+        start_drag(*event);
+        break;
+    case zvt_mousekind::drag:
+        if (!drag_body(*event))
+            return;
+        break;
+    case zvt_mousekind::release:
+        drop_body();
+        break;
+    case zvt_mousekind::double_click:
+        minimize();
+        break;
+    case zvt_mousekind::other_in_use:
+        set_caption(wxString());
+        strip_highlight = 0.0f;
+        break;
+    default:
+        break;
+    }
+    pass_to_media(*event);
+}
+
+void zvt_clip::start_drag(const t_mouseevent& event) {
+    drag_start_x = float(event.x);
+    drag_start_y = float(event.y);
+    drag_start_scale = scale;
+    drag_offset_x = transX;
+    drag_offset_y = transY;
+    drag_factor_x = unit(event.fraction_along(false));
+    drag_factor_y = unit(event.fraction_along(true));
+    if (global_editor)
+        global_editor->raise_clip(zvt_wptr<zvt_clip>(this));
+}
+
+bool zvt_clip::drag_body(const t_mouseevent& event) {
+    zvt_widget* target = global_widgetreg ? global_widgetreg->get_drop_target().get() : nullptr;
+    if (target && target != this && target->get_type() == WT_LINKSUNTEN) {
+        if (layers.empty() && global_editor)
+            global_editor->release_clip(zvt_wptr<zvt_clip>(this));
+        return false;
+    }
+    const float h = float(std::max(1, event.canvas_height));
+    shown_scale = CLAMP(6.0f * (h - 1.3f * float(event.y)) / h, 0.3f, 1.0f);
+    const float u = float(std::max(1, event.canvas_width)) / ui_width_units;
+    const float d = drag_start_scale - shown_scale;
+    shown_x = d * drag_factor_x * (bbox.x2 - bbox.x1) + drag_offset_x + (float(event.x) - drag_start_x) / u;
+    shown_y = d * drag_factor_y * (bbox.y2 - bbox.y1) + drag_offset_y + (float(event.y) - drag_start_y) / u;
+    update_help_text(shown_scale < 0.7f, true);
+    return true;
+}
+
+void zvt_clip::drop_body() {
+    zvt_widget* target = global_widgetreg ? global_widgetreg->get_drop_target().get() : nullptr;
+    const zvt_wtype kind = target && target != this ? target->get_type() : WT_CLIP;
+    if (kind == WT_LAYERMANAGER || kind == WT_LAYER) {
+        if (global_trackmanager)
+            global_trackmanager->add_layer_for_clip(zvt_wptr<zvt_clip>(this), zvt_track::none);
+        snap_back();
+    } else if (kind == WT_EDITOR || kind == WT_CLIP) {
+        scale = shown_scale;
+        transX = shown_x;
+        transY = shown_y;
+    } else {
+        snap_back();
+    }
+    drag_start_x = 0.0f;
+    drag_start_y = 0.0f;
+    follow_with_panel();
+}
+
+void zvt_clip::follow_with_panel() {
+    if (panel_choice.get_value() <= 0.5f)
+        return;
+    build_panel();
+    panel->get_panel().update_clip_extents();
+}
+
+void zvt_clip::snap_back() {
+    shown_scale = scale;
+    shown_x = transX;
+    shown_y = transY;
+}
+
+void zvt_clip::pass_to_media(const t_mouseevent& event) {
+    if (!media)
+        return;
+    const float width = event.extents.x2 - event.extents.x1;
+    const float height = event.extents.y2 - event.extents.y1;
+    if (width == 0.0f || height == 0.0f)
+        return;
+    const float u = (float(event.x) - event.extents.x1) / width;
+    const float v = ((float(event.y) - event.extents.y1) / height - 0.1f) * 1.25f;
+    media->mouse_input(u, v, int(event.kind));
+}
+
+void zvt_clip::minimize() {
+    zvt_wptr<zvt_layer> first;
+    zvt_wptr<zvt_track> track;
+    if (!layers.empty()) {
+        first = *layers.begin();
+        if (first.get())
+            track = first->get_track();
+    }
+    const std::pair<double, double> place =
+        global_editor ? global_editor->place_clip_beside_layer(first, track) : std::make_pair(0.0, 0.0);
+    shown_x = float(place.first);
+    shown_y = float(place.second);
+    scale = 0.3f;
+    shown_scale = 0.3f;
+    update_help_text(true, false);
+    transX = shown_x;
+    transY = shown_y;
+}
+
+void zvt_clip::update_help_text(bool small, bool snap) {
+    if (!small) {
+        set_helptext("clip - drag to layermanager to create layer");
+        return;
+    }
+    if (snap) {
+        shown_x = std::floor(shown_x * 1.5f) / 1.5f;
+        shown_y = std::ceil(shown_y * 2.0f) * 0.5f;
+    }
+    if (!media)
+        return;
+    // Listed bottom up, whatever order the layers linked in.
+    std::vector<int> positions;
+    for (const zvt_wptr<zvt_layer>& layer : layers)
+        if (layer.get())
+            positions.push_back(layer->position_in_stack + 1);
+    std::sort(positions.begin(), positions.end());
+    wxString text = " / layer: ";
+    for (int position : positions)
+        text += wxString::Format("%d ", position);
+    helptext = media->get_file_name().GetFullName() + text;
+}
+
+void zvt_clip::place_at(float x, float y) {
+    transX = shown_x = x;
+    transY = shown_y = y;
+}
+
+void zvt_clip::on_command(t_command command) {
+    const int id = int(command.command_id);
+    const zvt_mousekind kind = command.mouse_kind();
+    const bool released = kind == zvt_mousekind::release;
+    const bool dragged_or_remote = kind == zvt_mousekind::drag || int(command.kind) == 4;
+    switch (id) {
+    case CONTROL_RESET:
+        if (released)
+            toggle_stop();
+        break;
+    case CONTROL_MODE:
+        if (dragged_or_remote)
+            show_mode_name();
+        break;
+    case CONTROL_SPEED:
+        if (dragged_or_remote)
+            apply_speed_to_media();
+        else if (released)
+            speed_field.bind(zvt_wptr<zvt_widget>(&speed_slider));
+        break;
+    case CONTROL_KEYIN:
+    case CONTROL_KEYOUT:
+        if (released)
+            speed_field.bind(zvt_wptr<zvt_widget>(id == CONTROL_KEYIN ? &keyin_slider : &keyout_slider));
+        break;
+    case CONTROL_POSITION:
+        if (released)
+            speed_field.bind(zvt_wptr<zvt_widget>(&position_slider));
+        else if (int(command.kind) == 4)
+            seek_media_to_position();
+        break;
+    case CONTROL_EFFECT_SLOT_0:
+    case CONTROL_EFFECT_SLOT_1:
+    case CONTROL_EFFECT_SLOT_2:
+        if (released) {
+            get_panel().set_selected_slot(id - CONTROL_EFFECT_SLOT_0);
+            rebuild_effect_chain();
+        }
+        break;
+    case CONTROL_MEDIA_PAGE:
+    case CONTROL_EFFECTS_PAGE:
+        if (released)
+            get_panel().set_page(id);
+        break;
+    case CONTROL_VIDEO_LIST:
+    case CONTROL_LIVE_LIST:
+    case CONTROL_FLASH_LIST:
+    case CONTROL_PICTURE_LIST:
+        if (released && panel)
+            open_media_file(panel->get_media_list(id).get_selection());
+        break;
+    case CONTROL_OPEN_FILE:
+        if (released)
+            open_chosen_file();
+        break;
+    case CONTROL_PANEL:
+        if (kind == zvt_mousekind::press || released)
+            follow_with_panel();
+        break;
+    case CONTROL_INDEX_CHANNEL:
+        // The panel sets the field while it is being built, before the clip holds it.
+        if (int(command.kind) == 2 && panel)
+            asio_index_channel = std::max(0, int(panel->get_index_channel_field().get_state()) - 1);
+        break;
+    case CONTROL_DELETE:
+        if (released && layers.empty() && global_editor)
+            global_editor->release_clip(zvt_wptr<zvt_clip>(this));
+        break;
+    case CONTROL_MINIMIZE:
+        if (released)
+            minimize();
+        break;
+    case CONTROL_RELOAD:
+        if (released)
+            reload_media();
+        break;
+    case CONTROL_ADD:
+        if (released && global_trackmanager)
+            if (zvt_layer* layer =
+                    global_trackmanager->add_layer_for_clip(zvt_wptr<zvt_clip>(this), zvt_track::none).get())
+                layer->start_default_fade_in();
+        break;
+    case CONTROL_VOLUME:
+        if (kind == zvt_mousekind::drag)
+            clip_audio_fade = command.value;
+        break;
+    default:
+        break;
+    }
+}
+
+void zvt_clip::toggle_stop() {
+    const float v = mode_slider.get_value();
+    if (v == 0.0f || v == 1.0f) {
+        mode_slider.set_value(unit(remembered_mode));
+    } else {
+        remembered_mode = v;
+        mode_slider.set_value(0.0f);
+    }
+}
+
+wxArrayString zvt_clip::chain_from_slots(const wxArrayString& selections) {
+    wxArrayString chain;
+    for (std::size_t slot = 0; slot < selections.size(); ++slot)
+        if (slot == 0 || selections[slot] != no_effect)
+            chain.Add(selections[slot]);
+    return chain;
+}
+
+void zvt_clip::rebuild_effect_chain() {
+    wxArrayString selections;
+    for (int slot = 0; slot <= CONTROL_EFFECT_SLOT_2 - CONTROL_EFFECT_SLOT_0; ++slot)
+        if (const auto* choice = dynamic_cast<const zvt_choice2*>(get_effect_choice(slot).get()))
+            selections.Add(choice->get_selection());
+    if (!selections.empty())
+        effect_names = chain_from_slots(selections);
+}
+
+void zvt_clip::show_mode_name() {
+    mode_slider.set_helptext("Mode:" + get_mode_name());
+    if (global_linksunten)
+        global_linksunten->set_hint("[ " + mode_slider.get_helptext() + " ]", frame_time_ms);
+}
+
+void zvt_clip::open_chosen_file() {
+    zvt_questions::file_request request;
+    request.message = "Open Media";
+    request.style = wxFD_OPEN | wxFD_MULTIPLE;
+    const zvt_questions::file_answer answer = zvt_questions::choose_file(request);
+    if (answer.chosen && !answer.paths.empty())
+        open_media_file(answer.paths[0]);
+}
+
+void zvt_clip::reload_media() {
+    if (!media || !global_mediacache)
+        return;
+    wxFileName file = media->get_file_name();
+    file.MakeAbsolute();
+    zvt_cached_media* reloaded = global_mediacache->reload_media(file.GetFullPath());
+    // A picture reads its file again in place; anything else the cache
+    // answers is a medium of its own, which the clip must register with.
+    if (reloaded && reloaded != media)
+        set_media(reloaded);
+}
+
+// ---- controls view and panel ----
+
+void zvt_clip::draw_editor_view() {
+    zvt_clipeditorview(*this).draw();
+}
+
+void zvt_clip::build_panel() {
+    if (!panel)
+        panel = std::make_unique<zvt_clippanel>(*this);
+}
+
+zvt_clippanel& zvt_clip::get_panel() {
+    build_panel();
+    return *panel;
+}
+
+void zvt_clip::update_audio_controls() {
+    if (panel)
+        panel->update_audio_controls();
+}
+
+// ---- timing conditions and value export ----
+
+void zvt_clip::attach_timing_expression(const wxString& condition, const zvt_wptr<zvt_widget>& target,
+                                        int command_id) {
+    add_conditional_callback(condition, target, command_id, true);
+    mu::Parser& parser = *get_cond_parser();
+    parser.DefineVar("progress_as_ms", &progress_as_ms);
+    parser.DefineVar("position_as_ms", &position_as_ms);
+    parser.DefineVar("begin_as_ms", &begin_as_ms);
+    parser.DefineVar("end_as_ms", &end_as_ms);
+    parser.DefineVar("one_frame_in_ms", &one_frame_in_ms);
+    update_timing_variables();
+}
+
+void zvt_clip::export_control_values(const std::string& prefix, std::map<std::string, float>& values) {
+    values[prefix + "keyin"] = keyin_slider.get_value();
+    values[prefix + "keyout"] = keyout_slider.get_value();
+    values[prefix + "position"] = position_slider.get_value();
+    values[prefix + "speed"] = speed_slider.get_value();
+    values[prefix + "mode"] = mode_slider.get_value();
+    values[prefix + "reset"] = reset_button.get_value();
+    if (!global_effectmanager)
+        return;
+    // Peers read the effect parameters under this exact key, two slashes included.
+    const std::string effect_prefix = prefix + "/effect/";
+    for (const wxString& name : effect_names)
+        global_effectmanager->export_parameter_values(effect_prefix, values, name,
+                                                      zvt_wptr<zvt_widget>(this));
+}
+
+// ---- saved state ----
+
+void zvt_clip::save_xml(TiXmlNode* parent) const {
+    auto* element = new TiXmlElement("Clip");
+    if (media)
+        element->SetAttribute("movie", media->get_file_name().GetFullPath(wxPATH_UNIX).utf8_string());
+    element->SetAttribute("currentFrame", zvt_numbertext::from_double(double(current_frame)));
+    element->SetAttribute("scale", zvt_numbertext::from_double(double(scale)));
+    element->SetAttribute("transX", zvt_numbertext::from_double(double(transX)));
+    element->SetAttribute("transY", zvt_numbertext::from_double(double(transY)));
+    const zvt_slider* sliders[] = {&keyin_slider, &keyout_slider, &position_slider, &speed_slider,
+                                   &mode_slider};
+    for (std::size_t i = 0; i < 5; ++i) {
+        auto* holder = new TiXmlElement(slider_containers[i]);
+        sliders[i]->save_xml(holder);
+        element->LinkEndChild(holder);
+    }
+    element->SetAttribute("clip_audio_fade", zvt_numbertext::from_double(clip_audio_fade));
+    element->SetAttribute("asio_index_channel", zvt_numbertext::from_int(asio_index_channel.load()));
+    element->SetAttribute("use_cascading_fade", zvt_numbertext::from_int(cascading_fade.get_value() > 0.5f));
+    auto* batch = new TiXmlElement("fxbatch");
+    const zvt_wptr<zvt_widget> self(const_cast<zvt_clip*>(this));
+    for (const wxString& name : effect_names) {
+        auto* fx = new TiXmlElement("fx");
+        fx->SetAttribute("name", name.utf8_string());
+        if (global_effectmanager)
+            global_effectmanager->save_parameters(name, self, fx);
+        batch->LinkEndChild(fx);
+    }
+    element->LinkEndChild(batch);
+    zvt_widget::save_xml(element);
+    parent->LinkEndChild(element);
+}
+
+void zvt_clip::load_xml(const TiXmlElement* element, int context) {
+    if (!element)
+        return;
+    const char* movie = element->Attribute("movie");
+    const wxString path = movie ? wxString::FromUTF8(movie) : wxString();
+    set_media(path.empty() || !global_mediacache ? nullptr
+                                                 : global_mediacache->open_media(path, false, false));
+    current_frame =
+        float(std::trunc(zvt_numbertext::to_double(element->Attribute("currentFrame")).value_or(0.0)));
+    for (auto [name, member] : {std::pair{"scale", &scale}, {"transX", &transX}, {"transY", &transY}})
+        if (const auto v = zvt_numbertext::to_double(element->Attribute(name)))
+            *member = float(*v);
+    zvt_widget::load_xml(element->FirstChildElement("InnerWidget"), context);
+    zvt_slider* sliders[] = {&keyin_slider, &keyout_slider, &position_slider, &speed_slider, &mode_slider};
+    for (std::size_t i = 0; i < 5; ++i)
+        if (const TiXmlElement* slider = slider_element(*element, slider_containers[i]))
+            sliders[i]->load_xml(slider, context);
+    mode_slider.set_helptext("Mode:" + get_mode_name());
+    if (const TiXmlElement* batch = element->FirstChildElement("fxbatch"))
+        load_effect_chain(*batch, context);
+    clip_audio_fade = zvt_numbertext::to_double(element->Attribute("clip_audio_fade")).value_or(0.0);
+    // A channel below 0 would send the sound before the first output buffer.
+    asio_index_channel =
+        std::max(0, zvt_numbertext::to_int(element->Attribute("asio_index_channel")).value_or(0));
+    const int cascading = zvt_numbertext::to_int(element->Attribute("use_cascading_fade")).value_or(0);
+    cascading_fade.zvt_button::set_value((cascading & 0xff) != 0 ? 1.0f : 0.0f);
+    update_audio_controls();
+    publish();
+}
+
+void zvt_clip::load_effect_chain(const TiXmlElement& batch, int context) {
+    effect_names.clear();
+    const zvt_wptr<zvt_widget> self(this);
+    for (const TiXmlElement* fx = batch.FirstChildElement("fx"); fx; fx = fx->NextSiblingElement()) {
+        const char* name_text = fx->Attribute("name");
+        const wxString name = name_text ? wxString::FromUTF8(name_text) : wxString();
+        effect_names.Add(name);
+        if (!global_effectmanager)
+            continue;
+        int index = 0;
+        for (const TiXmlElement* parameter = fx->FirstChildElement(); parameter;
+             parameter = parameter->NextSiblingElement())
+            global_effectmanager->load_parameters(name, index++, self, parameter, context);
+    }
 }

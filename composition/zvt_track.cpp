@@ -10,6 +10,7 @@
 #include "core/zvt_range.h"
 #include "effects/FramebufferObject.h"
 #include "effects/zvt_offscreenpass.h"
+#include "effects/zvt_render.h"
 #include "media/zvt_texturepool.h"
 #include "widgets/zvt_layerslider.h"
 #include "widgets/zvt_skin.h"
@@ -408,10 +409,8 @@ void zvt_track::draw_composition() {
     framebuffer->bind();
     framebuffer->attach_texture(GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, texture);
     glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
-    int ow = 0;
-    int oh = 0;
-    zvtApp::query_outwin_size(ow, oh);
-    glViewport(0, 0, ow, oh);
+    // The whole render picture, whatever the output window's size.
+    glViewport(0, 0, rw, rh);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_PROJECTION);
@@ -422,7 +421,7 @@ void zvt_track::draw_composition() {
     if (program) {
         double s = 0.0;
         double t = 0.0;
-        zvtApp::pow2_texcoords(ow, oh, s, t);
+        zvtApp::pow2_texcoords(rw, rh, s, t);
         const float corners[4][4] = {{-1, -1, 0, 0}, {1, -1, 1, 0}, {1, 1, 1, 1}, {-1, 1, 0, 1}};
         glBegin(GL_QUADS);
         for (const auto& corner : corners) {
@@ -460,6 +459,7 @@ void zvt_track::draw() {
     draw_picture(bbox.x1 + w, bbox.x2 - w);
     draw_buttons(bbox.x1 + w, bbox.x2 - w);
     glTranslatef(0.0f, 0.0f, 0.01f);
+    follow_wipe_mode();
     glColor3f(0.6f, 0.6f, 0.6f);
     mode_list.draw();
     glColor3f(0.8f, 0.8f, 0.8f);
@@ -495,6 +495,17 @@ void zvt_track::draw_picture(float x1, float x2) const {
     glVertex2f(x2, bbox.y1);
     glEnd();
     glDisable(GL_TEXTURE_2D);
+}
+
+void zvt_track::follow_wipe_mode() {
+    if (!global_render)
+        return;
+    if (mode_list.element_count == 0)
+        mode_list.element_count = std::uint32_t(global_render->get_wipe_mode_names().size());
+    const int selection = int(mode_list.get_selection());
+    if (selection != last_mode)
+        global_render->set_program_out_of_date();
+    last_mode = selection;
 }
 
 void zvt_track::draw_buttons(float picture_x1, float picture_x2) {

@@ -156,6 +156,9 @@ private:
     void bind_layers();
     void draw_picture(float x1, float x2) const;
     void draw_buttons(float picture_x1, float picture_x2);
+    // The Mode list offers the output's wipe modes; a new selection has the
+    // output program rebuilt.
+    void follow_wipe_mode();
 
     bool rebuild_shader = true;
     int mode_kind = 3;

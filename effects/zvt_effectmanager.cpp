@@ -102,6 +102,11 @@ zvt_wptr<zvt_widget> zvt_effectmanager::get_parameter(const wxString& name, cons
     return effect ? effect->get_parameter_widget(user, index) : zvt_wptr<zvt_widget>();
 }
 
+int zvt_effectmanager::get_parameter_count(const wxString& name) {
+    const zvt_effectbase* effect = find_checked(name);
+    return effect ? int(effect->get_parameters().size()) : 0;
+}
+
 void zvt_effectmanager::export_parameter_values(const std::string& prefix,
                                                 std::map<std::string, float>& values, const wxString& name,
                                                 const zvt_wptr<zvt_widget>& user) {
@@ -153,8 +158,7 @@ void zvt_effectmanager::target_size(const zvt_wptr<zvt_widget>& user, double wid
         h = int(height);
         return;
     case WT_RENDER:
-        if (const zvtApp* app = zvtApp::current())
-            app->get_render_resolution(w, h);
+        zvtApp::get_render_resolution(w, h);
         return;
     default:
         return;

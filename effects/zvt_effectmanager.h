@@ -53,6 +53,8 @@ public:
     bool has_effect(const wxString& name);
 
     zvt_wptr<zvt_widget> get_parameter(const wxString& name, const zvt_wptr<zvt_widget>& user, int index);
+    // The parameters the effect declares; 0 when it cannot be used.
+    int get_parameter_count(const wxString& name);
     // Every parameter's value under prefix + its index ("%u").
     void export_parameter_values(const std::string& prefix, std::map<std::string, float>& values,
                                  const wxString& name, const zvt_wptr<zvt_widget>& user);

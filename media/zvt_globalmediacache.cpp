@@ -1,6 +1,7 @@
 #include "media/zvt_globalmediacache.h"
 
 #include "clips/zvt_clip.h"
+#include "composition/zvt_editor.h"
 #include "core/zvt_config.h"
 #include "core/zvt_errorreport.h"
 #include "core/zvt_globals.h"
@@ -16,6 +17,7 @@
 #include "media/zvt_cachedtext.h"
 #include "media/zvt_compressthread.h"
 #include "media/zvt_ffmpegcodecchoice.h"
+#include "media/zvt_externalcachedmedia.h"
 #include "media/zvt_ffmpegmedia.h"
 #include "media/zvt_framecache.h"
 #include "media/zvt_livecapture.h"
@@ -276,6 +278,8 @@ int zvt_globalmediacache::classify_media(const wxFileName& file) {
         return kind_movie;
     if (ext == "mov")
         return kind_quicktime;
+    if (zvt_externalcachedmedia::has_video_info(file))
+        return kind_external;
     return kind_unknown;
 }
 
@@ -395,16 +399,16 @@ zvt_cached_media* zvt_globalmediacache::reload_media(const wxString& name) {
 
 void zvt_globalmediacache::open_dropped_files(const wxArrayString& files, int x, int y) {
     for (const wxString& file : files) {
-        if (!open_media(file))
+        zvt_cached_media* opened = open_media(file);
+        if (!opened)
             continue;
-        if (!global_widgetreg)
+        std::deque<unsigned> hits;
+        if (global_widgetreg)
+            hits = widgets_at(x, y);
+        if (!hits.empty() && global_widgetreg->get(hits.front())->drop_file(file))
             continue;
-        std::deque<unsigned> hits = widgets_at(x, y);
-        if (hits.empty())
-            continue;
-        zvt_wptr<zvt_widget> target = global_widgetreg->get(hits.front());
-        if (target.get())
-            target->drop_file(file);
+        if (global_editor)
+            global_editor->create_clip(opened);
     }
 }
 

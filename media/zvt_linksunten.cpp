@@ -8,6 +8,7 @@
 #include "core/zvt_singleton.h"
 #include "media/zvt_audioanalyser.h"
 #include "media/zvt_audiomanager.h"
+#include "media/zvt_globalmediacache.h"
 #include "widgets/zvt_textcache.h"
 #include "widgets/zvt_widgetregistry.h"
 
@@ -109,10 +110,23 @@ zvt_linksunten::~zvt_linksunten() {
 void zvt_linksunten::handle_event(t_mouseevent* event) {
     zvt_widget::handle_event(event);
     brightness = 0.5f;
-    if (event->kind == zvt_mousekind::press)
+    if (event->kind == zvt_mousekind::press) {
+        default_clip_armed = false;
         brightness = 0.7f;
-    else if (event->kind == zvt_mousekind::move)
+    } else if (event->kind == zvt_mousekind::move) {
         brightness = 0.6f;
+    } else if (event->kind == zvt_mousekind::drag) {
+        open_default_clip_when_above(event->y);
+    }
+}
+
+void zvt_linksunten::open_default_clip_when_above(int y) {
+    t_widget_extents box;
+    get_window_extents(box);
+    if (default_clip_armed || float(y) <= std::max(box.y1, box.y2) || !global_mediacache)
+        return;
+    default_clip_armed = true;
+    global_mediacache->open_media_dialog(false);
 }
 
 void zvt_linksunten::on_command(t_command command) {

@@ -36,7 +36,8 @@ public:
 
     zvt_wtype get_type() const override { return WT_LINKSUNTEN; }
     bool is_route_deletion_area() const override { return true; }
-    // Grey levels of the panel's own area.
+    // Grey levels of the panel's own area; a drag leaving the panel across
+    // its top opens the default clip, once until the next press.
     void handle_event(t_mouseevent* event) override;
     // The area, the sliders in slots side by side, the beat slider with its
     // phase (and the tap button in tap mode), the hint line; renews the
@@ -82,6 +83,7 @@ private:
     void draw_sliders();
     void draw_beat();
     void draw_tap_button(const t_widget_extents& beat_box);
+    void open_default_clip_when_above(int y);
     void advance_beat_phase();
     void draw_hint();
     // Levels the analysis set go to the sliders; values set on the sliders
@@ -94,6 +96,7 @@ private:
     // What each band slider showed after the last exchange.
     std::vector<float> applied_levels;
     float brightness = 0.5f;
+    bool default_clip_armed = false;
     wxString hint_text;
     int hint_time = 0;
     int detector_created_ms = -100000;

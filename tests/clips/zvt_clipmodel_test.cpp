@@ -23,7 +23,7 @@ TEST_F(clipmodel_test, a_new_clip_plays_the_whole_media_forward_in_loop_with_the
     EXPECT_FLOAT_EQ(float(clip.speed_slider.get_stored_value()), 0.6f);
     EXPECT_FALSE(clip.get_media());
     EXPECT_EQ(clip.getAudioStartChannel(), 0);
-    EXPECT_DOUBLE_EQ(clip.get_audio_gain(), 1.0);
+    EXPECT_DOUBLE_EQ(clip.get_audio_gain(), 0.0) << "nothing plays it";
 
     // The children answer by their help texts, in the order they were added.
     const char* children[] = {"KeyIn", "KeyOut", "Position", "Speed", "Mode", "Reset"};

@@ -260,6 +260,8 @@ TEST_F(cliptiming_test, a_decoder_is_rewound_first_and_told_to_seek_after_a_wrap
 // The decoder and loader threads ask while the GUI thread paints; they see
 // whole published states only.
 TEST_F(cliptiming_test, other_threads_read_the_published_state_while_the_clip_plays) {
+    // Heard without a layer, at its own volume.
+    store->set_bool("/audiomanager/clips/", "silent_if_no_layer", false);
     zvt_clip& clip = playing();
     std::atomic<bool> done{false};
     std::atomic<long> bad{0};

@@ -77,7 +77,7 @@ TEST_F(layer_test, DefaultFadeInGlidesTheOpacity) {
 TEST_F(layer_test, TheClipKnowsItsLayersAndIsReleasedWithTheLast) {
     zvt_editor editor;
     global_editor = &editor;
-    zvt_clip* clip = new zvt_clip();
+    zvt_clip* clip = editor.create_clip(nullptr).get();
     {
         auto first = std::make_unique<zvt_layer>();
         auto second = std::make_unique<zvt_layer>();

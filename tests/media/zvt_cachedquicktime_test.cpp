@@ -88,9 +88,12 @@ TEST_F(cachedquicktime_test, an_internal_movie_imports_into_its_frame_cache_and_
     // By default drawing fetches nothing: a frame outside the loaded chunks stays empty.
     media->loadFrame(10, 0);
     EXPECT_EQ(media->get_frame(10)->get_format(), 0u);
-    store->set_int("/media/avi/", "loadbehaviour", 0);
-    EXPECT_EQ(frame_in(frame_texture(*media, 10), *media), 10);
-    EXPECT_EQ(media->get_frame(10)->get_format(), static_cast<GLenum>(GL_BGRA));
+    for (int behaviour : {0, 1}) {
+        const unsigned frame = 10 + static_cast<unsigned>(behaviour);
+        store->set_int("/media/avi/", "loadbehaviour", behaviour);
+        EXPECT_EQ(frame_in(frame_texture(*media, frame), *media), static_cast<int>(frame)) << behaviour;
+        EXPECT_EQ(media->get_frame(frame)->get_format(), static_cast<GLenum>(GL_BGRA)) << behaviour;
+    }
     store->set_int("/media/avi/", "loadbehaviour", 2);
 
     ASSERT_TRUE(zvt_framecachefile::load_cache_chunk(media, 100));

@@ -1,4 +1,5 @@
 #include "media/zvt_externalcachedmedia.h"
+#include "media/zvt_globalmediacache.h"
 
 #include "zvt_mediatest.h"
 
@@ -38,6 +39,7 @@ TEST_F(externalcachedmedia_test, the_marker_in_the_cache_folder_decides) {
             zvt_testenv::write_file(marker_folder() + c.marker, "");
         const char* name = c.marker ? c.marker : c.folder ? "empty folder" : "no folder";
         EXPECT_EQ(zvt_externalcachedmedia::has_video_info(wxFileName(path)), c.found) << name;
+        EXPECT_EQ(zvt_globalmediacache::classify_media(wxFileName(path)), c.found ? 3 : 12) << name;
     }
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 using cache_test = zvt_mediatest;
 
-TEST(mediacache, files_are_told_apart_by_their_extension) {
+TEST_F(cache_test, files_are_told_apart_by_their_extension) {
     struct kind_case {
         const char* path;
         int kind;

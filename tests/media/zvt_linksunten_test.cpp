@@ -10,6 +10,7 @@
 #include "core/zvt_singleton.h"
 #include "media/zvt_audioanalyser.h"
 #include "media/zvt_audiomanager.h"
+#include "media/zvt_globalmediacache.h"
 #include "widgets/zvt_mouseinput.h"
 #include "widgets/zvt_widgetregistry.h"
 
@@ -136,6 +137,32 @@ TEST_F(linksunten_test, ThePanelsOwnAreaIsLighterUnderAPressAndAMove) {
         draw_recording(*panel, 0.0, 1.0, 0.3);
         EXPECT_NEAR(read_pixel(128, 128).r, c.grey, 2) << int(c.kind);
     }
+}
+
+TEST_F(linksunten_test, ADragAcrossThePanelsTopOpensTheDefaultClipOncePerPress) {
+    auto panel = make_panel();
+    store->set_string("/windows/misc/", "defaultclip", resources.path() + "missing.png");
+    store->set_int("/stability/", "allerrcount", 0);
+    zvt_globalmediacache cache;
+    global_mediacache = &cache;
+    draw_recording(*panel, 0.0, 8.5, 0.6);
+    const struct {
+        zvt_mousekind kind;
+        int y;
+        int opened;
+    } steps[] = {{zvt_mousekind::press, 100, 0}, {zvt_mousekind::drag, 120, 0},
+                 {zvt_mousekind::drag, 200, 1},  {zvt_mousekind::drag, 220, 1},
+                 {zvt_mousekind::press, 100, 1}, {zvt_mousekind::drag, 200, 2}};
+    for (const auto& step : steps) {
+        t_mouseevent event;
+        event.kind = step.kind;
+        event.y = step.y;
+        panel->handle_event(&event);
+        EXPECT_EQ(store->get_int("/stability/", "allerrcount", -1), step.opened) << "y " << step.y;
+    }
+    EXPECT_EQ(store->get_string("/stability/", "lasterror", "").ToStdString(),
+              "not opening " + resources.path() + "missing.png  / file not found ");
+    global_mediacache = nullptr;
 }
 
 TEST_F(linksunten_test, TheDampValueIsWrittenWhenThePanelGoes) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/init.h>
+#include <wx/log.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,9 @@ int main(int argc, char** argv) {
     setenv("GDK_BACKEND", "x11", 1);
     wxSetAssertHandler(fail_on_assert);
     bool gui = std::getenv("DISPLAY") != nullptr && wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
+    // Messages no test captures go to stderr: the toolkit's own log target
+    // would show them in a dialog at exit and hang the run.
+    delete wxLog::SetActiveTarget(new wxLogStderr());
     zvt_testenv::set_gui_available(gui);
     if (!gui && !wxInitialize()) {
         std::fprintf(stderr, "cannot initialise the GUI toolkit\n");
