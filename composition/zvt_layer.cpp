@@ -636,6 +636,7 @@ void zvt_layer::collect_values(const std::string& prefix, std::map<std::string, 
     values[prefix + "enumerate_repeatmode"] = repeatmode_button.get_value();
     values[prefix + "enumerate_scalemode"] = scalemode_button.get_value();
     values[prefix + "reset"] = reset_button.get_value();
+    clip->export_control_values(prefix + "clip/", values);
 }
 
 bool zvt_layer::receive_osc(const osc::ReceivedMessage& message, const wxString& message_id) {

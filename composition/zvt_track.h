@@ -162,6 +162,8 @@ private:
 
     bool rebuild_shader = true;
     int mode_kind = 3;
+    // The wipe mode the output program was last built for.
+    int last_mode = none;
     int active_layer = none;
     std::array<zvt_wptr<zvt_layer>, slot_count> layer_slots;
     std::unique_ptr<FramebufferObject> framebuffer;

@@ -227,6 +227,9 @@ TEST_F(layerstate_test, ValuesAreCollectedPerTrackAndLayer) {
     // The layer without a clip adds nothing.
     for (const auto& entry : values)
         EXPECT_EQ(entry.first.find("/zvt/track/1/layer/7/"), std::string::npos) << entry.first;
+    for (const char* name : {"keyin", "keyout", "position", "speed", "mode", "reset"})
+        EXPECT_EQ(values.count(std::string("/zvt/track/1/layer/5/clip/") + name), 1u) << name;
+    EXPECT_FLOAT_EQ(values["/zvt/track/1/layer/1/clip/keyout"], clip.keyout_slider.get_value());
     EXPECT_FLOAT_EQ(values["/zvt/track/1/layer/1/opacity"], 0.25f);
     EXPECT_FLOAT_EQ(values["/zvt/track/1/layer/1/scale"], bottom->scale_slider.get_value());
     EXPECT_FLOAT_EQ(values["/zvt/track/1/layer/1/rotation"], 0.5f);
