@@ -8,11 +8,13 @@
 #include "composition/zvt_editor.h"
 #include "composition/zvt_layer.h"
 #include "composition/zvt_track.h"
+#include "composition/zvt_trackmanager.h"
 #include "control/zvt_oscreply.h"
 #include "core/Zentravis_01.h"
 #include "core/glcontextfence.h"
 #include "core/zvt_config.h"
 #include "core/zvt_globals.h"
+#include "core/zvt_questions.h"
 #include "core/zvt_numbertext.h"
 #include "core/zvt_range.h"
 #include "core/zvt_singleton.h"
@@ -21,16 +23,22 @@
 #include "effects/zvt_render.h"
 #include "media/zvt_cached_media.h"
 #include "media/zvt_globalmediacache.h"
+#include "media/zvt_linksunten.h"
 #include "media/zvt_texturepool.h"
+#include "widgets/zvt_choice2.h"
+#include "widgets/zvt_widgetregistry.h"
 
 #include <oscpack/osc/OscOutboundPacketStream.h>
 #include <oscpack/osc/OscReceivedElements.h>
 #include <tinyxml.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -57,10 +65,7 @@ unsigned last_frame_index(unsigned frames) {
 // The output render widget's Opacity in its range, which caps a cascading
 // clip's sound; 1 while the output render offers no such control.
 double output_opacity() {
-    if (!global_render)
-        return 1.0;
-    const zvt_wptr<zvt_widget> opacity = global_render->find_child("Opacity");
-    return opacity.get() ? double(opacity->get_value()) : 1.0;
+    return global_render ? double(global_render->slider_value_in_range()) : 1.0;
 }
 
 // A "Clip" child container's one "Slider" element; null when it is missing or empty.
@@ -508,7 +513,7 @@ void zvt_clip::set_layer_link(const zvt_wptr<zvt_layer>& layer, bool linked) {
     publish();
     if (!layers.empty() || zvtApp::shift_held() || is_preload() || !global_editor)
         return;
-    global_editor->release_clip(zvt_wptr<zvt_widget>(this));
+    global_editor->release_clip(zvt_wptr<zvt_clip>(this));
 }
 
 bool zvt_clip::receive_osc(const osc::ReceivedMessage& message, const wxString& message_id) {
@@ -669,6 +674,347 @@ void zvt_clip::argb_to_rgb(const unsigned char* source, unsigned char* destinati
     const std::size_t pixels = std::size_t(width) * std::size_t(height);
     for (std::size_t i = 0; i < pixels; ++i)
         std::copy_n(source + i * 4 + 1, 3, destination + i * 3);
+}
+
+// ---- body frame, gestures and commands ----
+
+void zvt_clip::draw() {
+    glPushMatrix();
+    glTranslatef(shown_x, shown_y, 0.0f);
+    glScalef(shown_scale, shown_scale, 1.0f);
+    glColor4f(0.2f, 0.2f, 0.2f, 1.0f);
+    zvt_widget::draw();
+    if (visible) {
+        glTranslatef(0.0f, 0.0f, 0.01f);
+        bool playing = false;
+        if (global_trackmanager)
+            if (zvt_layer* active = global_trackmanager->get_active_track()->get_active_layer().get())
+                playing = active->plays_clip(zvt_wptr<zvt_clip>(this));
+        if (playing)
+            glColor4f(0.9f, 0.0f, 0.0f, 0.9f);
+        else
+            glColor4f(0.5f, 0.5f, 0.5f, 0.9f);
+        draw_frame();
+        glTranslatef(0.0f, 0.0f, -0.01f);
+    }
+    glPopMatrix();
+}
+
+void zvt_clip::draw_window_buttons() {
+    if (scale < 0.7f)
+        return;
+    glPushMatrix();
+    glTranslatef(transX, transY, 0.0f);
+    glScalef(scale, scale, 1.0f);
+    glColor4f(0.6f, 0.6f, 0.6f, 0.7f);
+    glTranslatef(bbox.x2 - 1.05f, bbox.y2 - 0.25f, 0.0f);
+    glScalef(0.225f, 0.225f, 1.0f);
+    minimize_button.draw();
+    for (zvt_widget* button :
+         {static_cast<zvt_widget*>(&delete_button), static_cast<zvt_widget*>(&add_button)}) {
+        glColor4f(0.6f, 0.6f, 0.6f, 0.7f);
+        glTranslatef(1.2f, 0.0f, 0.0f);
+        button->draw();
+    }
+    glPopMatrix();
+}
+
+void zvt_clip::handle_event(t_mouseevent* event) {
+    zvt_widget::handle_event(event);
+    if (command_target.get())
+        send_command(0.0f, 0.0f, event->kind);
+    switch (event->kind) {
+    case zvt_mousekind::move: {
+        const float height = event->extents.y2 - event->extents.y1;
+        strip_highlight = event->extents.y2 - float(event->y) <= height / 4.0f ? 0.8f : 0.0f;
+        break;
+    }
+    case zvt_mousekind::press:
+        start_drag(*event);
+        break;
+    case zvt_mousekind::drag:
+        if (!drag_body(*event))
+            return;
+        break;
+    case zvt_mousekind::release:
+        drop_body();
+        break;
+    case zvt_mousekind::double_click:
+        minimize();
+        break;
+    case zvt_mousekind::other_in_use:
+        set_caption(wxString());
+        strip_highlight = 0.0f;
+        break;
+    default:
+        break;
+    }
+    pass_to_media(*event);
+}
+
+void zvt_clip::start_drag(const t_mouseevent& event) {
+    drag_start_x = float(event.x);
+    drag_start_y = float(event.y);
+    drag_start_scale = scale;
+    drag_offset_x = transX;
+    drag_offset_y = transY;
+    drag_factor_x = unit(event.fraction_along(false));
+    drag_factor_y = unit(event.fraction_along(true));
+    if (global_editor)
+        global_editor->raise_clip(zvt_wptr<zvt_clip>(this));
+}
+
+bool zvt_clip::drag_body(const t_mouseevent& event) {
+    zvt_widget* target = global_widgetreg ? global_widgetreg->get_drop_target().get() : nullptr;
+    if (target && target != this && target->get_type() == WT_LINKSUNTEN) {
+        if (layers.empty() && global_editor)
+            global_editor->release_clip(zvt_wptr<zvt_clip>(this));
+        return false;
+    }
+    const float h = float(std::max(1, event.canvas_height));
+    shown_scale = CLAMP(6.0f * (h - 1.3f * float(event.y)) / h, 0.3f, 1.0f);
+    const float u = float(std::max(1, event.canvas_width)) / ui_width_units;
+    const float d = drag_start_scale - shown_scale;
+    shown_x = d * drag_factor_x * (bbox.x2 - bbox.x1) + drag_offset_x + (float(event.x) - drag_start_x) / u;
+    shown_y = d * drag_factor_y * (bbox.y2 - bbox.y1) + drag_offset_y + (float(event.y) - drag_start_y) / u;
+    update_help_text(shown_scale < 0.7f, true);
+    return true;
+}
+
+void zvt_clip::drop_body() {
+    zvt_widget* target = global_widgetreg ? global_widgetreg->get_drop_target().get() : nullptr;
+    const zvt_wtype kind = target && target != this ? target->get_type() : WT_CLIP;
+    if (kind == WT_LAYERMANAGER || kind == WT_LAYER) {
+        if (global_trackmanager)
+            global_trackmanager->add_layer_for_clip(zvt_wptr<zvt_clip>(this), zvt_track::none);
+        snap_back();
+    } else if (kind == WT_EDITOR || kind == WT_CLIP) {
+        scale = shown_scale;
+        transX = shown_x;
+        transY = shown_y;
+    } else {
+        snap_back();
+    }
+    drag_start_x = 0.0f;
+    drag_start_y = 0.0f;
+    follow_with_panel();
+}
+
+void zvt_clip::follow_with_panel() {
+    if (panel_choice.get_value() <= 0.5f)
+        return;
+    build_panel();
+    panel->get_panel().update_clip_extents();
+}
+
+void zvt_clip::snap_back() {
+    shown_scale = scale;
+    shown_x = transX;
+    shown_y = transY;
+}
+
+void zvt_clip::pass_to_media(const t_mouseevent& event) {
+    if (!media)
+        return;
+    const float width = event.extents.x2 - event.extents.x1;
+    const float height = event.extents.y2 - event.extents.y1;
+    if (width == 0.0f || height == 0.0f)
+        return;
+    const float u = (float(event.x) - event.extents.x1) / width;
+    const float v = ((float(event.y) - event.extents.y1) / height - 0.1f) * 1.25f;
+    media->mouse_input(u, v, int(event.kind));
+}
+
+void zvt_clip::minimize() {
+    zvt_wptr<zvt_layer> first;
+    zvt_wptr<zvt_track> track;
+    if (!layers.empty()) {
+        first = *layers.begin();
+        if (first.get())
+            track = first->get_track();
+    }
+    const std::pair<double, double> place =
+        global_editor ? global_editor->place_clip_beside_layer(first, track) : std::make_pair(0.0, 0.0);
+    shown_x = float(place.first);
+    shown_y = float(place.second);
+    scale = 0.3f;
+    shown_scale = 0.3f;
+    update_help_text(true, false);
+    transX = shown_x;
+    transY = shown_y;
+}
+
+void zvt_clip::update_help_text(bool small, bool snap) {
+    if (!small) {
+        set_helptext("clip - drag to layermanager to create layer");
+        return;
+    }
+    if (snap) {
+        shown_x = std::floor(shown_x * 1.5f) / 1.5f;
+        shown_y = std::ceil(shown_y * 2.0f) * 0.5f;
+    }
+    if (!media)
+        return;
+    // Listed bottom up, whatever order the layers linked in.
+    std::vector<int> positions;
+    for (const zvt_wptr<zvt_layer>& layer : layers)
+        if (layer.get())
+            positions.push_back(layer->position_in_stack + 1);
+    std::sort(positions.begin(), positions.end());
+    wxString text = " / layer: ";
+    for (int position : positions)
+        text += wxString::Format("%d ", position);
+    helptext = media->get_file_name().GetFullName() + text;
+}
+
+void zvt_clip::place_at(float x, float y) {
+    transX = shown_x = x;
+    transY = shown_y = y;
+}
+
+void zvt_clip::on_command(t_command command) {
+    const int id = int(command.command_id);
+    const zvt_mousekind kind = command.mouse_kind();
+    const bool released = kind == zvt_mousekind::release;
+    const bool dragged_or_remote = kind == zvt_mousekind::drag || int(command.kind) == 4;
+    switch (id) {
+    case CONTROL_RESET:
+        if (released)
+            toggle_stop();
+        break;
+    case CONTROL_MODE:
+        if (dragged_or_remote)
+            show_mode_name();
+        break;
+    case CONTROL_SPEED:
+        if (dragged_or_remote)
+            apply_speed_to_media();
+        else if (released)
+            speed_field.bind(zvt_wptr<zvt_widget>(&speed_slider));
+        break;
+    case CONTROL_KEYIN:
+    case CONTROL_KEYOUT:
+        if (released)
+            speed_field.bind(zvt_wptr<zvt_widget>(id == CONTROL_KEYIN ? &keyin_slider : &keyout_slider));
+        break;
+    case CONTROL_POSITION:
+        if (released)
+            speed_field.bind(zvt_wptr<zvt_widget>(&position_slider));
+        else if (int(command.kind) == 4)
+            seek_media_to_position();
+        break;
+    case CONTROL_EFFECT_SLOT_0:
+    case CONTROL_EFFECT_SLOT_1:
+    case CONTROL_EFFECT_SLOT_2:
+        if (released) {
+            get_panel().set_selected_slot(id - CONTROL_EFFECT_SLOT_0);
+            rebuild_effect_chain();
+        }
+        break;
+    case CONTROL_MEDIA_PAGE:
+    case CONTROL_EFFECTS_PAGE:
+        if (released)
+            get_panel().set_page(id);
+        break;
+    case CONTROL_VIDEO_LIST:
+    case CONTROL_LIVE_LIST:
+    case CONTROL_FLASH_LIST:
+    case CONTROL_PICTURE_LIST:
+        if (released && panel)
+            open_media_file(panel->get_media_list(id).get_selection());
+        break;
+    case CONTROL_OPEN_FILE:
+        if (released)
+            open_chosen_file();
+        break;
+    case CONTROL_PANEL:
+        if (kind == zvt_mousekind::press || released)
+            follow_with_panel();
+        break;
+    case CONTROL_INDEX_CHANNEL:
+        // The panel sets the field while it is being built, before the clip holds it.
+        if (int(command.kind) == 2 && panel)
+            asio_index_channel = std::max(0, int(panel->get_index_channel_field().get_state()) - 1);
+        break;
+    case CONTROL_DELETE:
+        if (released && layers.empty() && global_editor)
+            global_editor->release_clip(zvt_wptr<zvt_clip>(this));
+        break;
+    case CONTROL_MINIMIZE:
+        if (released)
+            minimize();
+        break;
+    case CONTROL_RELOAD:
+        if (released)
+            reload_media();
+        break;
+    case CONTROL_ADD:
+        if (released && global_trackmanager)
+            if (zvt_layer* layer =
+                    global_trackmanager->add_layer_for_clip(zvt_wptr<zvt_clip>(this), zvt_track::none).get())
+                layer->start_default_fade_in();
+        break;
+    case CONTROL_VOLUME:
+        if (kind == zvt_mousekind::drag)
+            clip_audio_fade = command.value;
+        break;
+    default:
+        break;
+    }
+}
+
+void zvt_clip::toggle_stop() {
+    const float v = mode_slider.get_value();
+    if (v == 0.0f || v == 1.0f) {
+        mode_slider.set_value(unit(remembered_mode));
+    } else {
+        remembered_mode = v;
+        mode_slider.set_value(0.0f);
+    }
+}
+
+wxArrayString zvt_clip::chain_from_slots(const wxArrayString& selections) {
+    wxArrayString chain;
+    for (std::size_t slot = 0; slot < selections.size(); ++slot)
+        if (slot == 0 || selections[slot] != no_effect)
+            chain.Add(selections[slot]);
+    return chain;
+}
+
+void zvt_clip::rebuild_effect_chain() {
+    wxArrayString selections;
+    for (int slot = 0; slot <= CONTROL_EFFECT_SLOT_2 - CONTROL_EFFECT_SLOT_0; ++slot)
+        if (const auto* choice = dynamic_cast<const zvt_choice2*>(get_effect_choice(slot).get()))
+            selections.Add(choice->get_selection());
+    if (!selections.empty())
+        effect_names = chain_from_slots(selections);
+}
+
+void zvt_clip::show_mode_name() {
+    mode_slider.set_helptext("Mode:" + get_mode_name());
+    if (global_linksunten)
+        global_linksunten->set_hint("[ " + mode_slider.get_helptext() + " ]", frame_time_ms);
+}
+
+void zvt_clip::open_chosen_file() {
+    zvt_questions::file_request request;
+    request.message = "Open Media";
+    request.style = wxFD_OPEN | wxFD_MULTIPLE;
+    const zvt_questions::file_answer answer = zvt_questions::choose_file(request);
+    if (answer.chosen && !answer.paths.empty())
+        open_media_file(answer.paths[0]);
+}
+
+void zvt_clip::reload_media() {
+    if (!media || !global_mediacache)
+        return;
+    wxFileName file = media->get_file_name();
+    file.MakeAbsolute();
+    zvt_cached_media* reloaded = global_mediacache->reload_media(file.GetFullPath());
+    // A picture reads its file again in place; anything else the cache
+    // answers is a medium of its own, which the clip must register with.
+    if (reloaded && reloaded != media)
+        set_media(reloaded);
 }
 
 // ---- controls view and panel ----

@@ -60,10 +60,23 @@ public:
         CONTROL_KEYIN = 3,
         CONTROL_KEYOUT = 4,
         CONTROL_POSITION = 5,
+        CONTROL_EFFECT_SLOT_0 = 10,
+        CONTROL_EFFECT_SLOT_1 = 11,
+        CONTROL_EFFECT_SLOT_2 = 12,
+        CONTROL_MEDIA_PAGE = 21,
+        CONTROL_EFFECTS_PAGE = 22,
+        CONTROL_VIDEO_LIST = 23,
+        CONTROL_LIVE_LIST = 24,
+        CONTROL_FLASH_LIST = 25,
+        CONTROL_PICTURE_LIST = 26,
+        CONTROL_OPEN_FILE = 27,
         CONTROL_PANEL = 28,
         CONTROL_DELETE = 29,
         CONTROL_MINIMIZE = 30,
+        CONTROL_RELOAD = 31,
         CONTROL_ADD = 32,
+        CONTROL_INDEX_CHANNEL = 34,
+        CONTROL_VOLUME = 35,
     };
 
     zvt_clip();
@@ -153,6 +166,37 @@ public:
     // Four bytes a pixel (A, R, G, B) to three (R, G, B).
     static void argb_to_rgb(const unsigned char* source, unsigned char* destination, int width, int height);
 
+    // ---- body frame, gestures and commands ----
+    // Its body frame follows the mouse, so the drop target lies beneath it.
+    bool is_dragged_along() const override { return true; }
+    // The body frame at its shown place, red-rimmed while the active layer
+    // of the active track plays the clip.
+    void draw() override;
+    // Minimize, delete and add; nothing below scale 0.7.
+    void draw_window_buttons();
+    // A press raises the clip; a drag moves and shrinks only the body
+    // frame (over the bottom-left panel an unplayed clip is released); the
+    // release plays the clip over the layer manager or a layer and snaps
+    // back, moves it over the editor, another clip or nothing, and snaps
+    // back elsewhere; a double click minimizes it.
+    void handle_event(t_mouseevent* event) override;
+    // The commands of the child controls and of the panel's controls.
+    void on_command(t_command command) override;
+    // Small (0.3) beside its first layer's row, or parked without one.
+    void minimize();
+    // Small: snaps the shown place to a 2/3 x 1/2 grid when asked and lists
+    // the layers' stack positions after the media's file name.
+    void update_help_text(bool small, bool snap);
+    // Moves the clip and its body frame together.
+    void place_at(float x, float y);
+    // The chain the effect slots choose: slot 0's choice always, the later
+    // slots' unless they choose "0-No-Effect".
+    static wxArrayString chain_from_slots(const wxArrayString& selections);
+
+    // Placement of the body frame; a drag moves only these.
+    float shown_scale = 1.0f;
+    float shown_x = 0.0f;
+    float shown_y = 0.0f;
     // ---- controls view and panel ----
     // The controls above the picture and, while open, the side panel.
     void draw_editor_view();
@@ -220,8 +264,14 @@ public:
     std::atomic<int> asio_index_channel{0};
     double clip_audio_fade = 1.0;
     zvt_choice cascading_fade;
-    // Brightness of the top strip of the controls view.
+    // Brightness of the top strip of the controls view, lit while the
+    // pointer is in its top quarter.
     float strip_highlight = 0.0f;
+
+protected:
+    // The pointer as a fraction of the picture area (10 % to 90 % of the
+    // extents' height), for media that take mouse input.
+    void pass_to_media(const t_mouseevent& event);
 
 private:
     // What the decoder and loader threads read, as of the last paint.
@@ -257,6 +307,20 @@ private:
     void send_media_info(const osc::ReceivedMessage& message, const wxString& message_id,
                          const zvt_cached_media* shown);
     bool is_preload() const { return get_type() == WT_PRELOADCLIP; }
+    void start_drag(const t_mouseevent& event);
+    // false over the bottom-left panel, where the drag changes nothing more.
+    bool drag_body(const t_mouseevent& event);
+    void drop_body();
+    // The panel's scissor box follows the clip while the panel is open.
+    void follow_with_panel();
+    void snap_back();
+    // The Reset button: "stop" and back to the mode it left.
+    void toggle_stop();
+    void show_mode_name();
+    // From the panel's slot choices; nothing changes while there are none.
+    void rebuild_effect_chain();
+    void open_chosen_file();
+    void reload_media();
 
     zvt_cached_media* media = nullptr;
     int start_ms = 0;
@@ -269,6 +333,17 @@ private:
     mutable std::mutex view_lock;
     t_syncview view;
     std::atomic<bool> rewind_requested{false};
+
+    // The last press: mouse pixels, placement, and where it hit the clip's
+    // extents (0..1 each way).
+    float drag_start_x = 50.0f;
+    float drag_start_y = 50.0f;
+    float drag_offset_x = 1.0f;
+    float drag_offset_y = 1.0f;
+    float drag_factor_x = 0.2f;
+    float drag_factor_y = 0.2f;
+    float drag_start_scale = 1.0f;
+    float remembered_mode = 0.0f;
 
     friend class t_playstate;
 };

@@ -324,3 +324,16 @@ void zvt_clippanel::draw_audio_section() {
     glColor3fv(light);
     label("Cascading Fade");
 }
+
+const zvt_choice2& zvt_clippanel::get_media_list(int command_id) const {
+    switch (command_id) {
+    case CONTROL_LIVE_LIST:
+        return live_list;
+    case CONTROL_FLASH_LIST:
+        return flash_list;
+    case CONTROL_PICTURE_LIST:
+        return picture_list;
+    default:
+        return video_list;
+    }
+}

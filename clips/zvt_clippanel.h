@@ -61,6 +61,8 @@ public:
     static std::vector<wxString> describe(zvt_cached_media& media);
 
     zvt_wptr<zvt_choice2> get_effect_choice(int slot);
+    // The media list that sends the command id (video, live, flash, picture).
+    const zvt_choice2& get_media_list(int command_id) const;
     int get_page() const { return page; }
     void set_page(int next) { page = next; }
     int get_selected_slot() const { return selected_slot; }

@@ -4,20 +4,30 @@
 #include "composition/zvt_track.h"
 #include "composition/zvt_trackmanager.h"
 #include "core/Zentravis_01.h"
+#include "core/glscissorfence.h"
 #include "core/zvt_config.h"
 #include "core/zvt_globals.h"
+#include "core/zvt_numbertext.h"
 #include "core/zvt_range.h"
 #include "core/zvt_singleton.h"
+#include "effects/zvt_effectmanager.h"
 #include "media/zvt_cached_media.h"
+#include "media/zvt_texturepool.h"
 #include "widgets/t_value_animation.h"
+#include "widgets/zvt_skin.h"
+#include "widgets/zvt_textcache.h"
 #include "widgets/zvt_widgetregistry.h"
 
+#include <osc/OscReceivedElements.h>
+#include <tinyxml.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <initializer_list>
+#include <optional>
 
 namespace {
 
@@ -30,6 +40,44 @@ int next_pow2(int n) {
     while (power < n)
         power *= 2;
     return power;
+}
+
+// Each part of the row lies a little nearer the viewer than the one before.
+void step_forward() {
+    glTranslatef(0.0f, 0.0f, 0.01f);
+}
+
+// A control of the row, drawn without moving what follows.
+void draw_control(zvt_widget& control, float grey) {
+    glColor4f(grey, grey, grey, 1.0f);
+    glPushMatrix();
+    control.draw();
+    glPopMatrix();
+}
+
+// An effect of the chain that could not be used leaves no texture name but
+// -33; black stands in for it.
+GLuint shown_texture(const zvt_clip& clip) {
+    const int name = clip.get_output_texture();
+    return name == zvt_effectmanager::no_effect ? zvt_texturepool::black_texture() : GLuint(name);
+}
+
+// Widget ids in documents are six digits, zero padded.
+std::string id_text(int id) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.6d", id);
+    return text;
+}
+
+// The element a control child of "Layer" holds; null when the child or its
+// element is missing.
+const TiXmlElement* control_element(const TiXmlElement& layer, const char* child) {
+    const TiXmlElement* holder = layer.FirstChildElement(child);
+    return holder ? holder->FirstChildElement() : nullptr;
+}
+
+std::optional<int> int_attribute(const TiXmlElement& element, const char* name) {
+    return zvt_numbertext::to_int(element.Attribute(name));
 }
 
 wxArrayString item_list(std::initializer_list<wxString> items) {
@@ -171,7 +219,7 @@ bool zvt_layer::bind_transformed_texture() {
     const zvt_cached_media* media = playing ? playing->get_media() : nullptr;
     if (!media)
         return false;
-    glBindTexture(GL_TEXTURE_2D, GLuint(playing->get_output_texture()));
+    glBindTexture(GL_TEXTURE_2D, shown_texture(*playing));
     glMatrixMode(GL_TEXTURE);
     glLoadIdentity();
     switch (get_repeat_mode()) {
@@ -233,6 +281,16 @@ bool zvt_layer::bind_transformed_texture() {
     glTranslatef(sx * get_translation_x(), sy * get_translation_y(), 0.0f);
     glMatrixMode(GL_MODELVIEW);
     return true;
+}
+
+bool zvt_layer::bind_texture_or_black() {
+    if (bind_transformed_texture())
+        return true;
+    glBindTexture(GL_TEXTURE_2D, zvt_texturepool::black_texture());
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    return false;
 }
 
 void zvt_layer::apply_scale_mode(float mw, float mh, float rw, float rh) {
@@ -379,6 +437,224 @@ void zvt_layer::handle_event(t_mouseevent* event) {
     default:
         break;
     }
+}
+
+void zvt_layer::draw() {
+    zvt_clip* playing = clip.get();
+    if (!playing)
+        return;
+    // A mode picked with the mouse sends no command the layer acts on.
+    if (last_mode != get_blend_mode()) {
+        last_mode = get_blend_mode();
+        mark_track_changed();
+    }
+    glPushMatrix();
+    step_forward();
+    glColor3f(0.0f, 0.0f, 0.0f);
+    zvt_widget::draw();
+    if (is_visible())
+        draw_picture(*playing);
+    step_forward();
+    draw_controls();
+    if (track.get()) {
+        step_forward();
+        glPushMatrix();
+        glTranslatef(bbox.x2 - 0.25f, bbox.y2, 0.0f);
+        glScalef(0.25f, 0.25f, 1.0f);
+        draw_control(delete_button, 0.5f);
+        glPopMatrix();
+    }
+    step_forward();
+    {
+        const glscissorfence scissor(window_extents);
+        glColor3f(0.7f, 0.7f, 0.0f);
+        pivot_right.draw();
+        pivot_left.draw();
+    }
+    glPopMatrix();
+}
+
+// The clip's picture through the layer's transform, dark while the clip has
+// no real frame, then the frame and the blend mode's label.
+void zvt_layer::draw_picture(const zvt_clip& playing) {
+    step_forward();
+    const GLuint shown = shown_texture(playing);
+    const bool real = shown != 0 && shown != zvt_texturepool::black_texture() &&
+                      shown != zvt_texturepool::placeholder_texture();
+    const float b = real ? 1.0f : 0.0f;
+    glEnable(GL_TEXTURE_2D);
+    bind_texture_or_black();
+    double s = 0.0;
+    double t = 0.0;
+    zvtApp::get_render_texcoords(s, t);
+    glColor4f(b, b, b, get_opacity());
+    glBegin(GL_POLYGON);
+    glTexCoord2d(0.0, 0.0);
+    glVertex2f(bbox.x1, bbox.y1);
+    glTexCoord2d(0.0, t);
+    glVertex2f(bbox.x1, bbox.y2);
+    glTexCoord2d(s, t);
+    glVertex2f(bbox.x2, bbox.y2);
+    glTexCoord2d(s, 0.0);
+    glVertex2f(bbox.x2, bbox.y1);
+    glEnd();
+    glUseProgram(0);
+    // What is drawn textured after the row takes its coordinates as given.
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glDisable(GL_TEXTURE_2D);
+
+    step_forward();
+    glColor3f(1.0f, 1.0f, 1.0f);
+    draw_frame();
+    step_forward();
+    glColor3f(0.2f, 0.2f, 0.2f);
+    glRectf(2.0f, -0.25f, bbox.x2, 0.0f);
+    if (global_trackmanager) {
+        glColor3f(1.0f, 1.0f, 1.0f);
+        glRasterPos2f(2.05f, -0.21f);
+        draw_text(global_trackmanager->get_mode_name(get_blend_mode()), 9);
+    }
+    glPushMatrix();
+    glScalef(1.75f, 0.25f, 1.0f);
+    draw_layer_sprite();
+    glPopMatrix();
+    glDisable(GL_TEXTURE_2D);
+}
+
+// Below the box, a quarter unit each: the six transform sliders, the mode
+// list, then on half height the two mode buttons and the value field, with
+// the Reset button above them.
+void zvt_layer::draw_controls() {
+    glPushMatrix();
+    glTranslatef(0.0f, -0.5f, 0.5f);
+    glScalef(0.25f, 0.5f, 1.0f);
+    for (zvt_widget* control :
+         std::initializer_list<zvt_widget*>{&opacity_slider, &translationx_slider, &translationy_slider,
+                                            &scale_slider, &scalexy_slider, &rotation_slider}) {
+        draw_control(*control, 0.6f);
+        glTranslatef(1.0f, 0.0f, 0.0f);
+    }
+    draw_control(mode_list, 0.6f);
+    glScalef(1.0f, 0.5f, 1.0f);
+    glTranslatef(1.0f, 0.0f, 0.0f);
+    draw_control(scalemode_button, 0.6f);
+    glPushMatrix();
+    glTranslatef(1.0f, 0.0f, 0.0f);
+    draw_control(repeatmode_button, 0.6f);
+    glTranslatef(1.0f, 0.0f, 0.0f);
+    draw_control(value_field, 0.6f);
+    glPopMatrix();
+    glTranslatef(0.0f, 1.0f, 0.0f);
+    draw_control(reset_button, 0.9f);
+    glPopMatrix();
+}
+
+// The saved control children, in the order they are written and read.
+const zvt_layer::t_saved_control* zvt_layer::saved_controls() {
+    static const t_saved_control controls[] = {
+        {"slider_opacity", &zvt_layer::opacity_slider},
+        {"slider_scale", &zvt_layer::scale_slider},
+        {"slider_scaleratio", &zvt_layer::scalexy_slider},
+        {"slider_rotation", &zvt_layer::rotation_slider},
+        {"slider_translationX", &zvt_layer::translationx_slider},
+        {"slider_translationY", &zvt_layer::translationy_slider},
+        {nullptr, nullptr},
+    };
+    return controls;
+}
+
+void zvt_layer::save_xml(TiXmlNode* parent) const {
+    const zvt_clip* playing = clip.get();
+    if (!playing)
+        return;
+    playing->save_xml(parent);
+    auto* element = new TiXmlElement("Layer");
+    element->SetAttribute("clipid", id_text(playing->get_id()));
+    element->SetAttribute("positioninstack", zvt_numbertext::from_int(position_in_stack));
+    element->SetAttribute("enumerate_scalemode", zvt_numbertext::from_int(int(get_scale_mode())));
+    element->SetAttribute("transformsetmember", chain_choice.get_value() > 0.5f ? "1" : "0");
+    element->SetAttribute("enumerate_repeatmode", zvt_numbertext::from_int(int(get_repeat_mode())));
+    for (const t_saved_control* control = saved_controls(); control->child; ++control) {
+        auto* holder = new TiXmlElement(control->child);
+        (this->*(control->slider)).save_xml(holder);
+        element->LinkEndChild(holder);
+    }
+    auto* modes = new TiXmlElement("listbox_mode");
+    mode_list.save_xml(modes);
+    element->LinkEndChild(modes);
+    zvt_widget::save_xml(element);
+    parent->LinkEndChild(element);
+}
+
+void zvt_layer::load_xml(const TiXmlElement* element, int context) {
+    if (!element)
+        return;
+    zvt_widget::load_xml(element->FirstChildElement("InnerWidget"), context);
+    if (const std::optional<int> saved = int_attribute(*element, "clipid"))
+        if (global_widgetreg)
+            if (auto* loaded = dynamic_cast<zvt_clip*>(global_widgetreg->find_loaded(*saved, context).get()))
+                link_clip(*loaded);
+    position_in_stack = int_attribute(*element, "positioninstack").value_or(zvt_track::none);
+    if (const std::optional<int> mode = int_attribute(*element, "enumerate_scalemode"))
+        scalemode_button.set_index(unsigned(std::max(0, *mode)));
+    if (const std::optional<int> member = int_attribute(*element, "transformsetmember"))
+        chain_choice.set_value(float(*member));
+    if (const std::optional<int> mode = int_attribute(*element, "enumerate_repeatmode"))
+        repeatmode_button.set_index(unsigned(std::max(0, *mode)));
+    // A control whose child is missing keeps its value.
+    for (const t_saved_control* control = saved_controls(); control->child; ++control)
+        if (const TiXmlElement* saved = control_element(*element, control->child))
+            (this->*(control->slider)).load_xml(saved, context);
+    if (const TiXmlElement* saved = control_element(*element, "listbox_mode"))
+        mode_list.load_xml(saved, context);
+    place_pivots(true, true);
+    store_state();
+}
+
+// Loading builds the layer afresh; should it have played a clip, that clip
+// is let go rather than kept alive by a link nobody holds.
+void zvt_layer::link_clip(zvt_clip& loaded) {
+    const zvt_wptr<zvt_layer> self(this);
+    if (zvt_clip* previous = clip.get(); previous && previous != &loaded)
+        previous->set_layer_link(self, false);
+    clip = zvt_wptr<zvt_clip>(&loaded);
+    loaded.set_layer_link(self, true);
+}
+
+void zvt_layer::collect_values(const std::string& prefix, std::map<std::string, float>& values) const {
+    if (!clip.get())
+        return;
+    values[prefix + "opacity"] = opacity_slider.get_value();
+    values[prefix + "scale"] = scale_slider.get_value();
+    values[prefix + "scalexy"] = scalexy_slider.get_value();
+    values[prefix + "translationx"] = translationx_slider.get_value();
+    values[prefix + "translationy"] = translationy_slider.get_value();
+    values[prefix + "rotation"] = rotation_slider.get_value();
+    values[prefix + "mode"] = mode_list.get_value();
+    values[prefix + "enumerate_repeatmode"] = repeatmode_button.get_value();
+    values[prefix + "enumerate_scalemode"] = scalemode_button.get_value();
+    values[prefix + "reset"] = reset_button.get_value();
+    clip->export_control_values(prefix + "clip/", values);
+}
+
+bool zvt_layer::receive_osc(const osc::ReceivedMessage& message, const wxString& message_id) {
+    osc::ReceivedMessageArgumentIterator arg = message.ArgumentsBegin();
+    if (!message_id.empty() && arg != message.ArgumentsEnd())
+        ++arg;
+    if (arg == message.ArgumentsEnd()) {
+        zvt_widget::set_value(0.0f);
+        return true;
+    }
+    if (arg->IsFloat() || arg->IsInt32())
+        return zvt_widget::receive_osc(message, message_id);
+    if (!arg->IsString() || std::string(arg->AsStringUnchecked()) != "preview")
+        return false;
+    const zvt_clip* playing = clip.get();
+    const zvt_cached_media* media = playing ? playing->get_media() : nullptr;
+    send_preview(message, message_id, media ? media->get_tex_s() : 1.0, media ? media->get_tex_t() : 1.0);
+    return true;
 }
 
 layerstate zvt_layer::get_state() {

@@ -23,6 +23,9 @@
 #include "widgets/zvt_widget.h"
 #include "widgets/zvt_widgetresolver.h"
 
+#include <map>
+#include <string>
+
 class zvt_clip;
 class zvt_track;
 
@@ -85,14 +88,17 @@ public:
     float get_translation_x() const;
     float get_translation_y() const;
     int get_blend_mode() const;
-    unsigned get_scale_mode() { return scalemode_button.get_state(); }
-    unsigned get_repeat_mode() { return repeatmode_button.get_state(); }
+    unsigned get_scale_mode() const { return scalemode_button.get_index(); }
+    unsigned get_repeat_mode() const { return repeatmode_button.get_index(); }
 
     // ---- drawing ----
     // Binds the clip's output texture on the current unit with the layer's
     // texture matrix and wrap modes, leaving the modelview matrix selected;
     // false, with no state changed, without a clip or without its media.
     bool bind_transformed_texture();
+    // The same, or the black texture under the identity texture matrix
+    // where there is no picture, so nothing bound earlier shows through.
+    bool bind_texture_or_black();
     // The clip's frame of this paint.
     void render_clip();
 
@@ -106,6 +112,13 @@ public:
     // The edge pivots where the picture's edges lie.
     void place_pivots(bool x, bool y);
 
+    // ---- the row in the track panel ----
+    // Nothing without a clip. A blend mode picked since the last draw has
+    // the track's shader rebuilt; then the picture (when visible), the
+    // controls below the box, the delete button and the edge pivots. The
+    // matrices are left as they were, the texture matrix as the identity.
+    void draw() override;
+
     // ---- controls and gestures ----
     // Nothing without a clip. Reset, edge pivots (the scale that puts the
     // picture's edge under the pivot), a mode set from outside, deletion;
@@ -116,6 +129,22 @@ public:
     // unit of its -1..1 range), a double click resets, a release over the
     // bottom-left panel removes the layer.
     void handle_event(t_mouseevent* event) override;
+
+    // ---- saved state, values and remote control ----
+    // With a clip: the clip's element, then "Layer" (clip id, slot, modes,
+    // chain; the six sliders, the mode list and the layer's own widget).
+    // Without a clip nothing at all.
+    void save_xml(TiXmlNode* parent) const override;
+    // Reads a "Layer" element into the layer; the clip is the one loaded
+    // under the saved clip id in the same context. What the element lacks
+    // keeps its value, except the slot, which becomes none.
+    void load_xml(const TiXmlElement* element, int context) override;
+    // The controls' values under the prefix; nothing without a clip.
+    void collect_values(const std::string& prefix, std::map<std::string, float>& values) const;
+    // No argument sets the layer's value to 0, a number the value;
+    // "preview" answers with the layer's preview. Other strings and
+    // argument types are not handled.
+    bool receive_osc(const osc::ReceivedMessage& message, const wxString& message_id) override;
 
     // ---- undo ----
     layerstate get_state() override;
@@ -146,7 +175,18 @@ public:
 private:
     void add_transform_slider(zvt_layerslider& slider, const wxString& name, t_slider_id id, double lo,
                               double hi);
+    // A control child of the saved "Layer" and the slider it holds.
+    struct t_saved_control {
+        const char* child;
+        zvt_layerslider zvt_layer::*slider;
+    };
+    static const t_saved_control* saved_controls();
+
     void build_controls();
+    void draw_picture(const zvt_clip& playing);
+    void draw_controls();
+    // The layer's clip becomes the one; the one it played lets go of it.
+    void link_clip(zvt_clip& loaded);
     void mark_track_changed() const;
     // Multiplies the scale of the scale mode onto the texture matrix.
     void apply_scale_mode(float mw, float mh, float rw, float rh);

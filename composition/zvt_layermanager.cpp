@@ -192,11 +192,9 @@ void zvt_layermanager::draw_layer_pictures(float& depth) {
     }
 }
 
-// The active layer's own draw is its row of controls.
 void zvt_layermanager::draw_active_layer(float& depth) {
     zvt_track* track = active_track();
-    zvt_layer* layer = track ? track->get_active_layer().get() : nullptr;
-    if (!layer)
+    if (!track)
         return;
     const float w = (bbox.x2 - bbox.x1) / float(slot_count);
     const float h = (bbox.y2 - bbox.y1) / float(slot_count);
@@ -204,7 +202,7 @@ void zvt_layermanager::draw_active_layer(float& depth) {
     glTranslatef(bbox.x1 + w, bbox.y1 + 2.0f * h, 0.0f);
     glScalef(1.0f, std::min((bbox.y2 - bbox.y1) / 4.5f, 1.0f), 1.0f);
     step_up(depth);
-    layer->draw();
+    track->draw_active_layer();
     glPopMatrix();
 }
 

@@ -10,6 +10,7 @@
 #include "core/zvt_range.h"
 #include "effects/FramebufferObject.h"
 #include "effects/zvt_offscreenpass.h"
+#include "effects/zvt_render.h"
 #include "media/zvt_texturepool.h"
 #include "widgets/zvt_layerslider.h"
 #include "widgets/zvt_skin.h"
@@ -173,6 +174,11 @@ void zvt_track::set_layers_visible(bool flag) {
             held->set_visible(flag);
 }
 
+void zvt_track::draw_active_layer() {
+    if (zvt_layer* layer = get_active_layer().get())
+        layer->draw();
+}
+
 void zvt_track::mark_changed_by_manager() {
     if (global_trackmanager)
         global_trackmanager->mark_track_changed(zvt_wptr<zvt_track>(this));
@@ -250,6 +256,13 @@ void zvt_track::on_command(t_command command) {
     default:
         break;
     }
+}
+
+void zvt_track::collect_values(const std::string& prefix, std::map<std::string, float>& values) const {
+    values[prefix] = get_value();
+    for (int slot = 0; slot < slot_count; ++slot)
+        if (const zvt_layer* layer = layer_slots[std::size_t(slot)].get())
+            layer->collect_values(prefix + "layer/" + std::to_string(slot + 1) + "/", values);
 }
 
 void zvt_track::handle_event(t_mouseevent* event) {
@@ -357,13 +370,7 @@ void zvt_track::bind_layers() {
         glEnable(GL_TEXTURE_2D);
         const std::string n = std::to_string(slot);
         glUniform1i(glGetUniformLocation(prog, ("L" + n).c_str()), slot);
-        if (!layer->bind_transformed_texture()) {
-            // A clip without media shows black, not the unit's last texture.
-            glBindTexture(GL_TEXTURE_2D, zvt_texturepool::black_texture());
-            glMatrixMode(GL_TEXTURE);
-            glLoadIdentity();
-            glMatrixMode(GL_MODELVIEW);
-        }
+        layer->bind_texture_or_black();
         const std::string opacity = "opacityL" + n;
         const GLint location = glGetUniformLocation(prog, opacity.c_str());
         if (location < 0)
@@ -402,10 +409,8 @@ void zvt_track::draw_composition() {
     framebuffer->bind();
     framebuffer->attach_texture(GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, texture);
     glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
-    int ow = 0;
-    int oh = 0;
-    zvtApp::query_outwin_size(ow, oh);
-    glViewport(0, 0, ow, oh);
+    // The whole render picture, whatever the output window's size.
+    glViewport(0, 0, rw, rh);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_PROJECTION);
@@ -416,7 +421,7 @@ void zvt_track::draw_composition() {
     if (program) {
         double s = 0.0;
         double t = 0.0;
-        zvtApp::pow2_texcoords(ow, oh, s, t);
+        zvtApp::pow2_texcoords(rw, rh, s, t);
         const float corners[4][4] = {{-1, -1, 0, 0}, {1, -1, 1, 0}, {1, 1, 1, 1}, {-1, 1, 0, 1}};
         glBegin(GL_QUADS);
         for (const auto& corner : corners) {
@@ -454,6 +459,7 @@ void zvt_track::draw() {
     draw_picture(bbox.x1 + w, bbox.x2 - w);
     draw_buttons(bbox.x1 + w, bbox.x2 - w);
     glTranslatef(0.0f, 0.0f, 0.01f);
+    follow_wipe_mode();
     glColor3f(0.6f, 0.6f, 0.6f);
     mode_list.draw();
     glColor3f(0.8f, 0.8f, 0.8f);
@@ -489,6 +495,17 @@ void zvt_track::draw_picture(float x1, float x2) const {
     glVertex2f(x2, bbox.y1);
     glEnd();
     glDisable(GL_TEXTURE_2D);
+}
+
+void zvt_track::follow_wipe_mode() {
+    if (!global_render)
+        return;
+    if (mode_list.element_count == 0)
+        mode_list.element_count = std::uint32_t(global_render->get_wipe_mode_names().size());
+    const int selection = int(mode_list.get_selection());
+    if (selection != last_mode)
+        global_render->set_program_out_of_date();
+    last_mode = selection;
 }
 
 void zvt_track::draw_buttons(float picture_x1, float picture_x2) {

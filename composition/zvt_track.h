@@ -21,8 +21,10 @@
 #include "widgets/zvt_widgetresolver.h"
 
 #include <array>
+#include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 class FramebufferObject;
@@ -85,6 +87,8 @@ public:
     // The slot lookups as plain widgets, for receiver addresses.
     zvt_wptr<zvt_widget> get_active_layer_widget() const override { return get_layer_widget(active_layer); }
     zvt_wptr<zvt_widget> get_layer_widget(int slot) const override;
+    // The active layer's row; nothing without an active layer.
+    void draw_active_layer();
 
     // ---- transform set ----
     // True joins the layer to the transform set, false takes it out.
@@ -104,6 +108,9 @@ public:
     void set_crossfade_selected(bool on);
     bool is_crossfade_selected() const { return crossfade_switch.get_value() > 0.5f; }
     void on_command(t_command command) override;
+    // The track's value at the prefix, each layer's values under prefix +
+    // "layer/" + its slot counted from 1 + "/".
+    void collect_values(const std::string& prefix, std::map<std::string, float>& values) const;
     // A press makes the track the active one.
     void handle_event(t_mouseevent* event) override;
     // No argument sets 0, a number the value, "preview" answers with the
@@ -153,9 +160,13 @@ private:
     void bind_layers();
     void draw_picture(float x1, float x2) const;
     void draw_buttons(float picture_x1, float picture_x2);
+    // The Mode list offers the output's wipe modes; a new selection has the
+    // output program rebuilt.
+    void follow_wipe_mode();
 
     bool rebuild_shader = true;
     int mode_kind = 3;
+    // The wipe mode the output program was last built for.
     int last_mode = none;
     int active_layer = none;
     std::array<zvt_wptr<zvt_layer>, slot_count> layer_slots;

@@ -228,6 +228,14 @@ void zvt_trackmanager::set_value(float v) {
 
 void zvt_trackmanager::collect_values(const wxString& prefix, std::map<wxString, float>& values) const {
     values[prefix + "trackmanager"] = float(active_track) / float(track_count);
+    // Tracks and layers key their values by plain byte strings.
+    std::map<std::string, float> track_values;
+    for (int t = 0; t < track_count; ++t)
+        if (const zvt_track* track = get_track(t).get())
+            track->collect_values(prefix.utf8_string() + "track/" + std::to_string(t + 1) + "/",
+                                  track_values);
+    for (const auto& [key, value] : track_values)
+        values[wxString::FromUTF8(key)] = value;
 }
 
 namespace {

@@ -103,7 +103,7 @@ zvt_wptr<zvt_widget> zvt_effectmanager::get_parameter(const wxString& name, cons
 }
 
 int zvt_effectmanager::get_parameter_count(const wxString& name) {
-    zvt_effectbase* effect = find_checked(name);
+    const zvt_effectbase* effect = find_checked(name);
     return effect ? int(effect->get_parameters().size()) : 0;
 }
 
@@ -158,8 +158,7 @@ void zvt_effectmanager::target_size(const zvt_wptr<zvt_widget>& user, double wid
         h = int(height);
         return;
     case WT_RENDER:
-        if (const zvtApp* app = zvtApp::current())
-            app->get_render_resolution(w, h);
+        zvtApp::get_render_resolution(w, h);
         return;
     default:
         return;

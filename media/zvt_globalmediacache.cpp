@@ -1,6 +1,7 @@
 #include "media/zvt_globalmediacache.h"
 
 #include "clips/zvt_clip.h"
+#include "composition/zvt_editor.h"
 #include "core/zvt_config.h"
 #include "core/zvt_errorreport.h"
 #include "core/zvt_globals.h"
@@ -398,16 +399,16 @@ zvt_cached_media* zvt_globalmediacache::reload_media(const wxString& name) {
 
 void zvt_globalmediacache::open_dropped_files(const wxArrayString& files, int x, int y) {
     for (const wxString& file : files) {
-        if (!open_media(file))
+        zvt_cached_media* opened = open_media(file);
+        if (!opened)
             continue;
-        if (!global_widgetreg)
+        std::deque<unsigned> hits;
+        if (global_widgetreg)
+            hits = widgets_at(x, y);
+        if (!hits.empty() && global_widgetreg->get(hits.front())->drop_file(file))
             continue;
-        std::deque<unsigned> hits = widgets_at(x, y);
-        if (hits.empty())
-            continue;
-        zvt_wptr<zvt_widget> target = global_widgetreg->get(hits.front());
-        if (target.get())
-            target->drop_file(file);
+        if (global_editor)
+            global_editor->create_clip(opened);
     }
 }
 

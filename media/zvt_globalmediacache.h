@@ -107,8 +107,9 @@ public:
     // name that is not cached.
     zvt_cached_media* reload_media(const wxString& name);
     // Opens each file and hands it to the widget nearest under the drop
-    // point (main-canvas pixels, y upward; -1, -1 for none); a file that does
-    // not open is skipped.
+    // point (main-canvas pixels, y upward; -1, -1 for none); a file no widget
+    // takes becomes a new clip of the editor, and a file that does not open
+    // is skipped.
     void open_dropped_files(const wxArrayString& files, int x, int y);
     // With ask, the "Open Media" dialog; else the default clip of the settings.
     void open_media_dialog(bool ask);

@@ -1,7 +1,8 @@
 #include "media/zvt_livecapture.h"
 
-#include "core/zvt_errorreport.h"
+#include "core/zvt_globals.h"
 #include "core/zvt_range.h"
+#include "effects/zvt_render.h"
 #include "media/tagVideoWindow.h"
 #include "media/zvt_streamtexture.h"
 #include "media/zvt_texturepool.h"
@@ -100,11 +101,9 @@ void zvt_livecapture::loadFrameIntoTexture(GLuint& frame_or_texture, zvt_wptr<zv
         frame_or_texture = *stream_texture;
         return;
     }
-    if (loopback && !loopback_reported) {
-        report_error(wxString(loopback_name) + ": the output picture is not handed out as a live source");
-        loopback_reported = true;
-    }
-    frame_or_texture = zvt_texturepool::black_texture();
+    // The virtual texture is 0 until the render widget's first draw.
+    const GLuint output = loopback && global_render ? global_render->get_virtual_texture() : 0;
+    frame_or_texture = output ? output : zvt_texturepool::black_texture();
 }
 
 wxString zvt_livecapture::get_system_effect() {

@@ -31,8 +31,9 @@ public:
     // streaming, with its thread created paused.
     bool open(const wxString& name) override;
     void loadFrame(int /*frame*/, int /*requester*/) override {}
-    // A device: the stream texture's latest frame. The loopback: black, as
-    // long as no output picture is handed out.
+    // A device: the stream texture's latest frame. The loopback: the output
+    // render widget's virtual texture, the output of the last paint at
+    // 640 x 480; black before the first one.
     void loadFrameIntoTexture(GLuint& frame_or_texture, zvt_wptr<zvt_widget> user) override;
     // The thread pauses at 0 users and runs above.
     void users_changed(int user_count) override;
@@ -52,7 +53,6 @@ private:
     bool start_thread();
 
     bool loopback = false;
-    bool loopback_reported = false;
     int poll_ms = 0;
     std::unique_ptr<zvt_v4l2capture> device;
     std::unique_ptr<zvt_streamtexture> stream_texture;

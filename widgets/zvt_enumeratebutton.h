@@ -32,6 +32,7 @@ public:
     void set_items(const wxArrayString& list);
     // Beyond the end selects the last item.
     void set_index(unsigned int i);
+    unsigned int get_index() const { return index; }
     // The help text up to its first ":", then ": " and the current item.
     void refresh_caption();
     const wxArrayString& get_items() const { return items; }

@@ -61,10 +61,9 @@ protected:
     }
     // An output render whose Opacity control stands at the value.
     void output_opacity(float opacity) {
-        render = std::make_unique<zvt_render>();
-        opacity_slider = std::make_unique<zvt_slider>();
-        opacity_slider->set_value(opacity);
-        render->add_child("Opacity", *opacity_slider);
+        if (!render)
+            render = std::make_unique<zvt_render>();
+        render->set_value(opacity);
         global_render = render.get();
     }
     // One paint of the clip, then the gain as its decoder thread reads it.
@@ -78,7 +77,6 @@ protected:
     std::vector<std::unique_ptr<zvt_track>> tracks;
     std::vector<std::unique_ptr<zvt_layer>> layers;
     std::unique_ptr<zvt_render> render;
-    std::unique_ptr<zvt_slider> opacity_slider;
 };
 
 TEST_F(clipgain_test, the_quietest_of_volume_layers_faders_and_output_decides_with_cascading_fade) {
@@ -96,7 +94,7 @@ TEST_F(clipgain_test, the_quietest_of_volume_layers_faders_and_output_decides_wi
         zvt_clip& clip = sounding_clip(1.0, true);
         layer(clip, 1.0f, &track(0.5f));
         EXPECT_NEAR(decoder_gain(clip), 0.5, 1e-6);
-        opacity_slider->set_value(0.2f);
+        output_opacity(0.2f);
         EXPECT_NEAR(decoder_gain(clip), 0.2, 1e-6) << "the output's opacity follows at the next paint";
     }
     {

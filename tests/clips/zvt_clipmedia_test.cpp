@@ -155,7 +155,7 @@ TEST_F(clipmedia_test, a_copy_takes_the_medium_sliders_chain_and_sound_settings)
 TEST_F(clipmedia_test, the_last_layer_letting_go_hands_the_clip_to_the_editor) {
     zvt_editor editor;
     global_editor = &editor;
-    auto* clip = new zvt_clip;
+    zvt_clip* clip = editor.create_clip(nullptr).get();
     const zvt_wptr<zvt_widget> watch(clip);
     zvt_layer first, second;
     clip->set_layer_link(zvt_wptr<zvt_layer>(&first), true);

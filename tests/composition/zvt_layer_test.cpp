@@ -1,5 +1,9 @@
 #include "composition/zvt_editor.h"
 #include "core/Zentravis_01.h"
+#include "media/zvt_linksunten.h"
+#include "media/zvt_texturepool.h"
+#include "widgets/zvt_mouseinput.h"
+#include "zvt_logcapture.h"
 #include "zvt_tracktest.h"
 
 #include <cmath>
@@ -73,7 +77,7 @@ TEST_F(layer_test, DefaultFadeInGlidesTheOpacity) {
 TEST_F(layer_test, TheClipKnowsItsLayersAndIsReleasedWithTheLast) {
     zvt_editor editor;
     global_editor = &editor;
-    zvt_clip* clip = new zvt_clip();
+    zvt_clip* clip = editor.create_clip(nullptr).get();
     {
         auto first = std::make_unique<zvt_layer>();
         auto second = std::make_unique<zvt_layer>();
@@ -148,6 +152,80 @@ TEST_F(layer_draw_test, TranslationAndRepeatModePlaceThePicture) {
     EXPECT_EQ(drawn_at(layer, 0.25f), red);
 }
 
+TEST_F(layer_draw_test, AnEffectThatCannotBeUsedShowsBlack) {
+    zvt_layer layer;
+    zvt_clip& clip = picture_clip(255, 0, 0, 255, 0, 0);
+    clip.effect_names.Clear();
+    clip.effect_names.Add("Missing-Effect");
+    layer.set_clip(zvt_wptr<zvt_clip>(&clip));
+    const zvt_logcapture log(false);
+    layer.render_clip();
+    ASSERT_EQ(clip.get_output_texture(), zvt_effectmanager::no_effect);
+    // -33 bound as a name would be an empty texture, which leaves the quad
+    // in its plain colour.
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    EXPECT_EQ(drawn_at(layer, 0.5f), (zvt_rgba{0, 0, 0, 255}));
+    glEnable(GL_TEXTURE_2D);
+    EXPECT_TRUE(layer.bind_transformed_texture());
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(GLuint(bound), zvt_texturepool::black_texture());
+    glDisable(GL_TEXTURE_2D);
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+}
+
+// A clip the effect passes and the layer take for a preload clip, whose
+// small view renders at most 512 pixels wide unless it renders full size.
+class preload_view_clip : public zvt_clip {
+public:
+    explicit preload_view_clip(bool full_size) : full_size(full_size) {}
+    zvt_wtype get_type() const override { return WT_PRELOADCLIP; }
+    bool renders_full_size() const override { return full_size; }
+
+private:
+    bool full_size;
+};
+
+TEST_F(layer_draw_test, APreloadViewIsPlacedAtItsReducedRenderSize) {
+    // A 1024 x 512 picture; the small view renders it 512 x 256. Texture
+    // coordinate u of the drawn quad reaches the picture at scale u + offset.
+    struct row {
+        int outputres;
+        bool full_size;
+        float scale;
+        float offset;
+    };
+    const row rows[] = {
+        // 2048 x 1024 at full size: the picture's texture is 1024 wide, half
+        // the render texture, and fills the picture.
+        {3, true, 1.0f, 0.0f},
+        // 2048 x 1024 on the small view: the render size counts as 512 x 256.
+        {3, false, 8.0f, 0.5f},
+        // 512 x 512: nothing to reduce.
+        {1, false, 2.0f, 0.5f},
+    };
+    for (const row& r : rows) {
+        store->set_int("/performance/", "outputres", r.outputres);
+        preload_view_clip clip(r.full_size);
+        ASSERT_TRUE(clip.open_media_file(picture_file(255, 0, 0, 0, 255, 0, 1024, 512)));
+        zvt_layer layer;
+        layer.set_clip(zvt_wptr<zvt_clip>(&clip));
+        ++frame_counter;
+        layer.render_clip();
+        ASSERT_TRUE(layer.bind_transformed_texture());
+        GLfloat m[16];
+        glGetFloatv(GL_TEXTURE_MATRIX, m);
+        EXPECT_NEAR(m[0], r.scale, 1e-5f) << r.outputres << " " << r.full_size;
+        EXPECT_NEAR(m[12], r.offset, 1e-5f) << r.outputres << " " << r.full_size;
+        glMatrixMode(GL_TEXTURE);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        layer.set_clip(zvt_wptr<zvt_clip>());
+    }
+}
+
 TEST_F(layer_draw_test, NothingIsBoundWithoutAPicture) {
     zvt_layer layer;
     EXPECT_FALSE(layer.bind_transformed_texture());
@@ -186,6 +264,44 @@ protected:
     zvt_wptr<zvt_layer> layer;
 };
 
+TEST_F(layer_input_test, ADragMovesTheTranslationOfTheChain) {
+    // The row 100 x 75 pixels from the canvas's corner.
+    glMatrixMode(GL_PROJECTION);
+    glOrtho(0.0, zvt_gltestcontext::width / 25.0, 0.0, zvt_gltestcontext::height / 25.0, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    read_viewport();
+    layer->measure_window_extents();
+    const zvt_wptr<zvt_layer> chained = manager->add_layer_for_clip(zvt_wptr<zvt_clip>(&make_clip()), 5);
+    for (const zvt_wptr<zvt_layer>& member : {layer, chained}) {
+        member->chain_choice.zvt_widget::set_value(1.0f);
+        member->on_command(t_command{zvt_layer::CONTROL_CHAIN, 1.0f, 0.0f, 0.0f});
+    }
+
+    mouse(zvt_mousekind::press, 50, 30);
+    mouse(zvt_mousekind::drag, 75, 45);
+    // A full row width is one unit of the -1..1 range, half a slider.
+    EXPECT_FLOAT_EQ(layer->translationx_slider.get_value(), 0.375f);
+    EXPECT_FLOAT_EQ(layer->translationy_slider.get_value(), 0.4f);
+    EXPECT_FLOAT_EQ(chained->translationx_slider.get_value(), 0.375f);
+    // The right pivot follows the picture's right edge: (0.5 + 0.25 + 0.5) x 4.
+    EXPECT_FLOAT_EQ(layer->pivot_right.transX, 5.0f);
+    // Each drag starts from the press, not from the last drag.
+    mouse(zvt_mousekind::drag, 50, 30);
+    EXPECT_FLOAT_EQ(layer->translationx_slider.get_value(), 0.5f);
+}
+
+TEST_F(layer_input_test, AReleaseOverTheDeletionAreaRemovesTheLayer) {
+    zvt_linksunten deletion_area;
+    zvt_track other;
+    for (zvt_widget* target : std::initializer_list<zvt_widget*>{&other, layer.get(), &deletion_area}) {
+        global_widgetreg->set_drop_target(zvt_wptr<zvt_widget>(target));
+        mouse(zvt_mousekind::release, 10, 10);
+        active().draw();
+        EXPECT_EQ(layer.get() != nullptr, target != &deletion_area) << target->get_type();
+    }
+    global_widgetreg->set_drop_target(zvt_wptr<zvt_widget>());
+}
+
 TEST_F(layer_input_test, ADoubleClickResets) {
     layer->translationx_slider.set_value(0.9f);
     layer->rotation_slider.set_value(0.1f);
@@ -217,6 +333,98 @@ TEST_F(layer_input_test, CommandsResetChainAndDelete) {
     EXPECT_NE(layer.get(), nullptr);
     active().draw();
     EXPECT_EQ(layer.get(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A layer on the active track drawn as its row, the track panel's units
+// (-0.5, -1.5) to (4.5, 3.5) over the whole canvas, the layer's box (0, 0) to
+// (4, 3) inside.
+class layer_row_test : public zvt_tracktest {
+protected:
+    void SetUp() override {
+        zvt_tracktest::SetUp();
+        if (HasFatalFailure())
+            return;
+        glMatrixMode(GL_PROJECTION);
+        glOrtho(-0.5, 4.5, -1.5, 3.5, -10.0, 10.0);
+        glMatrixMode(GL_MODELVIEW);
+        glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    }
+    zvt_wptr<zvt_layer> add(zvt_clip& clip) {
+        return manager->add_layer_for_clip(zvt_wptr<zvt_clip>(&clip), zvt_track::none);
+    }
+    void draw_row(zvt_layer& layer) {
+        ++frame_counter;
+        layer.render_clip();
+        glClear(GL_COLOR_BUFFER_BIT);
+        layer.draw();
+    }
+    // The canvas at the panel's point (x, y).
+    static zvt_rgba at(float x, float y) {
+        return read_pixel(int((x + 0.5f) / 5.0f * zvt_gltestcontext::width),
+                          int((y + 1.5f) / 5.0f * zvt_gltestcontext::height));
+    }
+    zvt_track& active() { return *manager->get_active_track().get(); }
+};
+
+TEST_F(layer_row_test, TheRowShowsThePictureByItsOpacity) {
+    const zvt_wptr<zvt_layer> layer = add(picture_clip(255, 0, 0, 0, 255, 0));
+    draw_row(*layer);
+    EXPECT_EQ(at(1.0f, 1.5f), (zvt_rgba{255, 0, 0, 255}));
+    EXPECT_EQ(at(3.0f, 1.5f), (zvt_rgba{0, 255, 0, 255}));
+
+    layer->opacity_slider.set_value(0.5f);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    draw_row(*layer);
+    const zvt_rgba mixed = at(1.0f, 1.5f);
+    // Over the row's black box, not the canvas behind it.
+    EXPECT_NEAR(mixed.r, 128, 2);
+    EXPECT_EQ(mixed.b, 0);
+    glDisable(GL_BLEND);
+
+    // The matrices come back as they were, the texture matrix unloaded.
+    GLfloat texture_matrix[16];
+    glGetFloatv(GL_TEXTURE_MATRIX, texture_matrix);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ(texture_matrix[i], i % 5 == 0 ? 1.0f : 0.0f) << i;
+    GLint depth = 0;
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
+    EXPECT_EQ(depth, 1);
+    GLfloat modelview[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+    EXPECT_FLOAT_EQ(modelview[14], 0.0f);
+}
+
+TEST_F(layer_row_test, AClipWithoutAFrameShowsDarkAndNoClipNothing) {
+    const zvt_wptr<zvt_layer> layer = add(make_clip());
+    draw_row(*layer);
+    EXPECT_EQ(at(1.0f, 1.5f), (zvt_rgba{0, 0, 0, 255}));
+    layer->set_clip(zvt_wptr<zvt_clip>());
+    draw_row(*layer);
+    EXPECT_EQ(at(1.0f, 1.5f), (zvt_rgba{0, 0, 255, 255}));
+}
+
+TEST_F(layer_row_test, AModePickedWithTheMouseRebuildsTheShaderAtTheNextDraw) {
+    const zvt_wptr<zvt_layer> layer = add(picture_clip(255, 0, 0, 255, 0, 0));
+    compose(active());
+    ASSERT_FALSE(active().needs_rebuild());
+    t_mouseevent press;
+    press.kind = zvt_mousekind::press;
+    press.extents.x2 = 10.0f;
+    press.extents.y2 = 100.0f;
+    press.y = 35;
+    layer->mode_list.handle_event(&press);
+    ASSERT_NE(layer->get_blend_mode(), 0);
+    EXPECT_FALSE(active().needs_rebuild());
+    active().draw_active_layer();
+    EXPECT_TRUE(active().needs_rebuild());
+    compose(active());
+    active().draw_active_layer();
+    EXPECT_FALSE(active().needs_rebuild());
 }
 
 } // namespace

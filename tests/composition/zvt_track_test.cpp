@@ -38,8 +38,8 @@ TEST_F(track_test, AddLayerChoosesItsSlot) {
 TEST_F(track_test, ALayerPutIntoAnOccupiedSlotDeletesTheOccupant) {
     zvt_editor editor;
     global_editor = &editor;
-    zvt_clip* first = new zvt_clip();
-    zvt_clip* second = new zvt_clip();
+    zvt_clip* first = editor.create_clip(nullptr).get();
+    zvt_clip* second = editor.create_clip(nullptr).get();
     {
         zvt_track t;
         const zvt_wptr<zvt_layer> old = t.add_layer(zvt_wptr<zvt_clip>(first), 3);

@@ -109,6 +109,8 @@ TEST_F(trackaddress_test, AValueSelectsATrackAndTheCollectedValueSelectsItAgain)
     ASSERT_EQ(values.count("/zvt/trackmanager"), 1u);
     EXPECT_EQ(values["/zvt/trackmanager"], 1.0f / 3.0f);
     EXPECT_EQ(values["/zvt/trackmanager"], 0.33333334f);
+    for (const char* track : {"/zvt/track/1/", "/zvt/track/2/", "/zvt/track/3/"})
+        EXPECT_EQ(values.count(track), 1u) << "each track's fader under its list number";
     manager->set_active_track(2);
     manager->set_value(values["/zvt/trackmanager"]);
     EXPECT_EQ(manager->get_active_track_index(), 1);

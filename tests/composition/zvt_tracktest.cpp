@@ -68,9 +68,11 @@ zvt_clip& zvt_tracktest::make_clip() {
     return *clips.back();
 }
 
-zvt_clip& zvt_tracktest::picture_clip(unsigned char r1, unsigned char g1, unsigned char b1, unsigned char r2,
-                                      unsigned char g2, unsigned char b2, int width, int height) {
-    const std::string path = folder + "picture" + std::to_string(picture_count++) + ".png";
+std::string zvt_tracktest::picture_file(unsigned char r1, unsigned char g1, unsigned char b1,
+                                        unsigned char r2, unsigned char g2, unsigned char b2, int width,
+                                        int height) {
+    // Not ending in the number: three numbered pictures would open as a sequence.
+    const std::string path = folder + "picture" + std::to_string(picture_count++) + "x.png";
     FIBITMAP* bitmap = FreeImage_Allocate(width, height, 24);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
@@ -83,6 +85,12 @@ zvt_clip& zvt_tracktest::picture_clip(unsigned char r1, unsigned char g1, unsign
         }
     EXPECT_TRUE(FreeImage_Save(FIF_PNG, bitmap, path.c_str()));
     FreeImage_Unload(bitmap);
+    return path;
+}
+
+zvt_clip& zvt_tracktest::picture_clip(unsigned char r1, unsigned char g1, unsigned char b1, unsigned char r2,
+                                      unsigned char g2, unsigned char b2, int width, int height) {
+    const std::string path = picture_file(r1, g1, b1, r2, g2, b2, width, height);
     zvt_clip& clip = make_clip();
     EXPECT_TRUE(clip.open_media_file(path)) << path;
     return clip;

@@ -35,8 +35,11 @@ protected:
     void make_manager();
     // A clip, deleted by TearDown after the manager.
     zvt_clip& make_clip();
-    // A clip playing a width x height picture, left half (r1, g1, b1), right
-    // half (r2, g2, b2).
+    // A width x height picture, left half (r1, g1, b1), right half (r2, g2,
+    // b2); its path.
+    std::string picture_file(unsigned char r1, unsigned char g1, unsigned char b1, unsigned char r2,
+                             unsigned char g2, unsigned char b2, int width = 64, int height = 32);
+    // A clip playing such a picture.
     zvt_clip& picture_clip(unsigned char r1, unsigned char g1, unsigned char b1, unsigned char r2,
                            unsigned char g2, unsigned char b2, int width = 64, int height = 32);
     zvt_track& track(int index = 0) { return *manager->get_track(index).get(); }

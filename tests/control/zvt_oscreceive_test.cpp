@@ -363,7 +363,8 @@ protected:
 };
 
 // Each offered address is applied by its widget, or reported with its
-// address when it names none or its widget leaves the value.
+// address when it names none (the render widget has no aspect ratio) or its
+// widget leaves the value.
 TEST_F(zvt_osc_examples, EveryOfferedAddressIsAppliedOrReported) {
     start();
     zvt_oscslider beat("/zvt/beatbutton");
@@ -379,7 +380,7 @@ TEST_F(zvt_osc_examples, EveryOfferedAddressIsAppliedOrReported) {
                     last_error() == wxString("could not handle unknown command to ") + address)
             << address << ": " << last_error();
     }
-    EXPECT_EQ(reported, 4);
+    EXPECT_EQ(reported, 5);
     EXPECT_EQ(osc->get_dropped_packets(), 0);
 }
 

@@ -29,7 +29,7 @@ TEST_F(livecapture_test, WithoutDevicesOnlyTheLoopbackSourceOpensAtStart) {
     EXPECT_TRUE(cache->get_live_names().empty()) << "live input off";
 }
 
-TEST_F(livecapture_test, TheLoopbackIsAPictureOfTheOutputSizeNotYetHandedOut) {
+TEST_F(livecapture_test, TheLoopbackIsA640x480PictureBlackWithoutAnOutput) {
     auto* loopback = dynamic_cast<zvt_livecapture*>(cache->open_media("Zentravis_01"));
     ASSERT_NE(loopback, nullptr) << "the cache holds it under its name";
     EXPECT_TRUE(loopback->is_loopback());
@@ -47,8 +47,7 @@ TEST_F(livecapture_test, TheLoopbackIsAPictureOfTheOutputSizeNotYetHandedOut) {
         loopback->loadFrameIntoTexture(texture, zvt_wptr<zvt_widget>());
         EXPECT_EQ(texture, zvt_texturepool::black_texture());
     }
-    EXPECT_EQ(errors(), 1) << "said once";
-    EXPECT_EQ(last_error(), "Zentravis_01: the output picture is not handed out as a live source");
+    EXPECT_EQ(errors(), 0) << last_error();
     EXPECT_TRUE(cache->open_live_device("Zentravis_01")) << "already open";
     EXPECT_EQ(cache->get_live_names().size(), 1u);
 }

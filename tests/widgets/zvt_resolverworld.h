@@ -177,20 +177,15 @@ private:
     }
 };
 
-class zvt_fakerender : public zvt_render, public zvt_widgetresolver::t_output_effect {
+// The real render widget with its own controls; its output effect's
+// parameters are the test's.
+class zvt_fakerender : public zvt_render {
 public:
-    zvt_fakerender() {
-        zvt_add_named_parts(
-            *this, controls,
-            {"opacity", "scale", "scalexy", "translationx", "translationy", "rotation", "aspectratio"});
-        zvt_add_named_parts(*this, controls, {"reset"}, WT_BUTTON);
-        parameters = zvt_make_parts(3);
-    }
+    zvt_fakerender() { parameters = zvt_make_parts(3); }
     zvt_wptr<zvt_widget> get_effect_parameter(int parameter) const override {
         return zvt_part_at(parameters, parameter);
     }
 
-    zvt_fakeparts controls;
     zvt_fakeparts parameters;
 };
 

@@ -262,8 +262,9 @@ TEST_F(zvt_resolver_test, AChangedActiveTrackAndLayerAreFollowed) {
 }
 
 // Every example names a widget of a full model, except the ones still
-// holding "[put no. here]" where a place, effect or parameter number belongs
-// and the bare effect entry.
+// holding "[put no. here]" where a place, effect or parameter number belongs,
+// the bare effect entry and the render widget's aspect ratio, for which it
+// has no control.
 TEST_F(zvt_resolver_test, TheOfferedExamplesNameWidgets) {
     zvt_widgetprobe beat(WT_BUTTON);
     beat.set_name("/zvt/beatbutton");
@@ -272,7 +273,7 @@ TEST_F(zvt_resolver_test, TheOfferedExamplesNameWidgets) {
     for (std::size_t i = 0; i < std::size(receiver_address_examples); ++i)
         if (!resolve(receiver_address_examples[i]))
             unnamed.push_back(int(i));
-    EXPECT_EQ(unnamed, (std::vector<int>{31, 42, 73, 82}));
+    EXPECT_EQ(unnamed, (std::vector<int>{17, 31, 42, 73, 82}));
 }
 
 TEST_F(zvt_resolver_test, GetAddressAsksTheTrackManagerThenTheParentsName) {
@@ -308,9 +309,7 @@ TEST(zvt_resolver_bare, ObjectsWithoutPartsNameNothingBelowThemselves) {
     zvt_trackmanager tracks;
     zvt_render render;
     zvt_editor editor;
-    zvt_widgetprobe opacity(WT_SLIDER);
     zvt_widgetprobe tabs(WT_BUTTON);
-    render.add_child("opacity", opacity);
     editor.add_child("tabs", tabs);
     zvt_trackmanager* saved_tracks = global_trackmanager;
     zvt_render* saved_render = global_render;
@@ -329,7 +328,7 @@ TEST(zvt_resolver_bare, ObjectsWithoutPartsNameNothingBelowThemselves) {
     global_render = &render;
     global_editor = &editor;
     EXPECT_EQ(resolver->resolve("/zvt/editor").get(), &editor);
-    EXPECT_EQ(resolver->resolve("/zvt/render/opacity").get(), &opacity);
+    EXPECT_EQ(resolver->resolve("/zvt/render/opacity").get(), &render.opacity_slider);
     EXPECT_EQ(resolver->resolve("/zvt/preload/tabs").get(), &tabs);
     // The track manager offers its tracks; without a number the active one.
     EXPECT_EQ(resolver->resolve("/zvt/track").get(), tracks.get_active_track_widget().get());
@@ -343,7 +342,6 @@ TEST(zvt_resolver_bare, ObjectsWithoutPartsNameNothingBelowThemselves) {
     for (const char* address : {"/zvt/render/effect/1/param/1", "/zvt/playlist/play",
                                 "/zvt/preload/1/trigger", "/zvt/keystone/element/1/pivot/col/1/row/1"})
         EXPECT_EQ(resolver->resolve(address).get(), nullptr) << address;
-    EXPECT_EQ(resolver->get_address(zvt_wptr<zvt_widget>(&opacity)), "");
 
     global_trackmanager = saved_tracks;
     global_render = saved_render;

@@ -1,0 +1,190 @@
+// What a track's composition costs per layer, against bare textured quads
+// drawn in the same run, under the display the run is given (xvfb-run -a -s
+// "-screen 0 1920x1080x24" build/bench/bench_layers). The render resolution
+// and the output area are 1280 x 720; each layer plays a clip of its own
+// showing a 1280 x 720 picture, rendered once before the runs so that only
+// the composition is timed. Both draw into a pooled texture of the render
+// size through a framebuffer object and finish with glFinish.
+//   track_compose/N: one track of N layers (blend mode 0, opacity 0.5)
+//     composed through its generated program: the layers' texture matrices
+//     and wrap modes, the uniforms, one quad with N texture units.
+//   bare_quads/N: N quads over the output area, each one of the same clip
+//     textures with fixed-function texturing and no program.
+// Times are wall-clock: the renderer works on threads of its own. "per_layer"
+// is the time of one iteration divided by N.
+#include <GL/glew.h>
+
+#include "zvt_benchglmain.h"
+#include "clips/zvt_clip.h"
+#include "composition/zvt_layer.h"
+#include "composition/zvt_track.h"
+#include "composition/zvt_trackmanager.h"
+#include "core/Zentravis_01.h"
+#include "core/zvt_config.h"
+#include "core/zvt_globals.h"
+#include "core/zvt_singleton.h"
+#include "effects/FramebufferObject.h"
+#include "effects/zvt_effectmanager.h"
+#include "media/zvt_globalmediacache.h"
+#include "media/zvt_texturepool.h"
+#include "widgets/zvt_widgetregistry.h"
+
+#include <benchmark/benchmark.h>
+#include <wx/filesys.h>
+#include <wx/fs_zip.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+// After the toolkit: its Windows type stand-ins confuse the toolkit headers.
+#include <FreeImage.h>
+
+namespace {
+
+const int width = 1280;
+const int height = 720;
+const int most_layers = zvt_track::slot_count;
+
+std::filesystem::path pictures;
+std::vector<zvt_clip*> clips;
+
+// Letters, not numbers: a numbered run of pictures would open as a sequence.
+std::string picture_path(int index) {
+    return (pictures / (std::string("layer_") + char('a' + index) + ".png")).string();
+}
+
+bool write_picture(int index) {
+    const std::string path = picture_path(index);
+    FIBITMAP* bitmap = FreeImage_Allocate(width, height, 24);
+    RGBQUAD colour{};
+    colour.rgbRed = BYTE(index * 31);
+    colour.rgbGreen = BYTE(255 - index * 17);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            colour.rgbBlue = BYTE(x ^ y);
+            FreeImage_SetPixelColor(bitmap, unsigned(x), unsigned(y), &colour);
+        }
+    const bool saved = FreeImage_Save(FIF_PNG, bitmap, path.c_str());
+    FreeImage_Unload(bitmap);
+    return saved;
+}
+
+void per_layer(benchmark::State& state) {
+    state.counters["per_layer"] = benchmark::Counter(
+        double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void track_compose(benchmark::State& state) {
+    zvt_track& track = *global_trackmanager->get_active_track().get();
+    track.clear_layers();
+    for (int i = 0; i < state.range(0); ++i)
+        track.add_layer(zvt_wptr<zvt_clip>(clips[std::size_t(i)]), i)->opacity_slider.set_value(0.5f);
+    // The program links outside the timed frames.
+    track.compose_layers();
+    for (auto _ : state) {
+        track.compose_layers();
+        glFinish();
+        GLuint composed = track.get_texture();
+        zvt_texturepool::release_texture(composed);
+    }
+    FramebufferObject::unbind();
+    per_layer(state);
+}
+BENCHMARK(track_compose)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+void bare_quads(benchmark::State& state) {
+    FramebufferObject framebuffer;
+    double s = 0.0;
+    double t = 0.0;
+    zvtApp::pow2_texcoords(width, height, s, t);
+    for (auto _ : state) {
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        GLuint target =
+            zvt_texturepool::acquire_texture(width, height, 1, zvt_texturepool::mode_plain, GL_RGBA);
+        framebuffer.bind();
+        framebuffer.attach_texture(GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, target);
+        glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
+        glViewport(0, 0, width, height);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_TEXTURE_2D);
+        for (int i = 0; i < state.range(0); ++i) {
+            glBindTexture(GL_TEXTURE_2D, GLuint(clips[std::size_t(i)]->get_output_texture()));
+            glBegin(GL_QUADS);
+            glTexCoord2d(0, 0);
+            glVertex2f(-1, -1);
+            glTexCoord2d(s, 0);
+            glVertex2f(1, -1);
+            glTexCoord2d(s, t);
+            glVertex2f(1, 1);
+            glTexCoord2d(0, t);
+            glVertex2f(-1, 1);
+            glEnd();
+        }
+        glDisable(GL_TEXTURE_2D);
+        glFinish();
+        zvt_texturepool::release_texture(target);
+    }
+    FramebufferObject::unbind();
+    per_layer(state);
+}
+BENCHMARK(bare_quads)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const auto prepare = [](const std::filesystem::path& folder) {
+        wxFileSystem::AddHandler(new wxZipFSHandler);
+        const std::filesystem::path bundle = std::filesystem::path(ZVT_BUNDLE_DIR) / "Resources";
+        std::filesystem::create_directories(folder / "effects");
+        std::filesystem::copy_file(bundle / "effects" / "0-No-Effect.fxpack",
+                                   folder / "effects" / "0-No-Effect.fxpack",
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy(bundle / "layer-wipe-track", folder / "layer-wipe-track",
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
+        pictures = folder / "pictures";
+        std::filesystem::create_directories(pictures);
+        for (int i = 0; i < most_layers; ++i)
+            if (!write_picture(i))
+                return false;
+        return true;
+    };
+    const auto run = [] {
+        Singleton<zvt_config>::scoped store;
+        store->set_int("/windows/out/", "sizeX", width);
+        store->set_int("/windows/out/", "sizeY", height);
+        zvt_widgetreg registry;
+        global_widgetreg = &registry;
+        {
+            zvt_globalmediacache cache;
+            global_mediacache = &cache;
+            zvt_effectmanager effects;
+            global_effectmanager = &effects;
+            std::vector<std::unique_ptr<zvt_clip>> owned;
+            ++frame_counter;
+            for (int i = 0; i < most_layers; ++i) {
+                owned.push_back(std::make_unique<zvt_clip>());
+                owned.back()->open_media_file(picture_path(i));
+                owned.back()->render_frame();
+                clips.push_back(owned.back().get());
+            }
+            {
+                zvt_trackmanager manager;
+                global_trackmanager = &manager;
+                benchmark::RunSpecifiedBenchmarks();
+                global_trackmanager = nullptr;
+            }
+            clips.clear();
+            owned.clear();
+            global_effectmanager = nullptr;
+            global_mediacache = nullptr;
+        }
+        global_widgetreg = nullptr;
+    };
+    return zvt_bench_gl_main(argc, argv, "bench_layers", prepare, run);
+}

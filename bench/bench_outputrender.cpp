@@ -1,0 +1,183 @@
+// The cost of one output paint of the render widget against bare textured
+// quads, at a render resolution and output size of 1280 x 720, under the
+// display the run is given (Xvfb: xvfb-run -a -s "-screen 0 1920x1080x24"
+// build/bench/bench_outputrender). Both finish with glFinish and hand the
+// paint's textures back to the pool, as the next paint's media work does.
+//   output_paint_3x8_720p: the render widget's draw with three tracks of
+//     eight layers, each playing a 1280 x 720 picture: 24 clip passes, three
+//     track compositions of eight units, the output pass, the panel, the
+//     letter-boxed picture and the virtual texture.
+//   bare_quads_24_720p: 24 textured 1280 x 720 quads with fixed-function
+//     texturing into one 1280 x 720 pool texture, one per layer.
+#include <GL/glew.h>
+
+#include "zvt_benchglmain.h"
+#include "clips/zvt_clip.h"
+#include "composition/zvt_layer.h"
+#include "composition/zvt_track.h"
+#include "composition/zvt_trackmanager.h"
+#include "core/zvt_globals.h"
+#include "effects/FramebufferObject.h"
+#include "effects/zvt_effectmanager.h"
+#include "effects/zvt_render.h"
+#include "media/zvt_globalmediacache.h"
+#include "platform/zvt_bundle.h"
+#include "widgets/zvt_widgetregistry.h"
+
+#include <wx/fs_zip.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+// After the toolkit: its Windows type stand-ins confuse the toolkit headers.
+#include <FreeImage.h>
+
+namespace {
+
+const int width = 1280;
+const int height = 720;
+const int layers_per_track = 8;
+
+zvt_render* render = nullptr;
+GLuint bare_source = 0;
+
+void output_paint_3x8_720p(benchmark::State& state) {
+    for (auto _ : state) {
+        ++frame_counter;
+        frame_time_ms += 40;
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0.0, 17.0, 0.0, 10.0, -10.0, 10.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        render->draw();
+        glFinish();
+        zvt_texturepool::release_tagged_textures(1);
+    }
+    state.counters["paints_per_s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(output_paint_3x8_720p)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+
+void bare_quads_24_720p(benchmark::State& state) {
+    FramebufferObject framebuffer;
+    const float s = float(width) / 2048.0f;
+    const float t = float(height) / 1024.0f;
+    for (auto _ : state) {
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        const GLuint target =
+            zvt_texturepool::acquire_texture(width, height, 1, zvt_texturepool::mode_plain, GL_RGBA);
+        framebuffer.bind();
+        framebuffer.attach_texture(GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, target);
+        glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
+        glViewport(0, 0, width, height);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, bare_source);
+        for (int quad = 0; quad < zvt_trackmanager::track_count * layers_per_track; ++quad) {
+            glBegin(GL_QUADS);
+            glTexCoord2f(0, 0);
+            glVertex2f(-1, -1);
+            glTexCoord2f(0, t);
+            glVertex2f(-1, 1);
+            glTexCoord2f(s, t);
+            glVertex2f(1, 1);
+            glTexCoord2f(s, 0);
+            glVertex2f(1, -1);
+            glEnd();
+        }
+        glDisable(GL_TEXTURE_2D);
+        FramebufferObject::unbind();
+        glDrawBuffer(GL_BACK);
+        glFinish();
+        zvt_texturepool::release_tagged_textures(1);
+    }
+}
+BENCHMARK(bare_quads_24_720p)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+
+// Three pictures, one per track, with names that make no picture sequence.
+std::vector<std::string> write_pictures(const std::filesystem::path& folder) {
+    std::vector<std::string> paths;
+    for (const char* name : {"red", "green", "blue"}) {
+        const std::string path = (folder / (std::string(name) + ".png")).string();
+        FIBITMAP* bitmap = FreeImage_Allocate(width, height, 24);
+        RGBQUAD colour{};
+        colour.rgbRed = name[0] == 'r' ? 200 : 30;
+        colour.rgbGreen = name[0] == 'g' ? 200 : 30;
+        colour.rgbBlue = name[0] == 'b' ? 200 : 30;
+        FreeImage_FillBackground(bitmap, &colour);
+        FreeImage_Save(FIF_PNG, bitmap, path.c_str());
+        FreeImage_Unload(bitmap);
+        paths.push_back(path);
+    }
+    return paths;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const auto prepare = [](const std::filesystem::path& folder) {
+        wxFileSystem::AddHandler(new wxZipFSHandler);
+        // The bundle's packs and mode lists, as the program's Resources hold them.
+        const std::filesystem::path bundle =
+            std::filesystem::path(zvt_bundle::executable_dir().utf8_string()) / ".." / "bundle" / "Resources";
+        std::error_code error;
+        for (const char* part : {"effects", "layer-wipe-track"})
+            std::filesystem::copy(bundle / part, folder / part, std::filesystem::copy_options::recursive,
+                                  error);
+        return !error && std::filesystem::exists(folder / "layer-wipe-track" / "wipemodes.txt");
+    };
+    const auto run = [&] {
+        Singleton<zvt_config>::scoped store;
+        store->set_int("/performance/", "outputres", 5);
+        store->set_int("/performance/custom_render_resolution", "x_res", width);
+        store->set_int("/performance/custom_render_resolution", "y_res", height);
+        store->set_int("/windows/out/", "sizeX", width);
+        store->set_int("/windows/out/", "sizeY", height);
+        const std::filesystem::path folder(zvt_bundle::resources_dir().utf8_string());
+        const std::vector<std::string> pictures = write_pictures(folder);
+        zvt_widgetreg registry;
+        global_widgetreg = &registry;
+        {
+            zvt_globalmediacache cache;
+            global_mediacache = &cache;
+            zvt_effectmanager effects;
+            global_effectmanager = &effects;
+            std::vector<std::unique_ptr<zvt_clip>> clips;
+            {
+                zvt_trackmanager tracks;
+                global_trackmanager = &tracks;
+                zvt_render widget;
+                global_render = &widget;
+                render = &widget;
+                widget.set_bbox(11.0f, 5.0f, 15.0f, 10.0f);
+                for (int i = 0; i < zvt_trackmanager::track_count; ++i) {
+                    zvt_track& track = *tracks.get_track(i).get();
+                    track.set_fader(1.0f);
+                    for (int slot = 0; slot < layers_per_track; ++slot) {
+                        clips.push_back(std::make_unique<zvt_clip>());
+                        clips.back()->open_media_file(pictures[std::size_t(i)]);
+                        track.add_layer(zvt_wptr<zvt_clip>(clips.back().get()), slot);
+                    }
+                }
+                bare_source =
+                    zvt_texturepool::acquire_texture(width, height, 2, zvt_texturepool::mode_plain, GL_RGBA);
+                benchmark::RunSpecifiedBenchmarks();
+                zvt_texturepool::release_texture(bare_source);
+                global_render = nullptr;
+                render = nullptr;
+                global_trackmanager = nullptr;
+            }
+            clips.clear();
+            global_effectmanager = nullptr;
+            global_mediacache = nullptr;
+        }
+        global_widgetreg = nullptr;
+    };
+    return zvt_bench_gl_main(argc, argv, "bench_outputrender", prepare, run);
+}

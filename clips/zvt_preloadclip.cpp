@@ -1,0 +1,192 @@
+#include "clips/zvt_preloadclip.h"
+
+#include "composition/zvt_editor.h"
+#include "composition/zvt_track.h"
+#include "composition/zvt_trackmanager.h"
+#include "core/Zentravis_01.h"
+#include "core/zvt_frame.h"
+#include "core/zvt_globals.h"
+#include "core/zvt_questions.h"
+#include "media/zvt_cached_media.h"
+#include "media/zvt_cachedmediaframe.h"
+#include "media/zvt_texturepool.h"
+
+#include <wx/filename.h>
+#include <wx/intl.h>
+
+namespace {
+
+// Media types below this (movies and picture folders) count as previewed
+// only once their key-in frame is in the frame cache.
+constexpr int first_uncached_type = 5;
+
+} // namespace
+
+zvt_preloadclip::zvt_preloadclip(int place)
+    : place_number(wxString::Format("%d", place)), title("Preload " + wxString::Format("%d", place)) {
+    const zvt_wptr<zvt_widget> self(this);
+    clear_button.set_command_target(self, CONTROL_CLEAR);
+    add_trigger_button(add_trigger, "add", TRIGGER_ADD);
+    add_trigger_button(swap_trigger, "swap", TRIGGER_SWAP);
+    add_trigger_button(gate_trigger, "trigger", TRIGGER_GATE);
+    add_trigger_button(flipflop_trigger, "flipflop", TRIGGER_FLIPFLOP);
+    template_layer.set_clip(zvt_wptr<zvt_clip>(this));
+}
+
+zvt_preloadclip::~zvt_preloadclip() {
+    flipflop_track.reset();
+    flipflop_layer.reset();
+    gate_track.reset();
+    gate_layer.reset();
+}
+
+void zvt_preloadclip::add_trigger_button(zvt_button& button, const wxString& name, t_trigger id) {
+    add_child(name, button);
+    button.set_command_target(zvt_wptr<zvt_widget>(this), id);
+    button.set_name("/zvt/preload/" + place_number + "/" + name);
+}
+
+void zvt_preloadclip::handle_event(t_mouseevent* event) {
+    zvt_widget::handle_event(event);
+    send_command(0.0f, 0.0f, event->kind);
+    pass_to_media(*event);
+}
+
+void zvt_preloadclip::on_command(t_command command) {
+    const int id = int(command.command_id);
+    const bool own = (id >= TRIGGER_ADD && id <= TRIGGER_FLIPFLOP) || id == CONTROL_CLEAR;
+    if (!own) {
+        zvt_clip::on_command(command);
+        return;
+    }
+    const zvt_mousekind kind = command.mouse_kind();
+    if (kind == zvt_mousekind::press) {
+        if (id == TRIGGER_GATE && !gate_layer.get())
+            fire(FIRE_GATE);
+        return;
+    }
+    if (kind != zvt_mousekind::release)
+        return;
+    switch (id) {
+    case TRIGGER_ADD:
+        fire(FIRE_ADD);
+        break;
+    case TRIGGER_SWAP:
+        if (global_trackmanager)
+            swap_into(global_trackmanager->get_active_track()->get_active_layer());
+        break;
+    case TRIGGER_GATE:
+        release_fired_layer(FIRE_GATE);
+        break;
+    case TRIGGER_FLIPFLOP:
+        if (flipflop_track.get() && flipflop_layer.get())
+            release_fired_layer(FIRE_FLIPFLOP);
+        else
+            fire(FIRE_FLIPFLOP);
+        break;
+    default:
+        ask_clear();
+        break;
+    }
+}
+
+void zvt_preloadclip::ask_clear() {
+    zvt_questions::message_request question;
+    question.message = _("Clear Preload?");
+    question.caption = _("Confirm");
+    question.style = wxYES_NO | wxCANCEL;
+    if (zvtApp* app = zvtApp::current())
+        question.parent = app->get_frame();
+    if (zvt_questions::message_box(question) == wxYES)
+        set_media(nullptr);
+}
+
+void zvt_preloadclip::set_media(zvt_cached_media* next) {
+    zvt_clip::set_media(next);
+    preview_pending = true;
+    if (next)
+        media_caption.set_text(next->get_file_name().GetFullName());
+    template_layer.reset_transform();
+}
+
+void zvt_preloadclip::update_preview() {
+    zvt_cached_media* shown = get_media();
+    if (!shown)
+        return;
+    zvt_clip::update_preview();
+    zvt_cachedmediaframe* keyin = shown->get_frame(unsigned(get_keyin_frame()));
+    bool made = keyin && keyin->get_format() != 0;
+    if (!made && shown->get_type() >= first_uncached_type) {
+        const int texture = get_output_texture();
+        made = texture > 0 && GLuint(texture) != zvt_texturepool::black_texture() &&
+               GLuint(texture) != zvt_texturepool::placeholder_texture();
+    }
+    if (!made)
+        return;
+    preview_pending = false;
+    give_up_media();
+}
+
+void zvt_preloadclip::give_up_media() {
+    if (zvt_cached_media* shown = get_media())
+        shown->release_user(zvt_wptr<zvt_widget>(this));
+}
+
+bool zvt_preloadclip::fire(t_firemode mode) {
+    if (!get_media() || !global_trackmanager || !global_editor ||
+        global_trackmanager->free_layer_slots() <= 0)
+        return false;
+    const zvt_wptr<zvt_clip> copy = global_editor->duplicate_clip(zvt_wptr<zvt_clip>(this));
+    const zvt_wptr<zvt_layer> layer = global_trackmanager->add_layer_for_clip(copy, zvt_track::none);
+    if (mode == FIRE_GATE) {
+        gate_layer = layer;
+        gate_track = global_trackmanager->get_active_track();
+    } else if (mode == FIRE_FLIPFLOP) {
+        flipflop_layer = layer;
+        flipflop_track = global_trackmanager->get_active_track();
+    }
+    zvt_layer* fired = layer.get();
+    if (!fired)
+        return false;
+    fired->copy_settings_from(template_layer);
+    fired->set_preloadclip(zvt_wptr<zvt_clip>(this));
+    // The bottom layer shows at once: nothing lies beneath to fade from.
+    if (fired->position_in_stack > 0)
+        fired->start_default_fade_in();
+    return true;
+}
+
+void zvt_preloadclip::swap_into(const zvt_wptr<zvt_layer>& layer) {
+    if (!get_media())
+        return;
+    if (!layer.get()) {
+        fire(FIRE_ADD);
+        return;
+    }
+    if (global_editor)
+        layer->set_clip(global_editor->duplicate_clip(zvt_wptr<zvt_clip>(this)));
+}
+
+void zvt_preloadclip::release_fired_layer(t_firemode mode) {
+    if (!global_trackmanager)
+        return;
+    if (mode == FIRE_GATE)
+        global_trackmanager->remove_layer(gate_track, gate_layer);
+    else if (mode == FIRE_FLIPFLOP)
+        global_trackmanager->remove_layer(flipflop_track, flipflop_layer);
+}
+
+zvt_wptr<zvt_layer> zvt_preloadclip::trigger() {
+    on_command(t_command{float(TRIGGER_GATE), 0.0f, 0.0f, 0.0f});
+    return gate_layer;
+}
+
+void zvt_preloadclip::enter_full_view() {
+    rewind_to_keyin();
+    full_size = true;
+}
+
+void zvt_preloadclip::leave_full_view() {
+    full_size = false;
+    give_up_media();
+}

@@ -1,0 +1,103 @@
+#pragma once
+// The clip waiting in one place of the trigger bank. It never plays on a
+// track itself: firing it puts a copy of it (a new live clip of the editor)
+// on a new layer of the active track, and that layer takes its look from
+// the template layer the preload clip carries. Four trigger buttons, each
+// reachable as "/zvt/preload/" place "/" its help text, fire it: "add" one
+// more layer, "swap" the active layer's clip, "trigger" a layer that lives
+// while held, "flipflop" a layer every other release removes.
+//
+// The layers fired by "trigger" and "flipflop" are watched through weak
+// pointers: once removed, by the trigger or by hand, they read as gone.
+// GUI thread only.
+
+#include "clips/zvt_clip.h"
+#include "composition/zvt_layer.h"
+#include "widgets/zvt_button.h"
+#include "widgets/zvt_deletebutton.h"
+#include "widgets/zvt_textbutton.h"
+
+class zvt_track;
+
+class zvt_preloadclip : public zvt_clip {
+public:
+    // Command ids of the trigger buttons and the delete button.
+    enum t_trigger {
+        TRIGGER_ADD = 36,
+        TRIGGER_SWAP = 37,
+        TRIGGER_GATE = 38,
+        TRIGGER_FLIPFLOP = 39,
+        CONTROL_CLEAR = 41,
+    };
+    // How fire remembers the layer it makes.
+    enum t_firemode { FIRE_ADD = 0, FIRE_GATE = 1, FIRE_FLIPFLOP = 2 };
+
+    // The place number counts from 1.
+    explicit zvt_preloadclip(int place);
+    // Fired layers keep playing their copies.
+    ~zvt_preloadclip() override;
+
+    zvt_wtype get_type() const override { return WT_PRELOADCLIP; }
+    // Stays in its place while pressed.
+    bool is_dragged_along() const override { return false; }
+
+    // The plain widget handling, then the event to the owning place and the
+    // medium; none of the live clip's gestures.
+    void handle_event(t_mouseevent* event) override;
+    // The trigger buttons (press and release) and the delete button; every
+    // other command is the clip's.
+    void on_command(t_command command) override;
+    // Also names the medium in the caption and resets the template layer,
+    // and the preview is made anew.
+    void set_media(zvt_cached_media* next) override;
+    // Tried at every draw of the place until the medium showed its key-in
+    // frame; then the clip stops using the medium, so an idle place keeps
+    // no decoder busy.
+    void update_preview() override;
+
+    // A copy on a new layer of the active track with the template's look;
+    // false without a medium or a free slot, when no copy is made either.
+    bool fire(t_firemode mode);
+    // A fresh copy into the layer, which keeps its own look; an empty layer
+    // fires as "add".
+    void swap_into(const zvt_wptr<zvt_layer>& layer);
+    // Removes the gate or the flip-flop layer from its track.
+    void release_fired_layer(t_firemode mode);
+    // A press of "trigger", for playlists: the gate layer afterwards.
+    zvt_wptr<zvt_layer> trigger();
+    // The owning place opened and closed: the full view plays from key in,
+    // and on leaving the medium is given up again.
+    void enter_full_view();
+    void leave_full_view();
+    bool is_full_size() const { return full_size; }
+    bool is_preview_pending() const { return preview_pending; }
+
+    const wxString& get_place_number() const { return place_number; }
+    const wxString& get_title() const { return title; }
+    const zvt_wptr<zvt_layer>& get_gate_layer() const { return gate_layer; }
+    const zvt_wptr<zvt_layer>& get_flipflop_layer() const { return flipflop_layer; }
+
+    zvt_deletebutton clear_button;
+    zvt_button add_trigger;
+    zvt_button swap_trigger;
+    zvt_button gate_trigger;
+    zvt_button flipflop_trigger;
+    zvt_textbutton media_caption;
+    // Lives inside the preload clip and plays it; never part of a track.
+    zvt_layer template_layer;
+
+private:
+    void add_trigger_button(zvt_button& button, const wxString& name, t_trigger id);
+    // "Clear Preload?" answered Yes empties the place.
+    void ask_clear();
+    void give_up_media();
+
+    bool preview_pending = true;
+    bool full_size = false;
+    wxString place_number;
+    wxString title;
+    zvt_wptr<zvt_layer> gate_layer;
+    zvt_wptr<zvt_track> gate_track;
+    zvt_wptr<zvt_layer> flipflop_layer;
+    zvt_wptr<zvt_track> flipflop_track;
+};

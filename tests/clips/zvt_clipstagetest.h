@@ -1,0 +1,37 @@
+#pragma once
+// The clip tests' fixture with the stage the clips play on: a track manager
+// reading the bundle's layer mode list, an editor owning the live clips, a
+// layer manager and the bottom-left panel, each as its global. Mouse events
+// reach a clip through the registry, with the drop target set as the
+// canvas's mouse handling sets it.
+
+#include "composition/zvt_editor.h"
+#include "composition/zvt_layer.h"
+#include "composition/zvt_layermanager.h"
+#include "composition/zvt_track.h"
+#include "composition/zvt_trackmanager.h"
+#include "media/zvt_linksunten.h"
+#include "zvt_cliptest.h"
+
+class zvt_clipstagetest : public zvt_cliptest {
+protected:
+    static constexpr int canvas_w = 1700;
+    static constexpr int canvas_h = 1000;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // A live clip of the editor, showing the media when one is given.
+    zvt_clip& live_clip(zvt_cached_media* media = nullptr);
+    // The event of that kind at (x, y) on a canvas_w x canvas_h canvas,
+    // aimed at the widget through the registry while the drop target is
+    // what lies under the mouse (none for null). The widget's extents are
+    // (100, 100) to (300, 300).
+    void mouse(zvt_widget& widget, zvt_mousekind kind, int x, int y, zvt_widget* under = nullptr);
+    zvt_track& active_track() { return *manager->get_active_track().get(); }
+
+    std::unique_ptr<zvt_trackmanager> manager;
+    std::unique_ptr<zvt_editor> editor;
+    std::unique_ptr<zvt_layermanager> layermanager;
+    std::unique_ptr<zvt_linksunten> panel;
+};

@@ -1,0 +1,232 @@
+// The preload clip's triggers as a peer and the operator reach them: values
+// at the buttons' receiver names fire copies of the clip onto the active
+// track with the template layer's look and fade-in, "trigger" holds its
+// layer while pressed, "flipflop" toggles it, "swap" replaces the active
+// layer's clip; and the clearing question, the preview and the full view.
+#include "clips/zvt_preloadclip.h"
+
+#include "widgets/zvt_widgetregistry.h"
+#include "zvt_clipstagetest.h"
+#include "zvt_oscmessage.h"
+#include "zvt_scriptedanswerer.h"
+
+namespace {
+
+class preloadclip_test : public zvt_clipstagetest {
+protected:
+    void SetUp() override {
+        zvt_clipstagetest::SetUp();
+        if (HasFatalFailure())
+            return;
+        preload = std::make_unique<zvt_preloadclip>(4);
+        preload->set_media(picture(200, 100, 0));
+    }
+    void TearDown() override {
+        preload.reset();
+        zvt_clipstagetest::TearDown();
+    }
+    // A value arriving by OSC at the button's receiver name.
+    static void send(zvt_button& button, float value) {
+        const zvt_oscmessage message(button.get_name().utf8_str(),
+                                     [value](osc::OutboundPacketStream& s) { s << value; });
+        button.receive_osc(message.received(), wxString());
+    }
+    std::size_t layers() { return active_track().count_layers(); }
+    std::size_t live_count() { return editor->get_live_clips().size(); }
+
+    std::unique_ptr<zvt_preloadclip> preload;
+};
+
+TEST_F(preloadclip_test, TheTriggersAreReachedByTheirReceiverNames) {
+    EXPECT_EQ(preload->get_type(), WT_PRELOADCLIP);
+    EXPECT_EQ(preload->get_title(), "Preload 4");
+    struct row {
+        const char* name;
+        zvt_button* button;
+    };
+    for (const row r : {row{"/zvt/preload/4/add", &preload->add_trigger},
+                        row{"/zvt/preload/4/swap", &preload->swap_trigger},
+                        row{"/zvt/preload/4/trigger", &preload->gate_trigger},
+                        row{"/zvt/preload/4/flipflop", &preload->flipflop_trigger}}) {
+        EXPECT_EQ(registry.get().find_by_name(r.name).get(), r.button) << r.name;
+        EXPECT_EQ(preload->find_child(wxString(r.name).AfterLast('/')).get(), r.button) << r.name;
+    }
+    // The editor never releases a preload clip.
+    EXPECT_TRUE(editor->release_clip(zvt_wptr<zvt_clip>(preload.get())));
+    EXPECT_EQ(editor->get_released_count(), 0u);
+}
+
+TEST_F(preloadclip_test, AddFiresCopiesWithTheTemplatesLookAndFadesInAboveTheBottom) {
+    struct row {
+        int fadein_ms;
+        float upper_opacity_after_500;
+    };
+    for (const row r : {row{1000, 0.5f}, row{100, 1.0f}}) {
+        SCOPED_TRACE(r.fadein_ms);
+        manager->clear_active_track();
+        editor->draw();
+        store->set_int("/windows/misc/", "layer_default_fadein", r.fadein_ms);
+        preload->template_layer.rotation_slider.set_value(0.3f);
+        set_clock(1000);
+        send(preload->add_trigger, 1.0f);
+        EXPECT_EQ(layers(), 0u) << "a value above 0.01 does not add";
+        for (int i = 0; i < 3; ++i)
+            send(preload->add_trigger, 0.0f);
+        ASSERT_EQ(layers(), 3u);
+        EXPECT_EQ(live_count(), 3u);
+        set_clock(1500);
+        for (int slot = 0; slot < 3; ++slot) {
+            zvt_layer& layer = *active_track().get_layer(slot).get();
+            layer.opacity_slider.tick();
+            EXPECT_NEAR(layer.get_opacity(), slot == 0 ? 1.0f : r.upper_opacity_after_500, 0.02f) << slot;
+            EXPECT_FLOAT_EQ(layer.rotation_slider.get_value(), 0.3f);
+            ASSERT_NE(layer.get_clip().get(), nullptr);
+            EXPECT_NE(layer.get_clip().get(), preload.get()) << "a copy plays";
+            EXPECT_EQ(layer.get_clip()->get_media(), preload->get_media());
+        }
+    }
+}
+
+TEST_F(preloadclip_test, TheGateHoldsOneLayerWhilePressed) {
+    send(preload->gate_trigger, 1.0f);
+    send(preload->gate_trigger, 1.0f);
+    EXPECT_EQ(layers(), 1u);
+    send(preload->gate_trigger, 0.0f);
+    EXPECT_EQ(layers(), 0u);
+    EXPECT_EQ(preload->get_gate_layer().get(), nullptr);
+    editor->draw();
+    EXPECT_EQ(live_count(), 0u) << "the copy went with its layer";
+
+    // A gate layer deleted by hand leaves the gate idle.
+    const zvt_wptr<zvt_layer> fired = preload->trigger();
+    ASSERT_EQ(layers(), 1u);
+    EXPECT_EQ(fired.get(), active_track().get_layer(0).get());
+    manager->delete_layer(0);
+    EXPECT_EQ(preload->get_gate_layer().get(), nullptr);
+    send(preload->gate_trigger, 1.0f);
+    EXPECT_EQ(layers(), 1u);
+    EXPECT_NE(preload->get_gate_layer().get(), nullptr);
+}
+
+TEST_F(preloadclip_test, FlipflopTogglesItsLayerOnEveryRelease) {
+    const std::size_t expected[] = {1, 0, 1};
+    for (std::size_t count : expected) {
+        send(preload->flipflop_trigger, 1.0f);
+        send(preload->flipflop_trigger, 0.0f);
+        EXPECT_EQ(layers(), count);
+    }
+    // Removed by other means, the next release fires again.
+    manager->delete_layer(0);
+    send(preload->flipflop_trigger, 0.0f);
+    EXPECT_EQ(layers(), 1u);
+}
+
+TEST_F(preloadclip_test, NothingFiresOntoAFullTrackOrWithoutMedia) {
+    for (int slot = 0; slot < 8; ++slot)
+        manager->add_layer_for_clip(editor->create_clip(nullptr), slot);
+    const std::size_t live = live_count();
+    for (zvt_button* button : {&preload->add_trigger, &preload->gate_trigger, &preload->flipflop_trigger}) {
+        send(*button, 1.0f);
+        send(*button, 0.0f);
+    }
+    EXPECT_FALSE(preload->fire(zvt_preloadclip::FIRE_ADD));
+    EXPECT_EQ(live_count(), live) << "no copy is made";
+
+    manager->clear_active_track();
+    preload->set_media(nullptr);
+    EXPECT_FALSE(preload->fire(zvt_preloadclip::FIRE_ADD));
+    send(preload->swap_trigger, 0.0f);
+    EXPECT_EQ(layers(), 0u);
+}
+
+TEST_F(preloadclip_test, SwapReplacesTheActiveLayersClipOrAdds) {
+    send(preload->swap_trigger, 0.0f);
+    ASSERT_EQ(layers(), 1u);
+    const zvt_wptr<zvt_layer> layer = active_track().get_active_layer();
+    ASSERT_NE(layer.get(), nullptr);
+    const zvt_wptr<zvt_clip> first = layer->get_clip();
+    layer->rotation_slider.set_value(0.9f);
+
+    send(preload->swap_trigger, 0.0f);
+    EXPECT_EQ(layers(), 1u);
+    EXPECT_NE(layer->get_clip(), first);
+    EXPECT_FLOAT_EQ(layer->rotation_slider.get_value(), 0.9f) << "the layer keeps its look";
+    editor->draw();
+    EXPECT_EQ(first.get(), nullptr) << "the clip it showed before is gone";
+    EXPECT_EQ(live_count(), 1u);
+}
+
+TEST_F(preloadclip_test, ClearingAsksFirstAndFiredLayersPlayOn) {
+    zvt_scriptedanswerer answers;
+    zvt_questions::scoped_answerer scope(answers);
+    send(preload->add_trigger, 0.0f);
+    preload->template_layer.rotation_slider.set_value(0.1f);
+    const t_command clear{float(zvt_preloadclip::CONTROL_CLEAR), 0.0f, 0.0f, 1.0f};
+    answers.message_answers = {wxNO, wxCANCEL, wxYES};
+    preload->on_command(clear);
+    preload->on_command(clear);
+    ASSERT_NE(preload->get_media(), nullptr);
+    EXPECT_FLOAT_EQ(preload->template_layer.rotation_slider.get_value(), 0.1f);
+    preload->clear_button.set_value(0.0f);
+    ASSERT_EQ(answers.messages.size(), 3u);
+    EXPECT_EQ(answers.messages[0].message, "Clear Preload?");
+    EXPECT_EQ(answers.messages[0].caption, "Confirm");
+    EXPECT_EQ(answers.messages[0].style & (wxYES_NO | wxCANCEL), wxYES_NO | wxCANCEL);
+    EXPECT_EQ(preload->get_media(), nullptr);
+    EXPECT_FLOAT_EQ(preload->template_layer.rotation_slider.get_value(), 0.5f) << "back at its defaults";
+    ASSERT_EQ(layers(), 1u);
+    EXPECT_NE(active_track().get_layer(0)->get_clip()->get_media(), nullptr);
+}
+
+TEST_F(preloadclip_test, ThePreviewIsMadeOnceAndTheMediumGivenUp) {
+    EXPECT_TRUE(preload->is_preview_pending());
+    next_frame();
+    preload->update_preview();
+    EXPECT_FALSE(preload->is_preview_pending()) << "a picture is previewed at once";
+
+    // A movie waits for its key-in frame in the frame cache.
+    zvt_fakemedium movie(50, 40);
+    preload->set_media(&movie);
+    EXPECT_TRUE(preload->is_preview_pending());
+    next_frame();
+    preload->update_preview();
+    EXPECT_TRUE(preload->is_preview_pending());
+    preload->set_media(nullptr);
+}
+
+// Stands in for the place that owns a preload clip.
+class zvt_placeprobe : public zvt_widget {
+public:
+    zvt_wtype get_type() const override { return WT_PRELOADSPACE; }
+    void on_command(t_command command) override { commands.push_back(command); }
+    std::vector<t_command> commands;
+};
+
+TEST_F(preloadclip_test, MouseEventsGoToThePlaceNotIntoGestures) {
+    zvt_placeprobe place;
+    preload->set_command_target(zvt_wptr<zvt_widget>(&place), 1);
+    mouse(*preload, zvt_mousekind::press, 200, 200);
+    mouse(*preload, zvt_mousekind::drag, 200, 700, layermanager.get());
+    mouse(*preload, zvt_mousekind::release, 200, 700, layermanager.get());
+    ASSERT_EQ(place.commands.size(), 3u);
+    EXPECT_EQ(place.commands[0].command_id, 1.0f);
+    EXPECT_EQ(place.commands[2].mouse_kind(), zvt_mousekind::release);
+    EXPECT_EQ(layers(), 0u);
+    EXPECT_FLOAT_EQ(preload->shown_scale, 1.0f);
+    EXPECT_EQ(live_count(), 0u);
+}
+
+TEST_F(preloadclip_test, TheFullViewPlaysFromKeyIn) {
+    auto movie = std::make_unique<zvt_fakemedium>(100, 40);
+    preload->set_media(movie.get());
+    preload->keyin_slider.set_value(0.25f);
+    preload->position_slider.set_value(0.8f);
+    preload->enter_full_view();
+    EXPECT_TRUE(preload->is_full_size());
+    EXPECT_FLOAT_EQ(preload->get_position(), 0.25f);
+    preload->leave_full_view();
+    EXPECT_FALSE(preload->is_full_size());
+    preload->set_media(nullptr);
+}
+
+} // namespace

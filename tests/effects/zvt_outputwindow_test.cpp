@@ -1,0 +1,128 @@
+#include "zvt_rendertest.h"
+
+#include "composition/zvt_editor.h"
+#include "core/zvt_glcanvas.h"
+#include "core/zvt_globals.h"
+#include "core/zvt_glslavecanvas.h"
+#include "core/zvt_slaveframe.h"
+
+#include <wx/app.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+// The program's output window on the test's context, drawing through the
+// editor as the program's paint does.
+class outputwindow_test : public zvt_rendertest {
+protected:
+    void SetUp() override {
+        zvt_rendertest::SetUp();
+        if (HasFatalFailure())
+            return;
+        editor = std::make_unique<zvt_editor>();
+        global_editor = editor.get();
+        frame = new zvtSlaveframe(nullptr, wxID_ANY, "output", wxPoint(40, 40), wxSize(160, 120),
+                                  wxDEFAULT_FRAME_STYLE);
+        frame->SetClientSize(160, 120);
+        frame->set_canvas(new zvtGLSlaveCanvas(frame, *gl().context(), zvtGLCanvas::pixel_format()));
+        frame->Show();
+        ASSERT_TRUE(zvt_testenv::wait_until([&] {
+            wxTheApp->Yield(true);
+            frame->SetClientSize(160, 120);
+            frame->get_canvas()->SetSize(0, 0, 160, 120);
+            return frame->get_canvas()->IsShownOnScreen() &&
+                   x_window_size(*frame->get_canvas()) == wxSize(160, 120);
+        }));
+        gl().make_current();
+    }
+    void TearDown() override {
+        if (frame)
+            frame->Destroy();
+        wxTheApp->Yield(true);
+        global_editor = nullptr;
+        editor.reset();
+        gl().make_current();
+        zvt_rendertest::TearDown();
+    }
+
+    // The size of the canvas's own X window, which follows the toolkit's
+    // layout some time later.
+    static wxSize x_window_size(zvtGLSlaveCanvas& canvas) {
+        Display* display = XOpenDisplay(nullptr);
+        XWindowAttributes attributes{};
+        const bool known = display && canvas.GetXWindow() &&
+                           XGetWindowAttributes(display, Window(canvas.GetXWindow()), &attributes);
+        if (display)
+            XCloseDisplay(display);
+        return known ? wxSize(attributes.width, attributes.height) : wxSize();
+    }
+
+    // The colour X shows at the fraction (u, v) of the output canvas, from
+    // its top left.
+    static bool screen_colour(wxWindow& window, float u, float v, int& r, int& g, int& b) {
+        Display* display = XOpenDisplay(nullptr);
+        if (!display)
+            return false;
+        const wxPoint at = window.GetScreenPosition();
+        const wxSize size = window.GetClientSize();
+        XImage* image = XGetImage(display, DefaultRootWindow(display), at.x + int(u * float(size.x)),
+                                  at.y + int(v * float(size.y)), 1, 1, AllPlanes, ZPixmap);
+        if (image) {
+            const unsigned long pixel = XGetPixel(image, 0, 0);
+            r = int((pixel >> 16) & 0xff);
+            g = int((pixel >> 8) & 0xff);
+            b = int(pixel & 0xff);
+            XDestroyImage(image);
+        }
+        XCloseDisplay(display);
+        return image != nullptr;
+    }
+
+    std::unique_ptr<zvt_editor> editor;
+    zvtSlaveframe* frame = nullptr;
+};
+
+TEST_F(outputwindow_test, TheOutputWindowShowsTheComposedPicture) {
+    show_colour(0, 0, 200, 0);
+    show_colour(2, 0, 0, 100);
+    paint();
+    frame->get_canvas()->paint_output();
+    int r = -1;
+    int g = -1;
+    int b = -1;
+    ASSERT_TRUE(zvt_testenv::wait_until([&] {
+        wxTheApp->Yield(true);
+        return screen_colour(*frame->get_canvas(), 0.5f, 0.5f, r, g, b) && std::abs(g - 200) <= 3 &&
+               std::abs(b - 100) <= 3;
+    })) << r
+        << " " << g << " " << b;
+    EXPECT_LE(r, 3);
+    ASSERT_TRUE(screen_colour(*frame->get_canvas(), 0.03f, 0.5f, r, g, b));
+    EXPECT_NEAR(g, 200, 3) << "a render picture of the window's proportions fills it";
+}
+
+// With a render size other than the window's, the whole render picture is
+// shown in its own proportions.
+TEST_F(outputwindow_test, ASquareRenderPictureIsShownWholeBetweenBars) {
+    store->set_int("/performance/", "outputres", 1);
+    show_picture(2, 250, 0, 0, 0, 250, 0, 64, 64, 0.9f);
+    paint();
+    frame->get_canvas()->paint_output();
+    int r = -1;
+    int g = -1;
+    int b = -1;
+    // 512 x 512 in 160 x 120: the picture spans the middle 120 x 120.
+    ASSERT_TRUE(zvt_testenv::wait_until([&] {
+        wxTheApp->Yield(true);
+        return screen_colour(*frame->get_canvas(), 0.5f, 0.5f, r, g, b) && std::abs(r - 250) <= 3;
+    })) << r
+        << " " << g << " " << b;
+    ASSERT_TRUE(screen_colour(*frame->get_canvas(), 0.05f, 0.5f, r, g, b));
+    EXPECT_TRUE(r == 0 && g == 0 && b == 0) << "the bar: " << r << " " << g << " " << b;
+    ASSERT_TRUE(screen_colour(*frame->get_canvas(), 0.86f, 0.5f, r, g, b));
+    EXPECT_TRUE(r < 5 && std::abs(g - 250) <= 3) << "the picture's right edge: " << r << " " << g << " " << b;
+}
+
+} // namespace

@@ -1,0 +1,494 @@
+#include "zvt_rendertest.h"
+
+#include "composition/zvt_track.h"
+#include "control/zvt_osc.h"
+#include "core/Zentravis_01.h"
+#include "core/zvt_globals.h"
+#include "effects/zvt_wipemodes.h"
+#include "media/zvt_livecapture.h"
+#include "widgets/zvt_widgetresolver.h"
+#include "media/zvt_texturepool.h"
+#include "zvt_oscpeer.h"
+#include "zvt_replysession.h"
+
+#include <osc/OscOutboundPacketStream.h>
+#include <osc/OscReceivedElements.h>
+#include <wx/filefn.h>
+
+#include <cmath>
+#include <functional>
+
+// After the toolkit: its Windows type stand-ins confuse the toolkit headers.
+#include <FreeImage.h>
+
+namespace {
+
+// ---- the wipe mode file ----
+
+struct wipefile_case {
+    const char* label;
+    const char* text;
+    std::vector<std::string> names;
+    const char* code;
+};
+
+class wipefile_test : public testing::TestWithParam<wipefile_case> {};
+
+TEST_P(wipefile_test, NamesAndCodeFollowTheLineRules) {
+    zvt_wipemodes modes;
+    modes.parse(GetParam().text);
+    EXPECT_EQ(modes.get_names(), GetParam().names);
+    EXPECT_EQ(modes.get_code(), GetParam().code);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    lines, wipefile_test,
+    testing::Values(wipefile_case{"FirstLineIsDroppedEvenAsAName", "//--first\n//--second\n", {"second"}, ""},
+                    wipefile_case{"NameKeepsItsSpaces", "x\n//-- spaced \n", {" spaced "}, ""},
+                    wipefile_case{"CommentsAndEmptyLinesAreSkipped",
+                                  "x\n// note\n\n//--a\nvec2 f;\n",
+                                  {"a"},
+                                  "vec2 f;\n"},
+                    wipefile_case{"IndentedNameIsCode", "x\n  //--b\n", {}, "  //--b\n"},
+                    wipefile_case{"CrLfEndsOneLine", "x\r\n//--c\r\nfloat g;\r\n\r\n", {"c"}, "float g;\n"},
+                    wipefile_case{"NothingButTheFirstLine", "only", {}, ""}),
+    [](const testing::TestParamInfo<wipefile_case>& info) { return std::string(info.param.label); });
+
+TEST(zvt_wipemodes_file, TheShippedFileDefinesBothFunctionsOfEveryMode) {
+    zvt_wipemodes modes;
+    ASSERT_TRUE(modes.load(std::string(ZVT_SOURCE_DIR) + "/Resources/layer-wipe-track/wipemodes.txt"));
+    ASSERT_GE(modes.get_names().size(), 3u);
+    EXPECT_EQ(modes.get_names().front(), "mix");
+    for (const std::string& name : modes.get_names()) {
+        EXPECT_NE(modes.get_code().find("vec2 coord_" + name + "("), std::string::npos) << name;
+        EXPECT_NE(modes.get_code().find(" color_" + name + "("), std::string::npos) << name;
+    }
+}
+
+// ---- the output program ----
+
+using render_test = zvt_rendertest;
+
+const char* const fade_file = "wipe modes\n"
+                              "//--fade\n"
+                              "vec2 coord_fade(float s, vec2 c) { return c; }\n"
+                              "float color_fade(float s, vec2 c, vec4 k) { return s; }\n";
+
+TEST_F(render_test, TheGeneratedProgramMixesThreeTracksThroughTheirWipeModes) {
+    zvt_testenv::write_file(resources.path() + "layer-wipe-track/wipemodes.txt", fade_file);
+    make_widgets();
+    render->compile();
+    EXPECT_EQ(render->get_vertex_text(), "void main(void)\n"
+                                         "{\n"
+                                         "gl_Position= gl_ModelViewProjectionMatrix * gl_Vertex;\n"
+                                         "gl_FrontColor = gl_Color;\n"
+                                         "gl_TexCoord[0] = gl_MultiTexCoord0;\n"
+                                         "gl_TexCoord[1] = gl_MultiTexCoord1;\n"
+                                         "gl_TexCoord[2] = gl_MultiTexCoord2;\n"
+                                         "} //vertexshader end\n");
+    EXPECT_EQ(render->get_fragment_text(),
+              "vec2 coord_fade(float s, vec2 c) { return c; }\n"
+              "float color_fade(float s, vec2 c, vec4 k) { return s; }\n"
+              "uniform sampler2D TSAMP0;\n"
+              "uniform float TSTAT0;\n"
+              "uniform sampler2D TSAMP1;\n"
+              "uniform float TSTAT1;\n"
+              "uniform sampler2D TSAMP2;\n"
+              "uniform float TSTAT2;\n"
+              "void main(void)\n"
+              "{\n"
+              "\tvec4 c0 = texture2D(TSAMP0,coord_fade(TSTAT0,gl_TexCoord[0].xy));\n"
+              "\tc0 *= color_fade(TSTAT0, gl_TexCoord[0].xy,c0);\n"
+              "\tvec4 c1 = texture2D(TSAMP1,coord_fade(TSTAT1,gl_TexCoord[0].xy));\n"
+              "\tc1 *= color_fade(TSTAT1, gl_TexCoord[0].xy,c1);\n"
+              "\tvec4 c2 = texture2D(TSAMP2,coord_fade(TSTAT2,gl_TexCoord[0].xy));\n"
+              "\tc2 *= color_fade(TSTAT2, gl_TexCoord[0].xy,c2);\n"
+              "\tvec4 outcol = gl_Color * (c0 + c1 + c2);\n"
+              "gl_FragColor = outcol;\n"
+              "}\n");
+    EXPECT_EQ(errors(), 0) << last_error();
+}
+
+// Mended: a mode index past the names took no name and left the program
+// unbuildable.
+TEST_F(render_test, AModeIndexPastTheNamesTakesTheFirstModeAndIsReportedOnce) {
+    zvt_testenv::write_file(resources.path() + "layer-wipe-track/wipemodes.txt", fade_file);
+    make_widgets();
+    track(1).mode_list.element_count = 4;
+    track(1).mode_list.select(3);
+    render->compile();
+    render->compile();
+    EXPECT_NE(render->get_fragment_text().find("coord_fade(TSTAT1"), std::string::npos);
+    EXPECT_EQ(errors(), 1);
+    EXPECT_TRUE(last_error().Contains("wipe mode 4 of 1")) << last_error();
+}
+
+TEST_F(render_test, WithoutTheWipeModeFileTheTracksAreStillMixedPlainly) {
+    wxRemoveFile(resources.path() + "layer-wipe-track/wipemodes.txt");
+    make_widgets();
+    EXPECT_EQ(last_error(), "Wipe modes file corrupt, please re-install");
+    EXPECT_TRUE(render->get_wipe_mode_names().empty());
+    show_colour(0, 200, 0, 0);
+    paint();
+    EXPECT_TRUE(zvt_near(output_pixel(0.5f, 0.5f), 200, 0, 0))
+        << testing::PrintToString(output_pixel(0.5f, 0.5f));
+    EXPECT_NE(render->get_fragment_text().find("\tc0 *= TSTAT0;\n"), std::string::npos);
+    EXPECT_EQ(errors(), 2) << "the file and the missing modes, once";
+}
+
+TEST_F(render_test, ThreeTracksAreAddedAndScaledByTheOutputOpacity) {
+    show_colour(0, 100, 0, 0);
+    show_colour(1, 0, 80, 0);
+    show_colour(2, 0, 0, 60);
+    // Without the crossfade pair's opposite faders.
+    for (int i = 0; i < 3; ++i)
+        track(i).set_fader(1.0f);
+    paint();
+    EXPECT_TRUE(zvt_near(output_pixel(0.5f, 0.5f), 100, 80, 60))
+        << testing::PrintToString(output_pixel(0.5f, 0.5f));
+    render->set_value(0.5f);
+    paint();
+    EXPECT_FLOAT_EQ(render->slider_value_in_range(), 0.5f);
+    EXPECT_TRUE(zvt_near(output_pixel(0.5f, 0.5f), 50, 40, 30))
+        << testing::PrintToString(output_pixel(0.5f, 0.5f));
+    // A track's fader weighs it in the plain mix.
+    render->set_value(1.0f);
+    track(0).set_fader(0.5f);
+    paint();
+    EXPECT_TRUE(zvt_near(output_pixel(0.5f, 0.5f), 50, 80, 60))
+        << testing::PrintToString(output_pixel(0.5f, 0.5f));
+    EXPECT_EQ(errors(), 0) << last_error();
+}
+
+TEST_F(render_test, ATrackModeChangeRebuildsTheProgramOnceAtTheNextDraw) {
+    show_colour(0, 200, 0, 0);
+    track(0).draw();
+    paint();
+    EXPECT_FALSE(render->is_program_out_of_date());
+    ASSERT_EQ(track(0).mode_list.element_count, render->get_wipe_mode_names().size());
+    track(0).draw();
+    EXPECT_FALSE(render->is_program_out_of_date()) << "the same selection";
+    track(0).mode_list.select(1);
+    track(0).draw();
+    EXPECT_TRUE(render->is_program_out_of_date());
+    ASSERT_EQ(render->get_wipe_mode_names()[1], "wipeleft");
+    track(0).set_fader(0.4f);
+    paint();
+    EXPECT_NE(render->get_fragment_text().find("coord_wipeleft(TSTAT0"), std::string::npos);
+    EXPECT_TRUE(zvt_near(output_pixel(0.1f, 0.5f), 200, 0, 0))
+        << testing::PrintToString(output_pixel(0.1f, 0.5f));
+    EXPECT_TRUE(zvt_near(output_pixel(0.9f, 0.5f), 0, 0, 0))
+        << testing::PrintToString(output_pixel(0.9f, 0.5f));
+}
+
+// ---- controls and receiver addresses ----
+
+TEST_F(render_test, TheOutputTransformStartsAsTheIdentityAndFollowsTheCurves) {
+    EXPECT_FLOAT_EQ(render->slider_value_in_range(), 1.0f);
+    EXPECT_NEAR(render->get_scale(), 1.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(render->get_scalexy_factor(), 1.0f);
+    EXPECT_FLOAT_EQ(render->get_translation_x(), 0.0f);
+    EXPECT_FLOAT_EQ(render->get_translation_y(), 0.0f);
+    EXPECT_FLOAT_EQ(render->get_rotation(), 0.0f);
+    EXPECT_EQ(render->get_output_effect_name(), "0-No-Effect");
+    EXPECT_EQ(render->value_field.get_bound(), &render->rotation_slider);
+    render->scale_slider.zvt_widget::set_value(0.0f);
+    EXPECT_FLOAT_EQ(render->get_scale(), 0.02f);
+    render->scale_slider.zvt_widget::set_value(1.0f);
+    EXPECT_FLOAT_EQ(render->get_scale(), 20.0f);
+    render->rotation_slider.zvt_widget::set_value(0.25f);
+    EXPECT_FLOAT_EQ(render->get_rotation(), 90.0f);
+}
+
+TEST_F(render_test, ControlsBindTheValueFieldAndTheEffectChoiceTracksHover) {
+    render->on_command({float(zvt_render::CONTROL_TRANSLATIONY), 0.5f, 0.0f, 0.0f});
+    EXPECT_EQ(render->value_field.get_bound(), &render->translationy_slider);
+    double lo = 0.0;
+    double hi = 0.0;
+    render->translationy_slider.get_range(lo, hi);
+    EXPECT_EQ(lo, -1.0);
+    EXPECT_EQ(hi, 1.0);
+    render->on_command({float(zvt_render::CONTROL_RESET), 0.0f, 0.0f, 0.0f});
+    render->on_command({float(zvt_render::CONTROL_RESET), 0.0f, 0.0f, 1.0f});
+    EXPECT_EQ(render->value_field.get_bound(), &render->translationy_slider);
+
+    // Hovering: nothing over any item, then leaving, clear the preview name.
+    render->on_command({float(zvt_render::CONTROL_EFFECT), 0.0f, 0.0f, -2.0f});
+    EXPECT_EQ(render->get_preview_effect_name(), "");
+    render->on_command({float(zvt_render::CONTROL_EFFECT), 0.0f, 0.0f, 3.0f});
+    EXPECT_EQ(render->get_preview_effect_name(), "");
+    render->effect_choice.select_text("sys_jitter");
+    render->on_command({float(zvt_render::CONTROL_EFFECT), 0.0f, 0.0f, 1.0f});
+    EXPECT_EQ(render->get_output_effect_name(), "sys_jitter");
+}
+
+// OSC messages through the program's OSC manager, as a peer sends them.
+class renderosc_test : public zvt_rendertest {
+protected:
+    void SetUp() override {
+        zvt_rendertest::SetUp();
+        if (HasFatalFailure())
+            return;
+        store->set_bool("/osc/", "receive", true);
+        replies = std::make_unique<zvt_replysession>();
+    }
+    void TearDown() override {
+        replies.reset();
+        zvt_rendertest::TearDown();
+    }
+    void send(const char* address, const std::function<void(osc::OutboundPacketStream&)>& arguments) {
+        const std::string bytes = zvt_oscmsg(address, arguments);
+        global_osc->queue_packet(bytes.data(), int(bytes.size()), IpEndpointName("127.0.0.1", 9000));
+        global_osc->process_received();
+    }
+
+    std::unique_ptr<zvt_replysession> replies;
+};
+
+TEST_F(renderosc_test, RenderWithANumberSetsTheOutputOpacity) {
+    show_colour(0, 255, 255, 255);
+    send("/zvt/render", [](osc::OutboundPacketStream& s) { s << 0.25f; });
+    EXPECT_FLOAT_EQ(render->slider_value_in_range(), 0.25f);
+    paint();
+    EXPECT_TRUE(zvt_near(output_pixel(0.5f, 0.5f), 64, 64, 64))
+        << testing::PrintToString(output_pixel(0.5f, 0.5f));
+    send("/zvt/render", [](osc::OutboundPacketStream&) {});
+    EXPECT_FLOAT_EQ(render->slider_value_in_range(), 1.0f);
+    send("/zvt/render/opacity", [](osc::OutboundPacketStream& s) { s << 0.5f; });
+    EXPECT_FLOAT_EQ(render->slider_value_in_range(), 0.5f);
+    send("/zvt/render/rotation", [](osc::OutboundPacketStream& s) { s << 0.5f; });
+    EXPECT_FLOAT_EQ(render->get_rotation(), 180.0f);
+    EXPECT_EQ(errors(), 0) << last_error();
+}
+
+TEST_F(renderosc_test, PreviewInAnyCaseAnswersWithThePictureAndChangesNothing) {
+    show_colour(0, 255, 0, 0);
+    render->set_value(0.5f);
+    paint();
+    for (const char* word : {"preview", "PREVIEW"}) {
+        send("/zvt/render", [&](osc::OutboundPacketStream& s) { s << word; });
+        std::string bytes;
+        ASSERT_TRUE(replies->peer.receive(bytes, 2000)) << word;
+        osc::ReceivedPacket answer(bytes.data(), osc::osc_bundle_element_size_t(bytes.size()));
+        osc::ReceivedMessage message(*osc::ReceivedBundle(answer).ElementsBegin());
+        EXPECT_STREQ(message.AddressPattern(), "/zvt/reply");
+        EXPECT_FLOAT_EQ(render->slider_value_in_range(), 0.5f) << word;
+    }
+}
+
+TEST_F(renderosc_test, ResetActsOnlyAtAValueOfAtMostAHundredth) {
+    render->translationx_slider.zvt_widget::set_value(0.9f);
+    render->opacity_slider.zvt_widget::set_value(0.2f);
+    send("/zvt/render/reset", [](osc::OutboundPacketStream& s) { s << 1.0f; });
+    EXPECT_FLOAT_EQ(render->translationx_slider.get_value(), 0.9f);
+    send("/zvt/render/reset", [](osc::OutboundPacketStream& s) { s << 0.02f; });
+    EXPECT_FLOAT_EQ(render->translationx_slider.get_value(), 0.9f);
+    send("/zvt/render/reset", [](osc::OutboundPacketStream& s) { s << 0.01f; });
+    EXPECT_FLOAT_EQ(render->get_translation_x(), 0.0f);
+    EXPECT_FLOAT_EQ(render->slider_value_in_range(), 1.0f);
+    EXPECT_NEAR(render->get_scale(), 1.0f, 1e-5f);
+}
+
+// ---- output drawing, virtual texture and screenshots ----
+
+// The picture shown in the panel at the fraction u of its width, read back
+// from the window, where the panel is the whole canvas: the render picture's
+// proportions, 0.9 of the largest such quad above the 1.25 high band.
+zvt_rgba shown_pixel(const zvt_render& render, float u) {
+    const t_widget_extents& box = render.get_bbox();
+    int rw = 0;
+    int rh = 0;
+    zvtApp::get_render_resolution(rw, rh);
+    const float q = float(rh) / float(rw);
+    const float w = box.x2 - box.x1;
+    const float room = box.y2 - box.y1 - 1.25f;
+    const float quad_width = q < 1.0f ? w : (box.y2 - box.y1) / q;
+    const float quad_height = q < 1.0f ? w * q : box.y2 - box.y1;
+    const float fit = 0.9f * (quad_height > room ? room / quad_height : 1.0f);
+    const float x = box.x1 + w / 2.0f + (u - 0.5f) * quad_width * fit;
+    const float y = box.y1 + 1.25f + room / 2.0f;
+    const int px = int((x - box.x1) / w * float(zvt_gltestcontext::width));
+    const int py = int((y - box.y1) / (box.y2 - box.y1) * float(zvt_gltestcontext::height));
+    return zvt_gltest::read_pixel(px, py);
+}
+
+void paint_into_window(zvt_render& render, const std::function<void()>& paint) {
+    const t_widget_extents& box = render.get_bbox();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(box.x1, box.x2, box.y1, box.y2, -10.0, 10.0);
+    glMatrixMode(GL_MODELVIEW);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    paint();
+}
+
+struct jpeg_picture {
+    int width = 0;
+    int height = 0;
+    RGBQUAD left{};
+    RGBQUAD right{};
+};
+
+bool load_jpeg(const std::string& path, jpeg_picture& picture) {
+    FIBITMAP* bitmap = FreeImage_Load(FIF_JPEG, path.c_str());
+    if (!bitmap)
+        return false;
+    picture.width = int(FreeImage_GetWidth(bitmap));
+    picture.height = int(FreeImage_GetHeight(bitmap));
+    FreeImage_GetPixelColor(bitmap, 2, unsigned(picture.height / 2), &picture.left);
+    FreeImage_GetPixelColor(bitmap, unsigned(picture.width - 3), unsigned(picture.height / 2),
+                            &picture.right);
+    FreeImage_Unload(bitmap);
+    return true;
+}
+
+TEST_F(render_test, AScreenshotIsTheOutputAtItsSizeNamedByTheFrameCounter) {
+    set_output_size(800, 600);
+    show_picture(0, 255, 0, 0, 0, 0, 255);
+    render->set_screenshot_folder(folder);
+    render->request_screenshot("");
+    frame_counter = 1233;
+    paint();
+    EXPECT_FALSE(render->is_screenshot_requested());
+    jpeg_picture picture;
+    ASSERT_TRUE(load_jpeg(folder + "zvt_screenshot_1234.jpg", picture));
+    EXPECT_EQ(picture.width, 800);
+    EXPECT_EQ(picture.height, 600);
+    EXPECT_GT(picture.left.rgbRed, 230);
+    EXPECT_GT(picture.right.rgbBlue, 230);
+
+    render->request_screenshot("named");
+    paint();
+    EXPECT_TRUE(load_jpeg(folder + "named", picture));
+    EXPECT_EQ(errors(), 0) << last_error();
+}
+
+// Mended: nothing told the operator when a screenshot could not be written.
+TEST_F(render_test, AScreenshotThatCannotBeWrittenIsReported) {
+    show_colour(0, 255, 0, 0);
+    render->set_screenshot_folder(folder + "missing/folder/");
+    render->request_screenshot("");
+    paint();
+    EXPECT_FALSE(render->is_screenshot_requested());
+    EXPECT_EQ(errors(), 1);
+    EXPECT_TRUE(last_error().StartsWith("Screenshot could not be written: " + folder + "missing/folder/"))
+        << last_error();
+}
+
+TEST_F(render_test, WhileTheVirtualMediaIsClosedScreenshotsWait) {
+    show_colour(0, 255, 0, 0);
+    store->set_bool("/media/virtual/", "open", false);
+    render->set_screenshot_folder(folder);
+    render->request_screenshot("waiting.jpg");
+    paint();
+    EXPECT_TRUE(render->is_screenshot_requested());
+    EXPECT_EQ(render->get_virtual_texture(), 0u);
+    store->set_bool("/media/virtual/", "open", true);
+    paint();
+    EXPECT_FALSE(render->is_screenshot_requested());
+    EXPECT_TRUE(wxFileExists(folder + "waiting.jpg"));
+}
+
+// Mended: with a render size other than the output window's, the shown
+// picture, the virtual texture and the screenshot were the output window's
+// part of the render picture.
+TEST_F(render_test, ARenderSizeOtherThanTheOutputWindowIsShownAndSavedWhole) {
+    set_output_size(200, 150);
+    store->set_int("/performance/", "outputres", 1);
+    // Red but for a green strip at the right edge.
+    show_picture(0, 255, 0, 0, 0, 255, 0, 100, 50, 0.9f);
+    render->set_screenshot_folder(folder);
+    render->request_screenshot("whole.jpg");
+    paint_into_window(*render, [&] { paint(); });
+    EXPECT_TRUE(zvt_near(output_pixel(0.99f, 0.5f), 0, 255, 0)) << "the track fills the render picture";
+    EXPECT_TRUE(zvt_near(shown_pixel(*render, 0.98f), 0, 255, 0, 8))
+        << testing::PrintToString(shown_pixel(*render, 0.98f));
+    EXPECT_TRUE(zvt_near(shown_pixel(*render, 0.05f), 255, 0, 0, 8))
+        << testing::PrintToString(shown_pixel(*render, 0.05f));
+    EXPECT_TRUE(zvt_near(texel(render->get_virtual_texture(), 636, 240), 0, 255, 0))
+        << testing::PrintToString(texel(render->get_virtual_texture(), 636, 240));
+    EXPECT_TRUE(zvt_near(texel(render->get_virtual_texture(), 3, 240), 255, 0, 0));
+    jpeg_picture picture;
+    ASSERT_TRUE(load_jpeg(folder + "whole.jpg", picture));
+    EXPECT_EQ(picture.width, 512);
+    EXPECT_EQ(picture.height, 512);
+    EXPECT_GT(picture.right.rgbGreen, 200);
+    EXPECT_LT(picture.right.rgbRed, 60);
+}
+
+TEST_F(render_test, TheLoopbackSourceHandsOutThePreviousPaintsOutput) {
+    zvt_livecapture loopback;
+    ASSERT_TRUE(loopback.open(zvt_livecapture::loopback_name));
+    GLuint texture = 0;
+    loopback.loadFrameIntoTexture(texture, zvt_wptr<zvt_widget>());
+    EXPECT_EQ(texture, zvt_texturepool::black_texture()) << "before the first paint";
+    show_colour(0, 40, 160, 220);
+    paint();
+    loopback.loadFrameIntoTexture(texture, zvt_wptr<zvt_widget>());
+    EXPECT_EQ(texture, render->get_virtual_texture());
+    for (const auto& [x, y] : {std::pair{5, 5}, std::pair{320, 240}, std::pair{634, 474}})
+        EXPECT_TRUE(zvt_near(texel(texture, x, y), 40, 160, 220))
+            << testing::PrintToString(texel(texture, x, y));
+    EXPECT_EQ(errors(), 0) << last_error();
+}
+
+TEST_F(render_test, TheOutputEffectAppliesWithItsParametersReachedByAddress) {
+    write_pack("Amount.fxpack",
+               "uniform sampler2D zvt_tex_plus_0_zvt;\n"
+               "uniform float zvt_vertslider_Amount_0_1_0x5_zvt;\n"
+               "void main() { vec4 c = texture2D(zvt_tex_plus_0_zvt, gl_TexCoord[0].st);\n"
+               "  gl_FragColor = vec4(mix(c.rgb, 1.0 - c.rgb, zvt_vertslider_Amount_0_1_0x5_zvt), "
+               "1.0); }\n");
+    effects->scan_effects();
+    show_colour(0, 200, 100, 0);
+    render->effect_choice.select_text("Amount");
+    render->on_command({float(zvt_render::CONTROL_EFFECT), 0.0f, 0.0f, 1.0f});
+    ASSERT_EQ(render->get_output_effect_name(), "Amount");
+    paint();
+    EXPECT_TRUE(zvt_near(output_pixel(0.5f, 0.5f), 128, 128, 128))
+        << testing::PrintToString(output_pixel(0.5f, 0.5f));
+
+    Singleton<zvt_widgetresolver>::scoped resolver;
+    zvt_widget* amount = resolver->resolve("/zvt/render/effect/1/param/1").get();
+    ASSERT_NE(amount, nullptr);
+    EXPECT_EQ(amount, render->get_effect_parameter(0).get());
+    EXPECT_EQ(resolver->resolve("/zvt/render/effect/1/param/2").get(), nullptr);
+    amount->set_value(1.0f);
+    paint();
+    EXPECT_TRUE(zvt_near(output_pixel(0.5f, 0.5f), 55, 155, 255))
+        << testing::PrintToString(output_pixel(0.5f, 0.5f));
+    EXPECT_EQ(errors(), 0) << last_error();
+}
+
+// Mended: the failure value of an effect pass became the output texture, so
+// the output went blank.
+TEST_F(render_test, AnOutputEffectThatCannotBeUsedLeavesTheMixedPicture) {
+    show_colour(0, 0, 0, 200);
+    render->effect_choice.select_text("sys_jitter");
+    render->on_command({float(zvt_render::CONTROL_EFFECT), 0.0f, 0.0f, 1.0f});
+    ASSERT_EQ(render->get_output_effect_name(), "sys_jitter");
+    ASSERT_TRUE(wxRemoveFile(resources.path() + "effects/sys_jitter.fxpack"));
+    effects->scan_effects();
+    paint();
+    EXPECT_TRUE(zvt_near(output_pixel(0.5f, 0.5f), 0, 0, 200))
+        << testing::PrintToString(output_pixel(0.5f, 0.5f));
+    EXPECT_GE(errors(), 1);
+    EXPECT_TRUE(last_error().Contains("sys_jitter")) << last_error();
+}
+
+TEST_F(render_test, TheOutputTransformMovesAndScalesThePicture) {
+    show_colour(0, 255, 255, 255);
+    // Half the size: the corners of the render picture turn black.
+    render->scale_slider.zvt_widget::set_value(float(std::pow(0.025, 0.2)));
+    paint();
+    EXPECT_TRUE(zvt_near(output_pixel(0.5f, 0.5f), 255, 255, 255));
+    EXPECT_TRUE(zvt_near(output_pixel(0.1f, 0.1f), 0, 0, 0));
+    // Full size again, moved right by a quarter of the output.
+    render->reset_transform();
+    render->translationx_slider.zvt_widget::set_value(0.625f);
+    paint();
+    EXPECT_TRUE(zvt_near(output_pixel(0.1f, 0.5f), 0, 0, 0));
+    EXPECT_TRUE(zvt_near(output_pixel(0.9f, 0.5f), 255, 255, 255));
+}
+
+} // namespace

@@ -1,0 +1,106 @@
+#include "zvt_rendertest.h"
+
+#include "composition/zvt_layer.h"
+#include "composition/zvt_track.h"
+#include "core/Zentravis_01.h"
+#include "core/zvt_globals.h"
+
+#include <wx/filefn.h>
+
+#include <cstdlib>
+
+// After the toolkit: its Windows type stand-ins confuse the toolkit headers.
+#include <FreeImage.h>
+
+bool zvt_near(const zvt_rgba& pixel, int r, int g, int b, int tolerance) {
+    return std::abs(pixel.r - r) <= tolerance && std::abs(pixel.g - g) <= tolerance &&
+           std::abs(pixel.b - b) <= tolerance;
+}
+
+void zvt_rendertest::SetUp() {
+    zvt_effectstest::SetUp();
+    if (HasFatalFailure())
+        return;
+    const std::string packs = effects_folder();
+    for (const char* name : {"0-No-Effect", "sys_SlowMotion", "sys_yuv420bgra", "sys_jitter"}) {
+        const std::string from = std::string(ZVT_BUNDLE_DIR) + "/Resources/effects/" + name + ".fxpack";
+        ASSERT_TRUE(wxCopyFile(from, packs + name + ".fxpack")) << from;
+    }
+    wxMkdir(resources.path() + "layer-wipe-track");
+    for (const char* name : {"layermodes.txt", "wipemodes.txt"}) {
+        const std::string from = std::string(ZVT_SOURCE_DIR) + "/Resources/layer-wipe-track/" + name;
+        ASSERT_TRUE(wxCopyFile(from, resources.path() + "layer-wipe-track/" + name)) << from;
+    }
+    effects = std::make_unique<zvt_effectmanager>();
+    global_effectmanager = effects.get();
+    frame_time_ms = 0;
+    make_widgets();
+}
+
+void zvt_rendertest::TearDown() {
+    drop_widgets();
+    clips.clear();
+    glReadBuffer(GL_BACK);
+    global_effectmanager = nullptr;
+    effects.reset();
+    zvt_effectstest::TearDown();
+}
+
+void zvt_rendertest::make_widgets() {
+    drop_widgets();
+    manager = std::make_unique<zvt_trackmanager>();
+    global_trackmanager = manager.get();
+    render = std::make_unique<zvt_render>();
+    global_render = render.get();
+    render->set_bbox(11.0f, 5.0f, 15.0f, 10.0f);
+}
+
+void zvt_rendertest::drop_widgets() {
+    global_render = nullptr;
+    render.reset();
+    global_trackmanager = nullptr;
+    manager.reset();
+}
+
+void zvt_rendertest::set_output_size(int width, int height) {
+    store->set_int("/windows/out/", "sizeX", width);
+    store->set_int("/windows/out/", "sizeY", height);
+}
+
+void zvt_rendertest::show_picture(int index, unsigned char r1, unsigned char g1, unsigned char b1,
+                                  unsigned char r2, unsigned char g2, unsigned char b2, int width, int height,
+                                  float split) {
+    // Numbered names would make a picture sequence, which opens only after a question.
+    const std::string path = folder + "picture" + std::string(1, char('a' + picture_count++ % 26)) + ".png";
+    FIBITMAP* bitmap = FreeImage_Allocate(width, height, 24);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const bool left = float(x) < split * float(width);
+            RGBQUAD colour{};
+            colour.rgbRed = left ? r1 : r2;
+            colour.rgbGreen = left ? g1 : g2;
+            colour.rgbBlue = left ? b1 : b2;
+            FreeImage_SetPixelColor(bitmap, unsigned(x), unsigned(y), &colour);
+        }
+    ASSERT_TRUE(FreeImage_Save(FIF_PNG, bitmap, path.c_str()));
+    FreeImage_Unload(bitmap);
+    clips.push_back(std::make_unique<zvt_clip>());
+    ASSERT_TRUE(clips.back()->open_media_file(path)) << path;
+    track(index).add_layer(zvt_wptr<zvt_clip>(clips.back().get()), 0);
+}
+
+zvt_track& zvt_rendertest::track(int index) {
+    return *manager->get_track(index).get();
+}
+
+void zvt_rendertest::paint() {
+    ++frame_counter;
+    render->draw();
+}
+
+zvt_rgba zvt_rendertest::output_pixel(float u, float v) {
+    int rw = 0;
+    int rh = 0;
+    zvtApp::get_render_resolution(rw, rh);
+    return texel(render->get_output_texture(), int(u * float(rw)), int(v * float(rh)));
+}
