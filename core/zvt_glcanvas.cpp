@@ -117,10 +117,16 @@ bool zvtGLCanvas::paint_blocked() const {
 
 // The frame at a glance. The swap comes first: what the previous paint drew
 // becomes visible now, one frame late, so drawing never waits for the swap.
+// The output canvas paints in between on this same context, bound to its own
+// window: it leaves its viewport and matrices behind, and after this window
+// is bound again its depth buffer no longer holds the clear (seen on Mesa).
+// So the widget layer clears the depth and sets up its space under the
+// binding it draws with.
 void zvtGLCanvas::paint_frame(zvt_config& store) {
     {
         glcontextfence fence;
         SwapBuffers();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         setup_ui_space();
         clear_hit_extents();
         if (zvtApp* app = zvtApp::current())
@@ -129,13 +135,14 @@ void zvtGLCanvas::paint_frame(zvt_config& store) {
     }
     paint_output_window(store);
     glcontextfence fence;
+    glClear(GL_DEPTH_BUFFER_BIT);
+    setup_ui_space();
     if (global_widgetreg)
         draw_widget_layer();
 }
 
 void zvtGLCanvas::setup_ui_space() const {
     glViewport(0, 0, canvas_width, canvas_height);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     load_ui_projection();

@@ -12,6 +12,7 @@
 #include "core/zvt_config.h"
 #include "core/zvt_glcanvas.h"
 #include "core/zvt_globals.h"
+#include "core/zvt_glslavecanvas.h"
 #include "core/zvt_singleton.h"
 #include "core/zvt_timer.h"
 #include "effects/zvt_render.h"
@@ -34,6 +35,7 @@
 #include <wx/utils.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <cmath>
 #include <limits>
@@ -427,6 +429,66 @@ TEST_F(glcanvas_test, a_collapsed_canvas_keeps_its_layout_and_draws_nothing) {
     wxTheApp->Yield(true);
     EXPECT_EQ(frame_counter, drawn);
     global_editor = nullptr;
+}
+
+// The colour X shows at pixel (x, y) of the window, from its top left.
+zvt_rgba screen_colour(wxWindow& window, int x, int y) {
+    zvt_rgba colour;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return colour;
+    const wxPoint at = window.GetScreenPosition();
+    if (XImage* image =
+            XGetImage(display, DefaultRootWindow(display), at.x + x, at.y + y, 1, 1, AllPlanes, ZPixmap)) {
+        const unsigned long pixel = XGetPixel(image, 0, 0);
+        colour.r = static_cast<unsigned char>((pixel >> 16) & 0xff);
+        colour.g = static_cast<unsigned char>((pixel >> 8) & 0xff);
+        colour.b = static_cast<unsigned char>(pixel & 0xff);
+        colour.a = 255;
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+    return colour;
+}
+
+// The output canvas shares the main canvas's context and paints in the
+// middle of the main canvas's frame: after the clear, before the widgets.
+TEST_F(glcanvas_test, the_widget_layer_shows_on_screen_when_the_output_canvas_paints_within_the_frame) {
+    add_probe();
+    wxFrame* output_frame =
+        new wxFrame(nullptr, wxID_ANY, "output", wxPoint(500, 400), wxDefaultSize, wxBORDER_NONE);
+    zvtGLSlaveCanvas* output =
+        new zvtGLSlaveCanvas(output_frame, *canvas->get_context(), zvtGLCanvas::pixel_format());
+    output_frame->SetClientSize(160, 120);
+    output_frame->Show();
+    ASSERT_TRUE(zvt_testenv::wait_until([&] { return output->IsShownOnScreen(); }));
+
+    zvt_iodmx dmx;
+    struct output_painter : zvt_iolistener {
+        zvtGLSlaveCanvas* output = nullptr;
+        bool on_io_event(int, int, float, int, int) override {
+            output->paint_output();
+            return true;
+        }
+    } painter;
+    painter.output = output;
+    dmx.add_listener(&painter);
+
+    zvt_rgba shown;
+    int clock = 1000;
+    // The swap shows the previous paint's frame, so it takes two paints.
+    ASSERT_TRUE(zvt_testenv::wait_until([&] {
+        dmx.post_event(0, 1, 1.0f, 1, 4);
+        set_still_clock(clock += 40);
+        paint();
+        wxTheApp->Yield(true);
+        shown = screen_colour(*canvas, width / 2, height / 2);
+        return shown.r > 200;
+    })) << "the canvas shows "
+        << testing::PrintToString(shown);
+    EXPECT_LT(shown.g, 30);
+    EXPECT_LT(shown.b, 30);
+    output_frame->Destroy();
 }
 
 // The layout needs the registry only, no context.
