@@ -143,6 +143,8 @@ public:
 
     // The compression view: the thread's tasks whenever they change, its
     // progress per compressed frame, and the user's suspending of a media.
+    // Progress comes from the compression thread; the view takes its row
+    // lock for it, as its drawing does.
     void set_compression_tasks(const zvt_compressthread::task_map& tasks);
     void update_compression_progress(zvt_cached_media* media, int total, int done);
     void toggle_compression_task(zvt_cached_media* media);

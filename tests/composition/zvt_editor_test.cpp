@@ -14,6 +14,9 @@
 
 #include <wx/filename.h>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 class editor_test : public zvt_tracktest {
@@ -368,6 +371,38 @@ TEST_F(editor_test, EveryPageAndTheTabStripDraw) {
     }
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     EXPECT_EQ(error_count(), 0);
+}
+
+// The compression thread reports while the GUI thread redraws the Capture
+// page and hands over new task lists; the view's rows stay whole.
+TEST_F(editor_test, CompressionReportsFromAnotherThreadMeetTheCapturePage) {
+    zvt_cached_media* first = colour(10, 20, 30);
+    zvt_cached_media* second = colour(40, 50, 60);
+    zvt_compressthread::task_map tasks;
+    tasks[first];
+    tasks[second];
+    editor->set_compression_tasks(tasks);
+    editor->set_value(1.0f);
+    ASSERT_EQ(editor->get_current_tab_kind(), zvt_editor::capture_tab);
+    std::atomic<bool> stop{false};
+    std::thread reporter([&] {
+        for (int i = 0; !stop; ++i)
+            editor->update_compression_progress(i % 2 != 0 ? first : second, 100, i % 100);
+    });
+    for (int i = 0; i < 40; ++i) {
+        editor->set_compression_tasks(tasks);
+        ++frame_counter;
+        editor->draw();
+    }
+    stop = true;
+    reporter.join();
+    editor->update_compression_progress(first, 100, 100);
+    const std::vector<zvt_compressionprogress::row_texts> rows = editor->get_compression_progress().texts();
+    ASSERT_EQ(rows.size(), 2u);
+    const auto done =
+        std::find_if(rows.begin(), rows.end(), [](const auto& r) { return r.progress == " 100/100"; });
+    ASSERT_NE(done, rows.end());
+    EXPECT_EQ(done->status, "Done");
 }
 
 } // namespace
