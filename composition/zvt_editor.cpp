@@ -274,7 +274,7 @@ bool zvt_editor::receive_osc(const osc::ReceivedMessage& message, const wxString
     if (arg != message.ArgumentsEnd() && arg->IsString() &&
         wxString(arg->AsStringUnchecked()) == "loadkeystone") {
         ++arg;
-        load_correction_file(wxString::FromUTF8((arg++)->AsString()));
+        load_correction_file(wxString::FromUTF8(arg->AsString()));
         return true;
     }
     return zvt_widget::receive_osc(message, message_id);

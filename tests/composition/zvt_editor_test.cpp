@@ -305,6 +305,10 @@ TEST_F(editor_test, RemoteControlPicksTabsAndTakesLoadkeystone) {
     });
     EXPECT_TRUE(editor->receive_osc(tagged.received(), "MSGID7"));
     EXPECT_EQ(editor->get_current_tab(), 2) << "a correction file is no tab value";
+
+    // The OSC dispatch catches the argument error of a missing path.
+    const zvt_oscmessage pathless("/zvt/editor", [](osc::OutboundPacketStream& s) { s << "loadkeystone"; });
+    EXPECT_ANY_THROW(editor->receive_osc(pathless.received(), ""));
 }
 
 TEST_F(editor_test, TriggerReceiversWaitHalfASecondForTheLastValue) {
