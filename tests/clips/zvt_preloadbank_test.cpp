@@ -240,3 +240,55 @@ TEST_F(preloadbank_test, ImportedFilesFillConsecutivePlacesFromTheStartPlace) {
 }
 
 } // namespace
+
+namespace {
+
+class preloadbank_draw_test : public preloadbank_test {
+protected:
+    // Draws the bank over the whole canvas, in a projection of its own box.
+    void draw_bank() {
+        set_canvas_size_globals();
+        bank->set_rect(0.0f, 0.0f, 4.0f, 4.0f);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0.0, 4.0, 0.0, 4.0, -100.0, 100.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        bank->draw();
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+    // The right edge holds the scroll bar's trough; the lower left corner
+    // the veil's.
+    static zvt_rgba scroll_bar_pixel() { return read_pixel(zvt_gltestcontext::width - 2, 128); }
+    static zvt_rgba veil_pixel() { return read_pixel(1, 1); }
+};
+
+TEST_F(preloadbank_draw_test, AnOpenPlaceLiesOverAVeilInPlaceOfTheScrollBar) {
+    const zvt_rgba background{26, 26, 26, 255};
+    const zvt_rgba veil{51, 51, 51, 255};
+    bank->place(0).clip.open_media_file(path("red.png"));
+    bank->place(3).clip.open_media_file(path("green.png"));
+    draw_bank();
+    EXPECT_NE(scroll_bar_pixel(), background);
+    EXPECT_EQ(veil_pixel(), background);
+    EXPECT_FALSE(bank->place(0).clip.is_preview_pending()) << "the compact view made the preview";
+    bank->place(3).open_place();
+    for (const float panel : {0.0f, 1.0f}) {
+        bank->place(3).clip.panel_choice.set_value(panel);
+        draw_bank();
+        EXPECT_EQ(scroll_bar_pixel(), background) << panel;
+        EXPECT_EQ(veil_pixel(), veil) << panel;
+    }
+    bank->place(3).close_place();
+    draw_bank();
+    EXPECT_NE(scroll_bar_pixel(), background);
+}
+
+TEST_F(preloadbank_draw_test, ABankWithoutMoreRowsThanColumnsHasNoScrollBar) {
+    bank = std::make_unique<zvt_preloadbank>(3, 3);
+    draw_bank();
+    EXPECT_EQ(scroll_bar_pixel(), (zvt_rgba{26, 26, 26, 255}));
+}
+
+} // namespace
