@@ -279,4 +279,9 @@ void zvt_preloadclip::save_description(TiXmlNode* parent) const {
 void zvt_preloadclip::load_description(const TiXmlElement& description, int context) {
     load_xml(description.FirstChildElement("Clip"), context);
     template_layer.load_xml(description.FirstChildElement("Layer"), context);
+    // A "clipid" may name a clip loaded earlier under the same context (a
+    // "Clip" that lacks its widget state): the template plays this clip only.
+    const zvt_wptr<zvt_clip> self(this);
+    if (template_layer.get_clip().get() != this)
+        template_layer.set_clip(self);
 }

@@ -157,6 +157,30 @@ TEST_F(preloadbank_test, PlacesOutsideTheBankAreSkippedAndAMissingPlaceRepeatsTh
     EXPECT_EQ(std::count(names.begin(), names.end(), wxString()), 73);
 }
 
+TEST_F(preloadbank_test, ATemplateLayerNamingAnotherPlacesClipStillPlaysItsOwn) {
+    bank->place(0).clip.open_media_file(path("red.png"));
+    const wxString file = path("borrowed.zvtpreload");
+    ASSERT_TRUE(bank->save_file(file));
+    TiXmlDocument document;
+    wxString error;
+    ASSERT_TRUE(zvt_xmlfile::load(file, document, error)) << error;
+    TiXmlElement* root = document.RootElement();
+    TiXmlElement borrowed(*root->FirstChildElement("clipdescription"));
+    borrowed.SetAttribute("place", 1);
+    TiXmlElement* clip = borrowed.FirstChildElement("Clip");
+    clip->SetAttribute("movie", (folder + "green.png").c_str());
+    clip->RemoveChild(clip->FirstChildElement("InnerWidget"));
+    root->InsertEndChild(borrowed);
+    ASSERT_TRUE(zvt_xmlfile::save(file, document, error)) << error;
+
+    ASSERT_TRUE(bank->load_file(file));
+    for (std::size_t index : {0u, 1u}) {
+        zvt_preloadclip& loaded = bank->place(index).clip;
+        ASSERT_NE(loaded.get_media(), nullptr) << index;
+        EXPECT_EQ(loaded.template_layer.get_clip().get(), &loaded) << index;
+    }
+}
+
 TEST_F(preloadbank_test, AFileThatCannotBeReadKeepsThePlacesAndIsReported) {
     bank->place(6).clip.open_media_file(path("red.png"));
     write_text(path("broken.zvtpreload"), "<zentravis_preload_file><clipdescription place=\"0\">");
