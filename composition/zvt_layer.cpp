@@ -1,6 +1,7 @@
 #include "composition/zvt_layer.h"
 
 #include "clips/zvt_clip.h"
+#include "composition/zvt_editor.h"
 #include "composition/zvt_track.h"
 #include "composition/zvt_trackmanager.h"
 #include "core/Zentravis_01.h"
@@ -12,6 +13,7 @@
 #include "core/zvt_singleton.h"
 #include "effects/zvt_effectmanager.h"
 #include "media/zvt_cached_media.h"
+#include "media/zvt_globalmediacache.h"
 #include "media/zvt_texturepool.h"
 #include "widgets/t_value_animation.h"
 #include "widgets/zvt_skin.h"
@@ -649,12 +651,35 @@ bool zvt_layer::receive_osc(const osc::ReceivedMessage& message, const wxString&
     }
     if (arg->IsFloat() || arg->IsInt32())
         return zvt_widget::receive_osc(message, message_id);
-    if (!arg->IsString() || std::string(arg->AsStringUnchecked()) != "preview")
+    if (!arg->IsString())
+        return false;
+    const std::string command = arg->AsStringUnchecked();
+    if (command == "load") {
+        ++arg;
+        load_from_osc(arg == message.ArgumentsEnd() ? nullptr : &*arg);
+        return true;
+    }
+    if (command != "preview")
         return false;
     const zvt_clip* playing = clip.get();
     const zvt_cached_media* media = playing ? playing->get_media() : nullptr;
     send_preview(message, message_id, media ? media->get_tex_s() : 1.0, media ? media->get_tex_t() : 1.0);
     return true;
+}
+
+// The old clip goes whatever follows. A media path gets a clip of its own
+// even when the media does not open (it then shows nothing); anything else
+// leaves the layer empty.
+void zvt_layer::load_from_osc(const osc::ReceivedMessageArgument* source) {
+    set_clip(zvt_wptr<zvt_clip>());
+    {
+        Singleton<zvt_config>::scoped store;
+        repeatmode_button.set_index(unsigned(std::max(0, store->get_int("/windows/misc/", "repeatmode", 0))));
+    }
+    if (!source || !source->IsString() || !global_editor || !global_mediacache)
+        return;
+    zvt_cached_media* media = global_mediacache->open_media(wxString::FromUTF8(source->AsStringUnchecked()));
+    set_clip(global_editor->create_clip(media));
 }
 
 layerstate zvt_layer::get_state() {

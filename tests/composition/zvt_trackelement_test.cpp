@@ -1,4 +1,3 @@
-#include "composition/zvt_editor.h"
 #include "control/zvt_osc.h"
 #include "widgets/t_value_animation.h"
 #include "zvt_oscpeer.h"
@@ -26,29 +25,8 @@ std::string clip_xml(int id) {
     return "<Clip><InnerWidget id=\"" + std::to_string(id) + "\"/></Clip>";
 }
 
-class trackelement_test : public zvt_tracktest {
+class trackelement_test : public zvt_editortracktest {
 protected:
-    void SetUp() override {
-        zvt_tracktest::SetUp();
-        if (HasFatalFailure())
-            return;
-        editor = std::make_unique<zvt_editor>();
-        global_editor = editor.get();
-        store->set_int("/windows/misc/", "layer_default_fadein", 1000);
-        frame_time_ms = 5000;
-    }
-    // The layers let their clips go to the editor before it goes.
-    void TearDown() override {
-        global_trackmanager = nullptr;
-        manager.reset();
-        global_editor = nullptr;
-        editor.reset();
-        zvt_tracktest::TearDown();
-    }
-    zvt_clip& live_picture_clip() {
-        zvt_cached_media* media = global_mediacache->open_media(picture_file(200, 0, 0, 0, 0, 200));
-        return *editor->create_clip(media).get();
-    }
     std::unique_ptr<TiXmlElement> saved_layers(const zvt_track& from) {
         auto element = std::make_unique<TiXmlElement>("Track");
         from.save_layers_xml(*element);
@@ -81,7 +59,6 @@ protected:
         }
     }
 
-    std::unique_ptr<zvt_editor> editor;
     int context = 300;
 };
 
