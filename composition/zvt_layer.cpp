@@ -104,6 +104,7 @@ zvt_layer::zvt_layer() {
 zvt_layer::~zvt_layer() {
     if (zvt_clip* playing = clip.get())
         playing->set_layer_link(zvt_wptr<zvt_layer>(this), false);
+    update_preload_template();
     if (zvt_track* owner = track.get())
         owner->set_transform_set_member(zvt_wptr<zvt_layer>(this), false);
 }
@@ -378,6 +379,17 @@ void zvt_layer::place_pivots(bool x, bool y) {
         pivot_right.transY = py;
         pivot_left.transY = py;
     }
+    update_preload_template();
+}
+
+void zvt_layer::update_preload_template() {
+    zvt_clip* preload = preloadclip.get();
+    zvt_layer* look = preload ? preload->get_template_layer() : nullptr;
+    if (!look || look == this)
+        return;
+    Singleton<zvt_config>::scoped store;
+    if (store->get_bool("/windows/misc/", "layer_affect_preload", false))
+        look->copy_settings_from(*this);
 }
 
 void zvt_layer::on_command(t_command command) {

@@ -109,6 +109,9 @@ public:
     void reset_transform();
     // The placement, modes excepted the chain, from the source layer.
     void copy_settings_from(zvt_layer& source);
+    // With "/windows/misc/" "layer_affect_preload" on, the preload clip that
+    // fired this layer takes its look for the next layers it fires.
+    void update_preload_template();
     // A glide of the opacity from 0 to 1 over "layer_default_fadein" ms,
     // when that is above 100.
     void start_default_fade_in();
