@@ -55,6 +55,8 @@ public:
     // no decoder busy.
     void update_preview() override;
 
+    zvt_layer* get_template_layer() override { return &template_layer; }
+
     // A copy on a new layer of the active track with the template's look;
     // false without a medium or a free slot, when no copy is made either.
     bool fire(t_firemode mode);
