@@ -59,7 +59,8 @@ TEST(audio_threads, emitters_callback_and_reopening_share_the_channels_safely) {
     summing_listener listener;
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
     int reopens = 0;
-    while (std::chrono::steady_clock::now() < until) {
+    // At least a dozen reopenings, however slow a loaded machine makes each.
+    while (reopens <= 11 || std::chrono::steady_clock::now() < until) {
         manager->set_input_listener(reopens % 2 ? &listener : nullptr);
         EXPECT_EQ(manager->open_default_device(), paNoError);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -71,7 +72,6 @@ TEST(audio_threads, emitters_callback_and_reopening_share_the_channels_safely) {
     for (std::thread& emitter : emitters)
         emitter.join();
     manager->set_input_listener(nullptr);
-    EXPECT_GT(reopens, 10);
     EXPECT_GT(blocks.load(), 100);
     EXPECT_GT(listener.calls.load(), 0);
 }
