@@ -97,6 +97,7 @@ zvt_editor::zvt_editor() {
     new_clip_button.set_text(_("New Clip .."));
     new_clip_button.set_x2(1.5f);
     new_clip_button.set_command_target(zvt_wptr<zvt_widget>(this), new_clip_command);
+    preload_bank = std::make_unique<zvt_preloadbank>(15, 5);
     build_tabs();
     set_helptext(wxGetTranslation(page_help(live_editor_tab)));
     const zvt_wptr<zvt_widget> self(this);
@@ -128,6 +129,8 @@ void zvt_editor::build_tabs() {
 zvt_editor::~zvt_editor() {
     if (global_mediacache)
         global_mediacache->get_compressthread().forget_editor(this);
+    // The bank is written while the tracks its fired copies play on exist.
+    preload_bank->save_default_and_clear();
     while (!live_clips.empty()) {
         const zvt_wptr<zvt_clip> last = live_clips.back();
         live_clips.pop_back();
@@ -164,6 +167,11 @@ void zvt_editor::draw_current_page() {
     switch (get_current_tab_kind()) {
     case live_editor_tab:
         draw_live_editor_page();
+        break;
+    case preload_tab:
+        apply_page_transform(1.0f, 1.5f);
+        glTranslatef(0.0f, 0.5f, 0.01f);
+        preload_bank->draw();
         break;
     case capture_tab: {
         apply_page_transform(30.0f, 30.0f);
@@ -339,8 +347,10 @@ zvt_wptr<zvt_widget> zvt_editor::get_playlist() const {
     return zvt_wptr<zvt_widget>();
 }
 
-zvt_wptr<zvt_widget> zvt_editor::get_preload_clip(int) const {
-    return zvt_wptr<zvt_widget>();
+zvt_wptr<zvt_widget> zvt_editor::get_preload_clip(int place) const {
+    if (place < 0 || std::size_t(place) >= preload_bank->place_count())
+        return zvt_wptr<zvt_widget>();
+    return zvt_wptr<zvt_widget>(&preload_bank->place(std::size_t(place)).clip);
 }
 
 zvt_wptr<zvt_widget> zvt_editor::find_element_by_kind(const wxString&, int) const {
@@ -373,8 +383,12 @@ void zvt_editor::on_command(t_command command) {
 }
 
 void zvt_editor::trigger_place(float place_number, const wxString& control) {
-    const int index = int(std::max(0.0f, place_number - 1.0f));
-    const zvt_wptr<zvt_widget> clip = get_preload_clip(index);
+    // Checked as a float first: a value far past the last place must not
+    // reach the integer conversion.
+    const float index = std::max(0.0f, place_number - 1.0f);
+    if (!(index < float(preload_bank->place_count())))
+        return;
+    const zvt_wptr<zvt_widget> clip = get_preload_clip(int(index));
     if (!clip.get())
         return;
     const zvt_wptr<zvt_widget> target = clip->find_child(control);

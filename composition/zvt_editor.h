@@ -13,6 +13,7 @@
 // GUI thread only, except clip_lock: a thread that hands media to waiting
 // clips holds it, so no clip is deleted under its hands.
 
+#include "clips/zvt_preloadbank.h"
 #include "media/zvt_compressionprogress.h"
 #include "media/zvt_compressthread.h"
 #include "widgets/zvt_button.h"
@@ -109,7 +110,10 @@ public:
 
     // ---- parts reached by address ----
     zvt_wptr<zvt_widget> get_playlist() const override;
+    // The clip of the place at that index (from 0); none past the last.
     zvt_wptr<zvt_widget> get_preload_clip(int place) const override;
+    // The trigger bank of the Preload page: 15 rows of 5 places.
+    zvt_preloadbank& get_preload_bank() { return *preload_bank; }
     zvt_wptr<zvt_widget> find_element_by_kind(const wxString& kind, int index) const override;
 
     // ---- live clips ----
@@ -181,4 +185,5 @@ private:
     std::vector<std::unique_ptr<zvt_button>> tab_buttons;
     bool use_keystone2 = false;
     std::array<float, 4> selection_rect{-1.0f, -1.0f, -1.0f, -1.0f};
+    std::unique_ptr<zvt_preloadbank> preload_bank;
 };

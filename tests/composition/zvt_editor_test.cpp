@@ -134,6 +134,19 @@ TEST_F(editor_test, TheTracksEndQuietlyAfterTheEditorTookTheirLiveClips) {
     EXPECT_EQ(layer.get(), nullptr);
 }
 
+TEST_F(editor_test, TheEditorsEndWritesItsTriggerBankAndTheNextEditorReadsItBack) {
+    ASSERT_EQ(editor->get_preload_bank().place_count(), 75u);
+    zvt_cached_media* picture = colour(0, 0, 255);
+    editor->get_preload_bank().place(74).clip.set_media(picture);
+    EXPECT_EQ(editor->get_preload_clip(74).get(), &editor->get_preload_bank().place(74).clip);
+    EXPECT_EQ(editor->get_preload_clip(75).get(), nullptr);
+    editor.reset();
+    EXPECT_TRUE(wxFileExists(zvt_preloadbank::default_path()));
+    editor = std::make_unique<zvt_editor>();
+    EXPECT_EQ(editor->get_preload_bank().place(74).clip.get_media(), picture);
+    EXPECT_EQ(editor->get_preload_bank().place(0).clip.get_media(), nullptr);
+}
+
 TEST_F(editor_test, ClipsWithoutALayerParkInAStaggeredGridOfFifteen) {
     std::vector<std::pair<double, double>> places;
     for (int i = 0; i < 16; ++i)
