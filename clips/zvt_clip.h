@@ -132,6 +132,9 @@ public:
     // Through the media cache; a file that cannot open keeps the media the
     // clip has (the cache says why). Whether the clip took the file.
     virtual bool open_media_file(const wxString& path);
+    // The layer whose look the layers fired from this clip take; a live
+    // clip has none.
+    virtual zvt_layer* get_template_layer() { return nullptr; }
     // Opens the dropped file as the clip's media.
     bool drop_file(const wxString& path) override;
     // Null detaches; the clip restarts at key in with a new media.

@@ -4,6 +4,7 @@
 #include "composition/zvt_track.h"
 #include "composition/zvt_trackmanager.h"
 #include "core/Zentravis_01.h"
+#include "core/glmatrixfence.h"
 #include "core/zvt_frame.h"
 #include "core/zvt_globals.h"
 #include "core/zvt_questions.h"
@@ -11,6 +12,8 @@
 #include "media/zvt_cachedmediaframe.h"
 #include "media/zvt_texturepool.h"
 
+#include <GL/gl.h>
+#include <tinyxml.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 
@@ -31,6 +34,7 @@ zvt_preloadclip::zvt_preloadclip(int place)
     add_trigger_button(gate_trigger, "trigger", TRIGGER_GATE);
     add_trigger_button(flipflop_trigger, "flipflop", TRIGGER_FLIPFLOP);
     template_layer.set_clip(zvt_wptr<zvt_clip>(this));
+    title_label.set_text(title);
 }
 
 zvt_preloadclip::~zvt_preloadclip() {
@@ -189,4 +193,95 @@ void zvt_preloadclip::enter_full_view() {
 void zvt_preloadclip::leave_full_view() {
     full_size = false;
     give_up_media();
+}
+
+void zvt_preloadclip::draw_in_place() {
+    if (preview_pending)
+        update_preview();
+    const t_widget_extents box = get_bbox();
+    const float w = box.x2 - box.x1;
+    const float d = w / 5.25f;
+    draw_preview_picture();
+    media_caption.set_rect(box.x1, box.y2 - d, box.x2, box.y2);
+    glColor4f(0.2f, 0.2f, 0.2f, 1.0f);
+    media_caption.draw();
+    zvt_clip::draw();
+    const glmatrixfence depth;
+    if (get_media()) {
+        glTranslatef(0.0f, 0.0f, 0.01f);
+        const float mid = (box.y1 + box.y2) / 2.0f;
+        glBegin(GL_TRIANGLES);
+        glColor4f(0.5f, 0.5f, 0.5f, 0.25f);
+        glVertex2f(box.x1, box.y2);
+        glVertex2f(box.x2, box.y2);
+        glVertex2f(box.x1, mid + 0.25f);
+        glEnd();
+        glBegin(GL_QUADS);
+        glVertex2f(box.x1, mid + 0.25f);
+        glVertex2f(box.x2, box.y2);
+        glColor4f(0.5f, 0.5f, 0.5f, 0.05f);
+        glVertex2f(box.x2, box.y2 - 0.5f);
+        glVertex2f(box.x1, mid);
+        glEnd();
+    }
+    glTranslatef(0.0f, 0.0f, 0.01f);
+    draw_small_buttons(box.x1 + 0.02f, box.y1 + 0.02f, d);
+    glTranslatef(0.0f, 0.0f, 0.01f);
+    glColor4f(0.2f, 0.2f, 0.2f, 0.4f);
+    title_label.set_rect(box.x1, box.y1, box.x2, d);
+    const glmatrixfence shifted;
+    glTranslatef(0.0f, d, 0.0f);
+    title_label.draw_with_frame();
+}
+
+void zvt_preloadclip::draw_small_buttons(float x, float y, float size) {
+    const float gap = (get_bbox().x2 - get_bbox().x1 - 5.0f * size) / 5.0f;
+    const glmatrixfence row;
+    glTranslatef(x, y, 0.0f);
+    for (zvt_button* button :
+         {static_cast<zvt_button*>(&add_trigger), static_cast<zvt_button*>(&swap_trigger),
+          static_cast<zvt_button*>(&gate_trigger), static_cast<zvt_button*>(&flipflop_trigger),
+          static_cast<zvt_button*>(&clear_button)}) {
+        button->set_rect(0.0f, 0.0f, size, 0.66f * size);
+        glColor4f(0.6f, 0.6f, 0.6f, 0.6f);
+        button->draw_with_frame();
+        glTranslatef(size + gap, 0.0f, 0.0f);
+    }
+}
+
+void zvt_preloadclip::draw_full_view() {
+    const t_widget_extents box = get_bbox();
+    const float w = box.x2 - box.x1;
+    {
+        const glmatrixfence view;
+        if (get_media()) {
+            render_frame();
+            draw_frame_image();
+        }
+        glTranslatef(0.0f, 0.0f, 1.0f);
+        close_button.set_rect(box.x1, box.y2 + 0.5f, box.x1 + 0.5f, box.y2 + 0.99f);
+        glColor4f(0.8f, 0.8f, 0.8f, 0.8f);
+        close_button.draw_with_frame();
+        draw_editor_view();
+    }
+    if (!get_media() || panel_choice.get_value() > 0.5f)
+        return;
+    const glmatrixfence row;
+    glTranslatef(w + 0.05f, 0.5f, 0.0f);
+    template_layer.draw();
+}
+
+void zvt_preloadclip::save_description(TiXmlNode* parent) const {
+    // The template layer writes this clip's "Clip" ahead of its "Layer".
+    template_layer.save_xml(parent);
+}
+
+void zvt_preloadclip::load_description(const TiXmlElement& description, int context) {
+    load_xml(description.FirstChildElement("Clip"), context);
+    template_layer.load_xml(description.FirstChildElement("Layer"), context);
+    // A "clipid" may name a clip loaded earlier under the same context (a
+    // "Clip" that lacks its widget state): the template plays this clip only.
+    const zvt_wptr<zvt_clip> self(this);
+    if (template_layer.get_clip().get() != this)
+        template_layer.set_clip(self);
 }

@@ -55,6 +55,8 @@ public:
     // no decoder busy.
     void update_preview() override;
 
+    zvt_layer* get_template_layer() override { return &template_layer; }
+
     // A copy on a new layer of the active track with the template's look;
     // false without a medium or a free slot, when no copy is made either.
     bool fire(t_firemode mode);
@@ -70,6 +72,16 @@ public:
     void enter_full_view();
     void leave_full_view();
     bool is_full_size() const { return full_size; }
+    // The place's compact look: preview, caption, highlight, the five
+    // small buttons and the title; runs the pending preview first.
+    void draw_in_place();
+    // The open place: the playing frame, the close button, the controls
+    // view and, unless the panel is open, the template layer's row.
+    void draw_full_view();
+    // "Clip" and then "Layer" (the template, naming this clip) into parent.
+    void save_description(TiXmlNode* parent) const;
+    // Both elements of a description; context tells this load's ids apart.
+    void load_description(const TiXmlElement& description, int context);
     bool is_preview_pending() const { return preview_pending; }
 
     const wxString& get_place_number() const { return place_number; }
@@ -83,6 +95,9 @@ public:
     zvt_button gate_trigger;
     zvt_button flipflop_trigger;
     zvt_textbutton media_caption;
+    zvt_textbutton title_label;
+    // Above the full view; its place closes on its release.
+    zvt_deletebutton close_button;
     // Lives inside the preload clip and plays it; never part of a track.
     zvt_layer template_layer;
 
@@ -91,6 +106,7 @@ private:
     // "Clear Preload?" answered Yes empties the place.
     void ask_clear();
     void give_up_media();
+    void draw_small_buttons(float x, float y, float size);
 
     bool preview_pending = true;
     bool full_size = false;

@@ -6,10 +6,20 @@
 #include "composition/zvt_layer.h"
 #include "composition/zvt_track.h"
 #include "composition/zvt_trackmanager.h"
+#include "control/zvt_programmablemap.h"
+#include "core/Zentravis_01.h"
+#include "core/glscissorfence.h"
+#include "core/zvt_config.h"
+#include "core/zvt_errorreport.h"
+#include "core/zvt_frame.h"
 #include "core/zvt_globals.h"
+#include "core/zvt_singleton.h"
 #include "effects/zvt_render.h"
 #include "media/zvt_globalmediacache.h"
 #include "media/zvt_linksunten.h"
+#include "widgets/zvt_textcache.h"
+
+#include <oscpack/osc/OscReceivedElements.h>
 
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -26,6 +36,58 @@ constexpr float page_step = 0.2f;
 // Parking grid of minimized clips without a layer: three rows of five.
 constexpr int parking_cells = 15;
 constexpr int parking_columns = 5;
+// Size of the tab labels' bitmap font.
+constexpr int tab_label_size = 9;
+
+const char* tab_label(zvt_editor::tabtype kind) {
+    switch (kind) {
+    case zvt_editor::live_editor_tab:
+        return "Live Editor";
+    case zvt_editor::capture_tab:
+        return "Capture";
+    case zvt_editor::preload_tab:
+        return "Preload";
+    case zvt_editor::keystone_tab:
+        return "Keystone";
+    case zvt_editor::keystone2_tab:
+        return "Keystone 2";
+    case zvt_editor::playlist_tab:
+        return "Playlist";
+    }
+    return "";
+}
+
+const char* tab_button_help(zvt_editor::tabtype kind) {
+    switch (kind) {
+    case zvt_editor::capture_tab:
+        return "compression progress";
+    case zvt_editor::preload_tab:
+        return "preload tab";
+    case zvt_editor::keystone_tab:
+        return "output keystone correction and softedging";
+    case zvt_editor::playlist_tab:
+        return "playlist";
+    default:
+        return "";
+    }
+}
+
+const char* page_help(zvt_editor::tabtype kind) {
+    switch (kind) {
+    case zvt_editor::live_editor_tab:
+        return "editor - doubleclick to open file dialog";
+    case zvt_editor::capture_tab:
+        return "capture - lock capturing at the capture progress bars";
+    case zvt_editor::preload_tab:
+        return "preloads - doubleclick preloads to configure";
+    case zvt_editor::keystone_tab:
+    case zvt_editor::keystone2_tab:
+        return "outputcorrection - arrange windows and drag-move pivots";
+    case zvt_editor::playlist_tab:
+        return "playlist - arrange and play preloads sequentially";
+    }
+    return "";
+}
 
 } // namespace
 
@@ -35,11 +97,40 @@ zvt_editor::zvt_editor() {
     new_clip_button.set_text(_("New Clip .."));
     new_clip_button.set_x2(1.5f);
     new_clip_button.set_command_target(zvt_wptr<zvt_widget>(this), new_clip_command);
+    preload_bank = std::make_unique<zvt_preloadbank>(15, 5);
+    build_tabs();
+    set_helptext(wxGetTranslation(page_help(live_editor_tab)));
+    const zvt_wptr<zvt_widget> self(this);
+    const std::pair<zvt_commandreceiver_delayed*, int> receivers[] = {
+        {&add_receiver, add_command}, {&swap_receiver, swap_command}, {&flipflop_receiver, flipflop_command}};
+    const char* names[] = {"add", "swap", "flipflop"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        add_child(names[i], *receivers[i].first);
+        receivers[i].first->set_command_target(self, receivers[i].second);
+    }
+}
+
+void zvt_editor::build_tabs() {
+    Singleton<zvt_config>::scoped store;
+    use_keystone2 = store->get_bool("/windows/keystone2/", "use_keystone2", true);
+    tabs = {preload_tab, playlist_tab, use_keystone2 ? keystone2_tab : keystone_tab, live_editor_tab,
+            capture_tab};
+    const zvt_wptr<zvt_widget> self(this);
+    for (std::size_t i = 0; i < tabs.size(); ++i) {
+        auto button = std::make_unique<zvt_button>();
+        const wxString help = tab_button_help(tabs[i]);
+        if (!help.empty())
+            button->set_helptext(wxGetTranslation(help));
+        button->set_command_target(self, first_tab_command + int(i));
+        tab_buttons.push_back(std::move(button));
+    }
 }
 
 zvt_editor::~zvt_editor() {
     if (global_mediacache)
         global_mediacache->get_compressthread().forget_editor(this);
+    // The bank is written while the tracks its fired copies play on exist.
+    preload_bank->save_default_and_clear();
     while (!live_clips.empty()) {
         const zvt_wptr<zvt_clip> last = live_clips.back();
         live_clips.pop_back();
@@ -58,9 +149,212 @@ void zvt_editor::draw() {
     zvt_widget::draw();
     glTranslatef(0.0f, 0.0f, 0.01f);
     glPushMatrix();
-    draw_live_editor_page();
+    draw_current_page();
     glPopMatrix();
-    glTranslatef(0.0f, 0.0f, -0.01f);
+    glTranslatef(0.0f, 0.0f, 1.0f);
+    draw_tab_strip();
+    glTranslatef(0.0f, 0.0f, -1.01f);
+}
+
+void zvt_editor::apply_page_transform(float width, float height) {
+    glTranslatef(bbox.x1, get_client_bottom(), 0.0f);
+    glScalef(bbox.x2 - bbox.x1, (bbox.y2 - bbox.y1) - get_client_bottom() / 2.0f, 1.0f);
+    glScalef(1.0f / width, 1.0f / height, 1.0f);
+}
+
+// Pages whose documents are not in the program yet stay empty.
+void zvt_editor::draw_current_page() {
+    switch (get_current_tab_kind()) {
+    case live_editor_tab:
+        draw_live_editor_page();
+        break;
+    case preload_tab:
+        apply_page_transform(1.0f, 1.5f);
+        glTranslatef(0.0f, 0.5f, 0.01f);
+        preload_bank->draw();
+        break;
+    case capture_tab: {
+        apply_page_transform(30.0f, 30.0f);
+        t_widget_extents window;
+        get_window_extents(window);
+        const glscissorfence scissor(window);
+        compression_progress.draw();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// The current tab's button is left out, so the tab stays open towards its
+// page.
+void zvt_editor::draw_tab_strip() {
+    const float bottom = get_client_bottom();
+    const float width = (bbox.x2 - bbox.x1) / float(tabs.size());
+    float nearer = 0.0f;
+    for (std::size_t i = 0; i < tabs.size(); ++i) {
+        const float left = bbox.x1 + float(i) * width;
+        const float right = left + width;
+        zvt_button& button = *tab_buttons[i];
+        button.set_bbox(left, bbox.y1, right, bottom);
+        if (int(i) != current_tab) {
+            glTranslatef(0.0f, 0.0f, 0.01f);
+            glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
+            button.draw();
+            glTranslatef(0.0f, 0.0f, 0.01f);
+            glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+            glBegin(GL_LINES);
+            glVertex2f(right, bottom);
+            glVertex2f(left, bottom);
+            glEnd();
+            nearer += 0.02f;
+        }
+        if (i != 0) {
+            glTranslatef(0.0f, 0.0f, 0.01f);
+            glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+            glBegin(GL_LINES);
+            glVertex2f(left, bbox.y1);
+            glVertex2f(left, bottom);
+            glEnd();
+            nearer += 0.01f;
+        }
+    }
+    glTranslatef(0.0f, 0.0f, 0.01f);
+    draw_tab_labels();
+    glTranslatef(0.0f, 0.0f, -(nearer + 0.01f));
+}
+
+// The "Capture" label pulses from black to red once a second while media
+// wait for compression.
+void zvt_editor::draw_tab_labels() {
+    const bool compressing =
+        global_mediacache && global_mediacache->get_compressthread().count_pending_tasks() > 0;
+    const float width = (bbox.x2 - bbox.x1) / float(tabs.size());
+    for (std::size_t i = 0; i < tabs.size(); ++i) {
+        if (tabs[i] == capture_tab && compressing)
+            glColor4f(float(frame_time_ms % 1000) * 0.001f, 0.0f, 0.0f, 1.0f);
+        else
+            glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        glRasterPos2f(bbox.x1 + float(i) * width + 0.1f, bbox.y1 + 0.1f);
+        draw_text(wxGetTranslation(tab_label(tabs[i])), tab_label_size);
+    }
+}
+
+void zvt_editor::handle_event(t_mouseevent* event) {
+    zvt_widget::handle_event(event);
+    follow_selection(*event);
+    if (event->kind == zvt_mousekind::double_click && get_current_tab_kind() == live_editor_tab) {
+        zvtApp* app = zvtApp::current();
+        if (app && app->get_frame())
+            wxQueueEvent(app->get_frame(), new wxCommandEvent(wxEVT_MENU, zvtFrame::id_open_movie));
+    }
+}
+
+void zvt_editor::follow_selection(const t_mouseevent& event) {
+    const float width = event.extents.x2 - event.extents.x1;
+    const float height = event.extents.y2 - event.extents.y1;
+    const float fx = width == 0.0f ? 0.0f : (float(event.x) - event.extents.x1) / width;
+    const float fy = height == 0.0f ? 0.0f : (float(event.y) - event.extents.y1) / height;
+    switch (event.kind) {
+    case zvt_mousekind::press:
+        selection_rect[0] = fx;
+        selection_rect[1] = fy;
+        break;
+    case zvt_mousekind::drag:
+        selection_rect[2] = std::max(0.0f, fx);
+        selection_rect[3] = fy;
+        break;
+    case zvt_mousekind::move:
+    case zvt_mousekind::other_in_use:
+        selection_rect.fill(-1.0f);
+        break;
+    default:
+        break;
+    }
+}
+
+bool zvt_editor::receive_osc(const osc::ReceivedMessage& message, const wxString& message_id) {
+    if (message.ArgumentCount() == 0)
+        return zvt_widget::receive_osc(message, message_id);
+    osc::ReceivedMessageArgumentIterator arg = message.ArgumentsBegin();
+    if (!message_id.empty())
+        ++arg;
+    if (arg != message.ArgumentsEnd() && arg->IsString() &&
+        wxString(arg->AsStringUnchecked()) == "loadkeystone") {
+        ++arg;
+        load_correction_file(wxString::FromUTF8(arg->AsString()));
+        return true;
+    }
+    return zvt_widget::receive_osc(message, message_id);
+}
+
+void zvt_editor::set_value(float v) {
+    const float clamped = std::clamp(v, 0.0f, 1.0f);
+    current_tab = int(float(tabs.size() - 1) * clamped);
+    zvt_widget::set_value(clamped);
+}
+
+// ---- tabs ----
+
+void zvt_editor::show_live_editor_tab() {
+    auto live = std::find(tabs.begin(), tabs.end(), live_editor_tab);
+    current_tab = int(live - tabs.begin());
+}
+
+void zvt_editor::switch_to_tab(int index) {
+    if (index < 0 || index >= int(tabs.size()))
+        return;
+    show_programmable_map(false);
+    current_tab = index;
+    const tabtype kind = get_current_tab_kind();
+    set_helptext(wxGetTranslation(page_help(kind)));
+    if (kind == preload_tab)
+        show_programmable_map(true);
+    for (const zvt_wptr<zvt_clip>& clip : live_clips)
+        if (clip.get())
+            clip->set_visible(kind == live_editor_tab);
+}
+
+void zvt_editor::show_programmable_map(bool shown) {
+    if (global_programmablemap && global_programmablemap->is_shown() != shown)
+        global_programmablemap->toggle_shown();
+}
+
+// ---- selection rectangle ----
+
+bool zvt_editor::has_selection_rect() const {
+    return std::none_of(selection_rect.begin(), selection_rect.end(), [](float f) { return f == -1.0f; });
+}
+
+std::array<float, 4> zvt_editor::selection_rect_in_units() const {
+    const float width = bbox.x2 - bbox.x1;
+    const float height = bbox.y2 - bbox.y1;
+    const float above = get_client_bottom() - bbox.y1;
+    return {width * selection_rect[0], above + height * selection_rect[1], width * selection_rect[2],
+            above + height * selection_rect[3]};
+}
+
+// ---- correction documents ----
+
+bool zvt_editor::load_correction_file(const wxString& path) {
+    wxLogDebug("no correction document to load %s into", path);
+    return false;
+}
+
+// ---- parts reached by address ----
+
+zvt_wptr<zvt_widget> zvt_editor::get_playlist() const {
+    return zvt_wptr<zvt_widget>();
+}
+
+zvt_wptr<zvt_widget> zvt_editor::get_preload_clip(int place) const {
+    if (place < 0 || std::size_t(place) >= preload_bank->place_count())
+        return zvt_wptr<zvt_widget>();
+    return zvt_wptr<zvt_widget>(&preload_bank->place(std::size_t(place)).clip);
+}
+
+zvt_wptr<zvt_widget> zvt_editor::find_element_by_kind(const wxString&, int) const {
+    return zvt_wptr<zvt_widget>();
 }
 
 // No output correction stands between yet: the picture fills the window.
@@ -70,9 +364,39 @@ void zvt_editor::draw_output() {
 }
 
 void zvt_editor::on_command(t_command command) {
-    if (command.mouse_kind() == zvt_mousekind::release && int(command.command_id) == new_clip_command &&
-        global_mediacache)
-        global_mediacache->open_media_dialog(true);
+    const int id = int(command.command_id);
+    if (command.mouse_kind() == zvt_mousekind::release) {
+        if (id == new_clip_command && global_mediacache)
+            global_mediacache->open_media_dialog(true);
+        else if (id >= first_tab_command)
+            switch_to_tab(id - first_tab_command);
+        return;
+    }
+    if (int(command.kind) != 4)
+        return;
+    if (id == add_command)
+        trigger_place(command.value, "add");
+    else if (id == swap_command)
+        trigger_place(command.value, "swap");
+    else if (id == flipflop_command)
+        trigger_place(command.value, "flipflop");
+}
+
+void zvt_editor::trigger_place(float place_number, const wxString& control) {
+    // Checked as a float first: a value far past the last place must not
+    // reach the integer conversion.
+    const float index = std::max(0.0f, place_number - 1.0f);
+    if (!(index < float(preload_bank->place_count())))
+        return;
+    const zvt_wptr<zvt_widget> clip = get_preload_clip(int(index));
+    if (!clip.get())
+        return;
+    const zvt_wptr<zvt_widget> target = clip->find_child(control);
+    if (!target.get()) {
+        report_error(_("Could not resolve command"));
+        return;
+    }
+    target->set_value(0.0f);
 }
 
 // ---- live clips ----

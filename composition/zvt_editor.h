@@ -6,17 +6,24 @@
 // It owns the live clips: every clip outside the trigger bank is made here
 // and kept in drawing order, the last one on top. Clips that no layer plays
 // any more are handed back and deleted at the editor's next draw, outside
-// the handling that let them go. Until the editor has tabs its whole page
-// is the Live Editor: the "New Clip .." button and the live clips.
+// the handling that let them go. Its pages sit behind a strip of tabs:
+// Preload, Playlist, Keystone or Keystone 2, Live Editor and Capture; the
+// Live Editor page holds the "New Clip .." button and the live clips.
 //
 // GUI thread only, except clip_lock: a thread that hands media to waiting
 // clips holds it, so no clip is deleted under its hands.
 
+#include "clips/zvt_preloadbank.h"
 #include "media/zvt_compressionprogress.h"
 #include "media/zvt_compressthread.h"
+#include "widgets/zvt_button.h"
+#include "widgets/zvt_commandreceiver_delayed.h"
 #include "widgets/zvt_textbutton.h"
 #include "widgets/zvt_widget.h"
+#include "widgets/zvt_widgetresolver.h"
 
+#include <array>
+#include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -26,10 +33,28 @@ class zvt_clip;
 class zvt_layer;
 class zvt_track;
 
-class zvt_editor : public zvt_widget {
+class zvt_editor : public zvt_widget, public zvt_widgetresolver::t_editor_parts {
 public:
     // Command id of the "New Clip .." button.
     static constexpr int new_clip_command = 0;
+    // Command ids of the "add", "swap" and "flipflop" receivers, which
+    // trigger the same-named control of a preload place's clip.
+    static constexpr int add_command = 1;
+    static constexpr int swap_command = 2;
+    static constexpr int flipflop_command = 3;
+    // Tab button i commands with this id plus i.
+    static constexpr int first_tab_command = 100;
+    // How long a receiver waits for a newer value before it triggers.
+    static constexpr int receiver_delay_ms = 500;
+
+    enum tabtype {
+        live_editor_tab = 0,
+        capture_tab = 1,
+        preload_tab = 2,
+        keystone_tab = 3,
+        keystone2_tab = 4,
+        playlist_tab = 5,
+    };
 
     // Shows the media cache's compression tasks from now on.
     zvt_editor();
@@ -41,13 +66,55 @@ public:
     zvt_wtype get_type() const override { return WT_EDITOR; }
 
     // Deletes the released clips first, then fills the box and draws the
-    // Live Editor page.
+    // current page and the tab strip.
     void draw() override;
+    // The selection rectangle follows press and drag; a double click on the
+    // Live Editor page asks the main frame to open media.
+    void handle_event(t_mouseevent* event) override;
+    // "loadkeystone" path loads a correction file; anything else sets the
+    // value as for any widget.
+    bool receive_osc(const osc::ReceivedMessage& message, const wxString& message_id) override;
+    // Picks the tab at v (0 first, 1 last) and nothing else of a tab switch.
+    void set_value(float v) override;
     // Draws the output picture into the unit square of the current context.
     void draw_output();
     // A release of "New Clip .." opens the "Open Media" dialog; each chosen
     // file becomes a new live clip.
+    // A tab button's release switches to its tab; a receiver's value
+    // triggers a preload place.
     void on_command(t_command command) override;
+
+    // ---- tabs ----
+    const std::vector<tabtype>& get_tabs() const { return tabs; }
+    int get_current_tab() const { return current_tab; }
+    tabtype get_current_tab_kind() const { return tabs[std::size_t(current_tab)]; }
+    bool uses_keystone2() const { return use_keystone2; }
+    // Makes the Live Editor page current without the rest of a tab switch.
+    void show_live_editor_tab();
+    // The full switch: help text, programmable map and clip visibility
+    // follow the new page. An index outside the tabs is ignored.
+    void switch_to_tab(int index);
+
+    // ---- selection rectangle ----
+    // Corners as fractions of the editor's window extents: start x, start y,
+    // end x, end y; -1 while unset.
+    bool has_selection_rect() const;
+    std::array<float, 4> get_selection_rect() const { return selection_rect; }
+    // The same corners in editor units above the tab strip.
+    std::array<float, 4> selection_rect_in_units() const;
+
+    // ---- correction documents ----
+    // The keystone2 editor or the output correction, whichever is active;
+    // false while no correction document is in the program.
+    bool load_correction_file(const wxString& path);
+
+    // ---- parts reached by address ----
+    zvt_wptr<zvt_widget> get_playlist() const override;
+    // The clip of the place at that index (from 0); none past the last.
+    zvt_wptr<zvt_widget> get_preload_clip(int place) const override;
+    // The trigger bank of the Preload page: 15 rows of 5 places.
+    zvt_preloadbank& get_preload_bank() { return *preload_bank; }
+    zvt_wptr<zvt_widget> find_element_by_kind(const wxString& kind, int index) const override;
 
     // ---- live clips ----
     // A new clip on top of the others at (0.7, 1.5), showing the media when
@@ -80,6 +147,8 @@ public:
 
     // The compression view: the thread's tasks whenever they change, its
     // progress per compressed frame, and the user's suspending of a media.
+    // Progress comes from the compression thread; the view takes its row
+    // lock for it, as its drawing does.
     void set_compression_tasks(const zvt_compressthread::task_map& tasks);
     void update_compression_progress(zvt_cached_media* media, int total, int done);
     void toggle_compression_task(zvt_cached_media* media);
@@ -91,10 +160,30 @@ private:
     // Registered, on top, at the new clips' place.
     zvt_wptr<zvt_clip> add_live_clip(zvt_clip* clip);
     void draw_live_clip(zvt_clip& clip);
+    void build_tabs();
+    void draw_current_page();
+    // Scales the page so that it spans width by height units.
+    void apply_page_transform(float width, float height);
+    void draw_tab_strip();
+    void draw_tab_labels();
+    void follow_selection(const t_mouseevent& event);
+    // Sets the named control of the place's preload clip to 0, as a click
+    // on it would.
+    void trigger_place(float place_number, const wxString& control);
+    void show_programmable_map(bool shown);
 
     zvt_compressionprogress compression_progress;
     std::vector<zvt_wptr<zvt_clip>> live_clips;
     std::vector<zvt_wptr<zvt_clip>> released_clips;
     std::recursive_mutex clip_lock;
     int placement_counter = 0;
+    zvt_commandreceiver_delayed add_receiver{receiver_delay_ms};
+    zvt_commandreceiver_delayed swap_receiver{receiver_delay_ms};
+    zvt_commandreceiver_delayed flipflop_receiver{receiver_delay_ms};
+    int current_tab = 0;
+    std::vector<tabtype> tabs;
+    std::vector<std::unique_ptr<zvt_button>> tab_buttons;
+    bool use_keystone2 = false;
+    std::array<float, 4> selection_rect{-1.0f, -1.0f, -1.0f, -1.0f};
+    std::unique_ptr<zvt_preloadbank> preload_bank;
 };

@@ -1,6 +1,7 @@
 #include "composition/zvt_layer.h"
 
 #include "clips/zvt_clip.h"
+#include "composition/zvt_editor.h"
 #include "composition/zvt_track.h"
 #include "composition/zvt_trackmanager.h"
 #include "core/Zentravis_01.h"
@@ -12,6 +13,7 @@
 #include "core/zvt_singleton.h"
 #include "effects/zvt_effectmanager.h"
 #include "media/zvt_cached_media.h"
+#include "media/zvt_globalmediacache.h"
 #include "media/zvt_texturepool.h"
 #include "widgets/t_value_animation.h"
 #include "widgets/zvt_skin.h"
@@ -102,6 +104,7 @@ zvt_layer::zvt_layer() {
 zvt_layer::~zvt_layer() {
     if (zvt_clip* playing = clip.get())
         playing->set_layer_link(zvt_wptr<zvt_layer>(this), false);
+    update_preload_template();
     if (zvt_track* owner = track.get())
         owner->set_transform_set_member(zvt_wptr<zvt_layer>(this), false);
 }
@@ -376,6 +379,17 @@ void zvt_layer::place_pivots(bool x, bool y) {
         pivot_right.transY = py;
         pivot_left.transY = py;
     }
+    update_preload_template();
+}
+
+void zvt_layer::update_preload_template() {
+    zvt_clip* preload = preloadclip.get();
+    zvt_layer* look = preload ? preload->get_template_layer() : nullptr;
+    if (!look || look == this)
+        return;
+    Singleton<zvt_config>::scoped store;
+    if (store->get_bool("/windows/misc/", "layer_affect_preload", false))
+        look->copy_settings_from(*this);
 }
 
 void zvt_layer::on_command(t_command command) {
@@ -649,12 +663,35 @@ bool zvt_layer::receive_osc(const osc::ReceivedMessage& message, const wxString&
     }
     if (arg->IsFloat() || arg->IsInt32())
         return zvt_widget::receive_osc(message, message_id);
-    if (!arg->IsString() || std::string(arg->AsStringUnchecked()) != "preview")
+    if (!arg->IsString())
+        return false;
+    const std::string command = arg->AsStringUnchecked();
+    if (command == "load") {
+        ++arg;
+        load_from_osc(arg == message.ArgumentsEnd() ? nullptr : &*arg);
+        return true;
+    }
+    if (command != "preview")
         return false;
     const zvt_clip* playing = clip.get();
     const zvt_cached_media* media = playing ? playing->get_media() : nullptr;
     send_preview(message, message_id, media ? media->get_tex_s() : 1.0, media ? media->get_tex_t() : 1.0);
     return true;
+}
+
+// The old clip goes whatever follows. A media path gets a clip of its own
+// even when the media does not open (it then shows nothing); anything else
+// leaves the layer empty.
+void zvt_layer::load_from_osc(const osc::ReceivedMessageArgument* source) {
+    set_clip(zvt_wptr<zvt_clip>());
+    {
+        Singleton<zvt_config>::scoped store;
+        repeatmode_button.set_index(unsigned(std::max(0, store->get_int("/windows/misc/", "repeatmode", 0))));
+    }
+    if (!source || !source->IsString() || !global_editor || !global_mediacache)
+        return;
+    zvt_cached_media* media = global_mediacache->open_media(wxString::FromUTF8(source->AsStringUnchecked()));
+    set_clip(global_editor->create_clip(media));
 }
 
 layerstate zvt_layer::get_state() {

@@ -28,6 +28,9 @@
 
 class zvt_clip;
 class zvt_track;
+namespace osc {
+class ReceivedMessageArgument;
+}
 
 class zvt_layer : public zvt_widget,
                   public zvt_previewable,
@@ -106,6 +109,9 @@ public:
     void reset_transform();
     // The placement, modes excepted the chain, from the source layer.
     void copy_settings_from(zvt_layer& source);
+    // With "/windows/misc/" "layer_affect_preload" on, the preload clip that
+    // fired this layer takes its look for the next layers it fires.
+    void update_preload_template();
     // A glide of the opacity from 0 to 1 over "layer_default_fadein" ms,
     // when that is above 100.
     void start_default_fade_in();
@@ -142,8 +148,9 @@ public:
     // The controls' values under the prefix; nothing without a clip.
     void collect_values(const std::string& prefix, std::map<std::string, float>& values) const;
     // No argument sets the layer's value to 0, a number the value;
-    // "preview" answers with the layer's preview. Other strings and
-    // argument types are not handled.
+    // "preview" answers with the layer's preview; "load" and a media path
+    // plays a new clip of that media, "load" with anything else leaves the
+    // layer without clip. Other strings and argument types are not handled.
     bool receive_osc(const osc::ReceivedMessage& message, const wxString& message_id) override;
 
     // ---- undo ----
@@ -181,6 +188,8 @@ private:
         zvt_layerslider zvt_layer::*slider;
     };
     static const t_saved_control* saved_controls();
+    // The argument after "load", or null.
+    void load_from_osc(const osc::ReceivedMessageArgument* source);
 
     void build_controls();
     void draw_picture(const zvt_clip& playing);

@@ -1,12 +1,14 @@
 #include "composition/zvt_track.h"
 
 #include "clips/zvt_clip.h"
+#include "composition/zvt_editor.h"
 #include "composition/zvt_layer.h"
 #include "composition/zvt_layermodes.h"
 #include "composition/zvt_trackmanager.h"
 #include "core/Zentravis_01.h"
 #include "core/zvt_errorreport.h"
 #include "core/zvt_globals.h"
+#include "core/zvt_numbertext.h"
 #include "core/zvt_range.h"
 #include "effects/FramebufferObject.h"
 #include "effects/zvt_offscreenpass.h"
@@ -17,10 +19,12 @@
 #include "widgets/zvt_textcache.h"
 
 #include <osc/OscReceivedElements.h>
+#include <tinyxml.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 
 #include <cmath>
+#include <set>
 #include <utility>
 
 namespace {
@@ -151,6 +155,52 @@ void zvt_track::renumber_layers() {
     for (int slot = 0; slot < slot_count; ++slot)
         if (zvt_layer* layer = layer_slots[std::size_t(slot)].get())
             layer->position_in_stack = slot;
+}
+
+void zvt_track::save_layers_xml(TiXmlElement& element) const {
+    for (const zvt_wptr<zvt_layer>& layer : layer_slots)
+        if (const zvt_layer* held = layer.get())
+            held->save_xml(&element);
+}
+
+void zvt_track::load_xml(const TiXmlElement* element, int context) {
+    if (!element)
+        return;
+    load_clips(*element, context);
+    clear_layers();
+    for (const TiXmlElement* saved = element->FirstChildElement("Layer"); saved;
+         saved = saved->NextSiblingElement("Layer"))
+        load_layer(*saved, context);
+}
+
+void zvt_track::load_clips(const TiXmlElement& element, int context) {
+    if (!global_editor)
+        return;
+    std::set<int> loaded_ids;
+    for (const TiXmlElement* saved = element.FirstChildElement("Clip"); saved;
+         saved = saved->NextSiblingElement("Clip")) {
+        const TiXmlElement* inner = saved->FirstChildElement("InnerWidget");
+        if (!inner)
+            continue;
+        const int id = zvt_numbertext::to_int(inner->Attribute("id")).value_or(0);
+        if (!loaded_ids.insert(id).second)
+            continue;
+        global_editor->create_clip(nullptr)->load_xml(saved, context);
+    }
+}
+
+// The layer reads its position from the element too (none when absent);
+// the slot it landed in is its position from then on, so saving it again
+// writes where it really is.
+void zvt_track::load_layer(const TiXmlElement& saved, int context) {
+    const int slot = zvt_numbertext::to_int(saved.Attribute("positioninstack")).value_or(none);
+    zvt_layer* layer = add_layer(zvt_wptr<zvt_clip>(), slot).get();
+    if (!layer)
+        return;
+    layer->load_xml(&saved, context);
+    if (layer->position_in_stack > 0)
+        layer->start_default_fade_in();
+    layer->position_in_stack = index_of_layer(zvt_wptr<zvt_layer>(layer));
 }
 
 bool zvt_track::queue_layer_removal(const zvt_wptr<zvt_layer>& layer) {

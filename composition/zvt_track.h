@@ -28,6 +28,7 @@
 #include <vector>
 
 class FramebufferObject;
+class TiXmlElement;
 class zvt_clip;
 class zvt_layer;
 class zvt_layerslider;
@@ -111,6 +112,15 @@ public:
     // The track's value at the prefix, each layer's values under prefix +
     // "layer/" + its slot counted from 1 + "/".
     void collect_values(const std::string& prefix, std::map<std::string, float>& values) const;
+    // ---- saved layers ----
+    // A "Clip" and a "Layer" element for each slot holding a layer, in slot
+    // order.
+    void save_layers_xml(TiXmlElement& element) const;
+    // Replaces the layers by those of a "Track" element, each playing a new
+    // clip from the editor (one per saved clip id); layers above slot 0 fade
+    // in and the last one read becomes the active one. The track's own
+    // widget state is not part of the element.
+    void load_xml(const TiXmlElement* element, int context) override;
     // A press makes the track the active one.
     void handle_event(t_mouseevent* event) override;
     // No argument sets 0, a number the value, "preview" answers with the
@@ -152,6 +162,10 @@ private:
     void draw_composition();
     // The removals asked for since the last draw, the latest first.
     void remove_pending_layers();
+    // The element's clips through the editor, each saved id once; a "Clip"
+    // without an "InnerWidget" has no id to be found by and is passed over.
+    static void load_clips(const TiXmlElement& element, int context);
+    void load_layer(const TiXmlElement& saved, int context);
     // Through the track manager, which also tells the OSC side.
     void mark_changed_by_manager();
     void build_fragment_source();

@@ -226,7 +226,7 @@ void zvt_trackmanager::set_value(float v) {
     set_active_track(std::max(index, 0));
 }
 
-void zvt_trackmanager::collect_values(const wxString& prefix, std::map<wxString, float>& values) const {
+void zvt_trackmanager::collect_values(const wxString& prefix, std::map<wxString, float>& values) {
     values[prefix + "trackmanager"] = float(active_track) / float(track_count);
     // Tracks and layers key their values by plain byte strings.
     std::map<std::string, float> track_values;
@@ -236,6 +236,14 @@ void zvt_trackmanager::collect_values(const wxString& prefix, std::map<wxString,
                                   track_values);
     for (const auto& [key, value] : track_values)
         values[wxString::FromUTF8(key)] = value;
+}
+
+void zvt_trackmanager::save_active_track_layers(TiXmlElement& track) {
+    get_active_track()->save_layers_xml(track);
+}
+
+void zvt_trackmanager::load_active_track_xml(const TiXmlElement& track) {
+    get_active_track()->load_xml(&track, frame_time_ms.load());
 }
 
 namespace {

@@ -7,6 +7,7 @@
 // GUI thread only.
 
 #include "composition/zvt_layermodes.h"
+#include "control/zvt_oscstate.h"
 #include "core/zvt_wptr.h"
 #include "widgets/zvt_widget.h"
 #include "widgets/zvt_widgetresolver.h"
@@ -19,7 +20,7 @@ class zvt_clip;
 class zvt_layer;
 class zvt_track;
 
-class zvt_trackmanager : public zvt_widget, public zvt_widgetresolver::t_tracks {
+class zvt_trackmanager : public zvt_widget, public zvt_widgetresolver::t_tracks, public zvt_oscstate {
 public:
     static constexpr int track_count = 3;
 
@@ -93,7 +94,12 @@ public:
     void set_value(float v) override;
     // prefix + "trackmanager": the active index / 3, which selects the same
     // track when sent back.
-    void collect_values(const wxString& prefix, std::map<wxString, float>& values) const;
+    void collect_values(const wxString& prefix, std::map<wxString, float>& values) override;
+    // The active track's layers and their clips into a "Track" element, and
+    // back: the loaded ones replace the active track's layers. Ids saved in
+    // the element name widgets within this frame's load context.
+    void save_active_track_layers(TiXmlElement& track) override;
+    void load_active_track_xml(const TiXmlElement& track) override;
     // "/zvt/track/t/layer/l/" and the help text for a control of a layer,
     // "clip/" and the help text, or "clip/effect/e/param/k", for one of the
     // clip a layer plays; the first layer in track and slot order decides.

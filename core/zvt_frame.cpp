@@ -1,5 +1,6 @@
 #include "core/zvt_frame.h"
 
+#include "composition/zvt_editor.h"
 #include "composition/zvt_set.h"
 #include "control/zvt_iodmx.h"
 #include "control/zvt_iokeyboard.h"
@@ -16,6 +17,7 @@
 #include "core/zvt_singleton.h"
 #include "core/zvt_slaveframe.h"
 #include "effects/zvt_effectmanager.h"
+#include "media/zvt_globalmediacache.h"
 #include "playlists/zvt_dialogshowfile.h"
 #include "widgets/zvt_undochain.h"
 
@@ -45,7 +47,7 @@ struct menu_definition {
 const std::vector<menu_definition>& menu_bar_layout() {
     static const std::vector<menu_definition> layout = {
         {"&File",
-         {{zvtFrame::id_open_movie, "Open M&ovie\tCTRL+O", false},
+         {{zvtFrame::id_open_movie, "Open M&ovie\tCTRL+O", true},
           {0, "", true},
           {zvtFrame::id_undo, "Undo\tCTRL+Z", true},
           {zvtFrame::id_redo, "Redo\tCTRL+SHIFT+Z", true},
@@ -241,6 +243,14 @@ void zvtFrame::OnRedo(wxCommandEvent&) {
     undochain_redo();
 }
 
+// The chosen files become live clips, so their page is shown.
+void zvtFrame::OnOpenMovie(wxCommandEvent&) {
+    if (global_mediacache)
+        global_mediacache->open_media_dialog(true);
+    if (global_editor)
+        global_editor->show_live_editor_tab();
+}
+
 void zvtFrame::OnSaveSet(wxCommandEvent&) {
     if (global_set)
         global_set->save(true);
@@ -295,6 +305,7 @@ wxBEGIN_EVENT_TABLE(zvtFrame, wxFrame)
     EVT_MENU(zvtFrame::id_rescan_effects, zvtFrame::OnRescanEffects)
     EVT_MENU(zvtFrame::id_undo, zvtFrame::OnUndo)
     EVT_MENU(zvtFrame::id_redo, zvtFrame::OnRedo)
+    EVT_MENU(zvtFrame::id_open_movie, zvtFrame::OnOpenMovie)
     EVT_MENU(zvtFrame::id_save_set, zvtFrame::OnSaveSet)
     EVT_MENU(zvtFrame::id_save_set_as, zvtFrame::OnSaveSetAs)
     EVT_MENU(zvtFrame::id_new_set, zvtFrame::OnNewSet)

@@ -71,6 +71,7 @@ public:
     void OnRescanEffects(wxCommandEvent& event);
     void OnUndo(wxCommandEvent& event);
     void OnRedo(wxCommandEvent& event);
+    void OnOpenMovie(wxCommandEvent& event);
     void OnSaveSet(wxCommandEvent& event);
     void OnSaveSetAs(wxCommandEvent& event);
     void OnNewSet(wxCommandEvent& event);

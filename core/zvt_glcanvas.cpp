@@ -223,7 +223,8 @@ void zvtGLCanvas::create_long_lived_objects() {
     global_render = create_toplevel<zvt_render>();
     global_editor = create_toplevel<zvt_editor>();
     global_linksunten = create_toplevel<zvt_linksunten>();
-    global_osc = new zvt_osc(this);
+    // The track manager outlives the OSC side, which is deleted first.
+    global_osc = new zvt_osc(this, global_trackmanager);
     global_skin = new zvt_skin;
     global_iodmx = new zvt_iodmx;
     global_iomidi = new zvt_iomidi(&clock);

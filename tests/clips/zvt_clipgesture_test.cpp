@@ -306,6 +306,7 @@ TEST_F(clipdraw_test, TheCanvasMouseFindsTheLayerManagerBeneathTheDraggedClip) {
     layermanager->set_bbox(8.5f, 0.0f, 15.0f, 8.0f);
     registry.get().add_toplevel(zvt_wptr<zvt_widget>(layermanager.get()));
     registry.get().add_toplevel(zvt_wptr<zvt_widget>(editor.get()));
+    editor->show_live_editor_tab();
     zvt_clip& clip = live_clip(picture(0, 120, 0));
     const auto paint = [] {
         clear_hit_extents();

@@ -87,6 +87,21 @@ TEST_F(preloadclip_test, AddFiresCopiesWithTheTemplatesLookAndFadesInAboveTheBot
     }
 }
 
+TEST_F(preloadclip_test, AFiredLayersLookGoesBackToTheTemplateOnlyWhenSetTo) {
+    for (const bool affect : {false, true}) {
+        SCOPED_TRACE(affect);
+        manager->clear_active_track();
+        store->set_bool("/windows/misc/", "layer_affect_preload", affect);
+        preload->template_layer.translationx_slider.set_value(0.5f);
+        send(preload->add_trigger, 0.0f);
+        ASSERT_EQ(layers(), 1u);
+        zvt_layer& fired = *active_track().get_layer(0).get();
+        fired.translationx_slider.set_value(0.8f);
+        fired.place_pivots(true, false);
+        EXPECT_FLOAT_EQ(preload->template_layer.translationx_slider.get_value(), affect ? 0.8f : 0.5f);
+    }
+}
+
 TEST_F(preloadclip_test, TheGateHoldsOneLayerWhilePressed) {
     send(preload->gate_trigger, 1.0f);
     send(preload->gate_trigger, 1.0f);

@@ -1,15 +1,21 @@
 // The editor's live clips: creating, duplicating, raising and releasing
 // them, deletion at the next draw, the parking places of minimized clips,
-// and the Live Editor page with its "New Clip .." button.
+// and the Live Editor page with its "New Clip .." button. Then its tabs,
+// remote control, trigger receivers and selection rectangle.
 #include "composition/zvt_editor.h"
 
+#include "control/zvt_programmablemap.h"
 #include "media/zvt_cached_media.h"
 
 #include "zvt_logcapture.h"
+#include "zvt_oscmessage.h"
 #include "zvt_scriptedanswerer.h"
 #include "zvt_tracktest.h"
 
 #include <wx/filename.h>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -115,6 +121,32 @@ TEST_F(editor_test, TheEditorsEndDeletesItsClipsUnderTheLayersThatPlayThem) {
     EXPECT_EQ(layer.get(), nullptr);
 }
 
+// The order of an orderly exit: the registry deletes the editor before the
+// track manager.
+TEST_F(editor_test, TheTracksEndQuietlyAfterTheEditorTookTheirLiveClips) {
+    const zvt_wptr<zvt_clip> clip = editor->create_clip(colour(0, 255, 0));
+    const zvt_wptr<zvt_layer> layer = manager->add_layer_to_track(2, clip, 1);
+    ASSERT_TRUE(layer.get());
+    EXPECT_NO_THROW(editor.reset());
+    EXPECT_EQ(layer->get_clip().get(), nullptr);
+    global_trackmanager = nullptr;
+    EXPECT_NO_THROW(manager.reset());
+    EXPECT_EQ(layer.get(), nullptr);
+}
+
+TEST_F(editor_test, TheEditorsEndWritesItsTriggerBankAndTheNextEditorReadsItBack) {
+    ASSERT_EQ(editor->get_preload_bank().place_count(), 75u);
+    zvt_cached_media* picture = colour(0, 0, 255);
+    editor->get_preload_bank().place(74).clip.set_media(picture);
+    EXPECT_EQ(editor->get_preload_clip(74).get(), &editor->get_preload_bank().place(74).clip);
+    EXPECT_EQ(editor->get_preload_clip(75).get(), nullptr);
+    editor.reset();
+    EXPECT_TRUE(wxFileExists(zvt_preloadbank::default_path()));
+    editor = std::make_unique<zvt_editor>();
+    EXPECT_EQ(editor->get_preload_bank().place(74).clip.get_media(), picture);
+    EXPECT_EQ(editor->get_preload_bank().place(0).clip.get_media(), nullptr);
+}
+
 TEST_F(editor_test, ClipsWithoutALayerParkInAStaggeredGridOfFifteen) {
     std::vector<std::pair<double, double>> places;
     for (int i = 0; i < 16; ++i)
@@ -156,6 +188,7 @@ TEST_F(editor_test, ThePageRendersOnlyTheClipsNoLayerPlays) {
     const zvt_wptr<zvt_clip> unplayed = editor->create_clip(red);
     const zvt_wptr<zvt_clip> played = editor->create_clip(red);
     ASSERT_TRUE(manager->add_layer_for_clip(played, zvt_track::none).get());
+    editor->show_live_editor_tab();
     ++frame_counter;
     editor->draw();
     EXPECT_EQ(texel(GLuint(unplayed->get_output_texture()), 2, 2).r, 255);
@@ -173,6 +206,7 @@ TEST_F(editor_test, AnEntryWhoseClipWentIsDroppedByTheNextDraw) {
     const zvt_wptr<zvt_clip> kept = editor->create_clip(nullptr);
     delete editor->create_clip(nullptr).get();
     ASSERT_EQ(live_count(), 2u);
+    editor->show_live_editor_tab();
     editor->draw();
     EXPECT_EQ(editor->get_live_clips(), std::vector<zvt_wptr<zvt_clip>>{kept});
 }
@@ -194,6 +228,198 @@ TEST_F(editor_test, NewClipOpensEveryChosenFileAsALiveClip) {
     answers.cancel_file();
     editor->new_clip_button.set_value(0.0f);
     EXPECT_EQ(live_count(), 1u);
+}
+
+// ---- tabs ----
+
+using tabs_t = std::vector<zvt_editor::tabtype>;
+
+t_command release_of(int command_id) {
+    return t_command{float(command_id), 0.0f, 0.0f, float(int(zvt_mousekind::release))};
+}
+
+TEST_F(editor_test, TheThirdTabFollowsTheKeystone2Setting) {
+    EXPECT_EQ(editor->get_tabs(),
+              (tabs_t{zvt_editor::preload_tab, zvt_editor::playlist_tab, zvt_editor::keystone2_tab,
+                      zvt_editor::live_editor_tab, zvt_editor::capture_tab}))
+        << "the setting is absent";
+    EXPECT_TRUE(editor->uses_keystone2());
+    EXPECT_EQ(editor->get_current_tab_kind(), zvt_editor::preload_tab);
+
+    store->set_bool("/windows/keystone2/", "use_keystone2", false);
+    zvt_editor plain;
+    EXPECT_EQ(plain.get_tabs()[2], zvt_editor::keystone_tab);
+    EXPECT_FALSE(plain.uses_keystone2());
+}
+
+TEST_F(editor_test, AValuePicksATabAndNothingElse) {
+    const zvt_wptr<zvt_clip> clip = editor->create_clip(nullptr);
+    const wxString help = editor->get_helptext();
+    struct row {
+        float value;
+        int tab;
+    };
+    for (const row r : {row{0.5f, 2}, row{-0.3f, 0}, row{7.0f, 4}, row{0.24f, 0}, row{0.26f, 1}}) {
+        SCOPED_TRACE(r.value);
+        editor->set_value(r.value);
+        EXPECT_EQ(editor->get_current_tab(), r.tab);
+        EXPECT_EQ(editor->get_helptext(), help);
+        EXPECT_TRUE(clip->is_visible());
+    }
+}
+
+TEST_F(editor_test, ATabButtonSwitchesPageHelpMapAndClipVisibility) {
+    zvt_programmablemap map;
+    global_programmablemap = &map;
+    const zvt_wptr<zvt_clip> clip = editor->create_clip(nullptr);
+
+    editor->on_command(release_of(zvt_editor::first_tab_command + 3));
+    EXPECT_EQ(editor->get_current_tab_kind(), zvt_editor::live_editor_tab);
+    EXPECT_EQ(editor->get_helptext(), "editor - doubleclick to open file dialog");
+    EXPECT_TRUE(clip->is_visible());
+    EXPECT_FALSE(map.is_shown());
+
+    editor->on_command(release_of(zvt_editor::first_tab_command));
+    EXPECT_EQ(editor->get_current_tab_kind(), zvt_editor::preload_tab);
+    EXPECT_EQ(editor->get_helptext(), "preloads - doubleclick preloads to configure");
+    EXPECT_FALSE(clip->is_visible());
+    EXPECT_TRUE(map.is_shown());
+
+    editor->on_command(release_of(zvt_editor::first_tab_command + 4));
+    EXPECT_EQ(editor->get_helptext(), "capture - lock capturing at the capture progress bars");
+    EXPECT_FALSE(map.is_shown()) << "leaving the Preload page hides the map";
+
+    // No such tab, and a press: nothing changes.
+    editor->on_command(release_of(zvt_editor::first_tab_command + 5));
+    editor->on_command(t_command{float(zvt_editor::first_tab_command + 1), 0.0f, 0.0f, 0.0f});
+    EXPECT_EQ(editor->get_current_tab_kind(), zvt_editor::capture_tab);
+
+    // Only the index moves: the Capture page's help and hidden clips stay.
+    editor->show_live_editor_tab();
+    EXPECT_EQ(editor->get_current_tab_kind(), zvt_editor::live_editor_tab);
+    EXPECT_EQ(editor->get_helptext(), "capture - lock capturing at the capture progress bars");
+    EXPECT_FALSE(clip->is_visible());
+    global_programmablemap = nullptr;
+}
+
+TEST_F(editor_test, RemoteControlPicksTabsAndTakesLoadkeystone) {
+    const zvt_oscmessage bare("/zvt/editor", [](osc::OutboundPacketStream&) {});
+    EXPECT_TRUE(editor->receive_osc(bare.received(), ""));
+    EXPECT_EQ(editor->get_current_tab_kind(), zvt_editor::capture_tab);
+
+    const zvt_oscmessage half("/zvt/editor", [](osc::OutboundPacketStream& s) { s << 0.5f; });
+    EXPECT_TRUE(editor->receive_osc(half.received(), ""));
+    EXPECT_EQ(editor->get_current_tab(), 2);
+
+    const zvt_oscmessage tagged("/zvt/editor", [](osc::OutboundPacketStream& s) {
+        s << "MSGID7"
+          << "loadkeystone"
+          << "/no/such/file.zvtkey";
+    });
+    EXPECT_TRUE(editor->receive_osc(tagged.received(), "MSGID7"));
+    EXPECT_EQ(editor->get_current_tab(), 2) << "a correction file is no tab value";
+
+    // The OSC dispatch catches the argument error of a missing path.
+    const zvt_oscmessage pathless("/zvt/editor", [](osc::OutboundPacketStream& s) { s << "loadkeystone"; });
+    EXPECT_ANY_THROW(editor->receive_osc(pathless.received(), ""));
+}
+
+TEST_F(editor_test, TriggerReceiversWaitHalfASecondForTheLastValue) {
+    for (const char* name : {"add", "swap", "flipflop"})
+        EXPECT_NE(dynamic_cast<zvt_commandreceiver_delayed*>(editor->find_child(name).get()), nullptr)
+            << name;
+    zvt_widget& add = *editor->find_child("add").get();
+    frame_time_ms = 1000;
+    add.set_value(4.0f);
+    frame_time_ms = 1400;
+    add.tick();
+    EXPECT_FLOAT_EQ(add.get_value(), 0.0f);
+    frame_time_ms = 1600;
+    add.tick();
+    // Its own value is held to 0..1; the command carries the 4 as it came.
+    EXPECT_FLOAT_EQ(add.get_value(), 1.0f);
+    // The bank holds no place yet: a place number is no error, whatever it is.
+    EXPECT_EQ(error_count(), 0);
+}
+
+TEST_F(editor_test, TheSelectionFollowsPressAndDragAndEndsOnAMove) {
+    t_mouseevent event;
+    event.extents.x1 = 100.0f;
+    event.extents.y1 = 50.0f;
+    event.extents.x2 = 300.0f;
+    event.extents.y2 = 250.0f;
+    EXPECT_FALSE(editor->has_selection_rect());
+
+    event.kind = zvt_mousekind::press;
+    event.button = zvt_mousebutton::left;
+    event.x = 150;
+    event.y = 100;
+    editor->handle_event(&event);
+    event.kind = zvt_mousekind::drag;
+    event.button = zvt_mousebutton::none;
+    event.x = 60;
+    event.y = 20;
+    editor->handle_event(&event);
+    ASSERT_TRUE(editor->has_selection_rect());
+    const std::array<float, 4> rect = editor->get_selection_rect();
+    EXPECT_FLOAT_EQ(rect[0], 0.25f);
+    EXPECT_FLOAT_EQ(rect[1], 0.25f);
+    EXPECT_FLOAT_EQ(rect[2], 0.0f) << "left of the editor is its edge";
+    EXPECT_FLOAT_EQ(rect[3], -0.15f) << "below it is not clamped";
+
+    // Box 0, 0.5 .. 8.5, 10 with no strip below: 9.5 units high.
+    const std::array<float, 4> units = editor->selection_rect_in_units();
+    EXPECT_FLOAT_EQ(units[0], 8.5f * 0.25f);
+    EXPECT_FLOAT_EQ(units[1], 9.5f * 0.25f);
+    EXPECT_FLOAT_EQ(units[2], 0.0f);
+    EXPECT_FLOAT_EQ(units[3], 9.5f * -0.15f);
+
+    event.kind = zvt_mousekind::move;
+    editor->handle_event(&event);
+    EXPECT_FALSE(editor->has_selection_rect());
+}
+
+TEST_F(editor_test, EveryPageAndTheTabStripDraw) {
+    editor->create_clip(nullptr);
+    for (float v : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}) {
+        editor->set_value(v);
+        ++frame_counter;
+        editor->draw();
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_EQ(error_count(), 0);
+}
+
+// The compression thread reports while the GUI thread redraws the Capture
+// page and hands over new task lists; the view's rows stay whole.
+TEST_F(editor_test, CompressionReportsFromAnotherThreadMeetTheCapturePage) {
+    zvt_cached_media* first = colour(10, 20, 30);
+    zvt_cached_media* second = colour(40, 50, 60);
+    zvt_compressthread::task_map tasks;
+    tasks[first];
+    tasks[second];
+    editor->set_compression_tasks(tasks);
+    editor->set_value(1.0f);
+    ASSERT_EQ(editor->get_current_tab_kind(), zvt_editor::capture_tab);
+    std::atomic<bool> stop{false};
+    std::thread reporter([&] {
+        for (int i = 0; !stop; ++i)
+            editor->update_compression_progress(i % 2 != 0 ? first : second, 100, i % 100);
+    });
+    for (int i = 0; i < 40; ++i) {
+        editor->set_compression_tasks(tasks);
+        ++frame_counter;
+        editor->draw();
+    }
+    stop = true;
+    reporter.join();
+    editor->update_compression_progress(first, 100, 100);
+    const std::vector<zvt_compressionprogress::row_texts> rows = editor->get_compression_progress().texts();
+    ASSERT_EQ(rows.size(), 2u);
+    const auto done =
+        std::find_if(rows.begin(), rows.end(), [](const auto& r) { return r.progress == " 100/100"; });
+    ASSERT_NE(done, rows.end());
+    EXPECT_EQ(done->status, "Done");
 }
 
 } // namespace

@@ -110,3 +110,26 @@ zvt_rgba zvt_tracktest::track_pixel(zvt_track& t, float u, float v) {
     zvtApp::query_outwin_size(ow, oh);
     return texel(t.get_texture(), int(u * float(ow)), int(v * float(oh)));
 }
+
+void zvt_editortracktest::SetUp() {
+    zvt_tracktest::SetUp();
+    if (HasFatalFailure())
+        return;
+    editor = std::make_unique<zvt_editor>();
+    global_editor = editor.get();
+    store->set_int("/windows/misc/", "layer_default_fadein", 1000);
+    frame_time_ms = 5000;
+}
+
+void zvt_editortracktest::TearDown() {
+    global_trackmanager = nullptr;
+    manager.reset();
+    global_editor = nullptr;
+    editor.reset();
+    zvt_tracktest::TearDown();
+}
+
+zvt_clip& zvt_editortracktest::live_picture_clip() {
+    zvt_cached_media* media = global_mediacache->open_media(picture_file(200, 0, 0, 0, 0, 200));
+    return *editor->create_clip(media).get();
+}

@@ -6,6 +6,7 @@
 // pictures the tests make.
 
 #include "clips/zvt_clip.h"
+#include "composition/zvt_editor.h"
 #include "composition/zvt_layer.h"
 #include "composition/zvt_track.h"
 #include "composition/zvt_trackmanager.h"
@@ -60,4 +61,16 @@ protected:
     std::vector<std::unique_ptr<zvt_clip>> clips;
     std::unique_ptr<zvt_trackmanager> manager;
     int picture_count = 0;
+};
+
+// With an editor as global_editor, which makes the clips that layers load.
+class zvt_editortracktest : public zvt_tracktest {
+protected:
+    void SetUp() override;
+    // The layers let their clips go to the editor before it goes.
+    void TearDown() override;
+    // A live clip of the editor playing a picture.
+    zvt_clip& live_picture_clip();
+
+    std::unique_ptr<zvt_editor> editor;
 };

@@ -113,16 +113,27 @@ TEST_F(outputwindow_test, ASquareRenderPictureIsShownWholeBetweenBars) {
     int r = -1;
     int g = -1;
     int b = -1;
-    // 512 x 512 in 160 x 120: the picture spans the middle 120 x 120.
-    ASSERT_TRUE(zvt_testenv::wait_until([&] {
+    // 512 x 512 in 160 x 120: the picture spans the middle 120 x 120. The
+    // window reaches the screen in pieces on a loaded machine, so all three
+    // places are waited for together.
+    std::string seen;
+    const bool shown = zvt_testenv::wait_until([&] {
         wxTheApp->Yield(true);
-        return screen_colour(*frame->get_canvas(), 0.5f, 0.5f, r, g, b) && std::abs(r - 250) <= 3;
-    })) << r
-        << " " << g << " " << b;
-    ASSERT_TRUE(screen_colour(*frame->get_canvas(), 0.05f, 0.5f, r, g, b));
-    EXPECT_TRUE(r == 0 && g == 0 && b == 0) << "the bar: " << r << " " << g << " " << b;
-    ASSERT_TRUE(screen_colour(*frame->get_canvas(), 0.86f, 0.5f, r, g, b));
-    EXPECT_TRUE(r < 5 && std::abs(g - 250) <= 3) << "the picture's right edge: " << r << " " << g << " " << b;
+        seen.clear();
+        bool all = true;
+        for (const auto& [x, expected] :
+             {std::pair{0.5f, "the middle"}, {0.05f, "the bar"}, {0.86f, "the right edge"}}) {
+            const bool read = screen_colour(*frame->get_canvas(), x, 0.5f, r, g, b);
+            seen += std::string(expected) + ": " + std::to_string(r) + " " + std::to_string(g) + " " +
+                    std::to_string(b) + "; ";
+            const bool right = x == 0.5f    ? std::abs(r - 250) <= 3
+                               : x == 0.05f ? r == 0 && g == 0 && b == 0
+                                            : r < 5 && std::abs(g - 250) <= 3;
+            all = all && read && right;
+        }
+        return all;
+    });
+    EXPECT_TRUE(shown) << seen;
 }
 
 } // namespace

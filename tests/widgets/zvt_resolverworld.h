@@ -206,7 +206,7 @@ public:
     zvt_fakeparts points;
 };
 
-class zvt_fakeeditor : public zvt_editor, public zvt_widgetresolver::t_editor_parts {
+class zvt_fakeeditor : public zvt_editor {
 public:
     static constexpr int place_count = 75;
 

@@ -339,8 +339,11 @@ TEST(zvt_resolver_bare, ObjectsWithoutPartsNameNothingBelowThemselves) {
     const zvt_widget* fixture = resolver->resolve("/zvt/fixture/1/opacity").get();
     ASSERT_NE(fixture, nullptr);
     EXPECT_EQ(fixture->get_parent().get(), resolver->resolve("/zvt/track/1/layer/1").get());
-    for (const char* address : {"/zvt/render/effect/1/param/1", "/zvt/playlist/play",
-                                "/zvt/preload/1/trigger", "/zvt/keystone/element/1/pivot/col/1/row/1"})
+    // The editor's trigger bank offers its places' clips.
+    EXPECT_EQ(resolver->resolve("/zvt/preload/1/trigger").get(),
+              &editor.get_preload_bank().place(0).clip.gate_trigger);
+    for (const char* address :
+         {"/zvt/render/effect/1/param/1", "/zvt/playlist/play", "/zvt/keystone/element/1/pivot/col/1/row/1"})
         EXPECT_EQ(resolver->resolve(address).get(), nullptr) << address;
 
     global_trackmanager = saved_tracks;

@@ -1,0 +1,250 @@
+#include "clips/zvt_preloadbank.h"
+
+#include "core/glcontextfence.h"
+#include "core/glmatrixfence.h"
+#include "core/glscissorfence.h"
+#include "core/zvt_errorreport.h"
+#include "core/zvt_globals.h"
+#include "core/zvt_questions.h"
+#include "core/zvt_xmlfile.h"
+#include "platform/zvt_bundle.h"
+
+#include <GL/gl.h>
+#include <tinyxml.h>
+#include <wx/filedlg.h>
+#include <wx/filefn.h>
+#include <wx/intl.h>
+
+#include <exception>
+
+namespace {
+
+constexpr const char* root_name = "zentravis_preload_file";
+constexpr int file_version = 1735;
+
+wxString preload_folder() {
+    return zvt_bundle::resources_dir() + "preload/";
+}
+
+} // namespace
+
+zvt_preloadbank::zvt_preloadbank(int rows_, int columns_)
+    : zvt_filesaveable("preloadbank", "*.zvtpreload", _("Please Select a Triggerbank File")), rows(rows_),
+      columns(columns_) {
+    for (int number = 1; number <= rows * columns; ++number) {
+        auto place = std::make_unique<zvt_preloadplace>(number);
+        const t_widget_extents& clip_box = place->clip.get_bbox();
+        const float w = clip_box.x2 - clip_box.x1;
+        const float h = clip_box.y2 - clip_box.y1;
+        place->drop_button.set_rect(0.0f, 0.0f, w, h);
+        places.push_back(std::move(place));
+    }
+    scrollbar.set_value(1.0f);
+    // A first run has no default bank yet.
+    if (wxFileExists(default_path()))
+        load_file(default_path());
+}
+
+zvt_preloadbank::~zvt_preloadbank() = default;
+
+wxString zvt_preloadbank::default_path() {
+    return preload_folder() + "default.zvtpreload";
+}
+
+bool zvt_preloadbank::load_file(const wxString& path) {
+    try {
+        const glcontextfence context;
+        TiXmlDocument document;
+        wxString error;
+        if (!zvt_xmlfile::load(path, document, error)) {
+            report_error("Could not load preload " + path + ": " + error);
+            return false;
+        }
+        const TiXmlElement* root = document.RootElement();
+        if (!root || root->ValueStr() != root_name) {
+            report_error("Could not load preload " + path + ": the root is not \"" + root_name + "\"");
+            return false;
+        }
+        clear_places();
+        load_descriptions(*root);
+        return true;
+    } catch (const std::exception& failure) {
+        report_error(wxString("Could not load preload ") + path + ": " + failure.what());
+        return false;
+    }
+}
+
+void zvt_preloadbank::load_descriptions(const TiXmlElement& root) {
+    // A description without "place" goes where the one before it went.
+    int index = 0;
+    const int context = frame_time_ms.load();
+    for (const TiXmlElement* description = root.FirstChildElement("clipdescription"); description;
+         description = description->NextSiblingElement("clipdescription")) {
+        description->QueryIntAttribute("place", &index);
+        if (index < 0 || index >= int(places.size()))
+            continue;
+        places[std::size_t(index)]->clip.load_description(*description, context);
+    }
+}
+
+bool zvt_preloadbank::save_file(const wxString& path) {
+    try {
+        TiXmlDocument document;
+        auto* root = new TiXmlElement(root_name);
+        root->SetAttribute("version", file_version);
+        for (std::size_t index = 0; index < places.size(); ++index) {
+            const zvt_preloadclip& clip = places[index]->clip;
+            if (!clip.get_media())
+                continue;
+            auto* description = new TiXmlElement("clipdescription");
+            description->SetAttribute("place", int(index));
+            clip.save_description(description);
+            root->LinkEndChild(description);
+        }
+        document.LinkEndChild(root);
+        wxString error;
+        if (zvt_xmlfile::save(path, document, error))
+            return true;
+        report_error("Could not save preload " + path + ": " + error);
+    } catch (const std::exception& failure) {
+        report_error(wxString("Could not save preload ") + path + ": " + failure.what());
+    }
+    return false;
+}
+
+void zvt_preloadbank::clear_places() {
+    for (const auto& place : places)
+        place->clip.set_media(nullptr);
+}
+
+void zvt_preloadbank::open_media_files() {
+    zvt_questions::file_request files;
+    files.message = _("Open Media");
+    files.wildcard = _("Any media file |*.*");
+    files.style = wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE;
+    const zvt_questions::file_answer chosen = zvt_questions::choose_file(files);
+    if (!chosen.chosen || chosen.paths.empty())
+        return;
+    zvt_questions::number_request start;
+    start.message = _("Loading the selected files starting at the preload place with the number:");
+    start.prompt = _("Start loading at preload place:");
+    start.caption = _("Start place:");
+    start.value = 1;
+    start.min = 1;
+    start.max = long(places.size());
+    const std::optional<long> number = zvt_questions::enter_number(start);
+    if (!number || *number < 1)
+        return;
+    std::size_t index = std::size_t(*number - 1);
+    for (const wxString& path : chosen.paths) {
+        if (index >= places.size())
+            break;
+        places[index++]->clip.open_media_file(path);
+    }
+}
+
+void zvt_preloadbank::save_default_and_clear() {
+    wxFileName folder = wxFileName::DirName(preload_folder());
+    folder.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    if (!folder.DirExists() && !folder.Mkdir(0755, wxPATH_MKDIR_FULL))
+        report_error("Could not save preload: cannot make the folder " + folder.GetPath());
+    save_file(default_path());
+    while (!places.empty())
+        places.pop_back();
+}
+
+bool zvt_preloadbank::save_to_file(wxFileName file) {
+    return save_file(file.GetFullPath());
+}
+
+bool zvt_preloadbank::load_from_file(wxFileName file) {
+    return load_file(file.GetFullPath());
+}
+
+void zvt_preloadbank::draw() {
+    const glmatrixfence bank;
+    glTranslatef(0.0f, 0.0f, 0.01f);
+    glColor4f(0.1f, 0.1f, 0.1f, 1.0f);
+    zvt_widget::draw();
+    if (int(places.size()) < columns)
+        return;
+    t_widget_extents window;
+    get_window_extents(window);
+    const float pixels_wide = window.x2 - window.x1;
+    const float aspect = pixels_wide > 0.0f ? (window.y2 - window.y1) / pixels_wide : 1.0f;
+    const t_widget_extents& box = get_bbox();
+    float scrollbar_width = 0.0f;
+    if (columns < rows && columns > 1) {
+        scrollbar_width = 0.04f;
+        scrollbar.set_rect(0.0f, 0.0f, scrollbar_width, box.y2 - box.y1 - 0.04f);
+    } else {
+        scrollbar.set_rect(0.0f, 0.0f, 0.0f, 0.0f);
+    }
+    draw_grid(aspect, scrollbar_width);
+    bool any_open = false;
+    for (const auto& place : places)
+        any_open = any_open || place->is_open();
+    if (!any_open) {
+        glTranslatef(0.0f, 0.0f, 1.0f);
+        glTranslatef(box.x2 - box.x1 - scrollbar_width - 0.02f, 0.02f, 0.0f);
+        glColor4f(0.25f, 0.25f, 0.25f, 1.0f);
+        scrollbar.draw();
+        return;
+    }
+    draw_open_places(aspect);
+}
+
+void zvt_preloadbank::draw_grid(float aspect, float scrollbar_width) {
+    const glmatrixfence grid;
+    const glscissorfence scissor;
+    set_scissor();
+    const t_widget_extents& box = get_bbox();
+    const zvt_preloadplace& first = *places.front();
+    const float margin = first.get_hmargin();
+    const float column_pitch = first.get_width() + margin;
+    const float row_pitch = first.is_animated() ? 0.0f : first.get_height() + first.get_vmargin();
+    const float grid_width = float(columns) * column_pitch + 2.0f * margin;
+    const float scrolled = scrollbar.get_value();
+    glTranslatef(0.0f, box.y2 - box.y1, 0.0f);
+    glScalef((box.x2 - box.x1 - scrollbar_width) / grid_width, (box.y2 - box.y1) / grid_width / aspect, 1.0f);
+    glTranslatef(margin, 0.0f, 0.0f);
+    glTranslatef(0.0f, (1.0f - scrolled) * float(rows - columns) * row_pitch - row_pitch, 0.01f);
+    int cell = 1;
+    for (const auto& place : places) {
+        if (place->is_open())
+            continue;
+        {
+            const glmatrixfence own;
+            glColor4f(0.15f, 0.15f, 0.15f, 1.0f);
+            place->draw();
+        }
+        if (columns == 1) {
+            glTranslatef(0.0f, -(place->get_height() + place->get_vmargin()), 0.0f);
+        } else {
+            glTranslatef(column_pitch, 0.0f, 0.0f);
+            if (cell % columns == 0)
+                glTranslatef(-float(columns) * column_pitch, -row_pitch, 0.0f);
+        }
+        ++cell;
+    }
+}
+
+void zvt_preloadbank::draw_open_places(float aspect) {
+    glTranslatef(0.0f, 0.0f, 0.1f);
+    veil.set_rect(0.01f, 0.01f, 0.99f, 0.99f);
+    glColor4f(0.2f, 0.2f, 0.2f, 0.9f);
+    veil.draw_with_frame();
+    const t_widget_extents& box = get_bbox();
+    glTranslatef(0.0f, box.y2 - box.y1, 0.0f);
+    glScalef(0.11f, 0.11f / aspect, 1.0f);
+    glTranslatef(0.5f, 0.5f, 0.0f);
+    for (const auto& place : places) {
+        if (!place->is_open())
+            continue;
+        glTranslatef(0.0f, 0.0f, 0.1f);
+        const glmatrixfence own;
+        const t_widget_extents& clip_box = place->clip.get_bbox();
+        glTranslatef(0.0f, -1.5f * (clip_box.y2 - clip_box.y1), 0.0f);
+        place->draw();
+    }
+}

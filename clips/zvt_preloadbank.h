@@ -1,0 +1,72 @@
+#pragma once
+// The trigger bank: a scrolling grid of numbered preload places, each with
+// its preload clip, and the document of the "*.zvtpreload" files. It loads
+// Resources/preload/default.zvtpreload when built, so a bank starts where
+// the last run left it.
+//
+// Ownership: one owner (the editor's Preload tab) builds it with 15 rows of
+// 5 places and holds it for its whole life. Before letting it go, that owner
+// calls save_default_and_clear, which writes the default file and deletes
+// the places while the tracks their fired copies play on still exist; the
+// bank's destructor writes nothing. GUI thread only.
+
+#include "clips/zvt_preloadplace.h"
+#include "core/zvt_filesaveable.h"
+#include "widgets/zvt_button.h"
+#include "widgets/zvt_scrollbar.h"
+
+#include <memory>
+#include <vector>
+
+class zvt_preloadbank : public zvt_widget, public zvt_filesaveable {
+public:
+    // Places numbered 1 to rows x columns, row by row; then the default file.
+    zvt_preloadbank(int rows, int columns);
+    ~zvt_preloadbank() override;
+
+    zvt_wtype get_type() const override { return WT_PRELOADBANK; }
+    // The places and their clips take their own events.
+    void handle_event(t_mouseevent*) override {}
+    // The grid of closed places, the scroll bar, and any open place over a
+    // veil.
+    void draw() override;
+    void on_command(t_command) override {}
+
+    // Reads the whole file first: a file that cannot be read or is no
+    // preload file is reported and leaves every place as it was (false).
+    // Otherwise every place is emptied and the listed ones are filled.
+    bool load_file(const wxString& path);
+    // Every place with a medium, by its index; a failed write is reported.
+    bool save_file(const wxString& path);
+    // Fired copies keep playing.
+    void clear_places();
+    // "Open Media", then the start place; the chosen files fill consecutive
+    // places and those past the last place are dropped.
+    void open_media_files();
+    // Writes the default file (making its folder) and deletes every place.
+    void save_default_and_clear();
+
+    // Resources/preload/default.zvtpreload.
+    static wxString default_path();
+
+    std::size_t place_count() const { return places.size(); }
+    // Index from 0; the place number is index + 1.
+    zvt_preloadplace& place(std::size_t index) { return *places.at(index); }
+
+    zvt_button veil;
+    zvt_scrollbar scrollbar;
+
+protected:
+    bool save_to_file(wxFileName file) override;
+    bool load_from_file(wxFileName file) override;
+
+private:
+    // Fills the places from a parsed preload document.
+    void load_descriptions(const TiXmlElement& root);
+    void draw_grid(float aspect, float scrollbar_width);
+    void draw_open_places(float aspect);
+
+    int rows;
+    int columns;
+    std::vector<std::unique_ptr<zvt_preloadplace>> places;
+};

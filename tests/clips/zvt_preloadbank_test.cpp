@@ -1,0 +1,318 @@
+// The preload bank as the operator and the files it reads see it: places
+// open and close on releases and take dropped files; the "*.zvtpreload"
+// file lists every filled place by index, loads back into the same places,
+// skips places outside the bank, and a file that cannot be read leaves the
+// bank as it was; the default bank comes back when a bank is built; and
+// "Import Multiple Clips" fills consecutive places from the start place.
+#include "clips/zvt_preloadbank.h"
+
+#include "core/zvt_xmlfile.h"
+#include "zvt_clipstagetest.h"
+#include "zvt_scriptedanswerer.h"
+
+#include <sys/stat.h>
+#include <tinyxml.h>
+#include <wx/filedlg.h>
+#include <wx/filefn.h>
+
+#include <fstream>
+
+namespace {
+
+class preloadbank_test : public zvt_clipstagetest {
+protected:
+    void SetUp() override {
+        zvt_clipstagetest::SetUp();
+        if (HasFatalFailure())
+            return;
+        store->set_bool("/stability/", "verbose", true);
+        for (const char* name : {"red", "green", "blue"})
+            write_png(folder + name + ".png", 16, 8, 200, 10, 10);
+        bank = std::make_unique<zvt_preloadbank>(15, 5);
+    }
+    void TearDown() override {
+        bank.reset();
+        zvt_clipstagetest::TearDown();
+    }
+    wxString path(const std::string& name) const { return wxString::FromUTF8(folder + name); }
+    static void write_text(const wxString& file, const std::string& text) {
+        std::ofstream(file.fn_str()) << text;
+    }
+    // The file name of the medium in each place, empty for empty places.
+    std::vector<wxString> media() {
+        std::vector<wxString> names;
+        for (std::size_t i = 0; i < bank->place_count(); ++i) {
+            const zvt_cached_media* shown = bank->place(i).clip.get_media();
+            names.push_back(shown ? shown->get_file_name().GetFullName() : wxString());
+        }
+        return names;
+    }
+
+    // The last error reported since the previous call, or "".
+    wxString take_error() {
+        const wxString error = store->get_string("/stability/", "lasterror", "");
+        store->set_string("/stability/", "lasterror", "");
+        return error;
+    }
+
+    std::unique_ptr<zvt_preloadbank> bank;
+};
+
+TEST_F(preloadbank_test, PlacesAreNumberedRowByRowAndSizedToTheirClips) {
+    ASSERT_EQ(bank->place_count(), 75u);
+    EXPECT_EQ(bank->get_type(), WT_PRELOADBANK);
+    zvt_preloadplace& last = bank->place(74);
+    EXPECT_EQ(last.get_type(), WT_PRELOADSPACE);
+    EXPECT_EQ(last.clip.get_place_number(), "75");
+    EXPECT_EQ(last.drop_button.get_helptext(), "Preload place - drop file here");
+    const t_widget_extents& clip_box = last.clip.get_bbox();
+    EXPECT_FLOAT_EQ(last.get_width(), clip_box.x2 - clip_box.x1);
+    EXPECT_FLOAT_EQ(last.get_height(), clip_box.y2 - clip_box.y1);
+    EXPECT_FLOAT_EQ(last.get_hmargin(), 0.1f * last.get_width());
+    EXPECT_FLOAT_EQ(bank->scrollbar.get_value(), 1.0f);
+}
+
+TEST_F(preloadbank_test, ReleasesOpenAndCloseAPlace) {
+    zvt_preloadplace& place = bank->place(2);
+    struct row {
+        int command_id;
+        zvt_mousekind kind;
+        bool open_after;
+    };
+    for (const row r : {row{zvt_preloadplace::CONTROL_DROP, zvt_mousekind::press, false},
+                        row{zvt_preloadplace::CONTROL_DROP, zvt_mousekind::release, true},
+                        row{zvt_preloadplace::CONTROL_CLOSE, zvt_mousekind::release, false},
+                        row{zvt_preloadplace::CONTROL_CLIP, zvt_mousekind::release, true},
+                        row{7, zvt_mousekind::release, true},
+                        row{zvt_preloadplace::CONTROL_CLOSE, zvt_mousekind::press, true},
+                        row{zvt_preloadplace::CONTROL_CLOSE, zvt_mousekind::release, false}}) {
+        place.on_command(t_command{float(r.command_id), 0.0f, 0.0f, float(r.kind)});
+        EXPECT_EQ(place.is_open(), r.open_after) << r.command_id << " " << int(r.kind);
+        EXPECT_EQ(place.clip.is_full_size(), r.open_after);
+    }
+}
+
+TEST_F(preloadbank_test, ADroppedFileFillsThePlaceThroughItsClip) {
+    zvt_preloadplace& place = bank->place(0);
+    EXPECT_TRUE(place.drop_button.drop_file(path("red.png")));
+    ASSERT_NE(place.clip.get_media(), nullptr);
+    EXPECT_EQ(place.clip.media_caption.get_text(), "red.png");
+}
+
+TEST_F(preloadbank_test, SavedPlacesAreListedByIndexAndLoadBackIntoTheSamePlaces) {
+    bank->place(0).clip.open_media_file(path("red.png"));
+    bank->place(74).clip.open_media_file(path("green.png"));
+    bank->place(74).clip.template_layer.rotation_slider.set_value(0.3f);
+    const wxString file = path("two.zvtpreload");
+    ASSERT_TRUE(bank->save_file(file));
+
+    TiXmlDocument document;
+    wxString error;
+    ASSERT_TRUE(zvt_xmlfile::load(file, document, error)) << error;
+    EXPECT_EQ(document.FirstChild()->Type(), TiXmlNode::TINYXML_ELEMENT) << "no declaration";
+    const TiXmlElement* root = document.RootElement();
+    EXPECT_STREQ(root->Value(), "zentravis_preload_file");
+    EXPECT_STREQ(root->Attribute("version"), "1735");
+    std::vector<std::string> places;
+    for (const TiXmlElement* d = root->FirstChildElement(); d; d = d->NextSiblingElement()) {
+        EXPECT_STREQ(d->Value(), "clipdescription");
+        places.push_back(d->Attribute("place"));
+        const TiXmlElement* clip = d->FirstChildElement();
+        ASSERT_NE(clip, nullptr);
+        EXPECT_STREQ(clip->Value(), "Clip");
+        ASSERT_NE(clip->NextSiblingElement(), nullptr);
+        EXPECT_STREQ(clip->NextSiblingElement()->Value(), "Layer");
+    }
+    EXPECT_EQ(places, (std::vector<std::string>{"0", "74"}));
+    const TiXmlElement* layer = root->FirstChildElement()->NextSiblingElement()->FirstChildElement("Layer");
+    EXPECT_STREQ(layer->Attribute("clipid"), wxString::Format("%.6d", bank->place(74).clip.get_id()).c_str());
+
+    bank->clear_places();
+    EXPECT_EQ(bank->place(74).clip.get_media(), nullptr);
+    ASSERT_TRUE(bank->load_file(file));
+    const std::vector<wxString> names = media();
+    EXPECT_EQ(names[0], "red.png");
+    EXPECT_EQ(names[74], "green.png");
+    EXPECT_EQ(std::count(names.begin(), names.end(), wxString()), 73);
+    EXPECT_NEAR(bank->place(74).clip.template_layer.rotation_slider.get_value(), 0.3f, 1e-5f);
+}
+
+TEST_F(preloadbank_test, PlacesOutsideTheBankAreSkippedAndAMissingPlaceRepeatsTheLast) {
+    const std::string clip_of = "<Clip movie=\"";
+    auto description = [&](const char* place_attribute, const char* name) {
+        return "<clipdescription" + std::string(place_attribute) + ">" + clip_of + folder + name +
+               "\"/></clipdescription>";
+    };
+    const wxString file = path("odd.zvtpreload");
+    write_text(file, "<zentravis_preload_file version=\"12\">" + description(" place=\"80\"", "red.png") +
+                         description(" place=\"-1\"", "red.png") + description(" place=\"3\"", "red.png") +
+                         description("", "green.png") + description(" place=\"5\"", "blue.png") +
+                         "</zentravis_preload_file>");
+    bank->place(9).clip.open_media_file(path("blue.png"));
+    ASSERT_TRUE(bank->load_file(file));
+    const std::vector<wxString> names = media();
+    EXPECT_EQ(names[3], "green.png") << "the description without place replaces place 4's";
+    EXPECT_EQ(names[5], "blue.png");
+    EXPECT_EQ(names[9], "") << "a load empties the places it does not list";
+    EXPECT_EQ(std::count(names.begin(), names.end(), wxString()), 73);
+}
+
+TEST_F(preloadbank_test, ATemplateLayerNamingAnotherPlacesClipStillPlaysItsOwn) {
+    bank->place(0).clip.open_media_file(path("red.png"));
+    const wxString file = path("borrowed.zvtpreload");
+    ASSERT_TRUE(bank->save_file(file));
+    TiXmlDocument document;
+    wxString error;
+    ASSERT_TRUE(zvt_xmlfile::load(file, document, error)) << error;
+    TiXmlElement* root = document.RootElement();
+    TiXmlElement borrowed(*root->FirstChildElement("clipdescription"));
+    borrowed.SetAttribute("place", 1);
+    TiXmlElement* clip = borrowed.FirstChildElement("Clip");
+    clip->SetAttribute("movie", (folder + "green.png").c_str());
+    clip->RemoveChild(clip->FirstChildElement("InnerWidget"));
+    root->InsertEndChild(borrowed);
+    ASSERT_TRUE(zvt_xmlfile::save(file, document, error)) << error;
+
+    ASSERT_TRUE(bank->load_file(file));
+    for (std::size_t index : {0u, 1u}) {
+        zvt_preloadclip& loaded = bank->place(index).clip;
+        ASSERT_NE(loaded.get_media(), nullptr) << index;
+        EXPECT_EQ(loaded.template_layer.get_clip().get(), &loaded) << index;
+    }
+}
+
+TEST_F(preloadbank_test, AFileThatCannotBeReadKeepsThePlacesAndIsReported) {
+    bank->place(6).clip.open_media_file(path("red.png"));
+    write_text(path("broken.zvtpreload"), "<zentravis_preload_file><clipdescription place=\"0\">");
+    write_text(path("other.zvtpreload"), "<playlist/>");
+    for (const char* name : {"broken.zvtpreload", "other.zvtpreload", "missing.zvtpreload"}) {
+        SCOPED_TRACE(name);
+        take_error();
+        EXPECT_FALSE(bank->load_file(path(name)));
+        EXPECT_TRUE(take_error().StartsWith("Could not load preload"));
+        EXPECT_EQ(media()[6], "red.png");
+    }
+}
+
+TEST_F(preloadbank_test, AFailedWriteIsReported) {
+    bank->place(0).clip.open_media_file(path("red.png"));
+    take_error();
+    EXPECT_FALSE(bank->save_file(path("no/such/folder/x.zvtpreload")));
+    EXPECT_TRUE(take_error().StartsWith("Could not save preload"));
+}
+
+TEST_F(preloadbank_test, TheDefaultBankIsWrittenInANewFolderAndComesBackWithTheNextBank) {
+    const wxString preload_folder = wxString::FromUTF8(resources.path()) + "preload";
+    ASSERT_FALSE(wxDirExists(preload_folder));
+    bank->place(1).clip.open_media_file(path("blue.png"));
+    bank->save_default_and_clear();
+    EXPECT_EQ(bank->place_count(), 0u);
+    struct stat info {};
+    ASSERT_EQ(stat(preload_folder.fn_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0755u);
+    EXPECT_TRUE(wxFileExists(zvt_preloadbank::default_path()));
+
+    take_error();
+    bank = std::make_unique<zvt_preloadbank>(15, 5);
+    EXPECT_EQ(media()[1], "blue.png");
+    EXPECT_EQ(take_error(), "");
+}
+
+TEST_F(preloadbank_test, AMissingDefaultBankIsNoError) {
+    bank.reset();
+    take_error();
+    bank = std::make_unique<zvt_preloadbank>(15, 5);
+    EXPECT_EQ(take_error(), "");
+    const std::vector<wxString> names = media();
+    EXPECT_EQ(std::count(names.begin(), names.end(), wxString()), 75);
+}
+
+TEST_F(preloadbank_test, ImportedFilesFillConsecutivePlacesFromTheStartPlace) {
+    struct row {
+        std::optional<long> start;
+        std::vector<wxString> expected_73_to_75;
+    };
+    for (const row& r : {row{74, {"", "red.png", "green.png"}}, row{std::nullopt, {"", "", ""}}}) {
+        bank->clear_places();
+        zvt_scriptedanswerer answers;
+        zvt_questions::scoped_answerer scope(answers);
+        zvt_questions::file_answer chosen;
+        chosen.chosen = true;
+        for (const char* name : {"red.png", "green.png", "blue.png"})
+            chosen.paths.Add(path(name));
+        answers.file_answers.push_back(chosen);
+        answers.number_answers.push_back(r.start);
+        bank->open_media_files();
+        ASSERT_EQ(answers.files.size(), 1u);
+        EXPECT_EQ(answers.files[0].message, "Open Media");
+        EXPECT_EQ(answers.files[0].wildcard, "Any media file |*.*");
+        EXPECT_TRUE(answers.files[0].style & wxFD_MULTIPLE);
+        ASSERT_EQ(answers.numbers.size(), 1u);
+        EXPECT_EQ(answers.numbers[0].caption, "Start place:");
+        EXPECT_EQ(answers.numbers[0].prompt, "Start loading at preload place:");
+        EXPECT_EQ(answers.numbers[0].value, 1);
+        EXPECT_EQ(answers.numbers[0].min, 1);
+        EXPECT_EQ(answers.numbers[0].max, 75);
+        const std::vector<wxString> names = media();
+        EXPECT_EQ(std::vector<wxString>(names.begin() + 72, names.end()), r.expected_73_to_75);
+    }
+    zvt_scriptedanswerer answers;
+    zvt_questions::scoped_answerer scope(answers);
+    answers.cancel_file();
+    bank->open_media_files();
+    EXPECT_TRUE(answers.numbers.empty()) << "no start place without files";
+}
+
+} // namespace
+
+namespace {
+
+class preloadbank_draw_test : public preloadbank_test {
+protected:
+    // Draws the bank over the whole canvas, in a projection of its own box.
+    void draw_bank() {
+        set_canvas_size_globals();
+        bank->set_rect(0.0f, 0.0f, 4.0f, 4.0f);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0.0, 4.0, 0.0, 4.0, -100.0, 100.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        bank->draw();
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+    // The right edge holds the scroll bar's trough; the lower left corner
+    // the veil's.
+    static zvt_rgba scroll_bar_pixel() { return read_pixel(zvt_gltestcontext::width - 2, 128); }
+    static zvt_rgba veil_pixel() { return read_pixel(1, 1); }
+};
+
+TEST_F(preloadbank_draw_test, AnOpenPlaceLiesOverAVeilInPlaceOfTheScrollBar) {
+    const zvt_rgba background{26, 26, 26, 255};
+    const zvt_rgba veil{51, 51, 51, 255};
+    bank->place(0).clip.open_media_file(path("red.png"));
+    bank->place(3).clip.open_media_file(path("green.png"));
+    draw_bank();
+    EXPECT_NE(scroll_bar_pixel(), background);
+    EXPECT_EQ(veil_pixel(), background);
+    EXPECT_FALSE(bank->place(0).clip.is_preview_pending()) << "the compact view made the preview";
+    bank->place(3).open_place();
+    for (const float panel : {0.0f, 1.0f}) {
+        bank->place(3).clip.panel_choice.set_value(panel);
+        draw_bank();
+        EXPECT_EQ(scroll_bar_pixel(), background) << panel;
+        EXPECT_EQ(veil_pixel(), veil) << panel;
+    }
+    bank->place(3).close_place();
+    draw_bank();
+    EXPECT_NE(scroll_bar_pixel(), background);
+}
+
+TEST_F(preloadbank_draw_test, ABankWithoutMoreRowsThanColumnsHasNoScrollBar) {
+    bank = std::make_unique<zvt_preloadbank>(3, 3);
+    draw_bank();
+    EXPECT_EQ(scroll_bar_pixel(), (zvt_rgba{26, 26, 26, 255}));
+}
+
+} // namespace
