@@ -1,9 +1,7 @@
 #include "effects/zvt_wipemodes.h"
 
+#include "core/zvt_textlines.h"
 #include "platform/zvt_bundle.h"
-
-#include <fstream>
-#include <sstream>
 
 wxString zvt_wipemodes::default_path() {
     return zvt_bundle::resources_dir() + "layer-wipe-track/wipemodes.txt";
@@ -12,32 +10,18 @@ wxString zvt_wipemodes::default_path() {
 bool zvt_wipemodes::load(const wxString& path) {
     names.clear();
     code.clear();
-    std::ifstream file(path.utf8_string(), std::ios::binary);
-    if (!file)
+    std::string text;
+    if (!zvt_textlines::read_file(path, text))
         return false;
-    std::ostringstream text;
-    text << file.rdbuf();
-    parse(text.str());
+    parse(text);
     return true;
 }
 
 void zvt_wipemodes::parse(const std::string& text) {
     names.clear();
     code.clear();
-    bool first = true;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos)
-            end = text.size();
-        if (!first)
-            add_line(text.substr(start, end - start));
-        first = false;
-        // CR LF ends one line, not two.
-        if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')
-            ++end;
-        start = end + 1;
-    }
+    for (const std::string& line : zvt_textlines::after_first(text))
+        add_line(line);
 }
 
 void zvt_wipemodes::add_line(const std::string& line) {
