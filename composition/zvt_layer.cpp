@@ -679,7 +679,8 @@ bool zvt_layer::receive_osc(const osc::ReceivedMessage& message, const wxString&
     return true;
 }
 
-// The old clip goes whatever follows. A media path gets a clip of its own
+// The old clip goes whatever follows. A place number of the trigger bank
+// gets a copy of that place's clip; a media path gets a clip of its own
 // even when the media does not open (it then shows nothing); anything else
 // leaves the layer empty.
 void zvt_layer::load_from_osc(const osc::ReceivedMessageArgument* source) {
@@ -688,7 +689,19 @@ void zvt_layer::load_from_osc(const osc::ReceivedMessageArgument* source) {
         Singleton<zvt_config>::scoped store;
         repeatmode_button.set_index(unsigned(std::max(0, store->get_int("/windows/misc/", "repeatmode", 0))));
     }
-    if (!source || !source->IsString() || !global_editor || !global_mediacache)
+    if (!source || !global_editor)
+        return;
+    if (source->IsFloat() || source->IsInt32()) {
+        // Compared as a number first, so no value reaches an integer it does not fit.
+        const double place =
+            source->IsFloat() ? double(source->AsFloatUnchecked()) : source->AsInt32Unchecked();
+        zvt_preloadbank& bank = global_editor->get_preload_bank();
+        if (place >= 1.0 && place <= double(bank.place_count()))
+            set_clip(
+                global_editor->duplicate_clip(zvt_wptr<zvt_clip>(&bank.place(std::size_t(place) - 1).clip)));
+        return;
+    }
+    if (!source->IsString() || !global_mediacache)
         return;
     zvt_cached_media* media = global_mediacache->open_media(wxString::FromUTF8(source->AsStringUnchecked()));
     set_clip(global_editor->create_clip(media));

@@ -41,14 +41,27 @@ TEST_F(layerload_test, APathPlaysANewClipOfThatMedia) {
     EXPECT_EQ(layer->get_clip()->get_media(), nullptr);
 }
 
-TEST_F(layerload_test, AnythingButAPathLeavesTheLayerEmpty) {
-    // No preload places are built yet, so every place number is out of range.
+TEST_F(layerload_test, APlaceNumberPlaysACopyOfThatPlacesClip) {
+    zvt_preloadclip& place = editor->get_preload_bank().place(2).clip;
+    place.set_media(live_picture_clip().get_media());
+    EXPECT_TRUE(send([](auto& s) { s << "load" << 3; }));
+    zvt_clip* loaded = layer->get_clip().get();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_NE(loaded, &place) << "a copy plays";
+    EXPECT_EQ(loaded->get_media(), place.get_media());
+    EXPECT_EQ(editor->get_live_clips().back().get(), loaded);
+    EXPECT_TRUE(send([](auto& s) { s << "load" << 3.7f; }));
+    EXPECT_EQ(layer->get_clip()->get_media(), place.get_media()) << "the place's number is the whole part";
+}
+
+TEST_F(layerload_test, AnythingButAPlaceOrAPathLeavesTheLayerEmpty) {
     const struct {
         const char* name;
         zvt_oscmessage::t_arguments arguments;
     } cases[] = {
-        {"place 3", [](auto& s) { s << "load" << 3; }},
         {"place 0", [](auto& s) { s << "load" << 0.0f; }},
+        {"place 76", [](auto& s) { s << "load" << 76; }},
+        {"far past the places", [](auto& s) { s << "load" << 3e9f; }},
         {"no argument", [](auto& s) { s << "load"; }},
         {"a blob", [](auto& s) { s << "load" << osc::Blob("x", 1); }},
     };
