@@ -10,6 +10,7 @@
 #include "core/zvt_globals.h"
 #include "core/zvt_numbertext.h"
 #include "core/zvt_range.h"
+#include "core/zvt_shaderprogram.h"
 #include "effects/FramebufferObject.h"
 #include "effects/zvt_offscreenpass.h"
 #include "effects/zvt_render.h"
@@ -36,18 +37,6 @@ bool valid_slot(int slot) {
 void replace_all(std::string& text, const std::string& from, const std::string& to) {
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
-}
-
-// A compiled shader of the kind, or 0; the compile log is added to log.
-GLuint compile_shader(GLenum kind, const std::string& source, std::string& log) {
-    const GLuint shader = glCreateShader(kind);
-    const char* text = source.c_str();
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    char buffer[1024] = {};
-    glGetShaderInfoLog(shader, sizeof buffer, nullptr, buffer);
-    log += buffer;
-    return shader;
 }
 
 } // namespace
@@ -384,28 +373,16 @@ void zvt_track::build_fragment_source() {
 void zvt_track::build_shader_source() {
     rebuild_shader = false;
     build_fragment_source();
-    zvt_glprogram candidate(glCreateProgram());
-    std::string log;
-    const GLuint vertex = compile_shader(GL_VERTEX_SHADER, vertex_source(), log);
-    const GLuint fragment = compile_shader(GL_FRAGMENT_SHADER, fragment_source, log);
-    glAttachShader(candidate.get(), vertex);
-    glAttachShader(candidate.get(), fragment);
-    // The program keeps its shaders alive while it needs them.
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    glLinkProgram(candidate.get());
-    GLint linked = GL_FALSE;
-    glGetProgramiv(candidate.get(), GL_LINK_STATUS, &linked);
-    if (linked == GL_TRUE) {
+    zvt_shaderprogram::t_logs logs;
+    zvt_glprogram candidate = zvt_shaderprogram::link(vertex_source(), fragment_source, logs);
+    if (candidate.get()) {
         program = std::move(candidate);
         return;
     }
-    char buffer[1024] = {};
-    glGetProgramInfoLog(candidate.get(), sizeof buffer, nullptr, buffer);
     // The last good program goes on composing; the next change tries again.
-    report_error(
-        "Shader compile error in track:/err:" + wxString::FromUTF8(buffer[0] ? buffer : log.c_str()) +
-        "/source:" + wxString::FromUTF8(fragment_source.c_str()));
+    const std::string error = logs.program.empty() ? logs.vertex + logs.fragment : logs.program;
+    report_error("Shader compile error in track:/err:" + wxString::FromUTF8(error.c_str()) +
+                 "/source:" + wxString::FromUTF8(fragment_source.c_str()));
 }
 
 void zvt_track::bind_layers() {

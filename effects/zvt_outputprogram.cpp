@@ -1,6 +1,7 @@
 #include "effects/zvt_outputprogram.h"
 
 #include "core/zvt_errorreport.h"
+#include "core/zvt_shaderprogram.h"
 
 #include <wx/string.h>
 
@@ -8,18 +9,6 @@ namespace {
 
 std::string number(unsigned n) {
     return std::to_string(n);
-}
-
-// A compiled shader of the kind; its log goes to log.
-GLuint compile_shader(GLenum kind, const std::string& source, std::string& log) {
-    const GLuint shader = glCreateShader(kind);
-    const char* text = source.c_str();
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    char buffer[1024] = {};
-    glGetShaderInfoLog(shader, sizeof buffer, nullptr, buffer);
-    log = buffer;
-    return shader;
 }
 
 } // namespace
@@ -61,27 +50,13 @@ std::string zvt_outputprogram::fragment_text(const std::string& code, const std:
 }
 
 void zvt_outputprogram::build(const std::string& vertex, const std::string& fragment) {
-    program = zvt_glprogram::create();
-    std::string fragment_log;
-    std::string vertex_log;
-    const GLuint fragment_shader = compile_shader(GL_FRAGMENT_SHADER, fragment, fragment_log);
-    const GLuint vertex_shader = compile_shader(GL_VERTEX_SHADER, vertex, vertex_log);
-    glAttachShader(program.get(), fragment_shader);
-    glAttachShader(program.get(), vertex_shader);
-    // The program keeps its shaders alive while it needs them.
-    glDeleteShader(fragment_shader);
-    glDeleteShader(vertex_shader);
-    glLinkProgram(program.get());
-    GLint linked = GL_FALSE;
-    glGetProgramiv(program.get(), GL_LINK_STATUS, &linked);
-    if (linked == GL_TRUE)
+    zvt_shaderprogram::t_logs logs;
+    program = zvt_shaderprogram::link(vertex, fragment, logs);
+    if (program.get())
         return;
-    char program_log[1024] = {};
-    glGetProgramInfoLog(program.get(), sizeof program_log, nullptr, program_log);
-    const std::string report = "zvt_render,compile()program:\n" + std::string(program_log) + " \n\n" + "\n" +
-                               fragment_log + " \n\n" + fragment + "\n" + vertex_log + " \n\n" + vertex;
+    const std::string report = "zvt_render,compile()program:\n" + logs.program + " \n\n" + "\n" +
+                               logs.fragment + " \n\n" + fragment + "\n" + logs.vertex + " \n\n" + vertex;
     report_error(wxString::FromUTF8(report.c_str()));
-    program.reset();
 }
 
 void zvt_outputprogram::set_track_uniforms(unsigned track, GLint unit, float value) const {
