@@ -4,6 +4,7 @@
 
 #include "clips/zvt_clip.h"
 #include "composition/zvt_layer.h"
+#include "composition/zvt_set.h"
 #include "composition/zvt_track.h"
 #include "composition/zvt_trackmanager.h"
 #include "core/Zentravis_01.h"
@@ -64,12 +65,19 @@ void zvt_layermanager::set_value(float v) {
     global_trackmanager->select_layer(slot);
 }
 
+// A drag from the panel onto the set or one of its patches takes a patch;
+// the modifier keys held choose how many tracks it holds.
 void zvt_layermanager::handle_event(t_mouseevent* event) {
     zvt_widget::handle_event(event);
-    if (event->kind == zvt_mousekind::press)
+    if (event->kind == zvt_mousekind::press) {
         brightness = pressed_brightness;
-    else if (event->kind == zvt_mousekind::release)
+    } else if (event->kind == zvt_mousekind::release) {
         brightness = resting_brightness;
+        const zvt_widget* target = global_widgetreg ? global_widgetreg->get_drop_target().get() : nullptr;
+        if (target && target != this && (target->get_type() == WT_PATCH || target->get_type() == WT_SET) &&
+            global_set)
+            global_set->add_patch_by_modifiers();
+    }
 }
 
 int zvt_layermanager::slot_of(const zvt_widget* widget) const {
@@ -82,9 +90,16 @@ int zvt_layermanager::slot_of(const zvt_widget* widget) const {
 // A click leaves no drop target (the registry clears it when it is the
 // pressed button itself), so it only selects.
 void zvt_layermanager::on_command(t_command command) {
-    const int slot = int(command.command_id) - first_preview_command;
-    if (command.mouse_kind() != zvt_mousekind::release || slot < 0 || slot >= slot_count ||
-        !global_trackmanager)
+    if (command.mouse_kind() != zvt_mousekind::release)
+        return;
+    const int id = int(command.command_id);
+    if (id >= 0 && id < first_preview_command) {
+        if (global_set)
+            global_set->add_patch(id + 1);
+        return;
+    }
+    const int slot = id - first_preview_command;
+    if (slot < 0 || slot >= slot_count || !global_trackmanager)
         return;
     global_trackmanager->select_layer(slot);
     const zvt_widget* target = global_widgetreg ? global_widgetreg->get_drop_target().get() : nullptr;

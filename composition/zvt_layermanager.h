@@ -32,11 +32,13 @@ public:
     // active layer. NaN, infinite and values beyond the int range change
     // nothing.
     void set_value(float v) override;
-    // A press lightens the panel until the release.
+    // A press lightens the panel until the release; a release over the set
+    // or a patch takes a patch.
     void handle_event(t_mouseevent* event) override;
-    // Releases of the preview buttons: the slot becomes the active layer,
-    // and a drop on the bottom-left panel deletes its layer, one on another
-    // preview button swaps the two slots.
+    // "+1", "+2", "+3" take a patch of that many tracks. Releases of the
+    // preview buttons: the slot becomes the active layer, and a drop on the
+    // bottom-left panel deletes its layer, one on another preview button
+    // swaps the two slots.
     void on_command(t_command command) override;
     void draw() override;
 

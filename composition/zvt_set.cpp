@@ -1,33 +1,206 @@
+#include <GL/glew.h>
+
 #include "composition/zvt_set.h"
 
+#include "composition/zvt_patch.h"
+#include "composition/zvt_trackmanager.h"
 #include "core/Zentravis_01.h"
 #include "core/glcontextfence.h"
+#include "core/zvt_config.h"
 #include "core/zvt_errorreport.h"
+#include "core/zvt_globals.h"
+#include "core/zvt_singleton.h"
 #include "core/zvt_xmlfile.h"
+#include "platform/zvt_bundle.h"
 
+#include <oscpack/osc/OscReceivedElements.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <memory>
+#include <optional>
 
 namespace {
 
 const char* const set_root = "ZentravisSet_V2_0";
 const char* const patch_element = "ZentravisPatch_V2_0";
+const char* const defaultset = "/windows/defaultset/";
+const int default_patch_delay_ms = 250;
+// Values below 1 address patches in steps of 1 / 128.
+const double normalised_steps = 128.0;
 
 void set_title_mark(bool saved) {
     if (zvtApp* app = zvtApp::current())
         app->set_modified_mark(saved);
 }
 
+int start_type() {
+    Singleton<zvt_config>::scoped store;
+    return store->get_int(defaultset, "type", 1);
+}
+
 } // namespace
 
 zvt_set::zvt_set(int /*kind*/) : zvt_filesaveable("set", "*.zvs", _("Please Select a Set File")) {
+    keep_undo_history(*this);
     set_helptext(_("set - drag from layermanager to create snapshots"));
+    scrollbar.set_helptext(_("drag to scroll patches"));
+    scrollbar.set_value(0.0f);
+    // Before the first paint the title shows no document and stays so.
+    glcontextfence fence;
+    const int type = start_type();
+    if (type == 1) {
+        append_file(lastset_path());
+    } else if (type == 2) {
+        Singleton<zvt_config>::scoped store;
+        const wxString path = store->get_string(defaultset, "defaultsetpath", "");
+        if (!path.empty())
+            append_file(path);
+    }
 }
 
-bool zvt_set::load_file(const wxString& path) {
+// The orderly exit destroys the set while the patches' textures and the
+// canvas context still exist, so the last set can be written here.
+zvt_set::~zvt_set() {
+    if (start_type() == 1) {
+        const wxFileName file(lastset_path());
+        if (!wxDirExists(file.GetPath()))
+            wxMkdir(file.GetPath(), 0777);
+        save_copy(file.GetFullPath());
+    }
     clear_patches();
-    if (!zvt_filesaveable::open_file(path))
+    if (global_set == this)
+        global_set = nullptr;
+}
+
+wxString zvt_set::lastset_path() {
+    return zvt_bundle::resources_dir() + "config/.lastset.zvs";
+}
+
+// ---- patches ----
+
+zvt_patch* zvt_set::append_patch() {
+    zvt_patch* patch = new zvt_patch();
+    patches.emplace_back(patch);
+    return patch;
+}
+
+void zvt_set::add_patch(int track_count) {
+    zvt_patch* patch = append_patch();
+    if (global_trackmanager)
+        global_trackmanager->fill_patch(zvt_wptr<zvt_patch>(patch), track_count);
+    renumber();
+}
+
+int zvt_set::tracks_for_modifiers(bool shift, bool control) {
+    if (shift)
+        return control ? 3 : 2;
+    return control ? 0 : 1;
+}
+
+void zvt_set::add_patch_by_modifiers() {
+    add_patch(tracks_for_modifiers(zvtApp::shift_held(), zvtApp::control_held()));
+}
+
+void zvt_set::number_patches() {
+    for (std::size_t i = 0; i < patches.size(); ++i)
+        if (zvt_patch* patch = patches[i].get())
+            patch->set_number(int(i));
+}
+
+void zvt_set::renumber() {
+    number_patches();
+    set_title_mark(false);
+}
+
+void zvt_set::remove_patch(const zvt_wptr<zvt_patch>& patch) {
+    auto entry = std::find_if(patches.begin(), patches.end(), [&](const zvt_wptr<zvt_patch>& p) {
+        return p.get() && p.get() == patch.get();
+    });
+    if (entry != patches.end()) {
+        zvt_patch* doomed = entry->get();
+        patches.erase(entry);
+        delete doomed;
+    }
+    renumber();
+}
+
+void zvt_set::clear_patches() {
+    while (!patches.empty()) {
+        zvt_patch* doomed = patches.back().get();
+        patches.pop_back();
+        delete doomed;
+    }
+    renumber();
+}
+
+void zvt_set::move_patch(const zvt_wptr<zvt_patch>& patch, const zvt_wptr<zvt_patch>& target) {
+    if (!patch.get() || !target.get())
+        return;
+    snapshot();
+    const int s = patch->get_number();
+    const int d = target->get_number();
+    if (s < 0 || d < 0 || s >= int(patches.size()) || d >= int(patches.size()))
+        return;
+    const zvt_wptr<zvt_patch> moved = patches[std::size_t(s)];
+    patches.erase(patches.begin() + s);
+    patches.insert(patches.begin() + (s > d ? d + 1 : d), moved);
+    renumber();
+}
+
+void zvt_set::queue_deletion(const zvt_wptr<zvt_patch>& patch) {
+    deletion_queue.push_back(patch);
+}
+
+zvt_wptr<zvt_patch> zvt_set::get_patch(std::size_t index) const {
+    return index < patches.size() ? patches[index] : zvt_wptr<zvt_patch>();
+}
+
+unsigned int zvt_set::get_patch_preview_texture(std::size_t index) {
+    const zvt_patch* patch = get_patch(index).get();
+    return patch ? patch->get_picture_texture() : 0;
+}
+
+// ---- undo snapshots ----
+
+void zvt_set::snapshot() {
+    zvt_undoable<TiXmlDocument>::store_state(zvt_wptr<zvt_widget>(this));
+}
+
+// The first write of a patch encodes its picture, which reads its texture.
+TiXmlDocument zvt_set::get_state() {
+    glcontextfence fence;
+    TiXmlDocument document;
+    document.InsertEndChild(TiXmlElement(set_root));
+    for (const zvt_wptr<zvt_patch>& patch : patches)
+        if (zvt_patch* held = patch.get())
+            held->write_into_set(document);
+    return document;
+}
+
+void zvt_set::set_state(const TiXmlDocument& state) {
+    const TiXmlElement* root = state.FirstChildElement(set_root);
+    if (!root)
+        return;
+    glcontextfence fence;
+    clear_patches();
+    for (const TiXmlElement* element = root->FirstChildElement(); element;
+         element = element->NextSiblingElement())
+        append_patch()->read_from_set(*element);
+    renumber();
+}
+
+// ---- files ----
+
+bool zvt_set::load_file(const wxString& path) {
+    replace_on_load = true;
+    const bool loaded = zvt_filesaveable::open_file(path);
+    replace_on_load = false;
+    if (!loaded)
         return false;
     if (zvtApp* app = zvtApp::current())
         app->set_document_name(path);
@@ -38,36 +211,39 @@ bool zvt_set::open_file() {
     return zvt_filesaveable::open();
 }
 
+// The copy is kept only until the previous patches are back; without a copy
+// the patches are not given up.
 bool zvt_set::open_file_or_restore() {
-    wxString backup = wxFileName::CreateTempFileName("zvtset");
-    save_to_file(wxFileName(backup));
-    clear_patches();
-    if (zvt_filesaveable::open()) {
-        wxRemoveFile(backup);
-        return true;
+    const wxString backup = wxFileName::CreateTempFileName("zvtset");
+    if (backup.empty() || !save_copy(backup)) {
+        if (!backup.empty())
+            wxRemoveFile(backup);
+        return false;
     }
-    load_from_file(wxFileName(backup));
+    clear_patches();
+    const bool opened = zvt_filesaveable::open();
+    if (!opened)
+        load_from_file(wxFileName(backup));
+    wxRemoveFile(backup);
+    return opened;
+}
+
+bool zvt_set::save_copy(const wxString& path) {
+    // Closing down, the exit sequence has made the context current already.
+    std::optional<glcontextfence> fence;
+    if (!shutting_down)
+        fence.emplace();
+    const TiXmlDocument document = get_state();
+    wxString error;
+    if (zvt_xmlfile::save(path, document, error))
+        return true;
+    report_error("Cannot save set");
     return false;
 }
 
-void zvt_set::clear_patches() {
-    patches.clear();
-    renumber();
-}
-
-void zvt_set::renumber() {
-    set_title_mark(false);
-}
-
 bool zvt_set::save_to_file(wxFileName file) {
-    TiXmlDocument document;
-    TiXmlElement root(set_root);
-    for (const TiXmlElement& patch : patches)
-        root.InsertEndChild(patch);
-    document.InsertEndChild(root);
-    wxString path = file.GetFullPath();
-    wxString error;
-    if (!zvt_xmlfile::save(path, document, error))
+    const wxString path = file.GetFullPath();
+    if (!save_copy(path))
         return false;
     if (zvtApp* app = zvtApp::current())
         app->set_document_name(path);
@@ -78,24 +254,144 @@ bool zvt_set::save_to_file(wxFileName file) {
 bool zvt_set::load_from_file(wxFileName file) {
     glcontextfence fence;
     set_title_mark(true);
-    wxString path = file.GetFullPath();
+    const int added = append_file(file.GetFullPath());
+    if (added > 0)
+        set_title_mark(false);
+    return added >= 0;
+}
+
+// The last set may be missing or damaged: the set then starts empty without
+// a word.
+int zvt_set::append_file(const wxString& path) {
+    const bool quiet = path == lastset_path();
     TiXmlDocument document;
     wxString error;
     if (!zvt_xmlfile::load(path, document, error)) {
+        if (quiet)
+            return 0;
         report_error("Cannot load set: " + error);
-        return false;
+        return -1;
     }
     const TiXmlElement* root = document.FirstChildElement(set_root);
     if (!root) {
+        if (quiet)
+            return 0;
         report_error(wxString("Version should be ") + set_root +
                      " element not found\nCannot load set, maybe wrong version?");
-        return false;
+        return -1;
     }
-    std::size_t before = patches.size();
-    for (const TiXmlElement* patch = root->FirstChildElement(patch_element); patch;
-         patch = patch->NextSiblingElement(patch_element))
-        patches.push_back(*patch);
-    if (patches.size() > before)
-        renumber();
+    if (replace_on_load)
+        clear_patches();
+    int added = 0;
+    for (const TiXmlElement* element = root->FirstChildElement(patch_element); element;
+         element = element->NextSiblingElement(patch_element), ++added)
+        append_patch()->read_from_set(*element);
+    if (added > 0) {
+        number_patches();
+        snapshot();
+    }
+    return added;
+}
+
+// ---- remote selection ----
+
+void zvt_set::set_value(float v) {
+    if (!std::isfinite(v) || std::fabs(v) > float(INT_MAX))
+        return;
+    request_time = frame_time_ms.load();
+    if (v >= 1.0f) {
+        pending_index = int(v);
+        pending_delay = 0;
+    } else {
+        pending_index = int(std::max(double(v) * normalised_steps - 1.0, 0.0));
+        Singleton<zvt_config>::scoped store;
+        pending_delay = store->get_int("/io/dmx/", "patchloadingdelay", default_patch_delay_ms);
+    }
+    const float shown = patches.empty() ? 0.0f : float(pending_index) / float(patches.size());
+    scrollbar.set_value(std::clamp(shown, 0.0f, 1.0f));
+    zvt_widget::set_value(v);
+}
+
+bool zvt_set::receive_osc(const osc::ReceivedMessage& message, const wxString& message_id) {
+    if (message.ArgumentCount() == 0) {
+        set_value(0.0f);
+        return true;
+    }
+    float number = 0.0f;
+    if (!osc_number(message, message_id, number))
+        return false;
+    set_value(std::max(number - 1.0f, 0.0f));
     return true;
+}
+
+// A repeated request for the patch loaded last is ignored once, so a
+// controller that sends its value twice does not load the patch twice.
+void zvt_set::carry_out_request() {
+    if (request_time == none || frame_time_ms.load() - request_time <= pending_delay)
+        return;
+    request_time = none;
+    if (pending_index == last_loaded_index) {
+        last_loaded_index = none;
+        return;
+    }
+    if (pending_index < 0 || pending_index >= int(patches.size()))
+        return;
+    if (global_trackmanager)
+        global_trackmanager->load_patch(patches[std::size_t(pending_index)],
+                                        global_trackmanager->get_active_track());
+    last_loaded_index = pending_index;
+}
+
+// ---- drawing ----
+
+void zvt_set::delete_queued_patches() {
+    if (deletion_queue.empty())
+        return;
+    snapshot();
+    while (!deletion_queue.empty()) {
+        const zvt_wptr<zvt_patch> doomed = deletion_queue.back();
+        deletion_queue.pop_back();
+        remove_patch(doomed);
+    }
+}
+
+void zvt_set::draw() {
+    delete_queued_patches();
+    glPushMatrix();
+    glColor3f(0.1f, 0.1f, 0.1f);
+    zvt_widget::draw();
+    if (!patches.empty())
+        draw_patches();
+    glPopMatrix();
+}
+
+void zvt_set::draw_patches() {
+    const float w = (bbox.x2 - bbox.x1) / 12.0f;
+    const float h = (bbox.y2 - bbox.y1) / 77.0f;
+    const int count = int(patches.size());
+    float depth = 0.0f;
+    if (count > shown_patches) {
+        glTranslatef(0.0f, 0.0f, 0.01f);
+        depth = 0.01f;
+        glColor3f(0.25f, 0.25f, 0.25f);
+        scrollbar.set_rect(bbox.x2 - 0.25f, bbox.y1 + 1.0f, bbox.x2 - 0.05f, bbox.y2 - 1.0f);
+        scrollbar.draw();
+    }
+    double lo = 0.0;
+    double hi = 1.0;
+    scrollbar.get_range(lo, hi);
+    const double scrolled = lo + (hi - lo) * double(scrollbar.get_value());
+    glTranslatef(bbox.x1 + w, bbox.y1 + h, 0.0f);
+    glTranslatef(0.0f, -float(scrolled) * float(std::max(count - shown_patches, 0)) * 5.0f * h, 0.0f);
+    for (const zvt_wptr<zvt_patch>& patch : std::vector<zvt_wptr<zvt_patch>>(patches)) {
+        if (zvt_patch* held = patch.get()) {
+            glPushMatrix();
+            glScalef(8.0f * w, 4.0f * h, 1.0f);
+            held->draw_patch(held == current_patch.get());
+            glPopMatrix();
+        }
+        glTranslatef(0.0f, 5.0f * h, 0.0f);
+        carry_out_request();
+    }
+    glTranslatef(0.0f, 0.0f, -depth);
 }

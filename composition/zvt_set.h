@@ -2,44 +2,138 @@
 // The set: the column of patches (track snapshots) at the right-hand edge of
 // the main canvas, and the set file ("*.zvs", root "ZentravisSet_V2_0") they
 // are saved in. One instance, kept in global_set and drawn as a top-level
-// widget; the receiver address "/zvt/set" names it. GUI thread only.
+// widget; the receiver address "/zvt/set" names it and loads a patch onto
+// the active track once the value has rested for a moment. GUI thread only.
 //
-// Until patches can be recalled onto the tracks, the set keeps each patch as
-// the element it was saved as, so loading and saving a set file keeps every
-// patch it holds.
+// The set alone deletes its patches; it and everyone else hold them by weak
+// pointers. Set documents are both the set files and the undo snapshots.
+// With "/windows/defaultset/" "type" 1 the set starts from ".lastset.zvs"
+// beside the settings file and writes it back when it is destroyed.
 
+#include "control/zvt_iobase.h"
 #include "core/zvt_filesaveable.h"
+#include "core/zvt_undoable.h"
+#include "core/zvt_wptr.h"
+#include "widgets/zvt_scrollbar.h"
 #include "widgets/zvt_widget.h"
 
 #include <tinyxml.h>
 
 #include <vector>
 
-class zvt_set : public zvt_widget, public zvt_filesaveable {
+class zvt_patch;
+
+class zvt_set : public zvt_widget,
+                public zvt_filesaveable,
+                public zvt_undoable<TiXmlDocument>,
+                public zvt_iobase::t_patch_previews {
 public:
-    // The argument selects nothing yet; the canvas passes 0.
+    // Indices, times and delays meaning "none".
+    static constexpr int none = -33;
+    // Patches the column shows at a time; more bring the scroll bar.
+    static constexpr int shown_patches = 15;
+
+    // The argument selects nothing; the canvas passes 0. Loads the last or
+    // the configured default set.
     explicit zvt_set(int kind);
+    // Writes ".lastset.zvs" when the set starts from it, then deletes the
+    // patches.
+    ~zvt_set() override;
 
     zvt_wtype get_type() const override { return WT_SET; }
 
+    // ---- patches ----
+    // A new last patch of that many tracks (none for 0 or less), without an
+    // undo snapshot.
+    void add_patch(int track_count);
+    // Shift and Control of the last key event choose the track count.
+    void add_patch_by_modifiers();
+    // Shift and Control 3, Shift 2, neither 1, Control alone 0.
+    static int tracks_for_modifiers(bool shift, bool control);
+    void remove_patch(const zvt_wptr<zvt_patch>& patch);
+    void clear_patches();
+    // The patch goes right behind the target, after an undo snapshot.
+    void move_patch(const zvt_wptr<zvt_patch>& patch, const zvt_wptr<zvt_patch>& target);
+    // Deleted at the next draw, outside the patch's own event handling; all
+    // deletions of one frame share one undo snapshot.
+    void queue_deletion(const zvt_wptr<zvt_patch>& patch);
+    // Empty outside the list.
+    zvt_wptr<zvt_patch> get_patch(std::size_t index) const;
+    std::size_t get_patch_count() const override { return patches.size(); }
+    unsigned int get_patch_preview_texture(std::size_t index) override;
+    // The patch loaded last; its number shows red.
+    void set_current_patch(const zvt_wptr<zvt_patch>& patch) { current_patch = patch; }
+    zvt_wptr<zvt_patch> get_current_patch() const { return current_patch; }
+
+    // ---- undo snapshots ----
+    // A set document of every patch, in list order.
+    TiXmlDocument get_state() override;
+    // The document's patches replace the set's.
+    void set_state(const TiXmlDocument& state) override;
+    // Snapshots are taken where the patches change, not around every click
+    // on the set.
+    void store_initial_state() override {}
+    void store_state() override {}
+    // The history's own store_state stays callable beside the widget's.
+    using zvt_undoable<TiXmlDocument>::store_state;
+
+    // ---- files ----
     // Replaces the patches by those of the file (asking for a file when none
-    // exists at the path) and names the document after it.
+    // exists at the path) and names the document after it; a file that does
+    // not load leaves the set as it was.
     bool load_file(const wxString& path);
     // Asks for a set file and appends its patches.
     bool open_file();
     // Asks for a set file to replace the patches; cancelled or failed, the
-    // previous patches come back from a temporary copy, which stays behind.
+    // previous patches come back.
     bool open_file_or_restore();
-    void clear_patches();
+    // Where the set of the last run is kept.
+    static wxString lastset_path();
 
-    std::size_t get_patch_count() const { return patches.size(); }
+    // ---- remote selection ----
+    // A value of 1 or more is a patch index, loaded at the next draw; below
+    // 1 it addresses patch value x 128 - 1 after "/io/dmx/"
+    // "patchloadingdelay" ms without a further value. NaN, infinite and
+    // values beyond the int range change nothing.
+    void set_value(float v) override;
+    // A patch number counted from 1; no argument selects patch 0.
+    bool receive_osc(const osc::ReceivedMessage& message, const wxString& message_id) override;
+    // Carries out the queued deletions and a rested load request, then the
+    // column of patches, scrolled when it holds more than fit.
+    void draw() override;
+
+    zvt_scrollbar scrollbar;
 
 protected:
+    // A failed write is reported as "Cannot save set".
     bool save_to_file(wxFileName file) override;
+    // Appends the file's patches.
     bool load_from_file(wxFileName file) override;
 
 private:
+    // Every patch, its list index as number; the title shows the change.
     void renumber();
+    void number_patches();
+    // Appends the patches of a set file, without touching the title; the
+    // number appended, -1 when the file does not load (reported, except for
+    // the last set).
+    int append_file(const wxString& path);
+    void snapshot();
+    void delete_queued_patches();
+    void draw_patches();
+    void carry_out_request();
+    // The set document written to the path; the document keeps its name.
+    // Reports "Cannot save set" when the write fails.
+    bool save_copy(const wxString& path);
+    zvt_patch* append_patch();
 
-    std::vector<TiXmlElement> patches;
+    std::vector<zvt_wptr<zvt_patch>> patches;
+    std::vector<zvt_wptr<zvt_patch>> deletion_queue;
+    int request_time = none;
+    int pending_index = none;
+    int pending_delay = none;
+    int last_loaded_index = none;
+    zvt_wptr<zvt_patch> current_patch;
+    // Set by load_file: a file that loads replaces the patches.
+    bool replace_on_load = false;
 };

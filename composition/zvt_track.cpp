@@ -4,6 +4,7 @@
 #include "composition/zvt_editor.h"
 #include "composition/zvt_layer.h"
 #include "composition/zvt_layermodes.h"
+#include "composition/zvt_patch.h"
 #include "composition/zvt_trackmanager.h"
 #include "core/Zentravis_01.h"
 #include "core/zvt_errorreport.h"
@@ -150,6 +151,68 @@ void zvt_track::save_layers_xml(TiXmlElement& element) const {
     for (const zvt_wptr<zvt_layer>& layer : layer_slots)
         if (const zvt_layer* held = layer.get())
             held->save_xml(&element);
+}
+
+void zvt_track::make_patch_element(const zvt_wptr<zvt_patch>& patch) const {
+    TiXmlElement element("Track");
+    save_layers_xml(element);
+    patch->append_track_element(element);
+}
+
+// Straight into the patch's texture through the track's framebuffer object,
+// so nothing passes through the window and no other picture can cover it.
+void zvt_track::render_into_patch_preview(int count, int index, const zvt_wptr<zvt_patch>& patch) {
+    const GLuint picture = patch->get_picture_texture();
+    if (count <= 0 || !glIsTexture(picture))
+        return;
+    GLint width = 0;
+    GLint height = 0;
+    glBindTexture(GL_TEXTURE_2D, picture);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    const int strip = width / count;
+    if (strip <= 0 || height <= 0)
+        return;
+
+    const zvt_offscreenpass pass;
+    if (!framebuffer)
+        framebuffer = std::make_unique<FramebufferObject>();
+    framebuffer->bind();
+    framebuffer->attach_texture(GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, picture);
+    glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
+    glDisable(GL_DEPTH_TEST);
+    glViewport(index * strip, 0, strip, height);
+    if (!glIsTexture(texture)) {
+        // Never composed: the strip shows black.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(index * strip, 0, strip, height);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        return;
+    }
+    glMatrixMode(GL_PROJECTION);
+    glOrtho(0.0, 1.0, 0.0, 1.0, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glUseProgram(0);
+    glDisable(GL_BLEND);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    double s = 0.0;
+    double t = 0.0;
+    zvtApp::get_render_texcoords(s, t);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glBegin(GL_QUADS);
+    glTexCoord2d(0.0, 0.0);
+    glVertex2f(0.0f, 0.0f);
+    glTexCoord2d(0.0, t);
+    glVertex2f(0.0f, 1.0f);
+    glTexCoord2d(s, t);
+    glVertex2f(1.0f, 1.0f);
+    glTexCoord2d(s, 0.0);
+    glVertex2f(1.0f, 0.0f);
+    glEnd();
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 void zvt_track::load_xml(const TiXmlElement* element, int context) {

@@ -32,6 +32,7 @@ class TiXmlElement;
 class zvt_clip;
 class zvt_layer;
 class zvt_layerslider;
+class zvt_patch;
 
 class zvt_track : public zvt_widget, public zvt_previewable, public zvt_widgetresolver::t_layers {
 public:
@@ -116,6 +117,13 @@ public:
     // A "Clip" and a "Layer" element for each slot holding a layer, in slot
     // order.
     void save_layers_xml(TiXmlElement& element) const;
+    // A "Track" element of the layers, appended to the patch's document.
+    // Throws "Null pointer" for an empty patch.
+    void make_patch_element(const zvt_wptr<zvt_patch>& patch) const;
+    // The picture of the last composition into strip index of count side by
+    // side strips of the patch's picture. Throws "Null pointer" for an empty
+    // patch.
+    void render_into_patch_preview(int count, int index, const zvt_wptr<zvt_patch>& patch);
     // Replaces the layers by those of a "Track" element, each playing a new
     // clip from the editor (one per saved clip id); layers above slot 0 fade
     // in and the last one read becomes the active one. The track's own

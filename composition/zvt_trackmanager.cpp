@@ -2,6 +2,8 @@
 
 #include "clips/zvt_clip.h"
 #include "composition/zvt_layer.h"
+#include "composition/zvt_patch.h"
+#include "composition/zvt_set.h"
 #include "composition/zvt_track.h"
 #include "control/zvt_osc.h"
 #include "core/zvt_config.h"
@@ -12,9 +14,12 @@
 
 #include <GL/glew.h>
 
+#include <tinyxml.h>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <string>
 
 zvt_trackmanager::zvt_trackmanager() {
     for (int i = 0; i < track_count; ++i) {
@@ -236,6 +241,42 @@ void zvt_trackmanager::collect_values(const wxString& prefix, std::map<wxString,
                                   track_values);
     for (const auto& [key, value] : track_values)
         values[wxString::FromUTF8(key)] = value;
+}
+
+namespace {
+
+// Track indices wrap round the list in both directions.
+int wrapped(int index) {
+    const int count = zvt_trackmanager::track_count;
+    return ((index % count) + count) % count;
+}
+
+} // namespace
+
+void zvt_trackmanager::fill_patch(const zvt_wptr<zvt_patch>& patch, int count) {
+    for (int i = 0; i < count; ++i) {
+        zvt_track* track = get_track(wrapped(active_track - i)).get();
+        if (!track)
+            continue;
+        track->make_patch_element(patch);
+        track->render_into_patch_preview(count, i, patch);
+    }
+}
+
+// Taken from active track k, a patch loaded onto track k restores every track
+// in place; loaded onto another, it shifts them all by the same distance.
+void zvt_trackmanager::load_patch(const zvt_wptr<zvt_patch>& patch, const zvt_wptr<zvt_track>& track) {
+    const int k = index_of_track(track);
+    const TiXmlElement element = patch->get_document();
+    if (std::string(element.Value()) != "ZentravisPatch_V2_0")
+        return;
+    int counter = k;
+    for (const TiXmlElement* saved = element.FirstChildElement("Track"); saved;
+         saved = saved->NextSiblingElement("Track"), --counter)
+        if (zvt_track* target = get_track(wrapped(counter)).get())
+            target->load_xml(saved, frame_time_ms.load());
+    if (global_set)
+        global_set->set_current_patch(patch);
 }
 
 void zvt_trackmanager::save_active_track_layers(TiXmlElement& track) {

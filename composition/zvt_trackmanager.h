@@ -18,6 +18,7 @@
 
 class zvt_clip;
 class zvt_layer;
+class zvt_patch;
 class zvt_track;
 
 class zvt_trackmanager : public zvt_widget, public zvt_widgetresolver::t_tracks, public zvt_oscstate {
@@ -68,6 +69,17 @@ public:
     // The track rebuilds its shader before its next composition and the
     // OSC side sends its state; nothing while the program closes.
     void mark_track_changed(const zvt_wptr<zvt_track>& track);
+
+    // ---- patches ----
+    // The active track and the count - 1 tracks before it in the list
+    // (wrapping round) each append their "Track" element to the patch and
+    // draw their picture as the next strip from the left.
+    void fill_patch(const zvt_wptr<zvt_patch>& patch, int count);
+    // The patch's first "Track" element onto the track, the next ones onto
+    // the tracks before it, wrapping round; the patch becomes the set's
+    // current patch. A document of another name changes nothing. Throws
+    // "Null pointer" for an empty patch.
+    void load_patch(const zvt_wptr<zvt_patch>& patch, const zvt_wptr<zvt_track>& track);
 
     // ---- crossfade ----
     void crossfade_select(const zvt_wptr<zvt_track>& track);

@@ -1,62 +1,229 @@
-#include "composition/zvt_set.h"
-#include "zvt_registryscope.h"
+#include "zvt_settest.h"
 
-#include "zvt_logcapture.h"
-#include "zvt_scriptedanswerer.h"
-#include "zvt_tempresources.h"
-#include "zvt_testenv.h"
+#include "composition/zvt_layermanager.h"
+#include "core/zvt_globals.h"
+#include "widgets/zvt_widgetregistry.h"
+#include "zvt_oscmessage.h"
 
-#include <gtest/gtest.h>
+#include <wx/dir.h>
+#include <wx/filename.h>
 
-#include <memory>
+#include <cmath>
+#include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
-const char* const two_patches =
-    "<ZentravisSet_V2_0>"
-    "<ZentravisPatch_V2_0 number=\"0\"><Track PreviewPic=\"abc\"/></ZentravisPatch_V2_0>"
-    "<Other/>"
-    "<ZentravisPatch_V2_0 number=\"1\"/>"
-    "</ZentravisSet_V2_0>";
+const char* const two_patches = "<ZentravisSet_V2_0>"
+                                "<ZentravisPatch_V2_0><Track/></ZentravisPatch_V2_0>"
+                                "<Other/>"
+                                "<ZentravisPatch_V2_0/>"
+                                "</ZentravisSet_V2_0>";
 
-// A fresh run: its own settings, a set in a registry, file dialogs answered
-// from a script, error lines recorded.
-class set_test : public testing::Test {
+class set_test : public zvt_settest {
 protected:
     void SetUp() override {
-        set = std::make_unique<zvt_set>(0);
+        zvt_settest::SetUp();
+        if (HasFatalFailure())
+            return;
         zvt_testenv::write_file(file("two.zvs"), two_patches);
+        frame_time_ms = 1000;
     }
-    std::string file(const std::string& name) const { return folder + "/" + name; }
-
-    zvt_tempresources resources{"set"};
-    std::string folder = zvt_testenv::make_temp_dir("sets");
-    zvt_scriptedanswerer answers;
-    zvt_questions::scoped_answerer installed{answers};
-    zvt_logcapture log{true};
-    zvt_registryscope registry;
-    // Dies first: a widget must go before its registry.
-    std::unique_ptr<zvt_set> set;
+    // Empty patches, appended.
+    std::vector<zvt_patch*> add_patches(int count) {
+        for (int i = 0; i < count; ++i)
+            set->add_patch(0);
+        return patches();
+    }
+    std::vector<zvt_patch*> patches() const {
+        std::vector<zvt_patch*> list;
+        for (std::size_t i = 0; i < set->get_patch_count(); ++i)
+            list.push_back(set->get_patch(i).get());
+        return list;
+    }
+    // One painted frame a few milliseconds after the last.
+    void frame(int elapsed_ms = 1) {
+        frame_time_ms += elapsed_ms;
+        set->draw();
+    }
+    void release_over(zvt_patch& dragged, zvt_widget& target) {
+        global_widgetreg->set_drop_target(zvt_wptr<zvt_widget>(&target));
+        t_mouseevent event;
+        event.kind = zvt_mousekind::release;
+        dragged.handle_event(&event);
+        global_widgetreg->set_drop_target(zvt_wptr<zvt_widget>());
+    }
+    static int track_count(const zvt_patch& patch) {
+        int count = 0;
+        for (const TiXmlElement* t = patch.get_document().FirstChildElement("Track"); t;
+             t = t->NextSiblingElement("Track"))
+            ++count;
+        return count;
+    }
+    static std::vector<std::string> temporary_copies() {
+        wxArrayString found;
+        wxDir::GetAllFiles(wxFileName::GetTempDir(), &found, "zvtset*", wxDIR_FILES);
+        std::vector<std::string> names;
+        for (const wxString& name : found)
+            names.push_back(name.ToStdString());
+        return names;
+    }
 };
 
-TEST_F(set_test, a_set_file_keeps_every_patch_through_load_and_save) {
-    ASSERT_TRUE(set->load_file(file("two.zvs")));
-    EXPECT_EQ(set->get_patch_count(), 2u) << "only patch elements are read";
-    answers.choose(file("copy.zvs"));
-    ASSERT_TRUE(set->save_as());
-    EXPECT_EQ(zvt_testenv::read_file(file("copy.zvs")), "<ZentravisSet_V2_0>\n"
-                                                        "    <ZentravisPatch_V2_0 number=\"0\">\n"
-                                                        "        <Track PreviewPic=\"abc\" />\n"
-                                                        "    </ZentravisPatch_V2_0>\n"
-                                                        "    <ZentravisPatch_V2_0 number=\"1\" />\n"
-                                                        "</ZentravisSet_V2_0>\n");
+TEST_F(set_test, MovesPutThePatchRightBehindItsTarget) {
+    const std::vector<zvt_patch*> p = add_patches(3);
+    set->move_patch(set->get_patch(0), set->get_patch(2));
+    EXPECT_EQ(patches(), (std::vector<zvt_patch*>{p[1], p[2], p[0]}));
+    EXPECT_EQ(p[0]->get_number(), 2);
+    release_over(*p[0], *p[1]);
+    EXPECT_EQ(patches(), (std::vector<zvt_patch*>{p[1], p[0], p[2]})) << "a drop on a patch moves";
+    release_over(*p[0], *p[0]);
+    EXPECT_EQ(patches(), (std::vector<zvt_patch*>{p[1], p[0], p[2]})) << "a drop on itself does nothing";
+    set->move_patch(set->get_patch(2), set->get_patch(0));
+    EXPECT_EQ(patches(), (std::vector<zvt_patch*>{p[1], p[2], p[0]}));
+    set->move_patch(zvt_wptr<zvt_patch>(), set->get_patch(0));
+    EXPECT_EQ(patches(), (std::vector<zvt_patch*>{p[1], p[2], p[0]}));
+    set->undo_step();
+    EXPECT_EQ(patches().size(), 3u);
+    EXPECT_EQ(set->get_patch(0)->get_number(), 0);
 }
 
-TEST_F(set_test, import_appends_load_replaces_and_new_empties) {
+TEST_F(set_test, ModifiersChooseHowManyTracksAPatchHolds) {
+    EXPECT_EQ(zvt_set::tracks_for_modifiers(true, true), 3);
+    EXPECT_EQ(zvt_set::tracks_for_modifiers(true, false), 2);
+    EXPECT_EQ(zvt_set::tracks_for_modifiers(false, false), 1);
+    EXPECT_EQ(zvt_set::tracks_for_modifiers(false, true), 0);
+    set->add_patch_by_modifiers();
+    EXPECT_EQ(track_count(*set->get_patch(0).get()), 1) << "no key held";
+}
+
+TEST_F(set_test, TheLayerManagerTakesPatchesByItsButtonsAndByDrags) {
+    zvt_layermanager panel;
+    t_command command;
+    command.kind = float(int(zvt_mousekind::press));
+    panel.on_command(command);
+    EXPECT_EQ(set->get_patch_count(), 0u) << "buttons act on the release";
+    command.kind = float(int(zvt_mousekind::release));
+    std::vector<int> tracks;
+    for (int id : {0, 1, 2}) {
+        command.command_id = float(id);
+        panel.on_command(command);
+        tracks.push_back(track_count(*set->get_patch(set->get_patch_count() - 1).get()));
+    }
+    EXPECT_EQ(tracks, (std::vector<int>{1, 2, 3}));
+
+    zvt_widget* const targets[] = {set.get(), set->get_patch(0).get(), &panel, &track(0)};
+    for (zvt_widget* target : targets) {
+        t_mouseevent event;
+        event.kind = zvt_mousekind::press;
+        panel.handle_event(&event);
+        global_widgetreg->set_drop_target(zvt_wptr<zvt_widget>(target));
+        event.kind = zvt_mousekind::release;
+        panel.handle_event(&event);
+        global_widgetreg->set_drop_target(zvt_wptr<zvt_widget>());
+    }
+    ASSERT_EQ(set->get_patch_count(), 5u) << "only the set and a patch take one";
+    EXPECT_EQ(track_count(*set->get_patch(4).get()), 1);
+}
+
+TEST_F(set_test, TwoDeletionsInOneFrameShareOneSnapshotThatUndoRestores) {
+    const std::vector<zvt_patch*> p = add_patches(3);
+    t_command remove;
+    remove.command_id = zvt_patch::CONTROL_DELETE;
+    remove.kind = float(int(zvt_mousekind::release));
+    p[0]->on_command(remove);
+    p[2]->on_command(remove);
+    frame();
+    ASSERT_EQ(set->get_patch_count(), 1u);
+    EXPECT_EQ(set->get_patch(0).get(), p[1]);
+    EXPECT_EQ(p[1]->get_number(), 0);
+    set->undo_step();
+    EXPECT_EQ(set->get_patch_count(), 3u) << "the one snapshot holds all three";
+    set->undo_step();
+    EXPECT_EQ(set->get_patch_count(), 3u) << "and there is no older one";
+}
+
+TEST_F(set_test, RemoteNumbersLoadAtTheNextDrawAndARepeatIsIgnoredOnce) {
+    const std::vector<zvt_patch*> p = add_patches(3);
+    const zvt_oscmessage three("/zvt/set", [](osc::OutboundPacketStream& s) { s << 3.0f; });
+    std::vector<zvt_patch*> loaded;
+    for (int i = 0; i < 3; ++i) {
+        set->set_current_patch(zvt_wptr<zvt_patch>());
+        EXPECT_TRUE(set->receive_osc(three.received(), ""));
+        frame();
+        loaded.push_back(set->get_current_patch().get());
+    }
+    EXPECT_EQ(loaded, (std::vector<zvt_patch*>{p[2], nullptr, p[2]}));
+
+    const zvt_oscmessage with_id("/zvt/set", [](osc::OutboundPacketStream& s) { s << 77 << 2; });
+    EXPECT_TRUE(set->receive_osc(with_id.received(), "77"));
+    frame();
+    EXPECT_EQ(set->get_current_patch().get(), p[1]) << "past the message id, 2 is patch 1";
+    const zvt_oscmessage text("/zvt/set", [](osc::OutboundPacketStream& s) { s << "two"; });
+    EXPECT_FALSE(set->receive_osc(text.received(), ""));
+}
+
+TEST_F(set_test, NormalisedValuesWaitForTheDelay) {
+    const std::vector<zvt_patch*> p = add_patches(64);
+    set->set_value(0.5f);
+    frame(200);
+    EXPECT_EQ(set->get_current_patch().get(), nullptr);
+    frame(51);
+    EXPECT_EQ(set->get_current_patch().get(), p[63]);
+    EXPECT_FLOAT_EQ(set->scrollbar.get_value(), 63.0f / 64.0f);
+
+    // OSC 1 and nothing at all both ask for patch 0, with the delay.
+    const zvt_oscmessage one("/zvt/set", [](osc::OutboundPacketStream& s) { s << 1; });
+    EXPECT_TRUE(set->receive_osc(one.received(), ""));
+    frame(251);
+    EXPECT_EQ(set->get_current_patch().get(), p[0]);
+    store->set_int("/io/dmx/", "patchloadingdelay", 40);
+    const zvt_oscmessage bare("/zvt/set", [](osc::OutboundPacketStream&) {});
+    set->set_current_patch(zvt_wptr<zvt_patch>());
+    EXPECT_TRUE(set->receive_osc(bare.received(), ""));
+    frame(41);
+    EXPECT_EQ(set->get_current_patch().get(), nullptr) << "patch 0 again: ignored once";
+}
+
+TEST_F(set_test, NaNInfiniteAndBeyondIntValuesChangeNothing) {
+    const std::vector<zvt_patch*> p = add_patches(40);
+    set->set_value(0.25f);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const float bad : {nan, inf, -inf, 3e9f, -3e9f, 1e30f})
+        set->set_value(bad);
+    for (const float bad : {nan, inf, 1e30f}) {
+        const zvt_oscmessage message("/zvt/set", [bad](osc::OutboundPacketStream& s) { s << bad; });
+        set->receive_osc(message.received(), "");
+    }
+    EXPECT_FLOAT_EQ(set->get_value(), 0.25f);
+    frame(1000);
+    EXPECT_EQ(set->get_current_patch().get(), p[31]) << "the request of 0.25 stands";
+}
+
+TEST_F(set_test, ImportAppendsLoadReplacesAndAFileThatDoesNotLoadChangesNothing) {
     ASSERT_TRUE(set->load_file(file("two.zvs")));
+    EXPECT_EQ(set->get_patch_count(), 2u) << "only patch elements are read";
     answers.choose(file("two.zvs"));
     ASSERT_TRUE(set->open_file());
+    ASSERT_EQ(set->get_patch_count(), 4u);
+    EXPECT_EQ(set->get_patch(3)->get_number(), 3);
+
+    zvt_testenv::write_file(file("broken.zvs"), "<ZentravisSet_V2_0><ZentravisPatch_V2_0>");
+    zvt_testenv::write_file(file("old.zvs"), "<ZentravisSet_V1_0><ZentravisPatch_V2_0/></ZentravisSet_V1_0>");
+    EXPECT_FALSE(set->load_file(file("broken.zvs")));
+    EXPECT_FALSE(set->load_file(file("old.zvs")));
+    EXPECT_EQ(set->get_patch_count(), 4u);
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_TRUE(log.lines()[0].StartsWith("Cannot load set: ")) << log.lines()[0];
+    EXPECT_EQ(log.lines()[1],
+              "Version should be ZentravisSet_V2_0 element not found\nCannot load set, maybe wrong version?");
+    EXPECT_EQ(wxFileName(set->get_current_file()).GetFullName(), "two.zvs");
+
+    zvt_testenv::write_file(file("none.zvs"), "<ZentravisSet_V2_0><Other/></ZentravisSet_V2_0>");
+    answers.choose(file("none.zvs"));
+    EXPECT_TRUE(set->open_file());
     EXPECT_EQ(set->get_patch_count(), 4u);
     ASSERT_TRUE(set->load_file(file("two.zvs")));
     EXPECT_EQ(set->get_patch_count(), 2u);
@@ -64,19 +231,73 @@ TEST_F(set_test, import_appends_load_replaces_and_new_empties) {
     EXPECT_EQ(set->get_patch_count(), 0u);
 }
 
-TEST_F(set_test, another_format_version_is_refused_and_a_cancelled_load_restores_the_patches) {
+TEST_F(set_test, ACancelledLoadBringsThePatchesBackAndLeavesNoCopy) {
     ASSERT_TRUE(set->load_file(file("two.zvs")));
-    zvt_testenv::write_file(file("old.zvs"), "<ZentravisSet_V1_0><ZentravisPatch_V2_0/></ZentravisSet_V1_0>");
-    answers.choose(file("old.zvs"));
-    EXPECT_FALSE(set->open_file_or_restore());
-    ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_EQ(log.lines()[0],
-              "Version should be ZentravisSet_V2_0 element not found\nCannot load set, maybe wrong version?");
-    EXPECT_EQ(set->get_patch_count(), 2u) << "the previous patches come back";
-
+    const std::vector<std::string> copies_before = temporary_copies();
     answers.cancel_file();
     EXPECT_FALSE(set->open_file_or_restore());
     EXPECT_EQ(set->get_patch_count(), 2u);
+    EXPECT_EQ(wxFileName(set->get_current_file()).GetFullName(), "two.zvs");
+    EXPECT_EQ(temporary_copies(), copies_before);
+
+    answers.choose(file("two.zvs"));
+    EXPECT_TRUE(set->open_file_or_restore());
+    EXPECT_EQ(set->get_patch_count(), 2u) << "replaced, not appended";
+    EXPECT_EQ(temporary_copies(), copies_before);
+    EXPECT_EQ(error_count(), 0);
+}
+
+TEST_F(set_test, AFailedWriteIsReported) {
+    set->add_patch(0);
+    answers.choose(file("missing/folder.zvs"));
+    EXPECT_FALSE(set->save_as());
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0], "Cannot save set");
+    EXPECT_EQ(error_count(), 1);
+}
+
+TEST_F(set_test, TheScrollBarShowsFromTheSixteenthPatch) {
+    set->set_bbox(15.0f, 0.0f, 17.0f, 16.0f);
+    add_patches(15);
+    frame();
+    EXPECT_NE(set->scrollbar.get_bbox().x1, 16.75f) << "not drawn";
+    add_patches(1);
+    frame();
+    EXPECT_FLOAT_EQ(set->scrollbar.get_bbox().x1, 16.75f);
+    EXPECT_FLOAT_EQ(set->scrollbar.get_bbox().y2, 15.0f);
+}
+
+TEST_F(set_test, TheLastSetIsReadAtStartAndWrittenAtTheEnd) {
+    const std::string lastset = zvt_set::lastset_path().ToStdString();
+    EXPECT_EQ(lastset, resources.path() + "config/.lastset.zvs");
+    // The set before writes its own last set as it goes.
+    const auto restart_with = [&](const std::string& content) {
+        global_set = nullptr;
+        set.reset();
+        zvt_testenv::write_file(lastset, content);
+        make_set();
+    };
+    restart_with(two_patches);
+    EXPECT_EQ(set->get_patch_count(), 2u);
+    set->add_patch(0);
+    make_set();
+    EXPECT_EQ(set->get_patch_count(), 3u) << "written back when the set went";
+
+    restart_with("<ZentravisSet_V2_0><broken");
+    EXPECT_EQ(set->get_patch_count(), 0u);
+    restart_with("<Other/>");
+    EXPECT_EQ(set->get_patch_count(), 0u);
+
+    store->set_int("/windows/defaultset/", "type", 2);
+    restart_with(two_patches);
+    EXPECT_EQ(set->get_patch_count(), 0u) << "an empty defaultsetpath";
+    store->set_string("/windows/defaultset/", "defaultsetpath", file("two.zvs"));
+    restart_with("");
+    EXPECT_EQ(set->get_patch_count(), 2u);
+    make_set();
+    EXPECT_EQ(zvt_testenv::read_file(lastset), "") << "only type 1 writes the last set";
+    EXPECT_EQ(error_count(), 0);
+    EXPECT_TRUE(log.lines().empty());
 }
 
 } // namespace
