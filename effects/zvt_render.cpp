@@ -46,6 +46,19 @@ float picture_aspect() {
     return rw > 0 && rh > 0 ? float(rw) / float(rh) : 1.0f;
 }
 
+// Everything drawn from here on goes into the whole texture, cleared to
+// opaque black, and replaces what is there: no blending, no depth test.
+void draw_into(FramebufferObject& target, GLuint texture, int width, int height) {
+    target.bind();
+    target.attach_texture(GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, texture);
+    glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
+    glViewport(0, 0, width, height);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+}
+
 } // namespace
 
 zvt_render::zvt_render() : output_effect(no_effect) {
@@ -346,17 +359,9 @@ void zvt_render::mix_tracks() {
     output_texture =
         zvt_texturepool::acquire_texture(unsigned(rw), unsigned(rh), 1, zvt_texturepool::mode_plain, GL_BGRA);
     const zvt_offscreenpass pass;
-    FramebufferObject& target = framebuffer();
-    target.bind();
-    target.attach_texture(GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, output_texture);
-    glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
-    glViewport(0, 0, rw, rh);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    // The tracks are added; blending with the cleared black would weigh the
-    // sum by its alpha once more.
-    glDisable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
+    // The tracks are added without blending: blending with the cleared black
+    // would weigh the sum by its alpha once more.
+    draw_into(framebuffer(), output_texture, rw, rh);
     if (!program.get())
         return;
     glUseProgram(program.get());
@@ -520,19 +525,11 @@ void zvt_render::request_screenshot(const wxString& file_name) {
 void zvt_render::take_screenshot() {
     {
         const zvt_offscreenpass pass;
-        FramebufferObject& target = framebuffer();
-        target.bind();
         if (!virtual_texture || !glIsTexture(virtual_texture))
             virtual_texture = zvt_texturepool::acquire_texture(virtual_width, virtual_height, 2,
                                                                zvt_texturepool::mode_plain, GL_RGBA);
-        target.attach_texture(GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, virtual_texture);
-        glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
+        draw_into(framebuffer(), virtual_texture, virtual_width, virtual_height);
         glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
-        glViewport(0, 0, virtual_width, virtual_height);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glDisable(GL_BLEND);
-        glDisable(GL_DEPTH_TEST);
         glMatrixMode(GL_PROJECTION);
         glOrtho(0.0, 1.0, 0.0, 1.0, -1.0, 1.0);
         glMatrixMode(GL_MODELVIEW);
