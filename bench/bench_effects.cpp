@@ -11,6 +11,8 @@
 #include <GL/glew.h>
 
 #include "zvt_benchglmain.h"
+#include "zvt_benchtarget.h"
+#include "core/zvt_glhelpers.h"
 #include "core/zvt_config.h"
 #include "core/zvt_globals.h"
 #include "core/zvt_heapmanager.h"
@@ -62,17 +64,10 @@ bool write_invert_pack(const std::string& path) {
     return zip.Close() && file.IsOk();
 }
 
-void identity_matrices() {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-}
-
 void effect_pass_1080p(benchmark::State& state) {
     const zvt_wptr<zvt_widget> user(clip);
     for (auto _ : state) {
-        identity_matrices();
+        zvt_bench_identity_matrices();
         benchmark::DoNotOptimize(manager->renderWithFx(nullptr, source, "Invert", user, width, height));
         glFinish();
         zvt_texturepool::release_tagged_textures(1);
@@ -84,27 +79,10 @@ BENCHMARK(effect_pass_1080p)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 void textured_quad_1080p(benchmark::State& state) {
     FramebufferObject framebuffer;
     for (auto _ : state) {
-        identity_matrices();
-        const GLuint target =
-            zvt_texturepool::acquire_texture(width, height, 1, zvt_texturepool::mode_plain, GL_RGBA);
-        framebuffer.bind();
-        framebuffer.attach_texture(GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, target);
-        glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
-        glViewport(0, 0, width, height);
-        glClear(GL_COLOR_BUFFER_BIT);
+        zvt_bench_begin_target(framebuffer, width, height);
         glEnable(GL_TEXTURE_2D);
         glBindTexture(GL_TEXTURE_2D, source);
-        const float s = float(width) / 2048.0f, t = float(height) / 2048.0f;
-        glBegin(GL_QUADS);
-        glTexCoord2f(0, 0);
-        glVertex2f(-1, -1);
-        glTexCoord2f(0, t);
-        glVertex2f(-1, 1);
-        glTexCoord2f(s, t);
-        glVertex2f(1, 1);
-        glTexCoord2f(s, 0);
-        glVertex2f(1, -1);
-        glEnd();
+        draw_multitexture_quad(1, float(width) / 2048.0f, float(height) / 2048.0f);
         glDisable(GL_TEXTURE_2D);
         glFinish();
         zvt_texturepool::release_tagged_textures(1);

@@ -14,6 +14,7 @@
 #include "widgets/zvt_slider.h"
 
 #include "zvt_benchmain.h"
+#include "zvt_benchresident.h"
 
 #include <benchmark/benchmark.h>
 #include <tinyxml.h>
@@ -22,9 +23,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -34,15 +33,6 @@ namespace {
 
 constexpr int key_count = 128;
 constexpr int widget_count = 1000;
-
-long resident_kb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::atol(line.c_str() + 6);
-    return 0;
-}
 
 class counting_listener : public zvt_iolistener {
 public:
@@ -67,7 +57,7 @@ void post_while_draining(benchmark::State& state) {
         }
         posted = n;
     });
-    const long memory_before = resident_kb();
+    const long memory_before = zvt_bench_resident_kb();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         drain_all_io_devices();
@@ -77,7 +67,7 @@ void post_while_draining(benchmark::State& state) {
     drain_all_io_devices();
     state.counters["posted_per_s"] = static_cast<double>(posted) / seconds;
     state.counters["delivered_per_s"] = static_cast<double>(listener.delivered) / seconds;
-    state.counters["rss_growth_kB"] = static_cast<double>(resident_kb() - memory_before);
+    state.counters["rss_growth_kB"] = static_cast<double>(zvt_bench_resident_kb() - memory_before);
 }
 BENCHMARK(post_while_draining)->MinTime(2.0)->UseRealTime();
 

@@ -15,12 +15,14 @@
 #include <GL/glew.h>
 
 #include "zvt_benchglmain.h"
+#include "zvt_benchtarget.h"
 #include "clips/zvt_clip.h"
 #include "composition/zvt_layer.h"
 #include "composition/zvt_track.h"
 #include "composition/zvt_trackmanager.h"
 #include "core/Zentravis_01.h"
 #include "core/zvt_config.h"
+#include "core/zvt_glhelpers.h"
 #include "core/zvt_globals.h"
 #include "core/zvt_singleton.h"
 #include "effects/FramebufferObject.h"
@@ -100,30 +102,11 @@ void bare_quads(benchmark::State& state) {
     double t = 0.0;
     zvtApp::pow2_texcoords(width, height, s, t);
     for (auto _ : state) {
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        GLuint target =
-            zvt_texturepool::acquire_texture(width, height, 1, zvt_texturepool::mode_plain, GL_RGBA);
-        framebuffer.bind();
-        framebuffer.attach_texture(GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, target);
-        glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
-        glViewport(0, 0, width, height);
-        glClear(GL_COLOR_BUFFER_BIT);
+        GLuint target = zvt_bench_begin_target(framebuffer, width, height);
         glEnable(GL_TEXTURE_2D);
         for (int i = 0; i < state.range(0); ++i) {
             glBindTexture(GL_TEXTURE_2D, GLuint(clips[std::size_t(i)]->get_output_texture()));
-            glBegin(GL_QUADS);
-            glTexCoord2d(0, 0);
-            glVertex2f(-1, -1);
-            glTexCoord2d(s, 0);
-            glVertex2f(1, -1);
-            glTexCoord2d(s, t);
-            glVertex2f(1, 1);
-            glTexCoord2d(0, t);
-            glVertex2f(-1, 1);
-            glEnd();
+            draw_multitexture_quad(1, float(s), float(t));
         }
         glDisable(GL_TEXTURE_2D);
         glFinish();

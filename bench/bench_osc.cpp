@@ -17,6 +17,7 @@
 
 #include <arpa/inet.h>
 #include "zvt_benchmain.h"
+#include "zvt_benchresident.h"
 
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
@@ -30,9 +31,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -42,15 +41,6 @@ namespace {
 
 constexpr int slider_count = 1000;
 constexpr int bench_port = 47311;
-
-long resident_kb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::atol(line.c_str() + 6);
-    return 0;
-}
 
 std::string slider_message(int n, float value) {
     char buffer[256];
@@ -132,7 +122,7 @@ struct t_world {
 void receive(benchmark::State& state, int per_second) {
     t_world world;
     const long applied_before = applied;
-    const long memory_before = resident_kb();
+    const long memory_before = zvt_bench_resident_kb();
     const auto start = std::chrono::steady_clock::now();
     long sent = 0;
     {
@@ -151,7 +141,7 @@ void receive(benchmark::State& state, int per_second) {
     state.counters["sent_per_s"] = double(sent) / seconds;
     state.counters["applied_per_s"] = double(applied - applied_before) / seconds;
     state.counters["dropped_in_queue"] = double(dropped);
-    state.counters["rss_growth_kB"] = double(resident_kb() - memory_before);
+    state.counters["rss_growth_kB"] = double(zvt_bench_resident_kb() - memory_before);
 }
 
 void receive_and_apply(benchmark::State& state) {

@@ -12,10 +12,12 @@
 #include <GL/glew.h>
 
 #include "zvt_benchglmain.h"
+#include "zvt_benchtarget.h"
 #include "clips/zvt_clip.h"
 #include "composition/zvt_layer.h"
 #include "composition/zvt_track.h"
 #include "composition/zvt_trackmanager.h"
+#include "core/zvt_glhelpers.h"
 #include "core/zvt_globals.h"
 #include "effects/FramebufferObject.h"
 #include "effects/zvt_effectmanager.h"
@@ -66,31 +68,11 @@ void bare_quads_24_720p(benchmark::State& state) {
     const float s = float(width) / 2048.0f;
     const float t = float(height) / 1024.0f;
     for (auto _ : state) {
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        const GLuint target =
-            zvt_texturepool::acquire_texture(width, height, 1, zvt_texturepool::mode_plain, GL_RGBA);
-        framebuffer.bind();
-        framebuffer.attach_texture(GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, target);
-        glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
-        glViewport(0, 0, width, height);
-        glClear(GL_COLOR_BUFFER_BIT);
+        zvt_bench_begin_target(framebuffer, width, height);
         glEnable(GL_TEXTURE_2D);
         glBindTexture(GL_TEXTURE_2D, bare_source);
-        for (int quad = 0; quad < zvt_trackmanager::track_count * layers_per_track; ++quad) {
-            glBegin(GL_QUADS);
-            glTexCoord2f(0, 0);
-            glVertex2f(-1, -1);
-            glTexCoord2f(0, t);
-            glVertex2f(-1, 1);
-            glTexCoord2f(s, t);
-            glVertex2f(1, 1);
-            glTexCoord2f(s, 0);
-            glVertex2f(1, -1);
-            glEnd();
-        }
+        for (int quad = 0; quad < zvt_trackmanager::track_count * layers_per_track; ++quad)
+            draw_multitexture_quad(1, s, t);
         glDisable(GL_TEXTURE_2D);
         FramebufferObject::unbind();
         glDrawBuffer(GL_BACK);

@@ -91,7 +91,8 @@ const char* page_help(zvt_editor::tabtype kind) {
 
 } // namespace
 
-zvt_editor::zvt_editor() {
+zvt_editor::zvt_editor()
+    : zvt_filesaveable("preload", "*.zvtpreload", _("Please Select a Triggerbank File")) {
     if (global_mediacache)
         global_mediacache->get_compressthread().set_editor(this);
     new_clip_button.set_text(_("New Clip .."));
@@ -141,6 +142,22 @@ zvt_editor::~zvt_editor() {
     // Layers that outlive the editor must not hand their clips to it.
     if (global_editor == this)
         global_editor = nullptr;
+}
+
+void zvt_editor::open_media_for_preload() {
+    preload_bank->open_media_files();
+}
+
+void zvt_editor::clear_preload_places() {
+    preload_bank->clear_places();
+}
+
+bool zvt_editor::save_to_file(wxFileName file) {
+    return preload_bank->save_file(file.GetFullPath());
+}
+
+bool zvt_editor::load_from_file(wxFileName file) {
+    return preload_bank->load_file(file.GetFullPath());
 }
 
 void zvt_editor::draw() {

@@ -9,11 +9,14 @@
 // the handling that let them go. Its pages sit behind a strip of tabs:
 // Preload, Playlist, Keystone or Keystone 2, Live Editor and Capture; the
 // Live Editor page holds the "New Clip .." button and the live clips.
+// It is also the trigger bank's document for the main frame's Preload menu,
+// "Save All" and show files: its files are the bank's "*.zvtpreload" files.
 //
 // GUI thread only, except clip_lock: a thread that hands media to waiting
 // clips holds it, so no clip is deleted under its hands.
 
 #include "clips/zvt_preloadbank.h"
+#include "core/zvt_filesaveable.h"
 #include "media/zvt_compressionprogress.h"
 #include "media/zvt_compressthread.h"
 #include "widgets/zvt_button.h"
@@ -33,7 +36,7 @@ class zvt_clip;
 class zvt_layer;
 class zvt_track;
 
-class zvt_editor : public zvt_widget, public zvt_widgetresolver::t_editor_parts {
+class zvt_editor : public zvt_widget, public zvt_filesaveable, public zvt_widgetresolver::t_editor_parts {
 public:
     // Command id of the "New Clip .." button.
     static constexpr int new_clip_command = 0;
@@ -114,6 +117,10 @@ public:
     zvt_wptr<zvt_widget> get_preload_clip(int place) const override;
     // The trigger bank of the Preload page: 15 rows of 5 places.
     zvt_preloadbank& get_preload_bank() { return *preload_bank; }
+    // The bank's "Open Media" dialog filling consecutive places.
+    void open_media_for_preload();
+    // Every place loses its media; fired copies keep playing.
+    void clear_preload_places();
     zvt_wptr<zvt_widget> find_element_by_kind(const wxString& kind, int index) const override;
 
     // ---- live clips ----
@@ -155,6 +162,11 @@ public:
     zvt_compressionprogress& get_compression_progress() { return compression_progress; }
 
     zvt_textbutton new_clip_button;
+
+protected:
+    // The bank reads and writes the file and reports its own failures.
+    bool save_to_file(wxFileName file) override;
+    bool load_from_file(wxFileName file) override;
 
 private:
     // Registered, on top, at the new clips' place.

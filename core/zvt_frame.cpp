@@ -57,18 +57,18 @@ const std::vector<menu_definition>& menu_bar_layout() {
           {zvtFrame::id_new_set, "New &Set\tCTRL+N", true},
           {zvtFrame::id_load_set, "Load &Set\tCTRL+L", true},
           {zvtFrame::id_import_set, "Import &Set\tCTRL+I", true},
-          {zvtFrame::id_save_all, "Save All\tCTRL+SHIFT+S", false},
+          {zvtFrame::id_save_all, "Save All\tCTRL+SHIFT+S", true},
           {0, "", true},
           {zvtFrame::id_load_showfile, "Load Showfile", true},
           {zvtFrame::id_create_showfile, "Create Showfile", true},
           {0, "", true},
           {zvtFrame::id_exit, "E&xit\tCTRL+X", true}}},
         {"&Preload",
-         {{zvtFrame::id_load_preload, "Load &Preload", false},
-          {zvtFrame::id_save_preload, "Save &Preload", false},
-          {zvtFrame::id_save_preload_as, "Save &Preload As", false},
-          {zvtFrame::id_clear_preload, "Clear &Preload", false},
-          {zvtFrame::id_import_clips, "&Import Multiple Clips", false}}},
+         {{zvtFrame::id_load_preload, "Load &Preload", true},
+          {zvtFrame::id_save_preload, "Save &Preload", true},
+          {zvtFrame::id_save_preload_as, "Save &Preload As", true},
+          {zvtFrame::id_clear_preload, "Clear &Preload", true},
+          {zvtFrame::id_import_clips, "&Import Multiple Clips", true}}},
         {"&Playlist",
          {{zvtFrame::id_load_playlist, "Load &Playlist", false},
           {zvtFrame::id_save_playlist, "Save &Playlist", false},
@@ -112,6 +112,10 @@ zvt_showfile::loader_table showfile_loaders() {
     loaders[zvt_showfile::setfile] = [](const wxString& path) {
         if (global_set)
             global_set->load_file(path);
+    };
+    loaders[zvt_showfile::preloadfile] = [](const wxString& path) {
+        if (global_editor)
+            global_editor->open_file(path);
     };
     loaders[zvt_showfile::midifile] = [](const wxString& path) {
         if (global_iomidi)
@@ -276,6 +280,40 @@ void zvtFrame::OnImportSet(wxCommandEvent&) {
         global_set->open_file();
 }
 
+// Without overwrite prompts: the documents that have no file yet still ask
+// for one.
+void zvtFrame::OnSaveAll(wxCommandEvent&) {
+    if (global_set)
+        global_set->save(false);
+    if (global_editor)
+        global_editor->save(false);
+}
+
+void zvtFrame::OnLoadPreload(wxCommandEvent&) {
+    if (global_editor)
+        global_editor->open();
+}
+
+void zvtFrame::OnSavePreload(wxCommandEvent&) {
+    if (global_editor)
+        global_editor->save(true);
+}
+
+void zvtFrame::OnSavePreloadAs(wxCommandEvent&) {
+    if (global_editor)
+        global_editor->save_as();
+}
+
+void zvtFrame::OnClearPreload(wxCommandEvent&) {
+    if (global_editor)
+        global_editor->clear_preload_places();
+}
+
+void zvtFrame::OnImportClips(wxCommandEvent&) {
+    if (global_editor)
+        global_editor->open_media_for_preload();
+}
+
 void zvtFrame::load_showfile(const wxString& path) {
     zvt_showfile::load(path, showfile_loaders());
 }
@@ -311,6 +349,12 @@ wxBEGIN_EVENT_TABLE(zvtFrame, wxFrame)
     EVT_MENU(zvtFrame::id_new_set, zvtFrame::OnNewSet)
     EVT_MENU(zvtFrame::id_load_set, zvtFrame::OnLoadSet)
     EVT_MENU(zvtFrame::id_import_set, zvtFrame::OnImportSet)
+    EVT_MENU(zvtFrame::id_save_all, zvtFrame::OnSaveAll)
+    EVT_MENU(zvtFrame::id_load_preload, zvtFrame::OnLoadPreload)
+    EVT_MENU(zvtFrame::id_save_preload, zvtFrame::OnSavePreload)
+    EVT_MENU(zvtFrame::id_save_preload_as, zvtFrame::OnSavePreloadAs)
+    EVT_MENU(zvtFrame::id_clear_preload, zvtFrame::OnClearPreload)
+    EVT_MENU(zvtFrame::id_import_clips, zvtFrame::OnImportClips)
     EVT_MENU(zvtFrame::id_load_showfile, zvtFrame::OnLoadShowfile)
     EVT_MENU(zvtFrame::id_create_showfile, zvtFrame::OnCreateShowfile)
     EVT_MENU(zvtFrame::id_log_window, zvtFrame::OnShowLogWindow)

@@ -77,6 +77,12 @@ public:
     void OnNewSet(wxCommandEvent& event);
     void OnLoadSet(wxCommandEvent& event);
     void OnImportSet(wxCommandEvent& event);
+    void OnSaveAll(wxCommandEvent& event);
+    void OnLoadPreload(wxCommandEvent& event);
+    void OnSavePreload(wxCommandEvent& event);
+    void OnSavePreloadAs(wxCommandEvent& event);
+    void OnClearPreload(wxCommandEvent& event);
+    void OnImportClips(wxCommandEvent& event);
     void OnLoadShowfile(wxCommandEvent& event);
     void OnCreateShowfile(wxCommandEvent& event);
     void OnShowLogWindow(wxCommandEvent& event);

@@ -37,6 +37,15 @@ void draw_line(float x1, float y1, float x2, float y2) {
     glEnd();
 }
 
+void draw_rect(GLenum mode, float x1, float y1, float x2, float y2) {
+    glBegin(mode);
+    glVertex2f(x1, y1);
+    glVertex2f(x1, y2);
+    glVertex2f(x2, y2);
+    glVertex2f(x2, y1);
+    glEnd();
+}
+
 void set_shaded_colour(const float colour[4], float shade, float alpha) {
     glColor4f(colour[0] + shade, colour[1] + shade, colour[2] + shade, alpha);
 }

@@ -15,6 +15,10 @@ void set_shaded_colour(const float colour[4], float shade, float alpha);
 // corners; texturing is switched off again afterwards.
 void draw_textured_rect(GLuint texture, float x1, float y1, float x2, float y2, double s, double t);
 
+// The rectangle's corners (x1, y1), (x1, y2), (x2, y2), (x2, y1) as one
+// primitive of the mode: GL_POLYGON fills it, GL_LINE_LOOP outlines it.
+void draw_rect(GLenum mode, float x1, float y1, float x2, float y2);
+
 // One line in the current colour.
 void draw_line(float x1, float y1, float x2, float y2);
 

@@ -160,7 +160,8 @@ private:
         return *p == stop;
     }
 
-    bool read_attribute() {
+    // An attribute's name and its "=", with blanks allowed around the "=".
+    bool read_name_and_equals() {
         if (!read_name())
             return false;
         skip_blanks();
@@ -168,6 +169,12 @@ private:
             return false;
         ++p;
         skip_blanks();
+        return true;
+    }
+
+    bool read_attribute() {
+        if (!read_name_and_equals())
+            return false;
         char quote = *p;
         if (quote == '"' || quote == '\'') {
             ++p;
@@ -235,13 +242,8 @@ private:
                 p += *p == '>' ? 1 : 2;
                 return true;
             }
-            if (p == before || !read_name())
+            if (p == before || !read_name_and_equals())
                 return false;
-            skip_blanks();
-            if (*p != '=')
-                return false;
-            ++p;
-            skip_blanks();
             char quote = *p;
             if (quote != '"' && quote != '\'')
                 return false;

@@ -6,6 +6,7 @@
 #include "core/Zentravis_01.h"
 #include "core/zvt_config.h"
 #include "core/zvt_errorreport.h"
+#include "core/zvt_glhelpers.h"
 #include "core/zvt_globals.h"
 #include "core/zvt_range.h"
 #include "core/zvt_singleton.h"
@@ -45,18 +46,17 @@ float picture_aspect() {
     return rw > 0 && rh > 0 ? float(rw) / float(rh) : 1.0f;
 }
 
-// A quad over the rectangle showing the lower-left (s, t) of the bound texture.
-void textured_quad(float x1, float y1, float x2, float y2, double s, double t) {
-    glBegin(GL_POLYGON);
-    glTexCoord2d(0.0, 0.0);
-    glVertex2f(x1, y1);
-    glTexCoord2d(0.0, t);
-    glVertex2f(x1, y2);
-    glTexCoord2d(s, t);
-    glVertex2f(x2, y2);
-    glTexCoord2d(s, 0.0);
-    glVertex2f(x2, y1);
-    glEnd();
+// Everything drawn from here on goes into the whole texture, cleared to
+// opaque black, and replaces what is there: no blending, no depth test.
+void draw_into(FramebufferObject& target, GLuint texture, int width, int height) {
+    target.bind();
+    target.attach_texture(GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, texture);
+    glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
+    glViewport(0, 0, width, height);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
 }
 
 } // namespace
@@ -268,20 +268,10 @@ void zvt_render::draw_panel(float height) {
     zvt_widget::draw();
     glTranslatef(0.0f, 0.0f, 0.01f);
     glColor4f(0.2f, 0.2f, 0.2f, 0.8f);
-    glBegin(GL_POLYGON);
-    glVertex2f(bbox.x1, bbox.y1);
-    glVertex2f(bbox.x1, bbox.y1 + height);
-    glVertex2f(bbox.x2, bbox.y1 + height);
-    glVertex2f(bbox.x2, bbox.y1);
-    glEnd();
+    draw_rect(GL_POLYGON, bbox.x1, bbox.y1, bbox.x2, bbox.y1 + height);
     glTranslatef(0.0f, 0.0f, 0.01f);
     glColor4f(0.9f, 0.9f, 0.9f, 0.1f);
-    glBegin(GL_LINE_LOOP);
-    glVertex2f(bbox.x1, bbox.y1);
-    glVertex2f(bbox.x1, bbox.y1 + height);
-    glVertex2f(bbox.x2, bbox.y1 + height);
-    glVertex2f(bbox.x2, bbox.y1);
-    glEnd();
+    draw_rect(GL_LINE_LOOP, bbox.x1, bbox.y1, bbox.x2, bbox.y1 + height);
     glTranslatef(0.0f, 0.0f, 0.01f);
     glPushMatrix();
     glTranslatef(bbox.x1, bbox.y1, 1.0f);
@@ -369,17 +359,9 @@ void zvt_render::mix_tracks() {
     output_texture =
         zvt_texturepool::acquire_texture(unsigned(rw), unsigned(rh), 1, zvt_texturepool::mode_plain, GL_BGRA);
     const zvt_offscreenpass pass;
-    FramebufferObject& target = framebuffer();
-    target.bind();
-    target.attach_texture(GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, output_texture);
-    glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
-    glViewport(0, 0, rw, rh);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    // The tracks are added; blending with the cleared black would weigh the
-    // sum by its alpha once more.
-    glDisable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
+    // The tracks are added without blending: blending with the cleared black
+    // would weigh the sum by its alpha once more.
+    draw_into(framebuffer(), output_texture, rw, rh);
     if (!program.get())
         return;
     glUseProgram(program.get());
@@ -503,19 +485,11 @@ void zvt_render::draw_output_quad(GLuint texture, float h, double s, double t,
 void zvt_render::draw_textured_frame(float x1, float y1, float x2, float y2, double s, double t,
                                      GLuint texture) {
     glTranslatef(0.0f, 0.0f, 0.01f);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, texture);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    textured_quad(x1, y1, x2, y2, s, t);
-    glDisable(GL_TEXTURE_2D);
+    draw_textured_rect(texture, x1, y1, x2, y2, s, t);
     glTranslatef(0.0f, 0.0f, 0.01f);
     glColor3f(0.6f, 0.6f, 0.6f);
-    glBegin(GL_LINE_LOOP);
-    glVertex2f(x1, y1);
-    glVertex2f(x1, y2);
-    glVertex2f(x2, y2);
-    glVertex2f(x2, y1);
-    glEnd();
+    draw_rect(GL_LINE_LOOP, x1, y1, x2, y2);
     glTranslatef(0.0f, 0.0f, -0.02f);
 }
 
@@ -532,11 +506,9 @@ void zvt_render::draw_output_picture() const {
     double s = 0.0;
     double t = 0.0;
     zvtApp::get_render_texcoords(s, t);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, output_texture);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    textured_quad((1.0f - w) / 2.0f, (1.0f - h) / 2.0f, (1.0f + w) / 2.0f, (1.0f + h) / 2.0f, s, t);
-    glDisable(GL_TEXTURE_2D);
+    draw_textured_rect(output_texture, (1.0f - w) / 2.0f, (1.0f - h) / 2.0f, (1.0f + w) / 2.0f,
+                       (1.0f + h) / 2.0f, s, t);
 }
 
 void zvt_render::update_preview() {
@@ -553,29 +525,19 @@ void zvt_render::request_screenshot(const wxString& file_name) {
 void zvt_render::take_screenshot() {
     {
         const zvt_offscreenpass pass;
-        FramebufferObject& target = framebuffer();
-        target.bind();
         if (!virtual_texture || !glIsTexture(virtual_texture))
             virtual_texture = zvt_texturepool::acquire_texture(virtual_width, virtual_height, 2,
                                                                zvt_texturepool::mode_plain, GL_RGBA);
-        target.attach_texture(GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, virtual_texture);
-        glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
+        draw_into(framebuffer(), virtual_texture, virtual_width, virtual_height);
         glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
-        glViewport(0, 0, virtual_width, virtual_height);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glDisable(GL_BLEND);
-        glDisable(GL_DEPTH_TEST);
         glMatrixMode(GL_PROJECTION);
         glOrtho(0.0, 1.0, 0.0, 1.0, -1.0, 1.0);
         glMatrixMode(GL_MODELVIEW);
         double s = 0.0;
         double t = 0.0;
         zvtApp::get_render_texcoords(s, t);
-        glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, output_texture);
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-        textured_quad(0.0f, 0.0f, 1.0f, 1.0f, s, t);
+        draw_textured_rect(output_texture, 0.0f, 0.0f, 1.0f, 1.0f, s, t);
     }
     if (screenshot_requested)
         write_screenshot();

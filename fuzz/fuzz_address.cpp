@@ -10,8 +10,7 @@
 #include <string>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    zvt_fuzz::start();
-    zvt_fuzz::hold_settings();
+    zvt_fuzz::start_with_settings();
     return 0;
 }
 

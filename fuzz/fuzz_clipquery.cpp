@@ -111,8 +111,7 @@ void hand_over(const osc::ReceivedPacket& packet, int depth) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    zvt_fuzz::start();
-    zvt_fuzz::hold_settings();
+    zvt_fuzz::start_with_settings();
     world();
     return 0;
 }

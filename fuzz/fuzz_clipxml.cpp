@@ -8,7 +8,6 @@
 
 #include "clips/zvt_clip.h"
 #include "core/zvt_numbertext.h"
-#include "core/zvt_xmlfile.h"
 #include "tests/support/zvt_registryscope.h"
 
 #include <tinyxml.h>
@@ -23,21 +22,12 @@ const std::vector<std::string> attribute_order = {
     "currentFrame",      "scale", "transX", "transY", "clip_audio_fade", "asio_index_channel",
     "use_cascading_fade"};
 
-void drop_widget_states(TiXmlElement* element) {
-    while (TiXmlElement* inner = element->FirstChildElement("InnerWidget"))
-        element->RemoveChild(inner);
-    for (TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement())
-        drop_widget_states(child);
-}
-
 // The clip's element without widget states, and the document it came in.
 std::string written(const zvt_clip& clip, TiXmlDocument& document) {
     clip.save_xml(&document);
     TiXmlDocument copy(document);
-    drop_widget_states(copy.RootElement());
-    TiXmlPrinter printer;
-    copy.Accept(&printer);
-    return printer.CStr();
+    zvt_fuzz::remove_elements(copy.RootElement(), "InnerWidget");
+    return zvt_fuzz::printed(copy);
 }
 
 void check_attributes(const TiXmlElement& clip) {
@@ -55,15 +45,13 @@ void check_attributes(const TiXmlElement& clip) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    zvt_fuzz::start();
-    zvt_fuzz::hold_settings();
+    zvt_fuzz::start_with_settings();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TiXmlDocument input;
-    wxString error;
-    if (!zvt_xmlfile::parse(zvt_fuzz::text_of(data, size), input, error) || !input.RootElement())
+    if (!zvt_fuzz::parse_document(data, size, input))
         return 0;
     zvt_registryscope registry;
     auto first = std::make_unique<zvt_clip>();
@@ -73,8 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check_attributes(*saved.RootElement());
 
     TiXmlDocument reread;
-    zvt_fuzz::require(zvt_xmlfile::parse(zvt_xmlfile::print(saved), reread, error), "the Clip reads back",
-                      error.utf8_string());
+    zvt_fuzz::require_reads_back(saved, reread, "the Clip reads back");
     auto second = std::make_unique<zvt_clip>();
     second->load_xml(reread.RootElement(), 2);
     TiXmlDocument saved_again;

@@ -105,8 +105,7 @@ void check_classic_codes(const std::vector<int>& codes) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    zvt_fuzz::start();
-    zvt_fuzz::hold_settings();
+    zvt_fuzz::start_with_settings();
     // Kept for the whole run, as the program keeps its own.
     global_widgetreg = new zvt_widgetreg;
     return 0;

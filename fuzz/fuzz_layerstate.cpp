@@ -11,7 +11,6 @@
 #include "composition/zvt_layer.h"
 #include "composition/zvt_track.h"
 #include "core/zvt_numbertext.h"
-#include "core/zvt_xmlfile.h"
 #include "tests/support/zvt_registryscope.h"
 
 #include <tinyxml.h>
@@ -23,34 +22,11 @@ namespace {
 
 const int clip_saved_id = 42;
 
-void remove_routes(TiXmlElement* element) {
-    for (; element; element = element->NextSiblingElement()) {
-        while (TiXmlElement* route = element->FirstChildElement("Route"))
-            element->RemoveChild(route);
-        remove_routes(element->FirstChildElement());
-    }
-}
-
-// The widgets' own elements compare neither between layers (ids are given
+// The "Layer" the layer writes, without the widgets' own elements; empty
+// when it writes none. Those compare neither between layers (ids are given
 // anew each run) nor across loads into fresh widgets (a box value equal to
 // the written default is left out, and a fresh layer's controls have boxes
 // of their own); the widget state target covers them.
-void drop_inner_widgets(TiXmlElement* element) {
-    for (; element; element = element->NextSiblingElement()) {
-        while (TiXmlElement* inner = element->FirstChildElement("InnerWidget"))
-            element->RemoveChild(inner);
-        drop_inner_widgets(element->FirstChildElement());
-    }
-}
-
-std::string printed(const TiXmlNode& node) {
-    TiXmlPrinter printer;
-    node.Accept(&printer);
-    return printer.CStr();
-}
-
-// The "Layer" the layer writes, without the widgets' own elements; empty
-// when it writes none.
 std::string saved_layer(const zvt_layer& layer) {
     TiXmlElement parent("Track");
     layer.save_xml(&parent);
@@ -58,25 +34,23 @@ std::string saved_layer(const zvt_layer& layer) {
     if (!written)
         return std::string();
     TiXmlElement copy(*written);
-    drop_inner_widgets(&copy);
-    return printed(copy);
+    zvt_fuzz::remove_elements(&copy, "InnerWidget");
+    return zvt_fuzz::printed(copy);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    zvt_fuzz::start();
-    zvt_fuzz::hold_settings();
+    zvt_fuzz::start_with_settings();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TiXmlDocument input;
-    wxString error;
-    if (!zvt_xmlfile::parse(zvt_fuzz::text_of(data, size), input, error) || !input.RootElement())
+    if (!zvt_fuzz::parse_document(data, size, input))
         return 0;
     TiXmlElement* element = input.RootElement();
-    remove_routes(element);
+    zvt_fuzz::remove_elements(element, "Route");
 
     zvt_registryscope registry;
     zvt_clip clip;
@@ -103,8 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         TiXmlDocument saved;
         layer.save_xml(&saved);
         TiXmlDocument reread;
-        zvt_fuzz::require(zvt_xmlfile::parse(zvt_xmlfile::print(saved), reread, error),
-                          "the saved layer reads back", error.utf8_string());
+        zvt_fuzz::require_reads_back(saved, reread, "the saved layer reads back");
         registry.get().register_loaded(zvt_wptr<zvt_widget>(&clip), clip.get_id(), 2);
         zvt_layer again;
         again.load_xml(reread.FirstChildElement("Layer"), 2);

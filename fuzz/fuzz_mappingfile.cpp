@@ -19,36 +19,27 @@ public:
     bool save(const std::string& path) { return save_to_file(wxFileName(wxString::FromUTF8(path))); }
 };
 
-std::string printed(const TiXmlElement& element) {
-    TiXmlPrinter printer;
-    element.Accept(&printer);
-    return printer.CStr();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    zvt_fuzz::start();
-    zvt_fuzz::hold_settings();
+    zvt_fuzz::start_with_settings();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string input = zvt_fuzz::scratch("input.keyboardmappings");
+    const std::string input = zvt_fuzz::input_file("input.keyboardmappings", data, size);
     const std::string saved = zvt_fuzz::scratch("saved.keyboardmappings");
     const std::string saved_again = zvt_fuzz::scratch("again.keyboardmappings");
-    zvt_fuzz::write_file(input, zvt_fuzz::text_of(data, size));
     mapping_device device;
     if (!device.load(input))
         return 0;
-    const std::string loaded = printed(device.current_config_element());
+    const std::string loaded = zvt_fuzz::printed(device.current_config_element());
     zvt_fuzz::require(device.save(saved), "a loaded set can be saved");
-    zvt_fuzz::require(zvt_fuzz::valid_utf8(zvt_fuzz::read_file(saved)), "a mapping file is saved as UTF-8",
-                      zvt_fuzz::read_file(saved));
+    zvt_fuzz::require_utf8_file(saved, "a mapping file is saved as UTF-8");
     zvt_fuzz::require(device.load(saved), "a saved mapping file loads", zvt_fuzz::read_file(saved));
-    zvt_fuzz::require(printed(device.current_config_element()) == loaded,
+    zvt_fuzz::require(zvt_fuzz::printed(device.current_config_element()) == loaded,
                       "a saved mapping file loads the same set",
-                      loaded + "---\n" + printed(device.current_config_element()));
+                      loaded + "---\n" + zvt_fuzz::printed(device.current_config_element()));
     zvt_fuzz::require(device.save(saved_again) &&
                           zvt_fuzz::read_file(saved_again) == zvt_fuzz::read_file(saved),
                       "saving the set loaded back writes the same bytes", zvt_fuzz::read_file(saved));

@@ -31,8 +31,7 @@ bool text_description_is_whole(const std::string& path) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    zvt_fuzz::start();
-    zvt_fuzz::hold_settings();
+    zvt_fuzz::start_with_settings();
     Singleton<zvt_config>::scoped store;
     store->set_string("/media/bridge/", "keypath", zvt_fuzz::scratch("missing/folder/key"));
     store->set_int("/performance/", "outputres", 0);
@@ -40,8 +39,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string path = zvt_fuzz::scratch("input.zvttext");
-    zvt_fuzz::write_file(path, zvt_fuzz::text_of(data, size));
+    const std::string path = zvt_fuzz::input_file("input.zvttext", data, size);
     const wxString name = wxString::FromUTF8(path);
 
     zvt_cachedtext text;

@@ -2,12 +2,9 @@
 // bytes open or are refused; what opens gives pictures of the stated size
 // in both layouts, sound in whole two-channel-at-most sample frames, times
 // that are numbers, and seeks and steps back that answer with a code.
-#include "zvt_fuzzsupport.h"
-
-#include "platform/zvt_moviedecoder.h"
+#include "zvt_fuzzmovie.h"
 
 #include <cmath>
-#include <memory>
 #include <string>
 
 namespace {
@@ -18,10 +15,6 @@ constexpr int max_sound_blocks = 12;
 // not the program's.
 constexpr long long max_plane = 4096LL * 4096;
 
-bool is_code(int result) {
-    return result >= zvt_moviedecoder::ok && result <= zvt_moviedecoder::no_stream;
-}
-
 void check_pictures(zvt_moviedecoder& kit) {
     const int width = kit.get_width(), height = kit.get_height();
     zvt_fuzz::require(width >= 0 && height >= 0, "picture sides are not negative");
@@ -29,7 +22,8 @@ void check_pictures(zvt_moviedecoder& kit) {
         return;
     for (int i = 0; i < max_pictures; ++i) {
         const int result = kit.next_video_frame();
-        zvt_fuzz::require(is_code(result), "picture results are result codes", std::to_string(result));
+        zvt_fuzz::require(zvt_fuzz::is_movie_code(result), "picture results are result codes",
+                          std::to_string(result));
         if (result != zvt_moviedecoder::ok)
             break;
         zvt_fuzz::require(std::isfinite(kit.get_video_time()), "picture times are numbers");
@@ -48,9 +42,9 @@ void check_pictures(zvt_moviedecoder& kit) {
         }
     }
     const int back = kit.previous_frame();
-    zvt_fuzz::require(is_code(back), "a step back answers with a code");
+    zvt_fuzz::require(zvt_fuzz::is_movie_code(back), "a step back answers with a code");
     const int seek = kit.seek_video(kit.get_duration() * 500.0);
-    zvt_fuzz::require(is_code(seek), "a seek answers with a code");
+    zvt_fuzz::require(zvt_fuzz::is_movie_code(seek), "a seek answers with a code");
 }
 
 void check_sound(zvt_moviedecoder& kit) {
@@ -58,7 +52,8 @@ void check_sound(zvt_moviedecoder& kit) {
     zvt_fuzz::require(channels >= 0 && channels <= 2, "at most two channels", std::to_string(channels));
     for (int i = 0; i < max_sound_blocks; ++i) {
         const int result = kit.next_audio_frame();
-        zvt_fuzz::require(is_code(result), "sound results are result codes", std::to_string(result));
+        zvt_fuzz::require(zvt_fuzz::is_movie_code(result), "sound results are result codes",
+                          std::to_string(result));
         if (result != zvt_moviedecoder::ok)
             break;
         zvt_fuzz::require(channels > 0 && kit.get_audio_bytes() % (2 * channels) == 0,
@@ -66,7 +61,7 @@ void check_sound(zvt_moviedecoder& kit) {
         zvt_fuzz::require(std::isfinite(kit.get_audio_time()), "sound times are numbers");
     }
     const int seek = kit.seek_audio(0);
-    zvt_fuzz::require(is_code(seek), "a sound seek answers with a code");
+    zvt_fuzz::require(zvt_fuzz::is_movie_code(seek), "a sound seek answers with a code");
 }
 
 } // namespace
@@ -77,14 +72,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    auto bytes = std::make_shared<const std::string>(zvt_fuzz::text_of(data, size));
-    zvt_moviedecoder kit(zvt_moviedecoder::memory_file{bytes});
-    const int opened = kit.open();
-    zvt_fuzz::require(is_code(opened), "opening answers with a code");
-    if (opened != zvt_moviedecoder::ok) {
-        zvt_fuzz::require(!kit.is_open(), "a refused movie is not open");
+    zvt_moviedecoder kit(zvt_fuzz::movie_in_memory(data, size));
+    if (!zvt_fuzz::open_movie(kit))
         return 0;
-    }
     check_pictures(kit);
     if (kit.has_audio())
         check_sound(kit);

@@ -3,13 +3,12 @@
 // count and a frame duration that are usable, delivers frames in order, at
 // random and again after the end, each answer a result code, and answers
 // end_of_file for frames outside the count.
-#include "zvt_fuzzsupport.h"
+#include "zvt_fuzzmovie.h"
 
 #include "platform/zvt_moviereader.h"
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,13 +19,10 @@ constexpr int64_t max_frames_read = 12;
 // not the program's.
 constexpr long long max_frame_bytes = 4096LL * 4096 * 4;
 
-bool is_code(int result) {
-    return result >= zvt_moviedecoder::ok && result <= zvt_moviedecoder::no_stream;
-}
-
 void read_and_check(zvt_moviereader& movie, int64_t n, std::vector<unsigned char>& pixels) {
     const int result = movie.read_frame(n, pixels.data());
-    zvt_fuzz::require(is_code(result), "frame reads answer with a code", std::to_string(result));
+    zvt_fuzz::require(zvt_fuzz::is_movie_code(result), "frame reads answer with a code",
+                      std::to_string(result));
     if (n < 0 || n >= movie.get_frame_count())
         zvt_fuzz::require(result == zvt_moviedecoder::end_of_file, "frames outside the count are refused",
                           std::to_string(n));
@@ -40,14 +36,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    auto bytes = std::make_shared<const std::string>(zvt_fuzz::text_of(data, size));
-    zvt_moviereader movie(zvt_moviedecoder::memory_file{bytes});
-    const int opened = movie.open();
-    zvt_fuzz::require(is_code(opened), "opening answers with a code");
-    if (opened != zvt_moviedecoder::ok) {
-        zvt_fuzz::require(!movie.is_open(), "a refused movie is not open");
+    zvt_moviereader movie(zvt_fuzz::movie_in_memory(data, size));
+    if (!zvt_fuzz::open_movie(movie))
         return 0;
-    }
     zvt_fuzz::require(movie.get_width() > 0 && movie.get_height() > 0, "an open movie has pictures");
     zvt_fuzz::require(movie.get_frame_count() >= 0, "the frame count is not negative");
     zvt_fuzz::require(std::isfinite(movie.get_frame_duration()) && movie.get_frame_duration() > 0,

@@ -80,8 +80,7 @@ void read_element(const osc::ReceivedPacket& packet) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    zvt_fuzz::start();
-    zvt_fuzz::hold_settings();
+    zvt_fuzz::start_with_settings();
     receiver();
     return 0;
 }

@@ -13,16 +13,14 @@
 #include <string>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    zvt_fuzz::start();
-    zvt_fuzz::hold_settings();
+    zvt_fuzz::start_with_settings();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string input = zvt_fuzz::scratch("input.zvtpreload");
+    const std::string input = zvt_fuzz::input_file("input.zvtpreload", data, size);
     const std::string first_saved = zvt_fuzz::scratch("first.zvtpreload");
     const std::string second_saved = zvt_fuzz::scratch("second.zvtpreload");
-    zvt_fuzz::write_file(input, zvt_fuzz::text_of(data, size));
     zvt_registryscope registry;
     auto bank = std::make_unique<zvt_preloadbank>(2, 2);
     if (!bank->load_file(input))

@@ -39,23 +39,20 @@ void check_no_path_lost(const std::string& path, const zvt_showfile& read) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    zvt_fuzz::start();
-    zvt_fuzz::hold_settings();
+    zvt_fuzz::start_with_settings();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string input = zvt_fuzz::scratch("input.zvtshowfile");
+    const std::string input = zvt_fuzz::input_file("input.zvtshowfile", data, size);
     const std::string saved = zvt_fuzz::scratch("saved.zvtshowfile");
     const std::string saved_again = zvt_fuzz::scratch("again.zvtshowfile");
-    zvt_fuzz::write_file(input, zvt_fuzz::text_of(data, size));
     const std::optional<zvt_showfile> read = zvt_showfile::read(input);
     if (!read)
         return 0;
     check_no_path_lost(input, *read);
     zvt_fuzz::require(read->write(saved), "a show file read can be written");
-    zvt_fuzz::require(zvt_fuzz::valid_utf8(zvt_fuzz::read_file(saved)), "a show file is written as UTF-8",
-                      zvt_fuzz::read_file(saved));
+    zvt_fuzz::require_utf8_file(saved, "a show file is written as UTF-8");
     const std::optional<zvt_showfile> back = zvt_showfile::read(saved);
     zvt_fuzz::require(back.has_value(), "a written show file reads back", zvt_fuzz::read_file(saved));
     zvt_fuzz::require(members_of(*back) == members_of(*read), "a written show file keeps every member path",

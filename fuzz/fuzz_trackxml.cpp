@@ -13,7 +13,6 @@
 #include "composition/zvt_track.h"
 #include "core/zvt_globals.h"
 #include "core/zvt_numbertext.h"
-#include "core/zvt_xmlfile.h"
 #include "tests/support/zvt_registryscope.h"
 
 #include <tinyxml.h>
@@ -64,15 +63,13 @@ void check_layers(const zvt_track& track, const zvt_editor& editor) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    zvt_fuzz::start();
-    zvt_fuzz::hold_settings();
+    zvt_fuzz::start_with_settings();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TiXmlDocument input;
-    wxString error;
-    if (!zvt_xmlfile::parse(zvt_fuzz::text_of(data, size), input, error) || !input.RootElement())
+    if (!zvt_fuzz::parse_document(data, size, input))
         return 0;
     const TiXmlElement& element = *input.RootElement();
     zvt_registryscope registry;
@@ -90,8 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         TiXmlDocument reread;
         TiXmlDocument written;
         written.InsertEndChild(saved);
-        zvt_fuzz::require(zvt_xmlfile::parse(zvt_xmlfile::print(written), reread, error),
-                          "the saved track reads back", error.utf8_string());
+        zvt_fuzz::require_reads_back(written, reread, "the saved track reads back");
         zvt_track again;
         again.load_xml(reread.RootElement(), 2);
         check_layers(again, editor);

@@ -6,7 +6,6 @@
 // (its id belongs to the old document) and is not loaded again.
 #include "zvt_fuzzsupport.h"
 
-#include "core/zvt_xmlfile.h"
 #include "tests/support/zvt_registryscope.h"
 #include "widgets/zvt_button.h"
 #include "widgets/zvt_listbox.h"
@@ -48,12 +47,6 @@ void name_self(TiXmlElement* element, const std::string& own_id) {
     }
 }
 
-std::string printed(const TiXmlNode& node) {
-    TiXmlPrinter printer;
-    node.Accept(&printer);
-    return printer.CStr();
-}
-
 // The widget's state without its routes, and the routes apart: those with
 // both ends, or all of them.
 struct t_state {
@@ -71,12 +64,12 @@ t_state saved_state(const zvt_widget& widget, TiXmlDocument& document, bool comp
             continue;
         while (TiXmlElement* route = inner->FirstChildElement("Route")) {
             if (!complete_routes_only || (route->Attribute("from_id") && route->Attribute("to_id")))
-                state.routes += printed(*route);
+                state.routes += zvt_fuzz::printed(*route);
             inner->RemoveChild(route);
         }
         break;
     }
-    state.own = printed(copy);
+    state.own = zvt_fuzz::printed(copy);
     return state;
 }
 
@@ -98,15 +91,13 @@ const TiXmlElement& written_defaults() {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    zvt_fuzz::start();
-    zvt_fuzz::hold_settings();
+    zvt_fuzz::start_with_settings();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TiXmlDocument input;
-    wxString error;
-    if (!zvt_xmlfile::parse(zvt_fuzz::text_of(data, size), input, error) || !input.RootElement())
+    if (!zvt_fuzz::parse_document(data, size, input))
         return 0;
     const TiXmlElement* root = input.RootElement();
     for (const widget_maker& make : kinds()) {
@@ -117,8 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const t_state state = saved_state(*first, saved, true);
         // Through a file's bytes, as a document goes to the disk and back.
         TiXmlDocument reread;
-        zvt_fuzz::require(zvt_xmlfile::parse(zvt_xmlfile::print(saved), reread, error),
-                          "saved state reads back", error.utf8_string());
+        zvt_fuzz::require_reads_back(saved, reread, "saved state reads back");
         std::unique_ptr<zvt_widget> second = make();
         // A box value equal to the written default (0 or 1) is left out and
         // a load leaves an absent one as the widget has it, so the new

@@ -53,8 +53,7 @@ void check_scan(const zvt_framecachefile::t_scan& found, std::size_t length, uns
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    zvt_fuzz::start();
-    zvt_fuzz::hold_settings();
+    zvt_fuzz::start_with_settings();
     return 0;
 }
 

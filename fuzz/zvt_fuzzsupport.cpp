@@ -2,6 +2,9 @@
 
 #include "core/zvt_config.h"
 #include "core/zvt_singleton.h"
+#include "core/zvt_xmlfile.h"
+
+#include <tinyxml.h>
 
 #include <wx/init.h>
 
@@ -45,7 +48,8 @@ void start() {
     }
 }
 
-void hold_settings() {
+void start_with_settings() {
+    start();
     // Never released: the store stays reachable through the service's
     // instance until the process ends.
     Singleton<zvt_config>::acquire();
@@ -64,6 +68,12 @@ void write_file(const std::string& path, const std::string& content) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(content.data(), std::streamsize(content.size()));
     require(bool(out.flush()), "a scratch file can be written", path);
+}
+
+std::string input_file(const std::string& name, const uint8_t* data, std::size_t size) {
+    const std::string path = scratch(name);
+    write_file(path, text_of(data, size));
+    return path;
 }
 
 std::string read_file(const std::string& path) {
@@ -116,6 +126,34 @@ bool valid_utf8(const std::string& text) {
         i += length;
     }
     return true;
+}
+
+void require_utf8_file(const std::string& path, const char* property) {
+    const std::string content = read_file(path);
+    require(valid_utf8(content), property, content);
+}
+
+bool parse_document(const uint8_t* data, std::size_t size, TiXmlDocument& document) {
+    wxString error;
+    return zvt_xmlfile::parse(text_of(data, size), document, error) && document.RootElement();
+}
+
+void require_reads_back(const TiXmlDocument& saved, TiXmlDocument& reread, const char* property) {
+    wxString error;
+    require(zvt_xmlfile::parse(zvt_xmlfile::print(saved), reread, error), property, error.utf8_string());
+}
+
+void remove_elements(TiXmlElement* element, const char* name) {
+    while (TiXmlElement* found = element->FirstChildElement(name))
+        element->RemoveChild(found);
+    for (TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement())
+        remove_elements(child, name);
+}
+
+std::string printed(const TiXmlNode& node) {
+    TiXmlPrinter printer;
+    node.Accept(&printer);
+    return printer.CStr();
 }
 
 void require(bool holds, const char* property, const std::string& detail) {

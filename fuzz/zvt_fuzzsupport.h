@@ -1,12 +1,17 @@
 #pragma once
 // What the fuzz targets share: the toolkit started without a display, a
 // temporary Resources folder for everything the program writes, files
-// written and read whole, and a property that does not hold turned into a
-// crash, so libFuzzer keeps the input that broke it.
+// written and read whole, documents read, pruned and printed, and a property
+// that does not hold turned into a crash, so libFuzzer keeps the input that
+// broke it.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+class TiXmlDocument;
+class TiXmlElement;
+class TiXmlNode;
 
 namespace zvt_fuzz {
 
@@ -14,9 +19,10 @@ namespace zvt_fuzz {
 // ZENTRAVIS_RESOURCES at a fresh folder below $TMPDIR (or /tmp), removed
 // at exit.
 void start();
-// Keeps the settings store alive for the whole run, so that each error
-// report does not load and save config.xml anew.
-void hold_settings();
+// start, for readers that report errors: the settings store is kept alive
+// for the whole run, so that each report does not load and save config.xml
+// anew.
+void start_with_settings();
 
 // The temporary Resources folder, with a trailing "/".
 const std::string& resources();
@@ -24,6 +30,8 @@ const std::string& resources();
 std::string scratch(const std::string& name);
 
 void write_file(const std::string& path, const std::string& content);
+// The input written whole into the scratch file of the name; its path.
+std::string input_file(const std::string& name, const uint8_t* data, std::size_t size);
 // Empty when the file cannot be read.
 std::string read_file(const std::string& path);
 bool file_exists(const std::string& path);
@@ -32,6 +40,19 @@ std::string text_of(const uint8_t* data, std::size_t size);
 // Well-formed UTF-8: no stray or missing continuation bytes, no overlong
 // forms, surrogates or code points past U+10FFFF.
 bool valid_utf8(const std::string& text);
+
+// A saved file's bytes must be well-formed UTF-8.
+void require_utf8_file(const std::string& path, const char* property);
+
+// The input read as a document; false when it holds no root element.
+bool parse_document(const uint8_t* data, std::size_t size, TiXmlDocument& document);
+// The saved document through a file's bytes, as a document goes to the
+// disk and back, into reread; it must read.
+void require_reads_back(const TiXmlDocument& saved, TiXmlDocument& reread, const char* property);
+// Takes every element of the name out of the element's subtree.
+void remove_elements(TiXmlElement* element, const char* name);
+// The node as the library prints it, for comparing and showing states.
+std::string printed(const TiXmlNode& node);
 
 // Prints what should have held and the values that show it did not, then
 // aborts.

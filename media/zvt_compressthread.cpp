@@ -58,7 +58,8 @@ long long packed_room(long long bytes) {
     return bytes + bytes / 16 + 64;
 }
 
-enum class chunk_end { complete, failed, stopped };
+// abandoned: the media's task was removed while its chunk was written.
+enum class chunk_end { complete, failed, stopped, abandoned };
 
 } // namespace
 
@@ -118,9 +119,24 @@ void zvt_compressthread::add_task(zvt_cached_media* media, int frame) {
 }
 
 void zvt_compressthread::remove_task(zvt_cached_media* media) {
-    std::lock_guard<std::mutex> hold(task_lock);
+    std::unique_lock<std::mutex> hold(task_lock);
     tasks.erase(media);
     hand_tasks_to_editor();
+    if (std::this_thread::get_id() != thread.get_id())
+        task_left.wait(hold, [this, media] { return busy_with != media; });
+}
+
+void zvt_compressthread::leave_task() {
+    {
+        std::lock_guard<std::mutex> hold(task_lock);
+        busy_with = nullptr;
+    }
+    task_left.notify_all();
+}
+
+bool zvt_compressthread::task_removed(zvt_cached_media* media) {
+    std::lock_guard<std::mutex> hold(task_lock);
+    return tasks.find(media) == tasks.end();
 }
 
 void zvt_compressthread::toggle_task(zvt_cached_media* media) {
@@ -160,6 +176,7 @@ bool zvt_compressthread::next_task(zvt_cached_media*& media, int& chunk) {
         if (media->is_opening())
             return false;
         entry->second.chunks.erase(entry->second.chunks.begin());
+        busy_with = media;
         return true;
     }
     return false;
@@ -186,10 +203,13 @@ void zvt_compressthread::run_rounds() {
             continue;
         const wxString path = zvt_framecachefile::chunk_file(*media, start).GetFullPath();
         wxLogDebug("compressor checks file: %s", path);
-        if (zvt_framecachefile::load_cache_chunk(media, start))
-            continue;
-        wxLogDebug("corrupt or missing cache, re-build");
-        if (!write_chunk(media, start))
+        bool go_on = true;
+        if (!zvt_framecachefile::load_cache_chunk(media, start)) {
+            wxLogDebug("corrupt or missing cache, re-build");
+            go_on = write_chunk(media, start);
+        }
+        leave_task();
+        if (!go_on)
             return;
     }
 }
@@ -281,13 +301,16 @@ bool zvt_compressthread::write_chunk(zvt_cached_media* media, int start) {
     if (end == chunk_end::complete)
         mark_chunk(true, media, start);
     const int frames = zvt_framecachefile::frames_in_chunk(media->get_frame_count(), start);
+    // Asked before each frame and while waiting for one.
+    auto interruption = [this, media] {
+        if (TestDestroy())
+            return chunk_end::stopped;
+        return task_removed(media) ? chunk_end::abandoned : chunk_end::complete;
+    };
     for (int i = 0; end == chunk_end::complete && i < zvt_framecachefile::chunk_frames; ++i) {
         const int f = start + i;
-        if (TestDestroy()) {
-            end = chunk_end::stopped;
-            break;
-        }
-        if (i >= frames)
+        end = interruption();
+        if (end != chunk_end::complete || i >= frames)
             break;
         try {
             media->loadFrame(f, 4);
@@ -301,13 +324,12 @@ bool zvt_compressthread::write_chunk(zvt_cached_media* media, int start) {
         while (record && record->get_format() == 0 &&
                std::chrono::steady_clock::now() - waited_from < std::chrono::milliseconds(frame_wait_ms)) {
             sleep_ms(frame_poll_ms);
-            if (TestDestroy())
+            if (interruption() != chunk_end::complete)
                 break;
         }
-        if (TestDestroy()) {
-            end = chunk_end::stopped;
+        end = interruption();
+        if (end != chunk_end::complete)
             break;
-        }
         const GLenum format = record ? record->get_format() : 0;
         if (format == 0) {
             wxLogDebug("no frame data");
@@ -346,11 +368,11 @@ bool zvt_compressthread::write_chunk(zvt_cached_media* media, int start) {
     file.reset();
     if (end != chunk_end::stopped)
         mark_chunk(false, media, start);
-    if (end == chunk_end::failed) {
-        // Gone before it is reported: whoever reads the report finds no half file.
+    // Gone before it is reported: whoever reads the report finds no half file.
+    if (end == chunk_end::failed || end == chunk_end::abandoned)
         std::remove(path.fn_str());
+    if (end == chunk_end::failed)
         report_failure(*media, start);
-    }
     zvt_framecachefile::release_write_lock();
     give_buffers_back(*pool);
     return end != chunk_end::stopped;
@@ -365,7 +387,10 @@ void zvt_compressthread::report_failure(const zvt_cached_media& media, int start
 void zvt_compressthread::report_progress(zvt_cached_media* media) {
     {
         std::lock_guard<std::mutex> hold(task_lock);
-        t_cachetask& task = tasks[media];
+        auto found = tasks.find(media);
+        if (found == tasks.end())
+            return;
+        t_cachetask& task = found->second;
         ++task.done_frames;
         if (editor)
             editor->update_compression_progress(media, task.total_frames, task.done_frames);

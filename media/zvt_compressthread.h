@@ -47,7 +47,9 @@ public:
 
     // Queues the chunk of the frame (movie kinds only, type 4 or less).
     void add_task(zvt_cached_media* media, int frame);
-    // Forgets the media's task (before the media goes).
+    // Forgets the media's task and waits until the thread has left any chunk
+    // of it, so the media may go once this returns. The thread gives up such
+    // a chunk between two frames.
     void remove_task(zvt_cached_media* media);
     // Suspends or resumes the media's task; a media without one gets a
     // suspended, empty one.
@@ -71,7 +73,10 @@ private:
     bool TestDestroy() const { return delete_requested.load(); }
     // Sleeps, waking early for a stop.
     void sleep_ms(int ms);
+    // The media becomes the one the thread is busy with.
     bool next_task(zvt_cached_media*& media, int& chunk);
+    void leave_task();
+    bool task_removed(zvt_cached_media* media);
     bool has_editor();
     // False when a stop was asked inside the chunk.
     bool write_chunk(zvt_cached_media* media, int start);
@@ -87,6 +92,9 @@ private:
     task_map tasks;
     // Written and used under task_lock.
     zvt_editor* editor = nullptr;
+    zvt_cached_media* busy_with = nullptr;
+    // Told whenever the thread leaves a media.
+    std::condition_variable task_left;
 
     unsigned char* dxt_buffer = nullptr;
     long long dxt_capacity = 0;

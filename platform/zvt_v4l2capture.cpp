@@ -61,6 +61,15 @@ std::string capture_card(const std::string& path) {
     return card;
 }
 
+// A memory-mapped capture buffer, as every request about one names it.
+v4l2_buffer mapped_buffer(unsigned index) {
+    v4l2_buffer buffer{};
+    buffer.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+    buffer.memory = V4L2_MEMORY_MMAP;
+    buffer.index = index;
+    return buffer;
+}
+
 } // namespace
 
 std::vector<wxString> zvt_v4l2capture::unique_names(const std::vector<std::string>& cards) {
@@ -178,10 +187,7 @@ bool zvt_v4l2capture::map_buffers() {
     if (xioctl(fd, VIDIOC_REQBUFS, &request) < 0)
         return failed("VIDIOC_REQBUFS");
     for (unsigned i = 0; i < request.count; ++i) {
-        v4l2_buffer buffer{};
-        buffer.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-        buffer.memory = V4L2_MEMORY_MMAP;
-        buffer.index = i;
+        v4l2_buffer buffer = mapped_buffer(i);
         if (xioctl(fd, VIDIOC_QUERYBUF, &buffer) < 0)
             return failed("VIDIOC_QUERYBUF");
         void* start = mmap(nullptr, buffer.length, PROT_READ | PROT_WRITE, MAP_SHARED, fd, buffer.m.offset);
@@ -194,10 +200,7 @@ bool zvt_v4l2capture::map_buffers() {
 
 bool zvt_v4l2capture::start_streaming() {
     for (unsigned i = 0; i < buffers.size(); ++i) {
-        v4l2_buffer buffer{};
-        buffer.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-        buffer.memory = V4L2_MEMORY_MMAP;
-        buffer.index = i;
+        v4l2_buffer buffer = mapped_buffer(i);
         if (xioctl(fd, VIDIOC_QBUF, &buffer) < 0)
             return failed("VIDIOC_QBUF");
     }
@@ -219,9 +222,7 @@ bool zvt_v4l2capture::poll_frame(unsigned char* argb, int wait_ms) {
         return failed("poll");
     if (ready <= 0)
         return false;
-    v4l2_buffer buffer{};
-    buffer.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-    buffer.memory = V4L2_MEMORY_MMAP;
+    v4l2_buffer buffer = mapped_buffer(0);
     if (xioctl(fd, VIDIOC_DQBUF, &buffer) < 0)
         return errno == EAGAIN ? false : failed("VIDIOC_DQBUF");
     bool converted = false;

@@ -6,6 +6,7 @@
 
 #include <GL/glew.h>
 
+#include "core/zvt_glhelpers.h"
 #include "widgets/zvt_panel.h"
 #include "widgets/zvt_textbutton.h"
 
@@ -125,12 +126,7 @@ private:
         glRectf(x1, y1, x2, y2);
         glTranslatef(0.0f, 0.0f, lift);
         glColor4f(0.8f, 0.8f, 0.8f, 0.8f);
-        glBegin(GL_LINE_LOOP);
-        glVertex2f(x1, y1);
-        glVertex2f(x1, y2);
-        glVertex2f(x2, y2);
-        glVertex2f(x2, y1);
-        glEnd();
+        draw_rect(GL_LINE_LOOP, x1, y1, x2, y2);
         glTranslatef(0.0f, 0.0f, 2.0f * lift);
     }
 

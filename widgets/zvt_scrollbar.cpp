@@ -2,6 +2,7 @@
 
 #include "widgets/zvt_scrollbar.h"
 
+#include "core/zvt_glhelpers.h"
 #include "core/zvt_globals.h"
 #include "widgets/t_value_animation.h"
 
@@ -79,12 +80,7 @@ void zvt_scrollbar::draw_knob() const {
     glRectf(bbox.x1, k - half, bbox.x2, k + half);
     glTranslatef(0.0f, 0.0f, lift);
     glColor4f(0.4f, 0.0f, 0.0f, 1.0f);
-    glBegin(GL_LINE_LOOP);
-    glVertex2f(bbox.x1, k - half);
-    glVertex2f(bbox.x1, k + half);
-    glVertex2f(bbox.x2, k + half);
-    glVertex2f(bbox.x2, k - half);
-    glEnd();
+    draw_rect(GL_LINE_LOOP, bbox.x1, k - half, bbox.x2, k + half);
 }
 
 void zvt_scrollbar::draw() {

@@ -294,12 +294,7 @@ bool zvt_widget::on_resize() {
 }
 
 void zvt_widget::draw_frame() {
-    glBegin(GL_LINE_LOOP);
-    glVertex2f(bbox.x1, bbox.y1);
-    glVertex2f(bbox.x1, bbox.y2);
-    glVertex2f(bbox.x2, bbox.y2);
-    glVertex2f(bbox.x2, bbox.y1);
-    glEnd();
+    draw_rect(GL_LINE_LOOP, bbox.x1, bbox.y1, bbox.x2, bbox.y2);
 }
 
 void zvt_widget::draw_drag_pointer() {

@@ -5,6 +5,10 @@
 #include "composition/zvt_editor.h"
 
 #include "control/zvt_programmablemap.h"
+#include "core/zvt_config.h"
+#include "core/zvt_frame.h"
+#include "core/zvt_showfile.h"
+#include "core/zvt_singleton.h"
 #include "media/zvt_cached_media.h"
 
 #include "zvt_logcapture.h"
@@ -12,6 +16,8 @@
 #include "zvt_scriptedanswerer.h"
 #include "zvt_tracktest.h"
 
+#include <wx/file.h>
+#include <wx/filedlg.h>
 #include <wx/filename.h>
 
 #include <atomic>
@@ -145,6 +151,83 @@ TEST_F(editor_test, TheEditorsEndWritesItsTriggerBankAndTheNextEditorReadsItBack
     editor = std::make_unique<zvt_editor>();
     EXPECT_EQ(editor->get_preload_bank().place(74).clip.get_media(), picture);
     EXPECT_EQ(editor->get_preload_bank().place(0).clip.get_media(), nullptr);
+}
+
+// The editor is the trigger bank's document for the Preload menu and show
+// files: its dialogs ask for "*.zvtpreload" files, and a file that does not
+// load keeps both the places and the current file.
+TEST_F(editor_test, ThePreloadDocumentSavesAndOpensTheBanksFiles) {
+    zvt_cached_media* picture = colour(255, 0, 0);
+    editor->get_preload_bank().place(2).clip.set_media(picture);
+    const wxString saved = wxString(folder) + "show.zvtpreload";
+    zvt_scriptedanswerer answers;
+    zvt_questions::scoped_answerer scope(answers);
+    answers.choose(saved);
+    ASSERT_TRUE(editor->save(false));
+    ASSERT_EQ(answers.files.size(), 1u);
+    EXPECT_TRUE(answers.files[0].message.StartsWith("Please Select a Triggerbank File"));
+    EXPECT_EQ(answers.files[0].wildcard, "*.zvtpreload");
+    EXPECT_TRUE(wxFileExists(saved));
+
+    editor->clear_preload_places();
+    EXPECT_EQ(editor->get_preload_bank().place(2).clip.get_media(), nullptr);
+    ASSERT_TRUE(editor->open_file(saved));
+    EXPECT_EQ(editor->get_preload_bank().place(2).clip.get_media(), picture);
+
+    const wxString broken = wxString(folder) + "broken.zvtpreload";
+    {
+        wxFile file(broken, wxFile::write);
+        file.Write("<zentravis_preload_file version=\"1735\"><clipdescription");
+    }
+    EXPECT_FALSE(editor->open_file(broken));
+    Singleton<zvt_config>::scoped store;
+    EXPECT_TRUE(store->get_string("/stability/", "lasterror", "").StartsWith("Could not load preload"));
+    EXPECT_EQ(editor->get_preload_bank().place(2).clip.get_media(), picture);
+    EXPECT_EQ(editor->get_current_file().GetFullPath(), saved);
+}
+
+TEST_F(editor_test, AShowFilesPreloadMemberOpensInTheEditor) {
+    zvt_cached_media* picture = colour(0, 255, 0);
+    editor->get_preload_bank().place(7).clip.set_media(picture);
+    const wxString bank_file = wxString(folder) + "show.zvtpreload";
+    ASSERT_TRUE(editor->get_preload_bank().save_file(bank_file));
+    editor->clear_preload_places();
+    zvt_showfile show;
+    show.set(zvt_showfile::preloadfile, bank_file);
+    const wxString show_file = wxString(folder) + "show.zvtshowfile";
+    ASSERT_TRUE(show.write(show_file));
+
+    zvtFrame* frame =
+        new zvtFrame(nullptr, "show file test", wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE);
+    frame->load_showfile(show_file);
+    frame->Destroy();
+    EXPECT_EQ(editor->get_preload_bank().place(7).clip.get_media(), picture);
+    EXPECT_EQ(editor->get_current_file().GetFullPath(), bank_file);
+}
+
+// "Save All" asks for an untitled document's file without the overwrite
+// prompt that "Save &Preload" shows.
+TEST_F(editor_test, TheFramesSaveItemsSaveThePreloadDocument) {
+    struct case_t {
+        int item;
+        bool overwrite_prompt;
+    };
+    for (const case_t c : {case_t{zvtFrame::id_save_all, false}, case_t{zvtFrame::id_save_preload, true}}) {
+        editor = std::make_unique<zvt_editor>();
+        global_editor = editor.get();
+        const wxString path = wxString(folder) + wxString::Format("menu%d.zvtpreload", c.item);
+        zvt_scriptedanswerer answers;
+        zvt_questions::scoped_answerer scope(answers);
+        answers.choose(path);
+        zvtFrame* frame =
+            new zvtFrame(nullptr, "menu test", wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE);
+        wxCommandEvent event(wxEVT_MENU, c.item);
+        frame->ProcessWindowEvent(event);
+        frame->Destroy();
+        ASSERT_EQ(answers.files.size(), 1u) << c.item;
+        EXPECT_EQ((answers.files[0].style & wxFD_OVERWRITE_PROMPT) != 0, c.overwrite_prompt) << c.item;
+        EXPECT_TRUE(wxFileExists(path)) << c.item;
+    }
 }
 
 TEST_F(editor_test, ClipsWithoutALayerParkInAStaggeredGridOfFifteen) {

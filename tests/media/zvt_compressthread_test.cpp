@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -20,6 +21,15 @@ namespace {
 class zvt_brokenmovie : public zvt_flatmovie {
 public:
     void loadFrame(int, int) override { throw std::runtime_error("decoder gone"); }
+};
+
+// Takes its time over every frame, as a large movie's decoder does.
+class zvt_slowmovie : public zvt_flatmovie {
+public:
+    void loadFrame(int frame, int requester) override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        zvt_flatmovie::loadFrame(frame, requester);
+    }
 };
 
 class compressthread_test : public zvt_mediatest {
@@ -129,6 +139,28 @@ TEST_F(compressthread_test, a_chunk_file_that_cannot_be_made_is_reported_once_wi
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(errors(), 1);
     EXPECT_FALSE(movie.is_compressed());
+}
+
+// Whoever removes a task may delete the media right after: the thread has
+// given up its chunk by then, leaves no half file, reports nothing and goes
+// on with the next task.
+TEST_F(compressthread_test, removing_a_task_waits_until_the_thread_has_left_its_media) {
+    auto slow = std::make_unique<zvt_slowmovie>();
+    open(*slow, "slow.mov", 16, 16, 50);
+    open(movie, "a.mov", 16, 16, 10);
+    start_editor();
+    thread().add_task(slow.get(), 0);
+    ASSERT_TRUE(zvt_testenv::wait_until([&] { return slow->loads >= 3; }, 5000));
+    thread().remove_task(slow.get());
+    const int loads = slow->loads;
+    const std::string half = chunk_path(*slow, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(slow->loads, loads) << "the thread still reads the media";
+    slow.reset();
+    EXPECT_FALSE(zvt_testenv::file_exists(half));
+    thread().add_task(&movie, 0);
+    EXPECT_TRUE(zvt_testenv::wait_until([&] { return movie.is_compressed(); }, 5000));
+    EXPECT_EQ(errors(), 0) << last_error();
 }
 
 TEST_F(compressthread_test, a_decoder_that_throws_fails_the_chunk_and_its_file_goes) {

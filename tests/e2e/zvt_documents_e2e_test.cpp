@@ -1,0 +1,59 @@
+// End-to-end: the documents a run keeps for the next one. The trigger bank
+// comes back from Resources/preload/default.zvtpreload at start and is
+// written there again by a clean exit.
+#include "zvt_e2esession.h"
+
+#include "zvt_testenv.h"
+
+#include <FreeImage.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+const char* const quiet = "<stability verbose=\"0\"/>";
+
+class documents_e2e : public zvt_e2esession {
+protected:
+    documents_e2e() : zvt_e2esession("documents") {}
+
+    // A small red picture in the run's own folder.
+    std::string write_picture(const std::string& name) const {
+        const std::string path = folder + name;
+        FIBITMAP* picture = FreeImage_Allocate(8, 8, 24);
+        RGBQUAD red{0, 0, 255, 0};
+        FreeImage_FillBackground(picture, &red);
+        EXPECT_TRUE(FreeImage_Save(FIF_PNG, picture, path.c_str()));
+        FreeImage_Unload(picture);
+        return path;
+    }
+
+    std::string folder = zvt_testenv::make_temp_dir("e2e_documents") + "/";
+};
+
+TEST_F(documents_e2e, the_trigger_bank_comes_back_at_start_and_is_written_again_at_a_clean_exit) {
+    const std::string picture = write_picture("red.png");
+    std::filesystem::create_directories(program.resources() + "preload");
+    const std::string bank_file = program.resources() + "preload/default.zvtpreload";
+    zvt_testenv::write_file(bank_file,
+                            "<zentravis_preload_file version=\"1735\"><clipdescription place=\"3\">"
+                            "<Clip movie=\"" +
+                                picture + "\"/></clipdescription></zentravis_preload_file>");
+    program.write_config(quiet);
+    launch();
+    stop(false);
+
+    TiXmlDocument written;
+    ASSERT_TRUE(written.LoadFile(bank_file.c_str())) << written.ErrorDesc();
+    const TiXmlElement* description = written.RootElement()->FirstChildElement("clipdescription");
+    ASSERT_NE(description, nullptr) << "the place came back and was saved";
+    EXPECT_EQ(attribute(description, "place"), "3");
+    const TiXmlElement* clip = description->FirstChildElement("Clip");
+    EXPECT_EQ(attribute(clip, "movie"), picture);
+    EXPECT_NE(clip->FirstChildElement("InnerWidget"), nullptr) << "written by the program, not the test";
+    EXPECT_EQ(description->NextSiblingElement("clipdescription"), nullptr);
+}
+
+} // namespace
