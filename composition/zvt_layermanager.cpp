@@ -10,13 +10,12 @@
 #include "core/Zentravis_01.h"
 #include "core/zvt_glhelpers.h"
 #include "core/zvt_globals.h"
+#include "core/zvt_range.h"
 #include "widgets/zvt_widgetregistry.h"
 
 #include <wx/intl.h>
 
 #include <algorithm>
-#include <climits>
-#include <cmath>
 
 namespace {
 
@@ -56,7 +55,7 @@ zvt_layermanager::zvt_layermanager() {
 }
 
 void zvt_layermanager::set_value(float v) {
-    if (!std::isfinite(v) || std::fabs(v) > float(INT_MAX))
+    if (!fits_int(v))
         return;
     zvt_widget::set_value(v);
     if (!global_trackmanager)

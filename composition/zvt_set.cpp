@@ -11,6 +11,7 @@
 #include "core/zvt_globals.h"
 #include "core/zvt_singleton.h"
 #include "core/zvt_xmlfile.h"
+#include "core/zvt_range.h"
 #include "platform/zvt_bundle.h"
 
 #include <oscpack/osc/OscReceivedElements.h>
@@ -19,8 +20,6 @@
 #include <wx/intl.h>
 
 #include <algorithm>
-#include <climits>
-#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -296,7 +295,7 @@ int zvt_set::append_file(const wxString& path) {
 // ---- remote selection ----
 
 void zvt_set::set_value(float v) {
-    if (!std::isfinite(v) || std::fabs(v) > float(INT_MAX))
+    if (!fits_int(v))
         return;
     request_time = frame_time_ms.load();
     if (v >= 1.0f) {

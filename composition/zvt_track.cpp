@@ -8,6 +8,7 @@
 #include "composition/zvt_trackmanager.h"
 #include "core/Zentravis_01.h"
 #include "core/zvt_errorreport.h"
+#include "core/zvt_glhelpers.h"
 #include "core/zvt_globals.h"
 #include "core/zvt_numbertext.h"
 #include "core/zvt_range.h"
@@ -196,23 +197,11 @@ void zvt_track::render_into_patch_preview(int count, int index, const zvt_wptr<z
     glMatrixMode(GL_MODELVIEW);
     glUseProgram(0);
     glDisable(GL_BLEND);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, texture);
     double s = 0.0;
     double t = 0.0;
     zvtApp::get_render_texcoords(s, t);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glBegin(GL_QUADS);
-    glTexCoord2d(0.0, 0.0);
-    glVertex2f(0.0f, 0.0f);
-    glTexCoord2d(0.0, t);
-    glVertex2f(0.0f, 1.0f);
-    glTexCoord2d(s, t);
-    glVertex2f(1.0f, 1.0f);
-    glTexCoord2d(s, 0.0);
-    glVertex2f(1.0f, 0.0f);
-    glEnd();
-    glBindTexture(GL_TEXTURE_2D, 0);
+    draw_textured_rect(texture, 0.0f, 0.0f, 1.0f, 1.0f, s, t);
 }
 
 void zvt_track::load_xml(const TiXmlElement* element, int context) {
@@ -571,20 +560,8 @@ void zvt_track::draw_picture(float x1, float x2) const {
     double s = 0.0;
     double t = 0.0;
     zvtApp::get_render_texcoords(s, t);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, texture);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glBegin(GL_QUADS);
-    glTexCoord2d(0.0, 0.0);
-    glVertex2f(x1, bbox.y1);
-    glTexCoord2d(0.0, t);
-    glVertex2f(x1, bbox.y2);
-    glTexCoord2d(s, t);
-    glVertex2f(x2, bbox.y2);
-    glTexCoord2d(s, 0.0);
-    glVertex2f(x2, bbox.y1);
-    glEnd();
-    glDisable(GL_TEXTURE_2D);
+    draw_textured_rect(texture, x1, bbox.y1, x2, bbox.y2, s, t);
 }
 
 void zvt_track::follow_wipe_mode() {

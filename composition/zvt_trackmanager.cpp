@@ -17,7 +17,6 @@
 #include <tinyxml.h>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <string>
 
@@ -224,7 +223,7 @@ void zvt_trackmanager::draw() {
 }
 
 void zvt_trackmanager::set_value(float v) {
-    if (!std::isfinite(v) || std::fabs(v) > float(INT_MAX))
+    if (!fits_int(v))
         return;
     const int count = int(tracks.size());
     const int index = v >= 1.0f ? std::min(int(std::floor(v)), count) - 1 : int(std::floor(float(count) * v));

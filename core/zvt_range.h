@@ -26,3 +26,10 @@ template <typename T> const T& MAX(const T& a, const T& b) {
 template <typename T> T saturating_increment(const T& value) {
     return value < std::numeric_limits<T>::max() ? value + 1 : value;
 }
+
+// True for a finite value whose whole part an int holds, so that converting
+// it is defined; false for NaN and the infinities.
+inline bool fits_int(double value) {
+    return value > double(std::numeric_limits<int>::min()) - 1.0 &&
+           value < double(std::numeric_limits<int>::max()) + 1.0;
+}

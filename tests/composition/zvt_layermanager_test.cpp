@@ -97,7 +97,7 @@ TEST_F(layermanager_test, RemoteValuesBeyondIntChangeNeitherManager) {
     send("/zvt/trackmanager", 0.4f);
     ASSERT_EQ(manager->get_active_track_index(), 1);
     for (const float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                            3e9f, -3e9f, 1e38f}) {
+                            3e9f, -3e9f, 2147483648.0f, 1e38f}) {
         send("/zvt/layermanager", bad);
         send("/zvt/trackmanager", bad);
         EXPECT_EQ(manager->get_active_track_index(), 1) << bad;

@@ -191,7 +191,7 @@ TEST_F(set_test, NaNInfiniteAndBeyondIntValuesChangeNothing) {
     set->set_value(0.25f);
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    for (const float bad : {nan, inf, -inf, 3e9f, -3e9f, 1e30f})
+    for (const float bad : {nan, inf, -inf, 3e9f, -3e9f, 2147483648.0f, 1e30f})
         set->set_value(bad);
     for (const float bad : {nan, inf, 1e30f}) {
         const zvt_oscmessage message("/zvt/set", [bad](osc::OutboundPacketStream& s) { s << bad; });

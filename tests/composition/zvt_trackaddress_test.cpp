@@ -97,7 +97,7 @@ TEST_F(trackaddress_test, AValueSelectsATrackAndTheCollectedValueSelectsItAgain)
     }
     const float stored = manager->get_value();
     for (const float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                            -std::numeric_limits<float>::infinity(), 3e9f, -3e9f}) {
+                            -std::numeric_limits<float>::infinity(), 3e9f, -3e9f, 2147483648.0f}) {
         manager->set_value(bad);
         EXPECT_EQ(manager->get_active_track_index(), 2) << bad;
     }
