@@ -1,6 +1,7 @@
 #include "composition/zvt_patchpicture.h"
 
 #include "core/zvt_base64.h"
+#include "media/zvt_freeimageptr.h"
 
 #include <algorithm>
 #include <memory>
@@ -10,15 +11,6 @@
 
 namespace {
 
-struct bitmap_deleter {
-    void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
-};
-struct memory_deleter {
-    void operator()(FIMEMORY* memory) const { FreeImage_CloseMemory(memory); }
-};
-using t_bitmap = std::unique_ptr<FIBITMAP, bitmap_deleter>;
-using t_memory = std::unique_ptr<FIMEMORY, memory_deleter>;
-
 const char* const blanks = " \t\r\n";
 
 } // namespace
@@ -26,13 +18,13 @@ const char* const blanks = " \t\r\n";
 std::string zvt_patchpicture::encode(const unsigned char* rgb, int width, int height) {
     if (width <= 0 || height <= 0)
         return std::string();
-    t_bitmap picture(FreeImage_Allocate(width, height, 24));
+    zvt_bitmap_ptr picture(FreeImage_Allocate(width, height, 24));
     if (!picture)
         return std::string();
     const std::size_t row_bytes = std::size_t(width) * 3;
     for (int row = 0; row < height; ++row)
         std::copy_n(rgb + std::size_t(row) * row_bytes, row_bytes, FreeImage_GetScanLine(picture.get(), row));
-    t_memory stream(FreeImage_OpenMemory());
+    zvt_memory_ptr stream(FreeImage_OpenMemory());
     if (!stream || !FreeImage_SaveToMemory(FIF_JPEG, picture.get(), stream.get(), 0))
         return std::string();
     BYTE* bytes = nullptr;
@@ -62,16 +54,16 @@ std::optional<zvt_patchpicture::t_pixels> zvt_patchpicture::decode(const std::st
     std::string bytes = decode_base64_pieces(data);
     if (bytes.empty())
         return std::nullopt;
-    t_memory stream(FreeImage_OpenMemory(reinterpret_cast<BYTE*>(bytes.data()), DWORD(bytes.size())));
+    zvt_memory_ptr stream(FreeImage_OpenMemory(reinterpret_cast<BYTE*>(bytes.data()), DWORD(bytes.size())));
     if (!stream)
         return std::nullopt;
     const FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromMemory(stream.get(), 0);
     if (format == FIF_UNKNOWN)
         return std::nullopt;
-    t_bitmap loaded(FreeImage_LoadFromMemory(format, stream.get(), 0));
+    zvt_bitmap_ptr loaded(FreeImage_LoadFromMemory(format, stream.get(), 0));
     if (!loaded)
         return std::nullopt;
-    t_bitmap picture(FreeImage_ConvertTo24Bits(loaded.get()));
+    zvt_bitmap_ptr picture(FreeImage_ConvertTo24Bits(loaded.get()));
     if (!picture)
         return std::nullopt;
     t_pixels pixels;

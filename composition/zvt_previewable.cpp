@@ -4,6 +4,7 @@
 #include "effects/FramebufferObject.h"
 #include "effects/zvt_offscreenpass.h"
 #include "media/zvt_texturepool.h"
+#include "media/zvt_freeimageptr.h"
 
 #include <oscpack/osc/OscOutboundPacketStream.h>
 #include <wx/string.h>
@@ -19,21 +20,12 @@ int zvt_previewable::instance_count = 0;
 
 namespace {
 
-struct bitmap_deleter {
-    void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
-};
-struct memory_deleter {
-    void operator()(FIMEMORY* memory) const { FreeImage_CloseMemory(memory); }
-};
-using t_bitmap = std::unique_ptr<FIBITMAP, bitmap_deleter>;
-using t_memory = std::unique_ptr<FIMEMORY, memory_deleter>;
-
 // Best quality first; the first result within the budget is sent, else the last.
 const int jpeg_steps[] = {JPEG_QUALITYGOOD, JPEG_QUALITYNORMAL, JPEG_QUALITYAVERAGE, JPEG_QUALITYBAD};
 
 // The texture's level 0 as a 24-bit picture, rows bottom first as FreeImage
 // keeps them; null when the texture has no such level.
-t_bitmap read_texture(GLuint texture, int width, int height) {
+zvt_bitmap_ptr read_texture(GLuint texture, int width, int height) {
     glBindTexture(GL_TEXTURE_2D, texture);
     GLint tex_width = 0, tex_height = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &tex_width);
@@ -48,7 +40,7 @@ t_bitmap read_texture(GLuint texture, int width, int height) {
     glGetTexImage(GL_TEXTURE_2D, 0, GL_BGR, GL_UNSIGNED_BYTE, pixels.data());
     glPopClientAttrib();
     glBindTexture(GL_TEXTURE_2D, 0);
-    t_bitmap picture(FreeImage_Allocate(width, height, 24));
+    zvt_bitmap_ptr picture(FreeImage_Allocate(width, height, 24));
     if (!picture)
         return nullptr;
     for (int row = 0; row < height; ++row)
@@ -158,7 +150,7 @@ void zvt_previewable::send_preview(const osc::ReceivedMessage& request, const wx
     update_preview();
     if (width == 0 || height == 0 || !has_preview_texture())
         return;
-    t_bitmap whole = read_texture(preview_texture, width, height);
+    zvt_bitmap_ptr whole = read_texture(preview_texture, width, height);
     if (!whole)
         return;
     // The owners' pictures sit in a preview of the fixed size.
@@ -166,12 +158,12 @@ void zvt_previewable::send_preview(const osc::ReceivedMessage& request, const wx
     const int right = int(std::trunc(u * preview_size));
     if (right <= 0 || top >= height)
         return;
-    t_bitmap cropped(
+    zvt_bitmap_ptr cropped(
         FreeImage_Copy(whole.get(), 0, top < 0 ? 0 : top, right > width ? width : right, height));
     whole.reset();
     if (!cropped)
         return;
-    t_memory stream(FreeImage_OpenMemory());
+    zvt_memory_ptr stream(FreeImage_OpenMemory());
     if (!stream)
         return;
     const long size = encode_jpeg(cropped.get(), stream.get(), jpeg_budget);

@@ -9,19 +9,12 @@
 
 #include "composition/zvt_patch.h"
 #include "composition/zvt_patchpicture.h"
-#include "core/zvt_xmlfile.h"
 
 #include <tinyxml.h>
 
 #include <string>
 
 namespace {
-
-std::string printed(const TiXmlElement& element) {
-    TiXmlPrinter printer;
-    element.Accept(&printer);
-    return printer.CStr();
-}
 
 // The library drops what follows a character reference to 0 when it copies
 // an attribute, so a patch need not print as its element did; what it keeps
@@ -30,11 +23,10 @@ void check_saved_again(const TiXmlElement& kept) {
     TiXmlDocument saved;
     saved.InsertEndChild(kept);
     TiXmlDocument reread;
-    wxString error;
-    zvt_fuzz::require(zvt_xmlfile::parse(zvt_xmlfile::print(saved), reread, error) && reread.RootElement(),
-                      "a kept patch reads again", error.ToStdString());
-    zvt_fuzz::require(printed(*reread.RootElement()) == printed(kept), "a kept patch reads again unchanged",
-                      printed(kept));
+    zvt_fuzz::require_reads_back(saved, reread, "a kept patch reads again");
+    zvt_fuzz::require(reread.RootElement() &&
+                          zvt_fuzz::printed(*reread.RootElement()) == zvt_fuzz::printed(kept),
+                      "a kept patch reads again unchanged", zvt_fuzz::printed(kept));
 }
 
 void check_picture(const std::string& data) {
@@ -63,8 +55,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TiXmlDocument document;
-    wxString error;
-    if (!zvt_xmlfile::parse(zvt_fuzz::text_of(data, size), document, error))
+    if (!zvt_fuzz::parse_document(data, size, document))
         return 0;
     const TiXmlElement* root = document.FirstChildElement("ZentravisSet_V2_0");
     if (!root)

@@ -4,6 +4,7 @@
 #include "core/zvt_config.h"
 #include "core/zvt_singleton.h"
 #include "media/zvt_texturepool.h"
+#include "media/zvt_freeimageptr.h"
 
 #include <wx/log.h>
 // After the toolkit: its Windows type stand-ins confuse the toolkit headers.
@@ -15,11 +16,6 @@
 namespace {
 
 const char* const settings_path = "/media/images/";
-
-struct bitmap_unload {
-    void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
-};
-using bitmap_ptr = std::unique_ptr<FIBITMAP, bitmap_unload>;
 
 // What the JPEG decoder says while it decodes a file: it only warns about
 // damaged data (a truncated file among them), and still hands back a
@@ -64,7 +60,7 @@ int power_of_two(unsigned side) {
 }
 
 // The file decoded and made 32 bits per pixel; null with the reason.
-bitmap_ptr decode(const wxFileName& file, wxString& why) {
+zvt_bitmap_ptr decode(const wxFileName& file, wxString& why) {
     if (!file.FileExists()) {
         why = "file not found ";
         return nullptr;
@@ -77,8 +73,8 @@ bitmap_ptr decode(const wxFileName& file, wxString& why) {
     }
     decoder_messages.clear();
     FreeImage_SetOutputMessage(collect_message);
-    bitmap_ptr loaded(FreeImage_Load(format, path, 0));
-    bitmap_ptr converted(loaded ? FreeImage_ConvertTo32Bits(loaded.get()) : nullptr);
+    zvt_bitmap_ptr loaded(FreeImage_Load(format, path, 0));
+    zvt_bitmap_ptr converted(loaded ? FreeImage_ConvertTo32Bits(loaded.get()) : nullptr);
     FreeImage_SetOutputMessage(nullptr);
     if (!converted || !FreeImage_HasPixels(converted.get()) || FreeImage_GetWidth(converted.get()) == 0 ||
         FreeImage_GetHeight(converted.get()) == 0) {
@@ -120,7 +116,7 @@ bool zvt_cached_pic::open(const wxString& name) {
         error_text = "do not open pics by prefs ";
         return false;
     }
-    bitmap_ptr picture = decode(file, error_text);
+    zvt_bitmap_ptr picture = decode(file, error_text);
     if (!picture)
         return false;
 

@@ -7,6 +7,7 @@
 #include "media/zvt_cachedmediaframe.h"
 #include "media/zvt_importoffer.h"
 #include "media/zvt_traverser.h"
+#include "media/zvt_freeimageptr.h"
 
 #include <wx/dir.h>
 #include <wx/thread.h>
@@ -22,11 +23,6 @@ namespace {
 const int picture_kind = 2;
 const int picture_ms = 40;
 
-struct bitmap_release {
-    void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
-};
-using bitmap_ptr = std::unique_ptr<FIBITMAP, bitmap_release>;
-
 bool counts_as_digit(wxUniChar c) {
     return (c >= '0' && c <= '9') || c == '+' || c == '-';
 }
@@ -38,11 +34,11 @@ int trailing_digits(const wxString& name) {
     return count;
 }
 
-bitmap_ptr load_picture(const wxString& path) {
+zvt_bitmap_ptr load_picture(const wxString& path) {
     const FREE_IMAGE_FORMAT format = FreeImage_GetFIFFromFilename(path.fn_str());
     if (format == FIF_UNKNOWN)
         return nullptr;
-    return bitmap_ptr(FreeImage_Load(format, path.fn_str(), 0));
+    return zvt_bitmap_ptr(FreeImage_Load(format, path.fn_str(), 0));
 }
 
 bool has_pixels(FIBITMAP* bitmap) {
@@ -143,7 +139,7 @@ bool zvt_cachedpicturefolder::open(const wxString& name) {
     unsigned w = 0, h = 0;
     {
         std::lock_guard<std::mutex> hold(picture_folder_lock);
-        bitmap_ptr first = load_picture(file_list[0]);
+        zvt_bitmap_ptr first = load_picture(file_list[0]);
         if (!has_pixels(first.get())) {
             error_text = "cannot open pic";
             return false;
@@ -175,7 +171,7 @@ void zvt_cachedpicturefolder::loadFrame(int frame, int) {
     zvt_cachedmediaframe* record = get_frame(index);
     if (!record || record->get_format() != 0 || compressed)
         return;
-    bitmap_ptr picture;
+    zvt_bitmap_ptr picture;
     {
         std::lock_guard<std::mutex> hold(picture_folder_lock);
         picture = load_picture(file_list[index]);

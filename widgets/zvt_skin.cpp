@@ -3,17 +3,13 @@
 #include "core/zvt_errorreport.h"
 #include "core/zvt_globals.h"
 #include "platform/zvt_bundle.h"
+#include "media/zvt_freeimageptr.h"
 
 #include <FreeImage.h>
 
 #include <memory>
 
 namespace {
-
-struct t_bitmap_release {
-    void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
-};
-using t_bitmap = std::unique_ptr<FIBITMAP, t_bitmap_release>;
 
 // FreeImage keeps its pixels in the platform's byte order: blue first on
 // little-endian machines.
@@ -56,10 +52,10 @@ bool zvt_skin::load(const wxString& path) {
     const FREE_IMAGE_FORMAT type = FreeImage_GetFileType(name.data(), 0);
     if (type == FIF_UNKNOWN)
         return false;
-    const t_bitmap picture(FreeImage_Load(type, name.data(), 0));
+    const zvt_bitmap_ptr picture(FreeImage_Load(type, name.data(), 0));
     if (!picture)
         return false;
-    const t_bitmap pixels(FreeImage_ConvertTo32Bits(picture.get()));
+    const zvt_bitmap_ptr pixels(FreeImage_ConvertTo32Bits(picture.get()));
     if (!pixels || !FreeImage_GetBits(pixels.get()))
         return false;
     const int width = int(FreeImage_GetWidth(pixels.get()));
