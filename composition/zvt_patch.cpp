@@ -8,6 +8,7 @@
 #include "core/zvt_globals.h"
 #include "media/zvt_texturepool.h"
 #include "widgets/zvt_widgetregistry.h"
+#include "core/zvt_glhelpers.h"
 
 #include <wx/intl.h>
 
@@ -95,17 +96,9 @@ void zvt_patch::write_into_set(TiXmlDocument& set) {
 std::string zvt_patch::encode_picture() const {
     if (!glIsTexture(picture_texture))
         return std::string();
-    glBindTexture(GL_TEXTURE_2D, picture_texture);
-    GLint width = 0;
-    GLint height = 0;
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
-    std::vector<unsigned char> rgb(std::size_t(width) * std::size_t(height) * 3);
-    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-    glPopClientAttrib();
-    glBindTexture(GL_TEXTURE_2D, 0);
+    int width = 0;
+    int height = 0;
+    const std::vector<unsigned char> rgb = read_texture_pixels(picture_texture, GL_RGB, width, height);
     return zvt_patchpicture::encode(rgb.data(), width, height);
 }
 

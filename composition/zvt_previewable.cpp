@@ -1,6 +1,7 @@
 #include "composition/zvt_previewable.h"
 
 #include "control/zvt_oscreply.h"
+#include "core/zvt_glhelpers.h"
 #include "effects/FramebufferObject.h"
 #include "effects/zvt_offscreenpass.h"
 #include "media/zvt_texturepool.h"
@@ -26,20 +27,11 @@ const int jpeg_steps[] = {JPEG_QUALITYGOOD, JPEG_QUALITYNORMAL, JPEG_QUALITYAVER
 // The texture's level 0 as a 24-bit picture, rows bottom first as FreeImage
 // keeps them; null when the texture has no such level.
 zvt_bitmap_ptr read_texture(GLuint texture, int width, int height) {
-    glBindTexture(GL_TEXTURE_2D, texture);
-    GLint tex_width = 0, tex_height = 0;
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &tex_width);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &tex_height);
-    if (tex_width < width || tex_height < height) {
-        glBindTexture(GL_TEXTURE_2D, 0);
+    int tex_width = 0;
+    int tex_height = 0;
+    const std::vector<unsigned char> pixels = read_texture_pixels(texture, GL_BGR, tex_width, tex_height);
+    if (tex_width < width || tex_height < height)
         return nullptr;
-    }
-    std::vector<unsigned char> pixels(std::size_t(tex_width) * std::size_t(tex_height) * 3);
-    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGR, GL_UNSIGNED_BYTE, pixels.data());
-    glPopClientAttrib();
-    glBindTexture(GL_TEXTURE_2D, 0);
     zvt_bitmap_ptr picture(FreeImage_Allocate(width, height, 24));
     if (!picture)
         return nullptr;

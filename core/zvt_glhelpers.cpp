@@ -65,3 +65,23 @@ void draw_textured_rect(GLuint texture, float x1, float y1, float x2, float y2, 
     glEnd();
     glDisable(GL_TEXTURE_2D);
 }
+
+std::vector<unsigned char> read_texture_pixels(GLuint texture, GLenum format, int& width, int& height) {
+    glPushAttrib(GL_TEXTURE_BIT);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    GLint w = 0;
+    GLint h = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+    std::vector<unsigned char> pixels(std::size_t(w) * std::size_t(h) * 3);
+    if (!pixels.empty()) {
+        glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, 0, format, GL_UNSIGNED_BYTE, pixels.data());
+        glPopClientAttrib();
+    }
+    glPopAttrib();
+    width = w;
+    height = h;
+    return pixels;
+}

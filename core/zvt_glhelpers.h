@@ -4,6 +4,8 @@
 
 #include <GL/glew.h>
 
+#include <vector>
+
 // One quad from (-1, -1) to (1, 1) with the texture coordinates (0, 0) to
 // (s, t) on each of the texture units 0 to n - 1.
 void draw_multitexture_quad(int n, float s, float t);
@@ -25,3 +27,8 @@ void draw_line(float x1, float y1, float x2, float y2);
 // Sets the current context's swap interval from "/performance/" "vsync":
 // 1 waits for the vertical retrace, 0 (the default) does not.
 void set_vsync();
+
+// Level 0 of the texture as packed three-byte pixels in the format (GL_RGB
+// or GL_BGR), rows bottom first, and its size; the texture binding is put
+// back afterwards.
+std::vector<unsigned char> read_texture_pixels(GLuint texture, GLenum format, int& width, int& height);

@@ -12,6 +12,7 @@
 #include "core/zvt_singleton.h"
 #include "effects/FramebufferObject.h"
 #include "effects/zvt_effectmanager.h"
+#include "media/zvt_freeimageptr.h"
 #include "effects/zvt_offscreenpass.h"
 #include "effects/zvt_wipemodes.h"
 #include "media/zvt_texturepool.h"
@@ -554,29 +555,16 @@ void zvt_render::write_screenshot() {
     int rw = 0;
     int rh = 0;
     zvtApp::get_render_resolution(rw, rh);
-    GLint width = 0;
-    GLint height = 0;
-    glPushAttrib(GL_TEXTURE_BIT);
-    glBindTexture(GL_TEXTURE_2D, output_texture);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
-    std::vector<unsigned char> pixels;
-    if (width >= rw && height >= rh && rw > 0 && rh > 0) {
-        pixels.resize(std::size_t(width) * std::size_t(height) * 3);
-        glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_BGR, GL_UNSIGNED_BYTE, pixels.data());
-        glPopClientAttrib();
-    }
-    glPopAttrib();
+    int width = 0;
+    int height = 0;
+    const std::vector<unsigned char> pixels = read_texture_pixels(output_texture, GL_BGR, width, height);
     bool saved = false;
-    if (!pixels.empty())
-        if (FIBITMAP* bitmap = FreeImage_Allocate(rw, rh, 24)) {
+    if (width >= rw && height >= rh && rw > 0 && rh > 0)
+        if (const zvt_bitmap_ptr bitmap{FreeImage_Allocate(rw, rh, 24)}) {
             for (int y = 0; y < rh; ++y)
                 std::copy_n(pixels.data() + std::size_t(y) * std::size_t(width) * 3, std::size_t(rw) * 3,
-                            FreeImage_GetScanLine(bitmap, y));
-            saved = FreeImage_Save(FIF_JPEG, bitmap, path.utf8_string().c_str(), JPEG_DEFAULT) != 0;
-            FreeImage_Unload(bitmap);
+                            FreeImage_GetScanLine(bitmap.get(), y));
+            saved = FreeImage_Save(FIF_JPEG, bitmap.get(), path.utf8_string().c_str(), JPEG_DEFAULT) != 0;
         }
     if (!saved)
         report_error("Screenshot could not be written: " + path);
