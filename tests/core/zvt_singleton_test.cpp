@@ -22,7 +22,8 @@ struct counted_service {
     }
     ~counted_service() { ++destroyed; }
 
-    int value = 42;
+    // Users on several threads write it at once.
+    std::atomic<int> value{42};
 };
 
 using service = Singleton<counted_service>;
@@ -67,7 +68,7 @@ TEST_F(singleton_test, failed_construction_passes_the_exception_and_leaves_the_l
     // Would block for ever if the lock had been kept.
     counted_service* instance = service::acquire();
     ASSERT_NE(instance, nullptr);
-    EXPECT_EQ(instance->value, 42);
+    EXPECT_EQ(instance->value.load(), 42);
     service::release();
     EXPECT_EQ(counted_service::constructed, 1);
     EXPECT_EQ(counted_service::destroyed, 1);
@@ -76,7 +77,7 @@ TEST_F(singleton_test, failed_construction_passes_the_exception_and_leaves_the_l
 TEST_F(singleton_test, scope_releases_when_left_by_an_exception) {
     try {
         service::scoped held;
-        EXPECT_EQ(held->value, 42);
+        EXPECT_EQ(held->value.load(), 42);
         throw std::runtime_error("leave");
     } catch (const std::runtime_error&) {
     }
