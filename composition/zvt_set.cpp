@@ -9,9 +9,9 @@
 #include "core/zvt_config.h"
 #include "core/zvt_errorreport.h"
 #include "core/zvt_globals.h"
+#include "core/zvt_range.h"
 #include "core/zvt_singleton.h"
 #include "core/zvt_xmlfile.h"
-#include "core/zvt_range.h"
 #include "platform/zvt_bundle.h"
 
 #include <oscpack/osc/OscReceivedElements.h>
@@ -68,7 +68,7 @@ zvt_set::~zvt_set() {
     if (start_type() == 1) {
         const wxFileName file(lastset_path());
         if (!wxDirExists(file.GetPath()))
-            wxMkdir(file.GetPath(), 0777);
+            wxMkdir(file.GetPath(), 0755);
         save_copy(file.GetFullPath());
     }
     clear_patches();
