@@ -12,6 +12,17 @@
 namespace {
 
 const char* const blanks = " \t\r\n";
+// Stored pictures are 256 x 128. A header that claims more than this on a
+// side comes from a damaged file and would claim its memory for nothing.
+const unsigned max_side = 4096;
+
+// Reads only the header: no pixel memory is taken for a picture refused here.
+bool size_acceptable(FREE_IMAGE_FORMAT format, FIMEMORY* stream) {
+    const zvt_bitmap_ptr header(FreeImage_LoadFromMemory(format, stream, FIF_LOAD_NOPIXELS));
+    FreeImage_SeekMemory(stream, 0, SEEK_SET);
+    return header && FreeImage_GetWidth(header.get()) <= max_side &&
+           FreeImage_GetHeight(header.get()) <= max_side;
+}
 
 } // namespace
 
@@ -58,7 +69,7 @@ std::optional<zvt_patchpicture::t_pixels> zvt_patchpicture::decode(const std::st
     if (!stream)
         return std::nullopt;
     const FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromMemory(stream.get(), 0);
-    if (format == FIF_UNKNOWN)
+    if (format == FIF_UNKNOWN || !size_acceptable(format, stream.get()))
         return std::nullopt;
     zvt_bitmap_ptr loaded(FreeImage_LoadFromMemory(format, stream.get(), 0));
     if (!loaded)

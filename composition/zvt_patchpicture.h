@@ -25,7 +25,7 @@ public:
     // The picture of a "data" text, whatever its kind and depth, as 24-bit
     // rows cut to at most max_width x max_height. Blanks, tabs and line
     // breaks between the base64 pieces are skipped. Nothing when the bytes
-    // are no picture.
+    // are no picture or claim more than 4096 pixels on a side.
     static std::optional<t_pixels> decode(const std::string& data, int max_width, int max_height);
     // The base64 pieces of the text, decoded and joined.
     static std::string decode_base64_pieces(const std::string& data);

@@ -7,7 +7,9 @@
 
 #include <tinyxml.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -267,6 +269,29 @@ TEST_F(patch_test, PicturesOfAnyDepthAndWidthReadBackWithTheirCornersRight) {
         EXPECT_EQ(texel(texture, right, top), want_corner) << c.label;
     }
     EXPECT_EQ(error_count(), 0);
+}
+
+// A damaged stored picture whose header claims 8192 x 8192 pixels is refused
+// from its header, before any pixel memory is taken; the patch loads anyway.
+TEST_F(patch_test, APictureClaimingMoreThan4096PixelsOnASideIsRefused) {
+    const picture_case small{"small", FIF_BMP, 24, 16, 8, RGBQUAD{30, 100, 200, 0}, RGBQUAD{30, 100, 200, 0}};
+    std::string bmp = zvt_patchpicture::decode_base64_pieces(encoded_picture(small));
+    ASSERT_GT(bmp.size(), 26u);
+    for (std::size_t field : {18u, 22u}) {
+        const std::uint32_t side = 8192;
+        std::memcpy(&bmp[field], &side, 4);
+    }
+    const std::string data =
+        base64_encode(reinterpret_cast<const unsigned char*>(bmp.data()), unsigned(bmp.size()));
+    EXPECT_FALSE(zvt_patchpicture::decode(data, zvt_patch::picture_width, zvt_patch::picture_height));
+
+    const std::string path = file("claiming.zvs");
+    zvt_testenv::write_file(path, "<ZentravisSet_V2_0><ZentravisPatch_V2_0><Track><PreviewPic data=\"" +
+                                      data + "\"/></Track></ZentravisPatch_V2_0></ZentravisSet_V2_0>");
+    ASSERT_TRUE(set->load_file(path));
+    EXPECT_EQ(set->get_patch_count(), 1u);
+    const zvt_rgba kept = texel(set->get_patch(0)->get_picture_texture(), 0, 0);
+    EXPECT_EQ(kept.r + kept.g + kept.b, 0) << "the picture stays black";
 }
 
 TEST_F(patch_test, ButtonsQueueTheDeletionAndLoadThePatch) {
