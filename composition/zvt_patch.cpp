@@ -5,10 +5,10 @@
 #include "composition/zvt_track.h"
 #include "composition/zvt_trackmanager.h"
 #include "core/glcontextfence.h"
+#include "core/zvt_glhelpers.h"
 #include "core/zvt_globals.h"
 #include "media/zvt_texturepool.h"
 #include "widgets/zvt_widgetregistry.h"
-#include "core/zvt_glhelpers.h"
 
 #include <wx/intl.h>
 
@@ -24,19 +24,6 @@ const char* const picture_attribute = "data";
 // The stored picture lives in the first "Track" element only.
 const TiXmlElement* first_track(const TiXmlElement& patch) {
     return patch.FirstChildElement("Track");
-}
-
-void quad(const t_widget_extents& box) {
-    glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex2f(box.x1, box.y1);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex2f(box.x1, box.y2);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex2f(box.x2, box.y2);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex2f(box.x2, box.y1);
-    glEnd();
 }
 
 } // namespace
@@ -134,12 +121,9 @@ void zvt_patch::draw_patch(bool highlighted) {
     zvt_widget::draw();
 
     glTranslatef(0.0f, 0.0f, 0.01f);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, picture_texture);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    quad(bbox);
+    draw_textured_rect(picture_texture, bbox.x1, bbox.y1, bbox.x2, bbox.y2, 1.0, 1.0);
     glBindTexture(GL_TEXTURE_2D, 0);
-    glDisable(GL_TEXTURE_2D);
 
     glTranslatef(0.0f, 0.0f, 0.01f);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);

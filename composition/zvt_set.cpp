@@ -382,8 +382,8 @@ void zvt_set::draw_patches() {
     const double scrolled = lo + (hi - lo) * double(scrollbar.get_value());
     glTranslatef(bbox.x1 + w, bbox.y1 + h, 0.0f);
     glTranslatef(0.0f, -float(scrolled) * float(std::max(count - shown_patches, 0)) * 5.0f * h, 0.0f);
-    for (const zvt_wptr<zvt_patch>& patch : std::vector<zvt_wptr<zvt_patch>>(patches)) {
-        if (zvt_patch* held = patch.get()) {
+    for (std::size_t i = 0; i < patches.size(); ++i) {
+        if (zvt_patch* held = patches[i].get()) {
             glPushMatrix();
             glScalef(8.0f * w, 4.0f * h, 1.0f);
             held->draw_patch(held == current_patch.get());
