@@ -1114,6 +1114,9 @@ void zvt_clip::load_xml(const TiXmlElement* element, int context) {
     for (auto [name, member] : {std::pair{"scale", &scale}, {"transX", &transX}, {"transY", &transY}})
         if (const auto v = zvt_numbertext::to_double(element->Attribute(name)))
             *member = float(*v);
+    // The body frame is drawn and dropped at its shown place: without this
+    // it keeps the old placement and a release copies that back.
+    snap_back();
     zvt_widget::load_xml(element->FirstChildElement("InnerWidget"), context);
     zvt_slider* sliders[] = {&keyin_slider, &keyout_slider, &position_slider, &speed_slider, &mode_slider};
     for (std::size_t i = 0; i < 5; ++i)

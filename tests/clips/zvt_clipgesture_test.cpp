@@ -9,6 +9,7 @@
 #include "widgets/zvt_mouseinput.h"
 #include "zvt_scriptedanswerer.h"
 
+#include <tinyxml.h>
 #include <wx/filedlg.h>
 
 #include <cmath>
@@ -77,6 +78,23 @@ TEST_F(clipgesture_test, TheReleaseMovesTheClipOverTheEditorAndSnapsBackElsewher
     EXPECT_FLOAT_EQ(clip.transY, y);
     EXPECT_FLOAT_EQ(clip.shown_x, x);
     EXPECT_FLOAT_EQ(clip.shown_y, y);
+}
+
+TEST_F(clipgesture_test, ALoadedPlacementIsWhereTheBodyShowsAndIsDropped) {
+    zvt_clip& clip = live_clip(picture(200, 200, 0));
+    TiXmlDocument document;
+    document.Parse("<Clip scale=\"0.5\" transX=\"2.5\" transY=\"3\"/>");
+    clip.load_xml(document.RootElement(), 0);
+    EXPECT_FLOAT_EQ(clip.shown_scale, 0.5f);
+    EXPECT_FLOAT_EQ(clip.shown_x, 2.5f);
+    EXPECT_FLOAT_EQ(clip.shown_y, 3.0f);
+
+    // A click released over the editor keeps the loaded placement.
+    mouse(clip, zvt_mousekind::press, 200, 200);
+    mouse(clip, zvt_mousekind::release, 200, 200, editor.get());
+    EXPECT_FLOAT_EQ(clip.scale, 0.5f);
+    EXPECT_FLOAT_EQ(clip.transX, 2.5f);
+    EXPECT_FLOAT_EQ(clip.transY, 3.0f);
 }
 
 TEST_F(clipgesture_test, TheDeletionAreaTakesOnlyAClipNoLayerPlays) {
