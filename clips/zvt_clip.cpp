@@ -511,9 +511,15 @@ void zvt_clip::set_layer_link(const zvt_wptr<zvt_layer>& layer, bool linked) {
     else
         layers.erase(layer);
     publish();
-    if (!layers.empty() || zvtApp::shift_held() || is_preload() || !global_editor)
+    if (!global_editor)
         return;
-    global_editor->release_clip(zvt_wptr<zvt_clip>(this));
+    // A layer that lets go and another that takes the clip up in the same
+    // pass (a patch whose layers displace each other) must not leave it on
+    // the release list, or the next draw deletes what a layer plays.
+    if (linked)
+        global_editor->reclaim_clip(zvt_wptr<zvt_clip>(this));
+    else if (layers.empty() && !zvtApp::shift_held() && !is_preload())
+        global_editor->release_clip(zvt_wptr<zvt_clip>(this));
 }
 
 bool zvt_clip::receive_osc(const osc::ReceivedMessage& message, const wxString& message_id) {

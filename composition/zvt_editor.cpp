@@ -467,6 +467,14 @@ void zvt_editor::delete_released_clips() {
     }
 }
 
+void zvt_editor::reclaim_clip(const zvt_wptr<zvt_clip>& clip) {
+    auto entry = std::find(released_clips.begin(), released_clips.end(), clip);
+    if (entry == released_clips.end())
+        return;
+    released_clips.erase(entry);
+    live_clips.push_back(clip);
+}
+
 void zvt_editor::raise_clip(const zvt_wptr<zvt_clip>& clip) {
     auto entry = std::find(live_clips.begin(), live_clips.end(), clip);
     if (entry == live_clips.end())

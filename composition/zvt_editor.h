@@ -136,6 +136,9 @@ public:
     // the list answers false. Throws "Null pointer" for an empty one.
     bool release_clip(const zvt_wptr<zvt_clip>& clip);
     void delete_released_clips();
+    // A released clip that a layer plays again is live once more, on top;
+    // any other clip is left as it is.
+    void reclaim_clip(const zvt_wptr<zvt_clip>& clip);
     std::size_t get_released_count() const { return released_clips.size(); }
     // Drawn last and hit first from now on; a clip not in the list stays out.
     void raise_clip(const zvt_wptr<zvt_clip>& clip);

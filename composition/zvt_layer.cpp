@@ -149,13 +149,19 @@ void zvt_layer::add_transform_slider(zvt_layerslider& slider, const wxString& na
 }
 
 void zvt_layer::set_clip(const zvt_wptr<zvt_clip>& next) {
+    link_clip(next);
+    mark_track_changed();
+}
+
+// The clip the layer plays already keeps its link: letting go of it first
+// would hand it to the editor's release list as the last layer left.
+void zvt_layer::link_clip(const zvt_wptr<zvt_clip>& next) {
     const zvt_wptr<zvt_layer> self(this);
-    if (zvt_clip* previous = clip.get())
+    if (zvt_clip* previous = clip.get(); previous && previous != next.get())
         previous->set_layer_link(self, false);
     if (zvt_clip* linked = next.get())
         linked->set_layer_link(self, true);
     clip = next;
-    mark_track_changed();
 }
 
 void zvt_layer::set_track(const zvt_wptr<zvt_track>& track_link) {
@@ -609,7 +615,7 @@ void zvt_layer::load_xml(const TiXmlElement* element, int context) {
     if (const std::optional<int> saved = int_attribute(*element, "clipid"))
         if (global_widgetreg)
             if (auto* loaded = dynamic_cast<zvt_clip*>(global_widgetreg->find_loaded(*saved, context).get()))
-                link_clip(*loaded);
+                link_clip(zvt_wptr<zvt_clip>(loaded));
     position_in_stack = int_attribute(*element, "positioninstack").value_or(zvt_track::none);
     if (const std::optional<int> mode = int_attribute(*element, "enumerate_scalemode"))
         scalemode_button.set_index(unsigned(std::max(0, *mode)));
@@ -625,16 +631,6 @@ void zvt_layer::load_xml(const TiXmlElement* element, int context) {
         mode_list.load_xml(saved, context);
     place_pivots(true, true);
     store_state();
-}
-
-// Loading builds the layer afresh; should it have played a clip, that clip
-// is let go rather than kept alive by a link nobody holds.
-void zvt_layer::link_clip(zvt_clip& loaded) {
-    const zvt_wptr<zvt_layer> self(this);
-    if (zvt_clip* previous = clip.get(); previous && previous != &loaded)
-        previous->set_layer_link(self, false);
-    clip = zvt_wptr<zvt_clip>(&loaded);
-    loaded.set_layer_link(self, true);
 }
 
 void zvt_layer::collect_values(const std::string& prefix, std::map<std::string, float>& values) const {

@@ -194,8 +194,9 @@ private:
     void build_controls();
     void draw_picture(const zvt_clip& playing);
     void draw_controls();
-    // The layer's clip becomes the one; the one it played lets go of it.
-    void link_clip(zvt_clip& loaded);
+    // The layer plays the clip from now on (none for an empty pointer); the
+    // one it played before lets go of it. The track is not told.
+    void link_clip(const zvt_wptr<zvt_clip>& next);
     void mark_track_changed() const;
     // Multiplies the scale of the scale mode onto the texture matrix.
     void apply_scale_mode(float mw, float mh, float rw, float rh);

@@ -88,8 +88,22 @@ TEST_F(layer_test, TheClipKnowsItsLayersAndIsReleasedWithTheLast) {
         first.reset();
         EXPECT_EQ(clip->get_layer_count(), 1u);
         EXPECT_EQ(editor.get_released_count(), 0u);
+        // Given the clip it plays, the last layer keeps it.
+        second->set_clip(zvt_wptr<zvt_clip>(clip));
+        EXPECT_EQ(clip->get_layer_count(), 1u);
+        EXPECT_EQ(editor.get_released_count(), 0u);
     }
     EXPECT_EQ(editor.get_released_count(), 1u);
+
+    // Played again before the next draw, it is live once more, on top.
+    const zvt_wptr<zvt_clip> other = editor.create_clip(nullptr);
+    zvt_layer again;
+    again.set_clip(zvt_wptr<zvt_clip>(clip));
+    EXPECT_EQ(editor.get_released_count(), 0u);
+    EXPECT_EQ(editor.get_live_clips(), (std::vector<zvt_wptr<zvt_clip>>{other, zvt_wptr<zvt_clip>(clip)}));
+    editor.delete_released_clips();
+    EXPECT_TRUE(again.plays_clip(zvt_wptr<zvt_clip>(clip)));
+    EXPECT_EQ(again.get_clip()->get_layer_count(), 1u);
     global_editor = nullptr;
 }
 

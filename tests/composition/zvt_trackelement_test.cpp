@@ -1,10 +1,12 @@
 #include "control/zvt_osc.h"
+#include "media/zvt_cached_media.h"
 #include "widgets/t_value_animation.h"
 #include "zvt_oscpeer.h"
 #include "zvt_tracktest.h"
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -133,15 +135,15 @@ TEST_F(trackelement_test, HandWrittenElements) {
     EXPECT_EQ(track(0).get_layer(4)->get_scale_mode(), 2u);
 
     // A clip without an inner widget makes no clip; its layer plays none.
-    const std::size_t clips_before = editor->get_live_clips().size();
+    // The clip the replaced layers played goes with them.
     load(track(0), *parse_track("<Clip/><Layer clipid=\"000000\" positioninstack=\"2\"/>"));
-    EXPECT_EQ(editor->get_live_clips().size(), clips_before);
+    EXPECT_TRUE(editor->get_live_clips().empty());
     ASSERT_EQ(track(0).count_layers(), 1u);
     EXPECT_EQ(track(0).get_layer(2)->get_clip().get(), nullptr);
 
     // Clips without layers are made; the track is left empty.
     load(track(0), *parse_track(clip_xml(1) + clip_xml(2)));
-    EXPECT_EQ(editor->get_live_clips().size(), clips_before + 2);
+    EXPECT_EQ(editor->get_live_clips().size(), 2u);
     EXPECT_EQ(track(0).count_layers(), 0u);
     EXPECT_EQ(track(0).get_active_layer_index(), zvt_track::none);
 
@@ -151,6 +153,27 @@ TEST_F(trackelement_test, HandWrittenElements) {
         nine += "<Layer clipid=\"000003\"/>";
     load(track(0), *parse_track(nine));
     EXPECT_EQ(track(0).count_layers(), 8u);
+}
+
+TEST_F(trackelement_test, AClipADisplacedLayerLetGoOfStaysWithTheLayerThatPlaysItAgain) {
+    const std::string a = picture_file(200, 0, 0, 200, 0, 0);
+    const std::string b = picture_file(0, 0, 200, 0, 0, 200);
+    const std::string clip_a = "<Clip movie=\"" + a + "\"><InnerWidget id=\"11\"/></Clip>";
+    const std::string clip_b = "<Clip movie=\"" + b + "\"><InnerWidget id=\"12\"/></Clip>";
+    load(track(0),
+         *parse_track(clip_a + "<Layer clipid=\"000011\" positioninstack=\"2\"/>" + clip_b +
+                      "<Layer clipid=\"000012\" positioninstack=\"2\"/><Layer clipid=\"000011\"/>"));
+    editor->delete_released_clips();
+    ASSERT_EQ(track(0).count_layers(), 2u);
+    const zvt_wptr<zvt_clip> bottom = track(0).get_layer(0)->get_clip();
+    const zvt_wptr<zvt_clip> top = track(0).get_layer(2)->get_clip();
+    ASSERT_NE(bottom.get(), nullptr);
+    ASSERT_NE(top.get(), nullptr);
+    EXPECT_EQ(bottom->get_media()->get_file_name().GetFullPath().ToStdString(), a);
+    EXPECT_EQ(top->get_media()->get_file_name().GetFullPath().ToStdString(), b);
+    EXPECT_EQ(bottom->get_layer_count(), 1u);
+    const std::vector<zvt_wptr<zvt_clip>>& live = editor->get_live_clips();
+    EXPECT_EQ(std::count(live.begin(), live.end(), bottom), 1) << "live again, once";
 }
 
 TEST_F(trackelement_test, AMissingControlChildKeepsTheControlsValue) {
