@@ -132,6 +132,8 @@ void zvt_osc::dispatch_packet(const packet& received, const t_pass& pass) {
         return;
     }
     const IpEndpointName sender(received.sender_address, received.sender_port);
+    // A peer's request must not wait for someone at the screen.
+    const zvt_questions::scoped_answerer answering(peer_answers);
     try {
         osc::ReceivedPacket parsed(received.data.data(),
                                    osc::osc_bundle_element_size_t(received.data.size()));

@@ -7,6 +7,7 @@
 
 #include "control/zvt_oschostfilter.h"
 #include "control/zvt_oscsender.h"
+#include "core/zvt_peeranswerer.h"
 
 #include <oscpack/ip/IpEndpointName.h>
 #include <tinyxml.h>
@@ -123,6 +124,8 @@ private:
     TiXmlDocument state_document;
     std::atomic<long> dropped_packets{0};
     long dropped_messages = 0;
+    // Answers the questions a peer's request raises, while it is handled.
+    zvt_peeranswerer peer_answers;
     // Last, so it stops before anything it queues into goes.
     std::unique_ptr<zvt_oscthread> thread;
 };

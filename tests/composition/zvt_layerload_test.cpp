@@ -1,5 +1,13 @@
+#include "control/zvt_osc.h"
+#include "core/zvt_questions.h"
+#include "media/zvt_cached_media.h"
+#include "zvt_logcapture.h"
 #include "zvt_oscmessage.h"
+#include "zvt_oscpeer.h"
+#include "zvt_scriptedanswerer.h"
 #include "zvt_tracktest.h"
+
+#include <wx/filefn.h>
 
 #include <string>
 
@@ -74,6 +82,49 @@ TEST_F(layerload_test, AnythingButAPlaceOrAPathLeavesTheLayerEmpty) {
             << c.name << ": the old clip released, no new one";
     }
     EXPECT_FALSE(send([](auto& s) { s << "unload"; }));
+}
+
+// A peer loads a picture sequence through a real datagram on 127.0.0.1:
+// the questions of that load (is it a sequence, import its frames?) take
+// their default answers and are reported; none reaches the screen.
+TEST_F(layerload_test, ARemoteLoadAsksNobodyAndReportsTheDefaultAnswers) {
+    store->set_bool("/stability/", "verbose", true);
+    // Past the first run, with an import longer than the time given, the
+    // import is a question too.
+    store->set_int("/stability/", "runcount", 3);
+    store->set_int("/compression/", "maxtime", 0);
+    for (const char* name : {"run_001.png", "run_002.png", "run_003.png"})
+        ASSERT_TRUE(wxRenameFile(picture_file(0, 0, 200, 0, 0, 200), folder + name));
+    const int port = zvt_oscpeer::free_port();
+    store->set_bool("/osc/", "receive", true);
+    store->set_int("/osc/receiving/", "port", port);
+    zvt_osc osc(nullptr, manager.get());
+    ASSERT_TRUE(zvt_testenv::wait_until([&] { return osc.is_listening(); }, 3000));
+    zvt_scriptedanswerer screen;
+    zvt_questions::scoped_answerer at_the_screen(screen);
+
+    const std::string path = folder + "run_001.png";
+    zvt_oscpeer peer;
+    peer.send(port, zvt_oscpacket([&](auto& s) {
+                  s << osc::BeginMessage("/zvt/track/1/layer/1") << "load" << path.c_str() << osc::EndMessage;
+              }));
+    ASSERT_TRUE(zvt_testenv::wait_until([&] { return osc.get_queued_packets() >= 1; }, 1000));
+    zvt_logcapture log(true);
+    osc.process_received();
+
+    EXPECT_TRUE(screen.messages.empty());
+    EXPECT_TRUE(screen.dialogs.empty());
+    ASSERT_NE(layer->get_clip().get(), nullptr);
+    const zvt_cached_media* loaded = layer->get_clip()->get_media();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->get_type(), 2) << "a sequence, the question's default";
+    EXPECT_EQ(loaded->get_frame_count(), 3u);
+    ASSERT_EQ(log.lines().size(), 2u) << log.text();
+    EXPECT_EQ(log.lines()[0], "Answered for a remote request without asking: Image Sequence detected: Image "
+                              "sequence of 3 images found. (run_XXX.png)\nDo You want to import this as a "
+                              "sequence? - Yes");
+    EXPECT_EQ(log.lines()[1], "Answered for a remote request without asking: Compress To Hardware - Import");
+    cache->get_compressthread().remove_task(const_cast<zvt_cached_media*>(loaded));
 }
 
 } // namespace
