@@ -5,6 +5,7 @@
 // by OSC) and as the user sees it (the canvas's pixels).
 #include "zvt_e2esession.h"
 #include "zvt_oscpeer.h"
+#include "zvt_testenv.h"
 
 #include <gtest/gtest.h>
 #include <oscpack/osc/OscReceivedElements.h>
@@ -12,6 +13,7 @@
 #include <wx/utils.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -22,6 +24,9 @@ namespace {
 constexpr float ui_width_units = 17.0f;
 // Long enough for a few paints at 25 frames a second on a busy machine.
 constexpr int settle_ms = 300;
+// Two clicks on one spot further apart than the toolkit's double-click
+// time (400 ms by default) stay two clicks.
+constexpr int apart_ms = 800;
 
 class canvasmouse_e2e : public zvt_e2esession {
 protected:
@@ -30,7 +35,7 @@ protected:
     // OSC in, and every changed value out to the test's peer. The output
     // window stays hidden, so nothing lies over the main window.
     void start() {
-        const int port = zvt_oscpeer::free_port();
+        port = zvt_oscpeer::free_port();
         program.write_config("<stability verbose=\"0\"/><windows><out showoutwin=\"0\"/></windows>"
                              "<osc receive=\"1\" send=\"1\"><receiving port=\"" +
                              std::to_string(port) + "\"/><sending address=\"127.0.0.1\" port=\"" +
@@ -138,6 +143,7 @@ protected:
     }
 
     zvt_oscpeer values_peer;
+    int port = 0;
     Window main = 0;
     std::map<std::string, float> values;
     Window canvas = 0;
@@ -157,6 +163,7 @@ TEST_F(canvasmouse_e2e, ThePreloadPageComesBackWholeAfterTheLiveEditor) {
     EXPECT_NE(editor_pixels(), at_start) << "the Live Editor page is shown";
     click_tab(preload);
     const std::vector<unsigned> again = editor_pixels();
+    ASSERT_EQ(again.size(), at_start.size());
     EXPECT_EQ(std::count(again.begin(), again.end(), 0xFF00FFu), 0);
     EXPECT_EQ(again, at_start);
     // Place 1, top left of the bank, opens its full view on a click.
@@ -213,7 +220,7 @@ TEST_F(canvasmouse_e2e, APatchLoadsByDoubleClickAndByADropOnATrackRow) {
     const float plus_one_y = top_units / 2.0f - 0.325f;
     for (int i = 0; i < 2; ++i) {
         ASSERT_TRUE(display.click(canvas, x_of(plus_one_x), y_of(plus_one_y)));
-        wxMilliSleep(settle_ms);
+        wxMilliSleep(apart_ms);
     }
     ASSERT_TRUE(display.click(canvas, x_of(patch_x(0.25f)), y_of(patch_y(0, 0.4f)), 2));
     wxMilliSleep(settle_ms);
@@ -232,6 +239,49 @@ TEST_F(canvasmouse_e2e, APatchLoadsByDoubleClickAndByADropOnATrackRow) {
     shot = display.pixels(canvas);
     EXPECT_TRUE(label_is_red(shot, 1)) << "dropped on track 1";
     EXPECT_FALSE(label_is_red(shot, 0));
+    close_and_wait(main, false);
+}
+
+// A clip of the Live Editor plays on a layer when it is dropped on the
+// layer manager; dropped on a track row it snaps back to its place.
+TEST_F(canvasmouse_e2e, ALiveClipSnapsBackFromATrackRowAndPlaysFromTheLayerManager) {
+    // Place 1 of the trigger bank holds a picture; firing it puts a copy
+    // among the live clips, on layer 1 of the active track 3.
+    std::filesystem::create_directories(program.resources() + "preload");
+    zvt_testenv::write_file(
+        program.resources() + "preload/default.zvtpreload",
+        "<zentravis_preload_file version=\"1735\"><clipdescription place=\"0\"><Clip movie=\"" +
+            program.resources() + "skin/default.bmp\"/></clipdescription></zentravis_preload_file>");
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    values_peer.send(port, zvt_oscmsg("/zvt/preload/1/add", [](osc::OutboundPacketStream& m) { m << 0.0f; }));
+    ASSERT_TRUE(wait_for_value(
+        "/zvt/track/3/layer/1/opacity", [](float) { return true; }, 5000));
+    const int live_editor = 3;
+    click_tab(live_editor);
+    // The copy stands at (0.7, 1.5) in its box of 4 units: its picture
+    // above its controls.
+    const float clip_x = 2.7f;
+    const float clip_y = 4.5f;
+    const auto drag_clip_to = [&](float x, float y) {
+        ASSERT_TRUE(display.press(canvas, x_of(clip_x), y_of(clip_y)));
+        wxMilliSleep(settle_ms);
+        for (int step = 1; step <= 4; ++step) {
+            const float f = float(step) / 4.0f;
+            ASSERT_TRUE(
+                display.drag_to(canvas, x_of(clip_x + (x - clip_x) * f), y_of(clip_y + (y - clip_y) * f)));
+            wxMilliSleep(settle_ms);
+        }
+        ASSERT_TRUE(display.release(canvas, x_of(x) + 2, y_of(y)));
+        wxMilliSleep(settle_ms);
+    };
+    drag_clip_to(track_picture_x, track_row_y(0, 0.5f));
+    EXPECT_EQ(value("/zvt/track/1/layer/1/opacity"), -1.0f) << "no layer on the row's track";
+    drag_clip_to(12.0f, 2.0f);
+    EXPECT_TRUE(wait_for_value(
+        "/zvt/track/3/layer/2/opacity", [](float) { return true; }, 5000))
+        << "the clip was back at its place and played on the active track";
+    EXPECT_EQ(value("/zvt/track/1/layer/1/opacity"), -1.0f);
     close_and_wait(main, false);
 }
 
