@@ -56,13 +56,18 @@ template <class T> void release_service(T*& service) {
     service = nullptr;
 }
 
-// The orthographic space of the user interface, on a fresh projection
-// matrix; the projection matrix stays the current one.
-void load_ui_projection() {
+// The orthographic space of the user interface, on fresh projection and
+// modelview matrices. The modelview stays the current matrix: widgets place
+// themselves with it, and the hit records are projected from it, so a
+// widget transform that landed on the projection would draw in the right
+// place but take no clicks.
+void load_ui_space() {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     float aspect = static_cast<float>(canvas_width) / static_cast<float>(canvas_height);
     glOrtho(0.0, ui_width_units, 0.0, ui_width_units / aspect, -100.0, 100.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
 }
 
 } // namespace
@@ -143,9 +148,7 @@ void zvtGLCanvas::paint_frame(zvt_config& store) {
 
 void zvtGLCanvas::setup_ui_space() const {
     glViewport(0, 0, canvas_width, canvas_height);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    load_ui_projection();
+    load_ui_space();
     glEnable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -327,9 +330,7 @@ void zvtGLCanvas::OnSize(wxSizeEvent& event) {
     canvas_height = size.y;
     canvas_width = size.x;
     lay_out(size.x, size.y);
-    load_ui_projection();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    load_ui_space();
     if (global_widgetreg)
         global_widgetreg->resize_toplevel();
     if (global_mediacache)

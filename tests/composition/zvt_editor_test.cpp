@@ -10,6 +10,7 @@
 #include "core/zvt_showfile.h"
 #include "core/zvt_singleton.h"
 #include "media/zvt_cached_media.h"
+#include "widgets/zvt_mouseinput.h"
 
 #include "zvt_logcapture.h"
 #include "zvt_oscmessage.h"
@@ -20,6 +21,7 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -383,6 +385,116 @@ TEST_F(editor_test, ATabButtonSwitchesPageHelpMapAndClipVisibility) {
     EXPECT_EQ(editor->get_helptext(), "capture - lock capturing at the capture progress bars");
     EXPECT_FALSE(clip->is_visible());
     global_programmablemap = nullptr;
+}
+
+// The editor and the programmable map as the canvas draws them: each a
+// top-level widget of the registry's draw pass, in the space 17 units
+// wide, recording where they landed for the mouse.
+class editorpages_test : public editor_test {
+protected:
+    void SetUp() override {
+        editor_test::SetUp();
+        if (HasFatalFailure())
+            return;
+        set_canvas_size_globals();
+        editor->set_bbox(0.0f, 0.0f, 8.5f, 17.0f);
+        global_programmablemap = &map;
+        registry.get().add_toplevel(zvt_wptr<zvt_widget>(editor.get()));
+        registry.get().add_toplevel(zvt_wptr<zvt_widget>(&map));
+    }
+    void TearDown() override {
+        clear_hit_extents();
+        global_programmablemap = nullptr;
+        editor_test::TearDown();
+    }
+    static void paint() {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        clear_hit_extents();
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0.0, 17.0, 0.0, 17.0, -100.0, 100.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        draw_widget_layer();
+    }
+    // The editor's half of the canvas, left to right and bottom to top.
+    static std::vector<zvt_rgba> editor_pixels() {
+        std::vector<zvt_rgba> pixels;
+        const int right = zvt_gltestcontext::width / 2;
+        for (int y = 0; y < zvt_gltestcontext::height; y += 2)
+            for (int x = 0; x < right; x += 2)
+                pixels.push_back(read_pixel(x, y));
+        return pixels;
+    }
+    // A page as it looks straight after start: picked by value, which
+    // leaves the programmable map hidden.
+    std::vector<zvt_rgba> page_as_started(int tab) {
+        editor->set_value(float(tab) / float(editor->get_tabs().size() - 1));
+        paint();
+        return editor_pixels();
+    }
+    void switch_by_tab_button(int tab) {
+        editor->on_command(release_of(zvt_editor::first_tab_command + tab));
+        paint();
+    }
+    // A press and release on place 1 of the trigger bank, through the
+    // canvas's mouse entry.
+    void click_first_place() {
+        t_widget_extents e;
+        ASSERT_TRUE(editor->get_preload_bank().place(0).drop_button.get_window_extents(e));
+        const int x = int((e.x1 + e.x2) / 2.0f);
+        const int y = canvas_height - int((e.y1 + e.y2) / 2.0f);
+        dispatch_mouse(zvt_mousebutton::left, zvt_mousekind::press, x, y);
+        dispatch_mouse(zvt_mousebutton::left, zvt_mousekind::release, x, y);
+    }
+
+    zvt_programmablemap map;
+};
+
+TEST_F(editorpages_test, EveryPageLooksTheSameWhicheverPageWasShownBefore) {
+    const std::size_t count = editor->get_tabs().size();
+    std::vector<std::vector<zvt_rgba>> started;
+    for (std::size_t tab = 0; tab < count; ++tab)
+        started.push_back(page_as_started(int(tab)));
+    const zvt_rgba magenta{255, 0, 255, 255};
+    for (std::size_t before = 0; before < count; ++before)
+        for (std::size_t after = 0; after < count; ++after) {
+            switch_by_tab_button(int(before));
+            switch_by_tab_button(int(after));
+            const std::vector<zvt_rgba> shown = editor_pixels();
+            EXPECT_EQ(std::count(shown.begin(), shown.end(), magenta), 0) << before << " then " << after;
+            EXPECT_TRUE(shown == started[after]) << "page " << after << " after page " << before;
+        }
+}
+
+TEST_F(editorpages_test, ThePlacesTakeClicksAgainAfterTheLiveEditor) {
+    const int preload = 0;
+    const int live_editor = 3;
+    ASSERT_EQ(editor->get_tabs()[std::size_t(live_editor)], zvt_editor::live_editor_tab);
+    switch_by_tab_button(live_editor);
+    switch_by_tab_button(preload);
+    click_first_place();
+    EXPECT_TRUE(editor->get_preload_bank().place(0).is_open());
+}
+
+// Tab or Escape shows the map on any page: it covers only the part below
+// the bank's places, in its own translucent grey.
+TEST_F(editorpages_test, TheShownMapLeavesThePageVisible) {
+    const int capture = 4;
+    const std::vector<zvt_rgba> hidden = page_as_started(capture);
+    map.toggle_shown();
+    paint();
+    const std::vector<zvt_rgba> shown = editor_pixels();
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        changed += shown[i] != hidden[i] ? 1 : 0;
+    EXPECT_GT(changed, 0u);
+    EXPECT_LT(changed, shown.size() / 2);
+    const zvt_rgba magenta{255, 0, 255, 255};
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), magenta), 0);
 }
 
 TEST_F(editor_test, RemoteControlPicksTabsAndTakesLoadkeystone) {

@@ -221,6 +221,72 @@ zvt_e2edisplay::geometry zvt_e2edisplay::xwininfo(Window window) {
     return result;
 }
 
+zvt_e2edisplay::Window zvt_e2edisplay::largest_child(Window window) {
+    ignore_x_errors guard(display);
+    ::Window root = 0;
+    ::Window parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    Window largest = 0;
+    long largest_area = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count))
+        return 0;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
+            continue;
+        const long area = long(attributes.width) * attributes.height;
+        if (area > largest_area) {
+            largest_area = area;
+            largest = children[i];
+        }
+    }
+    if (children)
+        XFree(children);
+    return largest;
+}
+
+std::vector<unsigned> zvt_e2edisplay::pixels(Window window) {
+    ignore_x_errors guard(display);
+    std::vector<unsigned> result;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes))
+        return result;
+    XImage* image = XGetImage(display, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
+                              AllPlanes, ZPixmap);
+    if (!image)
+        return result;
+    result.reserve(std::size_t(attributes.width) * std::size_t(attributes.height));
+    for (int y = 0; y < attributes.height; ++y)
+        for (int x = 0; x < attributes.width; ++x)
+            result.push_back(unsigned(XGetPixel(image, x, y) & 0xFFFFFF));
+    XDestroyImage(image);
+    return result;
+}
+
+bool zvt_e2edisplay::pointer(Window window, int x, int y, const std::string& then) {
+    const std::string command = "DISPLAY=" + display_name + " xdotool mousemove --window " +
+                                std::to_string(window) + " " + std::to_string(x) + " " + std::to_string(y) +
+                                (then.empty() ? "" : " " + then) + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+bool zvt_e2edisplay::press(Window window, int x, int y) {
+    return pointer(window, x, y, "mousedown 1");
+}
+
+bool zvt_e2edisplay::drag_to(Window window, int x, int y) {
+    return pointer(window, x, y, "");
+}
+
+bool zvt_e2edisplay::release(Window window, int x, int y) {
+    return pointer(window, x, y, "mouseup 1");
+}
+
+bool zvt_e2edisplay::click(Window window, int x, int y, int count) {
+    return pointer(window, x, y, "click --repeat " + std::to_string(count) + " --delay 80 1");
+}
+
 bool zvt_e2edisplay::type(Window window, const std::string& keys) {
     const std::string command = "DISPLAY=" + display_name + " xdotool windowfocus --sync " +
                                 std::to_string(window) + " key --clearmodifiers " + keys + " >/dev/null 2>&1";

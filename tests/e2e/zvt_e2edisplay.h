@@ -56,6 +56,20 @@ public:
     // false when xdotool failed.
     bool type(Window window, const std::string& keys);
 
+    // The largest mapped child window (a frame's canvas); 0 when it has none.
+    Window largest_child(Window window);
+    // The window's pixels as 0xRRGGBB, rows from the top; empty when it
+    // cannot be read.
+    std::vector<unsigned> pixels(Window window);
+
+    // The pointer through the X test extension, at pixels of the window
+    // (from its upper-left corner), button 1, as a user moves it; false
+    // when xdotool failed.
+    bool press(Window window, int x, int y);
+    bool drag_to(Window window, int x, int y);
+    bool release(Window window, int x, int y);
+    bool click(Window window, int x, int y, int count = 1);
+
     // The window manager's close request (WM_DELETE_WINDOW).
     void request_close(Window window);
     // Focuses the window and types the key (xdotool's key names) until the
@@ -65,6 +79,7 @@ public:
 
 private:
     bool start_server();
+    bool pointer(Window window, int x, int y, const std::string& then);
     long process_of(Window window);
 
     pid_t server = -1;

@@ -41,6 +41,11 @@ protected:
     void stop(bool confirm) {
         Window window = wait_for_main_window();
         ASSERT_NE(window, 0u);
+        close_and_wait(window, confirm);
+    }
+    // The same for a main window found before: its title has the modified
+    // mark once a document changed.
+    void close_and_wait(Window window, bool confirm) {
         display.request_close(window);
         if (confirm) {
             Window question = display.wait_for_window(program.pid(), "Confirm Shutdown", start_bound_ms);

@@ -1,0 +1,288 @@
+// End-to-end: the mouse on the built program's main canvas, as a user moves
+// it (xdotool under the test's own X server): the editor's tabs and the
+// trigger bank, the track rows and their faders, and the set's patches.
+// What changed is read back as a peer sees it (the values the program sends
+// by OSC) and as the user sees it (the canvas's pixels).
+#include "zvt_e2esession.h"
+#include "zvt_oscpeer.h"
+#include "zvt_testenv.h"
+
+#include <gtest/gtest.h>
+#include <oscpack/osc/OscReceivedElements.h>
+#include <wx/stopwatch.h>
+#include <wx/utils.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr float ui_width_units = 17.0f;
+// Long enough for a few paints at 25 frames a second on a busy machine.
+constexpr int settle_ms = 300;
+// Two clicks on one spot further apart than the toolkit's double-click
+// time (400 ms by default) stay two clicks.
+constexpr int apart_ms = 800;
+
+class canvasmouse_e2e : public zvt_e2esession {
+protected:
+    canvasmouse_e2e() : zvt_e2esession("canvasmouse") {}
+
+    // OSC in, and every changed value out to the test's peer. The output
+    // window stays hidden, so nothing lies over the main window.
+    void start() {
+        port = zvt_oscpeer::free_port();
+        program.write_config("<stability verbose=\"0\"/><windows><out showoutwin=\"0\"/></windows>"
+                             "<osc receive=\"1\" send=\"1\"><receiving port=\"" +
+                             std::to_string(port) + "\"/><sending address=\"127.0.0.1\" port=\"" +
+                             std::to_string(values_peer.port()) + "\"/></osc>");
+        launch();
+        main = wait_for_main_window();
+        ASSERT_NE(main, 0u);
+        ASSERT_TRUE(wait_for_value(
+            "/zvt/trackmanager", [](float) { return true; }, start_bound_ms))
+            << "no values sent; stderr:\n"
+            << program.error_output();
+        canvas = display.largest_child(main);
+        ASSERT_NE(canvas, 0u);
+        const zvt_e2edisplay::geometry size = display.geometry_of(canvas);
+        width = size.width;
+        height = size.height;
+        ASSERT_GT(width, 0);
+        top_units = ui_width_units * float(height) / float(width);
+    }
+
+    // Canvas units (origin at the lower left) to window pixels from the
+    // upper left.
+    int x_of(float units) const { return int(std::lround(units * float(width) / ui_width_units)); }
+    int y_of(float units) const { return height - int(std::lround(units * float(width) / ui_width_units)); }
+
+    // The values the program sent until the one at the address passes the
+    // check, within the bound.
+    bool wait_for_value(const std::string& address, const std::function<bool(float)>& check, int bound_ms) {
+        wxStopWatch waited;
+        for (;;) {
+            auto known = values.find(address);
+            if (known != values.end() && check(known->second))
+                return true;
+            if (waited.Time() > bound_ms)
+                return false;
+            std::string packet;
+            if (values_peer.receive(packet, 200))
+                take_values(
+                    osc::ReceivedPacket(packet.data(), osc::osc_bundle_element_size_t(packet.size())));
+        }
+    }
+    void take_values(const osc::ReceivedPacket& packet) {
+        if (packet.IsBundle()) {
+            const osc::ReceivedBundle bundle(packet);
+            for (auto element = bundle.ElementsBegin(); element != bundle.ElementsEnd(); ++element)
+                if (element->IsMessage()) {
+                    const osc::ReceivedMessage message(*element);
+                    auto arg = message.ArgumentsBegin();
+                    if (arg != message.ArgumentsEnd() && arg->IsFloat())
+                        values[message.AddressPattern()] = arg->AsFloat();
+                }
+        }
+    }
+    float value(const std::string& address) const {
+        auto known = values.find(address);
+        return known == values.end() ? -1.0f : known->second;
+    }
+
+    unsigned pixel(const std::vector<unsigned>& shot, float x, float y) const {
+        return shot.at(std::size_t(y_of(y)) * std::size_t(width) + std::size_t(x_of(x)));
+    }
+
+    // Rows of the track manager (upper half, between 8.5 and 11 units),
+    // track 1 lowest.
+    float track_row_y(int track, float fraction) const {
+        return top_units / 2.0f + (float(track) + fraction) * top_units / 6.0f;
+    }
+    static constexpr float track_picture_x = 9.75f;
+    // The fader spans 0.9 to 0.995 of the row's width and 0.05 to 0.95 of
+    // its height.
+    static constexpr float fader_x = 8.5f + 2.5f * 0.9475f;
+    float fader_y(int track, float value) const { return track_row_y(track, 0.05f + 0.9f * value); }
+
+    // The set's column at the right edge: patch n's cell, as fractions of it.
+    float patch_x(float fraction) const { return 15.0f + 2.0f / 12.0f * (1.0f + 8.0f * fraction); }
+    float patch_y(int number, float fraction) const {
+        const float h = top_units / 77.0f;
+        return h + 5.0f * h * float(number) + 4.0f * h * fraction;
+    }
+    // The number label is drawn red for the set's current patch.
+    bool label_is_red(const std::vector<unsigned>& shot, int number) const {
+        const unsigned rgb = pixel(shot, patch_x(0.6f), patch_y(number, 0.2f));
+        return ((rgb >> 16) & 0xFF) > 100 && ((rgb >> 8) & 0xFF) < 60 && (rgb & 0xFF) < 60;
+    }
+
+    // Editor tab i of five, in the strip above the bottom-left panel.
+    void click_tab(int tab) {
+        const float thirty_pixels = 30.0f * ui_width_units / float(width);
+        ASSERT_TRUE(
+            display.click(canvas, x_of((float(tab) + 0.5f) * 8.5f / 5.0f), y_of(1.5f * thirty_pixels)));
+        wxMilliSleep(settle_ms);
+    }
+    // The editor above the tab strip.
+    std::vector<unsigned> editor_pixels() {
+        // The pointer rests over the set, so no hover shows in the editor.
+        display.drag_to(canvas, x_of(16.5f), y_of(top_units - 0.5f));
+        wxMilliSleep(settle_ms);
+        const std::vector<unsigned> shot = display.pixels(canvas);
+        std::vector<unsigned> editor;
+        const float bottom = 60.0f * ui_width_units / float(width);
+        for (int y = y_of(top_units) + 1; y < y_of(bottom); y += 2)
+            for (int x = 0; x < x_of(8.5f) - 1; x += 2)
+                editor.push_back(shot.at(std::size_t(y) * std::size_t(width) + std::size_t(x)));
+        return editor;
+    }
+
+    zvt_oscpeer values_peer;
+    int port = 0;
+    Window main = 0;
+    std::map<std::string, float> values;
+    Window canvas = 0;
+    int width = 0;
+    int height = 0;
+    float top_units = 0.0f;
+};
+
+TEST_F(canvasmouse_e2e, ThePreloadPageComesBackWholeAfterTheLiveEditor) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<unsigned> at_start = editor_pixels();
+    ASSERT_FALSE(at_start.empty());
+    const int preload = 0;
+    const int live_editor = 3;
+    click_tab(live_editor);
+    EXPECT_NE(editor_pixels(), at_start) << "the Live Editor page is shown";
+    click_tab(preload);
+    const std::vector<unsigned> again = editor_pixels();
+    ASSERT_EQ(again.size(), at_start.size());
+    EXPECT_EQ(std::count(again.begin(), again.end(), 0xFF00FFu), 0);
+    EXPECT_EQ(again, at_start);
+    // Place 1, top left of the bank, opens its full view on a click.
+    ASSERT_TRUE(display.click(canvas, x_of(0.8f), y_of(top_units - 0.8f)));
+    EXPECT_NE(editor_pixels(), at_start) << "the place took the click";
+    close_and_wait(main, false);
+}
+
+TEST_F(canvasmouse_e2e, AClickOnATrackRowMakesItTheActiveTrack) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_NEAR(value("/zvt/trackmanager"), 2.0f / 3.0f, 1e-5f);
+    struct row {
+        int track;
+        float active;
+    };
+    for (const row& r : {row{1, 1.0f / 3.0f}, row{0, 0.0f}, row{2, 2.0f / 3.0f}}) {
+        ASSERT_TRUE(display.click(canvas, x_of(track_picture_x), y_of(track_row_y(r.track, 0.5f))));
+        EXPECT_TRUE(wait_for_value(
+            "/zvt/trackmanager", [&](float v) { return std::fabs(v - r.active) < 1e-5f; }, 5000))
+            << "track " << r.track + 1 << " clicked, active " << value("/zvt/trackmanager");
+    }
+    close_and_wait(main, false);
+}
+
+// The track's value follows the fader while it is dragged, along it or
+// across it; the value under the mouse is taken along its length.
+TEST_F(canvasmouse_e2e, DraggingATrackFaderMovesTheTrackValue) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    const int track = 0;
+    const std::string address = "/zvt/track/1/";
+    ASSERT_TRUE(display.press(canvas, x_of(fader_x), y_of(fader_y(track, 0.2f))));
+    wxMilliSleep(settle_ms);
+    for (float v : {0.3f, 0.4f, 0.5f}) {
+        ASSERT_TRUE(display.drag_to(canvas, x_of(fader_x), y_of(fader_y(track, v))));
+        wxMilliSleep(settle_ms);
+    }
+    // Across: the value stays where the mouse is along the fader.
+    ASSERT_TRUE(display.drag_to(canvas, x_of(fader_x) + 2, y_of(fader_y(track, 0.5f))));
+    wxMilliSleep(settle_ms);
+    ASSERT_TRUE(display.release(canvas, x_of(fader_x) + 2, y_of(fader_y(track, 0.5f))));
+    EXPECT_TRUE(wait_for_value(
+        address, [](float v) { return std::fabs(v - 0.5f) < 0.02f; }, 5000))
+        << "track 1 at " << value(address);
+    close_and_wait(main, false);
+}
+
+TEST_F(canvasmouse_e2e, APatchLoadsByDoubleClickAndByADropOnATrackRow) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    // "+1" of the layer manager's create-patch row, twice: patches 0 and 1.
+    const float plus_one_x = 15.0f - 0.2f - 3.0f * 1.55f * 0.3f + 0.225f;
+    const float plus_one_y = top_units / 2.0f - 0.325f;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(display.click(canvas, x_of(plus_one_x), y_of(plus_one_y)));
+        wxMilliSleep(apart_ms);
+    }
+    ASSERT_TRUE(display.click(canvas, x_of(patch_x(0.25f)), y_of(patch_y(0, 0.4f)), 2));
+    wxMilliSleep(settle_ms);
+    std::vector<unsigned> shot = display.pixels(canvas);
+    EXPECT_TRUE(label_is_red(shot, 0)) << "double click";
+    EXPECT_FALSE(label_is_red(shot, 1));
+
+    ASSERT_TRUE(display.press(canvas, x_of(patch_x(0.25f)), y_of(patch_y(1, 0.4f))));
+    wxMilliSleep(settle_ms);
+    for (float x : {13.0f, 11.0f, track_picture_x}) {
+        ASSERT_TRUE(display.drag_to(canvas, x_of(x), y_of(track_row_y(0, 0.5f))));
+        wxMilliSleep(settle_ms);
+    }
+    ASSERT_TRUE(display.release(canvas, x_of(track_picture_x), y_of(track_row_y(0, 0.5f))));
+    wxMilliSleep(settle_ms);
+    shot = display.pixels(canvas);
+    EXPECT_TRUE(label_is_red(shot, 1)) << "dropped on track 1";
+    EXPECT_FALSE(label_is_red(shot, 0));
+    close_and_wait(main, false);
+}
+
+// A clip of the Live Editor plays on a layer when it is dropped on the
+// layer manager; dropped on a track row it snaps back to its place.
+TEST_F(canvasmouse_e2e, ALiveClipSnapsBackFromATrackRowAndPlaysFromTheLayerManager) {
+    // Place 1 of the trigger bank holds a picture; firing it puts a copy
+    // among the live clips, on layer 1 of the active track 3.
+    std::filesystem::create_directories(program.resources() + "preload");
+    zvt_testenv::write_file(
+        program.resources() + "preload/default.zvtpreload",
+        "<zentravis_preload_file version=\"1735\"><clipdescription place=\"0\"><Clip movie=\"" +
+            program.resources() + "skin/default.bmp\"/></clipdescription></zentravis_preload_file>");
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    values_peer.send(port, zvt_oscmsg("/zvt/preload/1/add", [](osc::OutboundPacketStream& m) { m << 0.0f; }));
+    ASSERT_TRUE(wait_for_value(
+        "/zvt/track/3/layer/1/opacity", [](float) { return true; }, 5000));
+    const int live_editor = 3;
+    click_tab(live_editor);
+    // The copy stands at (0.7, 1.5) in its box of 4 units: its picture
+    // above its controls.
+    const float clip_x = 2.7f;
+    const float clip_y = 4.5f;
+    const auto drag_clip_to = [&](float x, float y) {
+        ASSERT_TRUE(display.press(canvas, x_of(clip_x), y_of(clip_y)));
+        wxMilliSleep(settle_ms);
+        for (int step = 1; step <= 4; ++step) {
+            const float f = float(step) / 4.0f;
+            ASSERT_TRUE(
+                display.drag_to(canvas, x_of(clip_x + (x - clip_x) * f), y_of(clip_y + (y - clip_y) * f)));
+            wxMilliSleep(settle_ms);
+        }
+        ASSERT_TRUE(display.release(canvas, x_of(x) + 2, y_of(y)));
+        wxMilliSleep(settle_ms);
+    };
+    drag_clip_to(track_picture_x, track_row_y(0, 0.5f));
+    EXPECT_EQ(value("/zvt/track/1/layer/1/opacity"), -1.0f) << "no layer on the row's track";
+    drag_clip_to(12.0f, 2.0f);
+    EXPECT_TRUE(wait_for_value(
+        "/zvt/track/3/layer/2/opacity", [](float) { return true; }, 5000))
+        << "the clip was back at its place and played on the active track";
+    EXPECT_EQ(value("/zvt/track/1/layer/1/opacity"), -1.0f);
+    close_and_wait(main, false);
+}
+
+} // namespace
