@@ -306,6 +306,12 @@ void zvt_track::set_value(float v) {
         global_trackmanager->crossfade_follow(zvt_wptr<zvt_track>(this), get_value());
 }
 
+void zvt_track::tick() {
+    zvt_widget::tick();
+    if (fader.get_value() != get_value())
+        set_value(fader.get_value());
+}
+
 void zvt_track::set_fader(float v) {
     if (!std::isfinite(v))
         return;

@@ -110,6 +110,10 @@ public:
     void set_crossfade_selected(bool on);
     bool is_crossfade_selected() const { return crossfade_switch.get_value() > 0.5f; }
     void on_command(t_command command) override;
+    // The fader also moves on its own (a remote value sent to it, the step
+    // of a click in its trough): the track's value, and the crossfade
+    // partner with it, follow it here, once a frame.
+    void tick() override;
     // The track's value at the prefix, each layer's values under prefix +
     // "layer/" + its slot counted from 1 + "/".
     void collect_values(const std::string& prefix, std::map<std::string, float>& values) const;

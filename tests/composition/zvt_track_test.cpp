@@ -108,6 +108,22 @@ TEST_F(track_test, StartUpPairsTheLastTwoTracksAndTheFaderMovesThePartner) {
     EXPECT_FLOAT_EQ(track(2).get_value(), 1.0f);
 }
 
+// A value sent to the fader itself, or the fader's step after a click in
+// its trough, moves only the fader; by the next frame the track's value
+// and the crossfade partner have followed it.
+TEST_F(track_test, TheTrackAndItsPartnerFollowTheFaderByTheNextFrame) {
+    ASSERT_EQ(manager->get_crossfade_pair().size(), 2u);
+    track(2).fader.set_value(0.25f);
+    EXPECT_FLOAT_EQ(track(2).get_value(), 1.0f);
+    track(2).tick();
+    EXPECT_FLOAT_EQ(track(2).get_value(), 0.25f);
+    EXPECT_FLOAT_EQ(track(1).get_value(), 0.75f);
+    EXPECT_FLOAT_EQ(track(1).fader.get_value(), 0.75f);
+    // The partner's fader moved with its value: its own frame changes nothing.
+    track(1).tick();
+    EXPECT_FLOAT_EQ(track(2).get_value(), 0.25f);
+}
+
 TEST_F(track_test, CrossfadeSelection) {
     zvt_wptr<zvt_track> a = manager->get_track(0), b = manager->get_track(1), c = manager->get_track(2);
     manager->crossfade_select(c);

@@ -212,6 +212,24 @@ TEST_F(canvasmouse_e2e, DraggingATrackFaderMovesTheTrackValue) {
     close_and_wait(main, false);
 }
 
+// A value sent to the fader's own address and a click in the fader's
+// trough move the fader, and the track's value goes with it.
+TEST_F(canvasmouse_e2e, ARemoteFaderValueAndATroughClickMoveTheTrackValue) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string address = "/zvt/track/1/";
+    values_peer.send(port, zvt_oscmsg("/zvt/track/1/Fader", [](osc::OutboundPacketStream& m) { m << 0.3f; }));
+    EXPECT_TRUE(wait_for_value(
+        address, [](float v) { return std::fabs(v - 0.3f) < 0.01f; }, 5000))
+        << "track 1 at " << value(address);
+    // Far above the knob: one step of at most 0.1 towards the click.
+    ASSERT_TRUE(display.click(canvas, x_of(fader_x), y_of(fader_y(0, 0.9f))));
+    EXPECT_TRUE(wait_for_value(
+        address, [](float v) { return std::fabs(v - 0.4f) < 0.01f; }, 5000))
+        << "track 1 at " << value(address);
+    close_and_wait(main, false);
+}
+
 TEST_F(canvasmouse_e2e, APatchLoadsByDoubleClickAndByADropOnATrackRow) {
     start();
     ASSERT_FALSE(HasFatalFailure());
