@@ -91,12 +91,16 @@ zvt_framecachefile::t_scan zvt_framecachefile::scan(const unsigned char* bytes, 
     for (int i = 0; i < promised; ++i) {
         // A chain that breaks off is forgiven for the last record only.
         const bool last_missing = promised - i <= 1;
-        if (at < 0 || at + 4 > size) {
+        const bool link_read = at >= 0 && at + 4 <= size;
+        const long long next = link_read ? read_int32(bytes, length, static_cast<std::size_t>(at)) : at;
+        // A link to itself ends the file as an unreadable one does: whatever
+        // wrote it, it was not the writer stopping after a link, so the file
+        // is kept.
+        if (next == at) {
             if (last_missing)
                 break;
             return t_scan();
         }
-        const long long next = read_int32(bytes, length, static_cast<std::size_t>(at));
         if (at + 4 == size && i < expected - 1) {
             t_scan cut;
             cut.result = t_scan::deleted;
