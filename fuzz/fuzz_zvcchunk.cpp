@@ -3,7 +3,7 @@
 // rejects or deletes the file as the scan says (never one whose last link
 // points at itself), its frames point into the loaded chunk and unpack
 // within their frame's size, and the chunk is counted once and given back
-// whole.
+// whole. Read on disk link by link, the file counts the same frames.
 #include "zvt_fuzzsupport.h"
 
 #include "core/zvt_config.h"
@@ -85,6 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zvt_fuzzmovie movie(frames);
     const std::string path(zvt_framecachefile::chunk_file(movie, 0).GetFullPath().utf8_str());
     zvt_fuzz::write_file(path, file);
+    const bool whole = found.result == zvt_framecachefile::t_scan::loaded &&
+                       found.records.size() == std::min<std::size_t>(50, frames);
+    zvt_fuzz::require(zvt_framecachefile::holds_whole_chunk(movie, 0) == whole,
+                      "the file on disk is whole exactly when its bytes list every frame");
     const bool loaded = zvt_framecachefile::load_cache_chunk(&movie, 0);
     zvt_fuzz::require(loaded == (!file.empty() && found.result == zvt_framecachefile::t_scan::loaded),
                       "the reader loads what the scan accepts");

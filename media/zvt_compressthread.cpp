@@ -206,7 +206,11 @@ void zvt_compressthread::run_rounds() {
         const wxString path = zvt_framecachefile::chunk_file(*media, start).GetFullPath();
         wxLogDebug("compressor checks file: %s", path);
         bool go_on = true;
-        if (!zvt_framecachefile::load_cache_chunk(media, start)) {
+        // A file the reader takes may still lack frames at its end: an
+        // import stopped inside it. Its frames in memory are written again
+        // with the missing ones.
+        if (!zvt_framecachefile::load_cache_chunk(media, start) ||
+            !zvt_framecachefile::holds_whole_chunk(*media, start)) {
             wxLogDebug("corrupt or missing cache, re-build");
             go_on = write_chunk(media, start);
         }
