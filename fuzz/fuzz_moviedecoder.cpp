@@ -1,7 +1,8 @@
 // Movie files from outside, read through the movie decoder from memory: any
-// bytes open or are refused; what opens gives pictures of the stated size
-// in both layouts, sound in whole two-channel-at-most sample frames, times
-// that are numbers, and seeks and steps back that answer with a code.
+// bytes open or are refused; what opens gives pictures of the size stated at
+// the open in both layouts (also when the stream's pictures change size),
+// sound in whole two-channel-at-most sample frames, times that are numbers,
+// and seeks and steps back that answer with a code.
 #include "zvt_fuzzmovie.h"
 
 #include <cmath>
@@ -27,6 +28,8 @@ void check_pictures(zvt_moviedecoder& kit) {
         if (result != zvt_moviedecoder::ok)
             break;
         zvt_fuzz::require(std::isfinite(kit.get_video_time()), "picture times are numbers");
+        zvt_fuzz::require(kit.get_width() == width && kit.get_height() == height,
+                          "pictures keep the size of the open");
         const unsigned char* bgra = kit.get_bgra();
         if (bgra && width > 0 && height > 0) {
             volatile unsigned char last = bgra[static_cast<size_t>(width) * height * 4 - 1];

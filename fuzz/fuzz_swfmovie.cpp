@@ -1,6 +1,7 @@
-// SWF movies: any bytes either give no movie, or a movie whose stage lies
-// within the limits, whose version is not 0, whose background colours are
-// RGB values, and which reads the same from a file as from memory.
+// SWF movies: any bytes either give no movie and a reason, or a movie whose
+// stage lies within the limits, whose version is not 0, which keeps no more
+// frames than a header can state, whose background colours are RGB values,
+// and which reads the same from a file as from memory.
 #include "zvt_fuzzsupport.h"
 
 #include "platform/zvt_swfinstance.h"
@@ -22,6 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const zvt_swfmovie::info from_file = zvt_swfmovie::get_movie_info(path);
     if (!movie) {
         zvt_fuzz::require(from_file.version == 0, "bytes that give no movie give no movie from a file");
+        std::string why;
+        zvt_swfmovie::parse(bytes, &why);
+        zvt_fuzz::require(!why.empty(), "a refused movie says why");
         return 0;
     }
     const zvt_swfmovie::info& info = movie->get_info();
@@ -36,6 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zvt_fuzz::require(from_file.version == info.version && from_file.width == info.width &&
                           from_file.height == info.height && from_file.frame_count == info.frame_count,
                       "a file reads as its bytes do");
+    zvt_fuzz::require(movie->get_shown_frames() <= static_cast<int>(zvt_swfmovie::max_shown_frames),
+                      "no more frames kept than a header can state");
     for (int frame : {-1, 0, movie->get_shown_frames() - 1, movie->get_shown_frames(), 1 << 20})
         zvt_fuzz::require(movie->background_at(frame) <= 0xffffff, "backgrounds are RGB");
     zvt_swfinstance instance(movie);

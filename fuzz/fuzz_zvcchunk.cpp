@@ -1,8 +1,9 @@
 // Frame cache chunk files from any bytes: the scan lists only records inside
 // the file, in order, no more than the chunk holds; the reader loads,
-// rejects or deletes the file as the scan says, its frames point into the
-// loaded chunk and unpack within their frame's size, and the chunk is
-// counted once and given back whole.
+// rejects or deletes the file as the scan says (never one whose last link
+// points at itself), its frames point into the loaded chunk and unpack
+// within their frame's size, and the chunk is counted once and given back
+// whole. Read on disk link by link, the file counts the same frames.
 #include "zvt_fuzzsupport.h"
 
 #include "core/zvt_config.h"
@@ -50,6 +51,19 @@ void check_scan(const zvt_framecachefile::t_scan& found, std::size_t length, uns
     zvt_fuzz::require(bytes == found.bytes, "the byte total is the records' links and data");
 }
 
+// The writer stopped after a link leaves a link forward into nothing; a
+// link to itself is damage of another kind, and such a file is kept.
+void check_deletion(const zvt_framecachefile::t_scan& found, const std::string& file) {
+    if (found.result != zvt_framecachefile::t_scan::deleted)
+        return;
+    zvt_fuzz::require(file.size() >= 4, "a deleted file ends after a link");
+    const std::size_t last = file.size() - 4;
+    uint32_t link = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        link |= uint32_t(static_cast<unsigned char>(file[last + i])) << (8 * i);
+    zvt_fuzz::require(link != last, "a file whose last link points at itself is kept");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -65,11 +79,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto found =
         zvt_framecachefile::scan(reinterpret_cast<const unsigned char*>(file.data()), file.size(), 0, frames);
     check_scan(found, file.size(), frames);
+    check_deletion(found, file);
 
     Singleton<zvt_heapmanager>::scoped heap;
     zvt_fuzzmovie movie(frames);
     const std::string path(zvt_framecachefile::chunk_file(movie, 0).GetFullPath().utf8_str());
     zvt_fuzz::write_file(path, file);
+    const bool whole = found.result == zvt_framecachefile::t_scan::loaded &&
+                       found.records.size() == std::min<std::size_t>(50, frames);
+    zvt_fuzz::require(zvt_framecachefile::holds_whole_chunk(movie, 0) == whole,
+                      "the file on disk is whole exactly when its bytes list every frame");
     const bool loaded = zvt_framecachefile::load_cache_chunk(&movie, 0);
     zvt_fuzz::require(loaded == (!file.empty() && found.result == zvt_framecachefile::t_scan::loaded),
                       "the reader loads what the scan accepts");

@@ -47,8 +47,10 @@ bool zvt_cached_swf::open(const wxString& name) {
     }
     set_file(wxFileName(name));
     const std::string path(file_name.GetFullPath().fn_str());
-    definition = zvt_swfmovie::load(path);
+    std::string why;
+    definition = zvt_swfmovie::load(path, &why);
     if (!definition) {
+        error_text = wxString::FromUTF8(why);
         report_error("flash error: can't get info");
         return false;
     }

@@ -18,6 +18,7 @@
 #include <wx/log.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -58,8 +59,9 @@ long long packed_room(long long bytes) {
     return bytes + bytes / 16 + 64;
 }
 
-// abandoned: the media's task was removed while its chunk was written.
-enum class chunk_end { complete, failed, stopped, abandoned };
+// abandoned: the media's task was removed while its chunk was written;
+// unwritable: the file took not all its bytes (a full disk, a size limit).
+enum class chunk_end { complete, failed, stopped, abandoned, unwritable };
 
 } // namespace
 
@@ -204,7 +206,11 @@ void zvt_compressthread::run_rounds() {
         const wxString path = zvt_framecachefile::chunk_file(*media, start).GetFullPath();
         wxLogDebug("compressor checks file: %s", path);
         bool go_on = true;
-        if (!zvt_framecachefile::load_cache_chunk(media, start)) {
+        // A file the reader takes may still lack frames at its end: an
+        // import stopped inside it. Its frames in memory are written again
+        // with the missing ones.
+        if (!zvt_framecachefile::load_cache_chunk(media, start) ||
+            !zvt_framecachefile::holds_whole_chunk(*media, start)) {
             wxLogDebug("corrupt or missing cache, re-build");
             go_on = write_chunk(media, start);
         }
@@ -294,6 +300,7 @@ bool zvt_compressthread::write_chunk(zvt_cached_media* media, int start) {
 
     Singleton<zvt_heapmanager>::scoped pool;
     chunk_end end = chunk_end::complete;
+    int write_error = 0;
     if (!reserve_buffers(*pool, dxt_bytes, std::max(rgb_bytes, packed_room(dxt_bytes)), pixels * 4)) {
         report_error("compressor: no memory allocable");
         end = chunk_end::failed;
@@ -351,10 +358,14 @@ bool zvt_compressthread::write_chunk(zvt_cached_media* media, int start) {
         unsigned char link[4];
         const long next = offset + 4 + static_cast<long>(packed);
         put_int32(link, static_cast<int32_t>(next));
-        if (packed == 0 || std::fseek(file.get(), offset, SEEK_SET) != 0 ||
-            std::fwrite(link, 1, 4, file.get()) != 4 ||
-            std::fwrite(rgb_buffer, 1, packed, file.get()) != packed) {
+        if (packed == 0) {
             end = chunk_end::failed;
+            break;
+        }
+        if (std::fseek(file.get(), offset, SEEK_SET) != 0 || std::fwrite(link, 1, 4, file.get()) != 4 ||
+            std::fwrite(rgb_buffer, 1, packed, file.get()) != packed) {
+            write_error = errno;
+            end = chunk_end::unwritable;
             break;
         }
         offset = next;
@@ -363,25 +374,35 @@ bool zvt_compressthread::write_chunk(zvt_cached_media* media, int start) {
         report_progress(media);
         wxLogDebug("compressed frame %i", f);
     }
-    if (end == chunk_end::complete && std::fflush(file.get()) != 0)
-        end = chunk_end::failed;
-    file.reset();
+    // Buffered bytes meet a full disk only here.
+    if (end == chunk_end::complete && std::fflush(file.get()) != 0) {
+        write_error = errno;
+        end = chunk_end::unwritable;
+    }
+    if (std::fclose(file.release()) != 0 && end == chunk_end::complete) {
+        write_error = errno;
+        end = chunk_end::unwritable;
+    }
     if (end != chunk_end::stopped)
         mark_chunk(false, media, start);
     // Gone before it is reported: whoever reads the report finds no half file.
-    if (end == chunk_end::failed || end == chunk_end::abandoned)
+    if (end == chunk_end::failed || end == chunk_end::abandoned || end == chunk_end::unwritable)
         std::remove(path.fn_str());
     if (end == chunk_end::failed)
-        report_failure(*media, start);
+        report_failure(*media, start, "Built in encoder failed. Please use the standalone encoder.");
+    if (end == chunk_end::unwritable)
+        report_failure(*media, start,
+                       wxString::Format("Cannot write the frame cache file %s: %s", path,
+                                        wxSysErrorMsgStr(static_cast<unsigned long>(write_error))));
     zvt_framecachefile::release_write_lock();
     give_buffers_back(*pool);
     return end != chunk_end::stopped;
 }
 
-void zvt_compressthread::report_failure(const zvt_cached_media& media, int start) {
+void zvt_compressthread::report_failure(const zvt_cached_media& media, int start, const wxString& reason) {
     report_error(wxString::Format("Compression of %s frames %d-%d failed.\n", media.get_file_name().GetName(),
                                   start, start + 49) +
-                 "Built in encoder failed. Please use the standalone encoder.");
+                 reason);
 }
 
 void zvt_compressthread::report_progress(zvt_cached_media* media) {

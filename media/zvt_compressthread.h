@@ -85,7 +85,8 @@ private:
                          long long raw_bytes);
     void give_buffers_back(zvt_heapmanager& pool);
     void report_progress(zvt_cached_media* media);
-    void report_failure(const zvt_cached_media& media, int start);
+    // "Compression of <name> frames <first>-<last> failed." and the reason.
+    void report_failure(const zvt_cached_media& media, int start, const wxString& reason);
     void hand_tasks_to_editor();
 
     std::mutex task_lock;

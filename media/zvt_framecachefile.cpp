@@ -13,6 +13,10 @@
 #include <wx/log.h>
 #include <wx/thread.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -48,6 +52,83 @@ bool has_magic(const unsigned char* bytes, std::size_t length) {
     return true;
 }
 
+// A chunk file's bytes in memory.
+struct memory_bytes {
+    const unsigned char* bytes;
+    std::size_t length;
+
+    bool has_magic() const { return ::has_magic(bytes, length); }
+    int32_t int32_at(std::size_t offset) const { return read_int32(bytes, length, offset); }
+};
+
+// A chunk file on disk, read only where the scan looks: the header and the
+// links, not the frames between them.
+struct file_bytes {
+    int descriptor;
+
+    bool has_magic() const {
+        unsigned char head[16] = {};
+        return ::has_magic(head, read_at(head, sizeof(head), 0));
+    }
+    int32_t int32_at(std::size_t offset) const {
+        unsigned char link[4] = {};
+        return read_int32(link, read_at(link, sizeof(link), offset), 0);
+    }
+    std::size_t read_at(unsigned char* into, std::size_t count, std::size_t offset) const {
+        const ssize_t got = ::pread(descriptor, into, count, static_cast<off_t>(offset));
+        return got > 0 ? static_cast<std::size_t>(got) : 0;
+    }
+};
+
+// The header, then the chain of links, of a file in memory or on disk.
+template <class t_bytes>
+zvt_framecachefile::t_scan scan_bytes(const t_bytes& bytes, std::size_t length, int start,
+                                      unsigned frame_count) {
+    using t_scan = zvt_framecachefile::t_scan;
+    t_scan found;
+    if (!bytes.has_magic() || bytes.int32_at(32) > zvt_framecachefile::version)
+        return found;
+    const int expected = zvt_framecachefile::frames_in_chunk(frame_count, start);
+    // A header promising more than the chunk holds must not reach into the
+    // next chunk's frames.
+    const int promised = std::min(bytes.int32_at(44), expected);
+    const long long size = static_cast<long long>(length);
+    long long at = bytes.int32_at(48);
+    for (int i = 0; i < promised; ++i) {
+        // A chain that breaks off is forgiven for the last record only.
+        const bool last_missing = promised - i <= 1;
+        const bool link_read = at >= 0 && at + 4 <= size;
+        const long long next = link_read ? bytes.int32_at(static_cast<std::size_t>(at)) : at;
+        // A link to itself ends the file as an unreadable one does: whatever
+        // wrote it, it was not the writer stopping after a link, so the file
+        // is kept.
+        if (next == at) {
+            if (last_missing)
+                break;
+            return t_scan();
+        }
+        if (at + 4 == size && i < expected - 1) {
+            t_scan cut;
+            cut.result = t_scan::deleted;
+            cut.missing = expected - 1 - i;
+            return cut;
+        }
+        // Links run forwards over at least one byte of data and stay inside
+        // the file.
+        if (next < at + 5 || next > size) {
+            if (last_missing)
+                break;
+            return t_scan();
+        }
+        found.records.push_back({static_cast<std::size_t>(at + 4), static_cast<std::size_t>(next - at - 4)});
+        found.bytes += next - at;
+        at = next;
+    }
+    if (!found.records.empty())
+        found.result = t_scan::loaded;
+    return found;
+}
+
 long file_length(std::FILE* file) {
     if (std::fseek(file, 0, SEEK_END) != 0)
         return -1;
@@ -79,44 +160,25 @@ wxFileName zvt_framecachefile::chunk_file(const zvt_cached_media& media, int fra
 
 zvt_framecachefile::t_scan zvt_framecachefile::scan(const unsigned char* bytes, std::size_t length, int start,
                                                     unsigned frame_count) {
-    t_scan found;
-    if (!has_magic(bytes, length) || read_int32(bytes, length, 32) > version)
-        return found;
-    const int expected = frames_in_chunk(frame_count, start);
-    // A header promising more than the chunk holds must not reach into the
-    // next chunk's frames.
-    const int promised = std::min(read_int32(bytes, length, 44), expected);
-    const long long size = static_cast<long long>(length);
-    long long at = read_int32(bytes, length, 48);
-    for (int i = 0; i < promised; ++i) {
-        // A chain that breaks off is forgiven for the last record only.
-        const bool last_missing = promised - i <= 1;
-        if (at < 0 || at + 4 > size) {
-            if (last_missing)
-                break;
-            return t_scan();
-        }
-        const long long next = read_int32(bytes, length, static_cast<std::size_t>(at));
-        if (at + 4 == size && i < expected - 1) {
-            t_scan cut;
-            cut.result = t_scan::deleted;
-            cut.missing = expected - 1 - i;
-            return cut;
-        }
-        // Links run forwards over at least one byte of data and stay inside
-        // the file.
-        if (next < at + 5 || next > size) {
-            if (last_missing)
-                break;
-            return t_scan();
-        }
-        found.records.push_back({static_cast<std::size_t>(at + 4), static_cast<std::size_t>(next - at - 4)});
-        found.bytes += next - at;
-        at = next;
+    return scan_bytes(memory_bytes{bytes, length}, length, start, frame_count);
+}
+
+bool zvt_framecachefile::holds_whole_chunk(const zvt_cached_media& media, int start) {
+    const wxString path = chunk_file(media, start).GetFullPath();
+    // Not blocking: something other than a file in the file's place is no chunk.
+    const int descriptor = ::open(path.fn_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    struct stat status;
+    bool whole = false;
+    if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) {
+        const std::size_t length = static_cast<std::size_t>(status.st_size);
+        const t_scan found = scan_bytes(file_bytes{descriptor}, length, start, media.get_frame_count());
+        whole = found.result == t_scan::loaded &&
+                static_cast<int>(found.records.size()) == frames_in_chunk(media.get_frame_count(), start);
     }
-    if (!found.records.empty())
-        found.result = t_scan::loaded;
-    return found;
+    ::close(descriptor);
+    return whole;
 }
 
 bool zvt_framecachefile::is_locked(const wxString& path) {

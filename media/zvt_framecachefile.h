@@ -57,6 +57,11 @@ public:
     // lists a record outside the bytes.
     static t_scan scan(const unsigned char* bytes, std::size_t length, int start, unsigned frame_count);
 
+    // Whether the chunk's file holds every frame of the chunk (a file cut
+    // short by a stopped import does not). Reads the header and the links
+    // only.
+    static bool holds_whole_chunk(const zvt_cached_media& media, int start);
+
     // Loads the chunk file of the frame (wrapped onto the media's frames)
     // into the frame memory cache and lists it in the loaded-chunk list.
     // True at once when the chunk is loaded already. Damaged files give false

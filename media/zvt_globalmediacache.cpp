@@ -38,6 +38,7 @@
 #include <wx/utils.h>
 // After the toolkit: its Windows type stand-ins confuse the toolkit headers.
 #include <FreeImage.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <deque>
@@ -94,6 +95,14 @@ std::set<int> predicted_chunks(zvt_cached_media& movie) {
             clip->predict_frame_times(chunks, trim_prediction_steps);
     }
     return std::set<int>(chunks.begin(), chunks.end());
+}
+
+// A named pipe keeps a decoder's open waiting for a writer, a device may
+// deliver bytes without end: media are regular files or picture folders. A
+// path that does not exist passes, for the media's own open to report.
+bool is_special_file(const wxString& path) {
+    struct stat status;
+    return ::stat(path.fn_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
 }
 
 } // namespace
@@ -261,7 +270,7 @@ void zvt_globalmediacache::flush_textures() {
 
 int zvt_globalmediacache::classify_media(const wxFileName& file) {
     const wxString path = file.GetFullPath();
-    if (path.empty())
+    if (path.empty() || is_special_file(path))
         return kind_unknown;
     if (FreeImage_GetFIFFromFilename(path.fn_str()) != FIF_UNKNOWN)
         return kind_picture;
@@ -302,9 +311,13 @@ std::unique_ptr<zvt_cached_media> zvt_globalmediacache::create_media(int kind, c
         return std::make_unique<zvt_ffmpegmedia>();
     if (kind == kind_movie || kind == kind_quicktime)
         return std::make_unique<zvt_cachedquicktime>();
+    report_unknown_type(name);
+    return nullptr;
+}
+
+void zvt_globalmediacache::report_unknown_type(const wxString& name) {
     if (wxThread::IsMain())
         report_error(_("Cannot open this media type: ") + name);
-    return nullptr;
 }
 
 zvt_cached_media* zvt_globalmediacache::find(const std::string& key) {
@@ -383,6 +396,10 @@ zvt_cached_media* zvt_globalmediacache::reopen_in_place(const wxString& name, co
         cached = find(key_of(full));
     if (!cached || !wxThread::IsMain() || !cached->can_reload())
         return cached;
+    if (is_special_file(full)) {
+        report_unknown_type(full);
+        return cached;
+    }
     try {
         if (!cached->open(full))
             report_failed_open(full, *cached);

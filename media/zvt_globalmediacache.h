@@ -122,6 +122,8 @@ public:
     static bool should_open_live_device(const wxString& name);
     static bool live_device_is_known(const wxString& name);
 
+    // kind_unknown, without opening it, for a path that names something other
+    // than a regular file or a folder (a named pipe, a device).
     static int classify_media(const wxFileName& file);
     // Compares the lower-cased names without folder and extension.
     static int compare_media_names(const wxString& first, const wxString& second);
@@ -139,6 +141,8 @@ private:
     // The media object for a kind; null, reported, for kinds this program
     // cannot open.
     std::unique_ptr<zvt_cached_media> create_media(int kind, const wxString& name) const;
+    // "Cannot open this media type: ", on the GUI thread only.
+    static void report_unknown_type(const wxString& name);
     zvt_cached_media* find(const std::string& key);
     zvt_cached_media* reopen_in_place(const wxString& name, const wxString& full);
     zvt_cached_media* store(const wxString& name, std::unique_ptr<zvt_cached_media> opened);

@@ -12,12 +12,11 @@
 #include "media/zvt_pooledmedia.h"
 
 #include <wx/app.h>
-#include <wx/filefn.h>
 
 std::vector<int> zvt_importoffer::missing_chunks(const zvt_cached_media& media) {
     std::vector<int> missing;
     for (long long start = 0; start < media.get_frame_count(); start += zvt_framecachefile::chunk_frames)
-        if (!wxFileExists(zvt_framecachefile::chunk_file(media, int(start)).GetFullPath()))
+        if (!zvt_framecachefile::holds_whole_chunk(media, int(start)))
             missing.push_back(int(start));
     return missing;
 }

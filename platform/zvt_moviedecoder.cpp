@@ -210,6 +210,11 @@ struct zvt_moviedecoder::track {
 };
 
 struct zvt_moviedecoder::pictures {
+    // The size the stream had at open. The decoder follows a stream whose
+    // pictures change size; every picture is delivered at this one, which
+    // the callers sized their buffers by.
+    int width = 0;
+    int height = 0;
     frame_ptr current{av_frame_alloc()};
     double time = 0;
     double frame_duration = 1.0 / unknown_frame_rate;
@@ -284,6 +289,8 @@ int zvt_moviedecoder::open() {
     if (video_result == ok) {
         video = std::move(new_video);
         picture = std::make_unique<pictures>();
+        picture->width = video->codec->width;
+        picture->height = video->codec->height;
         picture->frame_duration = 1.0 / get_frame_rate();
     }
     return ok;
@@ -301,11 +308,11 @@ bool zvt_moviedecoder::is_open() const {
 }
 
 int zvt_moviedecoder::get_width() const {
-    return video ? video->codec->width : 0;
+    return picture ? picture->width : 0;
 }
 
 int zvt_moviedecoder::get_height() const {
-    return video ? video->codec->height : 0;
+    return picture ? picture->height : 0;
 }
 
 double zvt_moviedecoder::get_frame_rate() const {

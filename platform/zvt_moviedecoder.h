@@ -43,7 +43,8 @@ public:
     void close();
     bool is_open() const;
 
-    // 0 without a picture stream.
+    // The picture size at open; 0 without a picture stream. Pictures of
+    // another size later in the stream are scaled to it.
     int get_width() const;
     int get_height() const;
     // Frames per second; 0 without a picture stream.

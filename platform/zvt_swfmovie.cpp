@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <memory>
 
 namespace {
 
@@ -14,7 +15,7 @@ constexpr size_t file_header_bytes = 8;
 constexpr size_t lzma_header_bytes = 17;
 constexpr size_t lzma_properties_bytes = 5;
 constexpr uint64_t lzma_memory_limit = 128u << 20;
-constexpr size_t inflate_chunk = 64 * 1024;
+constexpr size_t unpack_piece = 64 * 1024;
 constexpr int twips_per_pixel = 20;
 
 constexpr int tag_end = 0;
@@ -28,58 +29,179 @@ uint32_t little_endian(const std::string& bytes, size_t at, size_t count) {
     return value;
 }
 
-// Inflates a whole zlib stream of exactly expected bytes; false when the
-// stream is damaged, cut short or longer. One byte of room beyond expected
-// shows an overlong stream.
-bool inflate_exactly(const std::string& packed, size_t expected, std::string& body) {
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK)
-        return false;
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
-    stream.avail_in = static_cast<uInt>(packed.size());
-    int status = Z_OK;
-    while (status == Z_OK && body.size() <= expected) {
-        const size_t start = body.size();
-        body.resize(std::min(expected + 1, start + inflate_chunk));
-        stream.next_out = reinterpret_cast<Bytef*>(&body[start]);
-        stream.avail_out = static_cast<uInt>(body.size() - start);
-        status = inflate(&stream, Z_NO_FLUSH);
-        body.resize(body.size() - stream.avail_out);
+} // namespace
+
+// The movie's bytes after the file header, read front to back. A packed
+// movie is unpacked piece by piece as it is read, so the length a header
+// claims costs only what is read of it, never that much memory at once.
+class zvt_swfmovie::body_stream {
+public:
+    explicit body_stream(size_t length) : left(length) {}
+    virtual ~body_stream() = default;
+    body_stream(const body_stream&) = delete;
+    body_stream& operator=(const body_stream&) = delete;
+
+    uint64_t remaining() const { return (window.size() - at) + left; }
+    // The next count bytes into out; false when the body ends first.
+    bool read(size_t count, std::string& out) {
+        out.clear();
+        while (out.size() < count) {
+            if (at == window.size() && !refill())
+                return false;
+            const size_t take = std::min(count - out.size(), window.size() - at);
+            out.append(window, at, take);
+            at += take;
+        }
+        return true;
     }
-    inflateEnd(&stream);
-    return body.size() == expected && status == Z_STREAM_END;
-}
+    bool skip(uint64_t count) {
+        while (count > 0) {
+            if (at == window.size() && !refill())
+                return false;
+            const size_t take = static_cast<size_t>(std::min<uint64_t>(count, window.size() - at));
+            at += take;
+            count -= take;
+        }
+        return true;
+    }
+    // Passes the rest of the body, which must be there whole and end the data.
+    bool finish() { return skip(remaining()) && ends_cleanly(); }
+
+protected:
+    // The next room bytes of the body into piece; false when the data is
+    // damaged or ends first.
+    virtual bool unpack(size_t room, std::string& piece) = 0;
+    // Asked once the whole body is out.
+    virtual bool ends_cleanly() = 0;
+
+private:
+    bool refill() {
+        if (left == 0)
+            return false;
+        window.clear();
+        at = 0;
+        const size_t room = static_cast<size_t>(std::min<uint64_t>(left, unpack_piece));
+        if (!unpack(room, window) || window.size() != room)
+            return false;
+        left -= room;
+        return true;
+    }
+
+    std::string window;
+    size_t at = 0;
+    uint64_t left;
+};
+
+namespace {
+
+class plain_body : public zvt_swfmovie::body_stream {
+public:
+    plain_body(const std::string& file, size_t length) : body_stream(length), file(file) {}
+
+private:
+    bool unpack(size_t room, std::string& piece) override {
+        piece.assign(file, offset, room);
+        offset += room;
+        return true;
+    }
+    bool ends_cleanly() override { return true; }
+
+    const std::string& file;
+    size_t offset = file_header_bytes;
+};
+
+// A zlib stream of exactly the body's length: damaged, cut short or longer
+// data is refused.
+class zlib_body : public zvt_swfmovie::body_stream {
+public:
+    zlib_body(const std::string& file, size_t length) : body_stream(length) {
+        ready = inflateInit(&stream) == Z_OK;
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(file.data() + file_header_bytes));
+        stream.avail_in = static_cast<uInt>(file.size() - file_header_bytes);
+    }
+    ~zlib_body() override {
+        if (ready)
+            inflateEnd(&stream);
+    }
+
+private:
+    bool unpack(size_t room, std::string& piece) override {
+        if (!ready)
+            return false;
+        piece.resize(room);
+        stream.next_out = reinterpret_cast<Bytef*>(&piece[0]);
+        stream.avail_out = static_cast<uInt>(room);
+        while (stream.avail_out > 0 && status == Z_OK)
+            status = inflate(&stream, Z_NO_FLUSH);
+        piece.resize(room - stream.avail_out);
+        return piece.size() == room;
+    }
+    // One byte of room shows data beyond the body.
+    bool ends_cleanly() override {
+        Bytef extra = 0;
+        stream.next_out = &extra;
+        stream.avail_out = 1;
+        while (status == Z_OK && stream.avail_out == 1)
+            status = inflate(&stream, Z_NO_FLUSH);
+        return status == Z_STREAM_END && stream.avail_out == 1;
+    }
+
+    z_stream stream{};
+    bool ready = false;
+    int status = Z_OK;
+};
 
 // The SWF flavour of LZMA: properties and data without the size field of an
 // .lzma file. The size is put back from the header, so data with or without
-// an end marker decodes; decoding stops once the expected bytes are out.
-bool unpack_lzma_exactly(const std::string& file, size_t expected, std::string& body) {
-    if (file.size() < lzma_header_bytes)
-        return false;
-    const uint32_t data_bytes = little_endian(file, file_header_bytes, 4);
-    if (data_bytes > file.size() - lzma_header_bytes)
-        return false;
-    std::string packed = file.substr(file_header_bytes + 4, lzma_properties_bytes);
-    for (int i = 0; i < 8; ++i)
-        packed += static_cast<char>((static_cast<uint64_t>(expected) >> (8 * i)) & 0xff);
-    packed.append(file, lzma_header_bytes, data_bytes);
-
-    lzma_stream stream = LZMA_STREAM_INIT;
-    if (lzma_alone_decoder(&stream, lzma_memory_limit) != LZMA_OK)
-        return false;
-    stream.next_in = reinterpret_cast<const uint8_t*>(packed.data());
-    stream.avail_in = packed.size();
-    lzma_ret status = LZMA_OK;
-    while (status == LZMA_OK && body.size() < expected) {
-        const size_t start = body.size();
-        body.resize(std::min(expected, start + inflate_chunk));
-        stream.next_out = reinterpret_cast<uint8_t*>(&body[start]);
-        stream.avail_out = body.size() - start;
-        status = lzma_code(&stream, stream.avail_in ? LZMA_RUN : LZMA_FINISH);
-        body.resize(body.size() - stream.avail_out);
+// an end marker decodes; decoding stops once the body is out.
+class lzma_body : public zvt_swfmovie::body_stream {
+public:
+    lzma_body(const std::string& file, size_t length) : body_stream(length) {
+        if (file.size() < lzma_header_bytes)
+            return;
+        const uint32_t data_bytes = little_endian(file, file_header_bytes, 4);
+        if (data_bytes > file.size() - lzma_header_bytes)
+            return;
+        packed = file.substr(file_header_bytes + 4, lzma_properties_bytes);
+        for (int i = 0; i < 8; ++i)
+            packed += static_cast<char>((static_cast<uint64_t>(length) >> (8 * i)) & 0xff);
+        packed.append(file, lzma_header_bytes, data_bytes);
+        ready = lzma_alone_decoder(&stream, lzma_memory_limit) == LZMA_OK;
+        stream.next_in = reinterpret_cast<const uint8_t*>(packed.data());
+        stream.avail_in = packed.size();
     }
-    lzma_end(&stream);
-    return body.size() == expected && (status == LZMA_OK || status == LZMA_STREAM_END);
+    ~lzma_body() override { lzma_end(&stream); }
+
+private:
+    bool unpack(size_t room, std::string& piece) override {
+        if (!ready)
+            return false;
+        piece.resize(room);
+        stream.next_out = reinterpret_cast<uint8_t*>(&piece[0]);
+        stream.avail_out = room;
+        while (stream.avail_out > 0 && status == LZMA_OK)
+            status = lzma_code(&stream, stream.avail_in ? LZMA_RUN : LZMA_FINISH);
+        piece.resize(room - stream.avail_out);
+        return piece.size() == room;
+    }
+    bool ends_cleanly() override { return status == LZMA_OK || status == LZMA_STREAM_END; }
+
+    std::string packed;
+    lzma_stream stream = LZMA_STREAM_INIT;
+    bool ready = false;
+    lzma_ret status = LZMA_OK;
+};
+
+// Null for a plain movie shorter than its header says.
+std::unique_ptr<zvt_swfmovie::body_stream> open_body(const std::string& file, size_t length) {
+    const std::string signature = file.substr(0, 3);
+    if (signature == "CWS")
+        return std::make_unique<zlib_body>(file, length);
+    if (signature == "ZWS")
+        return std::make_unique<lzma_body>(file, length);
+    if (file.size() - file_header_bytes >= length)
+        return std::make_unique<plain_body>(file, length);
+    return nullptr;
 }
 
 // Reads the signed fields of a bit-packed rectangle, most significant bit first.
@@ -120,45 +242,42 @@ int stage_side(int32_t low_twips, int32_t high_twips) {
 
 } // namespace
 
-std::shared_ptr<const zvt_swfmovie> zvt_swfmovie::load(const std::string& path) {
+std::shared_ptr<const zvt_swfmovie> zvt_swfmovie::load(const std::string& path, std::string* why) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        return nullptr;
+        return refuse(why, "the file cannot be read");
     in.seekg(0, std::ios::end);
     const std::streamoff length = in.tellg();
     if (length < 0 || static_cast<uint64_t>(length) > max_movie_bytes)
-        return nullptr;
+        return refuse(why, "the file is no SWF movie of at most 256 MiB");
     in.seekg(0);
     std::string bytes(static_cast<size_t>(length), '\0');
     if (!in.read(&bytes[0], length))
-        return nullptr;
-    return parse(bytes);
+        return refuse(why, "the file cannot be read");
+    return parse(bytes, why);
 }
 
-std::shared_ptr<const zvt_swfmovie> zvt_swfmovie::parse(const std::string& bytes) {
-    if (bytes.size() < file_header_bytes)
-        return nullptr;
+std::shared_ptr<const zvt_swfmovie> zvt_swfmovie::parse(const std::string& bytes, std::string* why) {
     const std::string signature = bytes.substr(0, 3);
+    if (bytes.size() < file_header_bytes || bytes[3] == 0 ||
+        (signature != "FWS" && signature != "CWS" && signature != "ZWS"))
+        return refuse(why, "the file is no SWF movie");
     const uint32_t total = little_endian(bytes, 4, 4);
     if (total < file_header_bytes || total > max_movie_bytes)
-        return nullptr;
-    const size_t expected = total - file_header_bytes;
-    std::string body;
-    bool unpacked = false;
-    if (signature == "FWS") {
-        unpacked = bytes.size() >= total;
-        if (unpacked)
-            body = bytes.substr(file_header_bytes, expected);
-    } else if (signature == "CWS") {
-        unpacked = inflate_exactly(bytes.substr(file_header_bytes), expected, body);
-    } else if (signature == "ZWS") {
-        unpacked = unpack_lzma_exactly(bytes, expected, body);
-    }
+        return refuse(why, "the file is no SWF movie of at most 256 MiB");
+    const std::unique_ptr<body_stream> body = open_body(bytes, total - file_header_bytes);
     std::shared_ptr<zvt_swfmovie> movie(new zvt_swfmovie);
     movie->header.version = static_cast<unsigned char>(bytes[3]);
-    if (!unpacked || movie->header.version == 0 || !movie->read_body(body))
-        return nullptr;
+    std::string reason = "the movie is damaged or cut short";
+    if (!body || !movie->read_body(*body, reason) || !body->finish())
+        return refuse(why, reason);
     return movie;
+}
+
+std::shared_ptr<const zvt_swfmovie> zvt_swfmovie::refuse(std::string* why, const std::string& reason) {
+    if (why)
+        *why = reason;
+    return nullptr;
 }
 
 zvt_swfmovie::info zvt_swfmovie::get_movie_info(const std::string& path) {
@@ -166,48 +285,74 @@ zvt_swfmovie::info zvt_swfmovie::get_movie_info(const std::string& path) {
     return movie ? movie->get_info() : info();
 }
 
-bool zvt_swfmovie::read_body(const std::string& body) {
-    bit_reader bits(body, 0);
-    uint32_t field_bits = 0;
+bool zvt_swfmovie::read_body(body_stream& body, std::string& why) {
+    // The stage rectangle: five bits give the width of its four fields.
+    std::string rectangle, rest;
+    if (!body.read(1, rectangle))
+        return false;
+    const size_t field_bits = static_cast<unsigned char>(rectangle[0]) >> 3;
+    if (!body.read((5 + 4 * field_bits + 7) / 8 - 1, rest))
+        return false;
+    rectangle += rest;
+    bit_reader bits(rectangle, 0);
+    uint32_t ignored = 0;
     int32_t x_min = 0, x_max = 0, y_min = 0, y_max = 0;
-    if (!bits.read(5, field_bits) || !bits.read_signed(field_bits, x_min) ||
+    if (!bits.read(5, ignored) || !bits.read_signed(field_bits, x_min) ||
         !bits.read_signed(field_bits, x_max) || !bits.read_signed(field_bits, y_min) ||
         !bits.read_signed(field_bits, y_max))
         return false;
     header.width = stage_side(x_min, x_max);
     header.height = stage_side(y_min, y_max);
-    const size_t rate_at = bits.next_byte();
-    if (header.width == 0 || header.height == 0 || body.size() < rate_at + 4)
+    if (header.width == 0 || header.height == 0) {
+        why = "the stage is empty or wider or higher than 8192 pixels";
         return false;
-    header.frames_per_second = static_cast<float>(little_endian(body, rate_at, 2)) / 256.0f;
-    header.frame_count = static_cast<int>(little_endian(body, rate_at + 2, 2));
-    return read_tags(body, rate_at + 4);
+    }
+    std::string rate_and_count;
+    if (!body.read(4, rate_and_count))
+        return false;
+    header.frames_per_second = static_cast<float>(little_endian(rate_and_count, 0, 2)) / 256.0f;
+    header.frame_count = static_cast<int>(little_endian(rate_and_count, 2, 2));
+    return read_tags(body, why);
 }
 
-bool zvt_swfmovie::read_tags(const std::string& body, size_t offset) {
-    while (offset + 2 <= body.size()) {
-        const uint32_t code_and_length = little_endian(body, offset, 2);
-        offset += 2;
+bool zvt_swfmovie::read_tags(body_stream& body, std::string& why) {
+    std::string field;
+    while (body.remaining() >= 2) {
+        if (!body.read(2, field))
+            return false;
+        const uint32_t code_and_length = little_endian(field, 0, 2);
         const int code = static_cast<int>(code_and_length >> 6);
         uint32_t length = code_and_length & 0x3f;
         if (length == 0x3f) {
-            if (offset + 4 > body.size())
+            if (!body.read(4, field))
                 return false;
-            length = little_endian(body, offset, 4);
-            offset += 4;
+            length = little_endian(field, 0, 4);
         }
-        if (length > body.size() - offset)
+        if (length > body.remaining())
             return false;
         if (code == tag_end)
             return true;
-        if (code == tag_set_background_color && length >= 3)
-            last_background = little_endian(body, offset, 1) << 16 | little_endian(body, offset + 1, 1) << 8 |
-                              little_endian(body, offset + 2, 1);
-        if (code == tag_show_frame)
+        uint32_t skipped = length;
+        if (code == tag_set_background_color && length >= 3) {
+            if (!body.read(3, field))
+                return false;
+            last_background = little_endian(field, 0, 1) << 16 | little_endian(field, 1, 1) << 8 |
+                              little_endian(field, 2, 1);
+            skipped -= 3;
+        }
+        if (!body.skip(skipped))
+            return false;
+        if (code == tag_show_frame) {
+            // The most a header can state: a movie showing more is no movie
+            // this program keeps a colour per frame for.
+            if (frame_backgrounds.size() == max_shown_frames) {
+                why = "the movie shows more than 65535 frames";
+                return false;
+            }
             frame_backgrounds.push_back(last_background);
-        offset += length;
+        }
     }
-    return offset == body.size();
+    return body.remaining() == 0;
 }
 
 uint32_t zvt_swfmovie::background_at(int frame) const {

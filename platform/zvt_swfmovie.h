@@ -4,9 +4,12 @@
 // rate and the frame count, and from the tag list the background colour in
 // effect at each frame. That is what the SWF media draws; shapes, sprites
 // and ActionScript are not interpreted. Every read is bounded by the bytes
-// the file holds; a file that is truncated, mislabelled, fails to inflate,
-// or claims an empty or oversized stage yields no movie.
+// the file holds, and a packed movie is unpacked as far as it is read; a
+// file that is truncated, mislabelled, fails to inflate, claims an empty or
+// oversized stage or shows more frames than a header can state yields no
+// movie.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,9 +31,13 @@ public:
     // The uncompressed movie may not claim more bytes than this.
     static constexpr uint32_t max_movie_bytes = 256u << 20;
 
-    // Null when the file is no readable SWF movie.
-    static std::shared_ptr<const zvt_swfmovie> load(const std::string& path);
-    static std::shared_ptr<const zvt_swfmovie> parse(const std::string& bytes);
+    // ShowFrame tags kept: the most frames a header can state.
+    static constexpr size_t max_shown_frames = 0xffff;
+
+    // Null when the file is no readable SWF movie, with the reason in why
+    // when asked for.
+    static std::shared_ptr<const zvt_swfmovie> load(const std::string& path, std::string* why = nullptr);
+    static std::shared_ptr<const zvt_swfmovie> parse(const std::string& bytes, std::string* why = nullptr);
     // Version 0 when the file is no readable SWF movie.
     static info get_movie_info(const std::string& path);
 
@@ -41,10 +48,16 @@ public:
     // ShowFrame tags met before the End tag (or the end of the data).
     int get_shown_frames() const { return static_cast<int>(frame_backgrounds.size()); }
 
+    // The movie's bytes after the file header, as the reader reads them.
+    class body_stream;
+
 private:
     zvt_swfmovie() = default;
-    bool read_body(const std::string& body);
-    bool read_tags(const std::string& body, size_t offset);
+    static std::shared_ptr<const zvt_swfmovie> refuse(std::string* why, const std::string& reason);
+    // False when the body is refused; why then holds the reason, when it is
+    // more than damage.
+    bool read_body(body_stream& body, std::string& why);
+    bool read_tags(body_stream& body, std::string& why);
 
     info header;
     std::vector<uint32_t> frame_backgrounds;

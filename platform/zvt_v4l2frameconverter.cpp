@@ -9,6 +9,7 @@ extern "C" {
 #include <linux/videodev2.h>
 
 #include <climits>
+#include <cstring>
 
 namespace {
 
@@ -63,7 +64,8 @@ bool zvt_v4l2frameconverter::convert_yuyv(const unsigned char* data, std::size_t
     const std::size_t stride = std::size_t(width) * 2;
     if (bytes < stride * std::size_t(height))
         return false;
-    const uint8_t* const planes[4] = {data, nullptr, nullptr, nullptr};
+    const uint8_t* const planes[4] = {padded_copy(data, stride * std::size_t(height)), nullptr, nullptr,
+                                      nullptr};
     const int strides[4] = {int(stride), 0, 0, 0};
     return scale(AV_PIX_FMT_YUYV422, planes, strides, argb);
 }
@@ -75,7 +77,7 @@ bool zvt_v4l2frameconverter::convert_mjpeg(const unsigned char* data, std::size_
                                            unsigned char* argb) {
     if (bytes == 0 || bytes > std::size_t(INT_MAX))
         return false;
-    packet->data = const_cast<uint8_t*>(data);
+    packet->data = padded_copy(data, bytes);
     packet->size = int(bytes);
     const int sent = avcodec_send_packet(decoder.get(), packet.get());
     packet->data = nullptr;
@@ -87,6 +89,17 @@ bool zvt_v4l2frameconverter::convert_mjpeg(const unsigned char* data, std::size_
         converted = scale(frame->format, frame->data, frame->linesize, argb);
     av_frame_unref(frame.get());
     return converted;
+}
+
+// A device's buffer may end right after the frame, at the end of a page,
+// while swscale reads rows in whole vectors (up to 30 bytes past a row that
+// is not a multiple of 32 bytes) and the JPEG decoder reads ahead of its
+// input: both get a copy with zeroed room behind it.
+unsigned char* zvt_v4l2frameconverter::padded_copy(const unsigned char* data, std::size_t bytes) {
+    padded.resize(bytes + AV_INPUT_BUFFER_PADDING_SIZE);
+    std::memcpy(padded.data(), data, bytes);
+    std::memset(padded.data() + bytes, 0, AV_INPUT_BUFFER_PADDING_SIZE);
+    return padded.data();
 }
 
 bool zvt_v4l2frameconverter::scale(int source_format, const uint8_t* const planes[], const int strides[],

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 struct AVCodecContext;
 struct AVFrame;
@@ -35,6 +36,8 @@ private:
     // Scales from the source format, remade when the decoder's format
     // changes between frames.
     bool scale(int source_format, const uint8_t* const planes[], const int strides[], unsigned char* argb);
+    // The frame's bytes followed by zeroed padding; valid until the next call.
+    unsigned char* padded_copy(const unsigned char* data, std::size_t bytes);
 
     struct codec_deleter {
         void operator()(AVCodecContext* c) const;
@@ -58,4 +61,5 @@ private:
     std::unique_ptr<AVFrame, frame_deleter> frame;
     std::unique_ptr<AVPacket, packet_deleter> packet;
     std::unique_ptr<SwsContext, scaler_deleter> scaler;
+    std::vector<unsigned char> padded;
 };

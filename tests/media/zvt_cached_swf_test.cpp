@@ -139,18 +139,25 @@ TEST_F(swf_test, unreadable_files_are_reported_and_refused) {
     zvt_testswf::movie zero_stage;
     zero_stage.height = 0;
     const std::string cut = zvt_testswf::bytes(zvt_testswf::movie{"CWS"});
+    zvt_testswf::movie endless{"CWS"};
+    endless.shown = 0x10000;
     const struct {
         const char* name;
         std::string bytes;
-    } cases[] = {{"garbage.swf", "\x01\x02 this is no movie at all"},
-                 {"cut.swf", cut.substr(0, cut.size() - 3)},
-                 {"flat.swf", zvt_testswf::bytes(zero_stage)}};
+        const char* why;
+    } cases[] = {{"garbage.swf", "\x01\x02 this is no movie at all", "the file is no SWF movie"},
+                 {"cut.swf", cut.substr(0, cut.size() - 3), "the movie is damaged or cut short"},
+                 {"flat.swf", zvt_testswf::bytes(zero_stage),
+                  "the stage is empty or wider or higher than 8192 pixels"},
+                 {"endless.swf", zvt_testswf::bytes(endless), "the movie shows more than 65535 frames"}};
     for (const auto& c : cases) {
         zvt_logcapture log(true);
-        zvt_testenv::write_file(folder + c.name, c.bytes);
-        EXPECT_EQ(cache->open_media(folder + c.name), nullptr) << c.name;
+        const std::string path = folder + c.name;
+        zvt_testenv::write_file(path, c.bytes);
+        EXPECT_EQ(cache->open_media(path), nullptr) << c.name;
         EXPECT_NE(log.text().Find("flash error: can't get info"), wxNOT_FOUND)
             << c.name << ": " << log.text();
+        EXPECT_EQ(last_error(), "not opening " + path + "  / " + c.why);
     }
     EXPECT_TRUE(cache->get_swf_names().empty());
 }

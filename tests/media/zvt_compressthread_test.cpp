@@ -9,6 +9,8 @@
 #include "zvt_registryscope.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -139,6 +141,24 @@ TEST_F(compressthread_test, a_chunk_file_that_cannot_be_made_is_reported_once_wi
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(errors(), 1);
     EXPECT_FALSE(movie.is_compressed());
+}
+
+// A full disk is the disk's fault, not the encoder's: the report names the
+// file and the system's reason, and no half file stays.
+TEST_F(compressthread_test, a_full_disk_is_reported_with_the_file_and_the_reason) {
+    open(movie, "full.mov", 16, 16, 10);
+    const std::string path = chunk_path(movie, 0);
+    ASSERT_TRUE(wxFileName::Mkdir(wxFileName(wxString(path)).GetPath(), 0777, wxPATH_MKDIR_FULL));
+    ASSERT_EQ(::symlink("/dev/full", path.c_str()), 0);
+    start_editor();
+    thread().add_task(&movie, 0);
+    EXPECT_TRUE(zvt_testenv::wait_until([&] { return errors() == 1; }, 5000));
+    EXPECT_EQ(last_error(), "Compression of full frames 0-49 failed.\n"
+                            "Cannot write the frame cache file " +
+                                wxString(path) + ": No space left on device");
+    EXPECT_FALSE(movie.is_compressed());
+    struct stat status;
+    EXPECT_NE(::lstat(path.c_str(), &status), 0) << "the file that could not be written goes";
 }
 
 // Whoever removes a task may delete the media right after: the thread has

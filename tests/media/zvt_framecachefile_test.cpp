@@ -161,6 +161,36 @@ TEST_F(framecachefile_test, a_compressed_movie_is_written_byte_for_byte_and_repo
     EXPECT_EQ(dxt1_frames(), 50);
 }
 
+// The reader takes a file missing its last record, so the compression
+// thread counts the frames before it calls a chunk done.
+TEST_F(framecachefile_test, a_chunk_file_cut_short_is_written_again_whole) {
+    start_editor();
+    zvt_compressthread& thread = cache->get_compressthread();
+    auto written = [&] {
+        return thread.copy_tasks().empty() && zvt_framecachefile::holds_whole_chunk(movie, 0);
+    };
+    thread.add_task(&movie, 0);
+    ASSERT_TRUE(zvt_testenv::wait_until(written, 10000));
+    const std::string whole = zvt_testenv::read_file(chunk_path(0));
+    // Stopped after 49 frames: the last link and its data never came.
+    size_t end = 333;
+    for (int i = 0; i < 49; ++i)
+        end = size_t(int_at(whole, end));
+    zvt_testenv::write_file(chunk_path(0), whole.substr(0, end));
+    zvt_framecache::drop_all();
+    zvt_loadrecords::clear();
+    EXPECT_FALSE(zvt_framecachefile::holds_whole_chunk(movie, 0));
+
+    thread.add_task(&movie, 0);
+    ASSERT_TRUE(zvt_testenv::wait_until(written, 10000));
+    const std::string again = zvt_testenv::read_file(chunk_path(0));
+    ASSERT_EQ(again.size(), whole.size());
+    // All but the time of writing.
+    EXPECT_EQ(again.substr(0, 40), whole.substr(0, 40));
+    EXPECT_EQ(again.substr(44), whole.substr(44));
+    EXPECT_EQ(errors(), 0) << last_error();
+}
+
 TEST_F(framecachefile_test, the_reader_loads_rejects_and_deletes_as_its_table_says) {
     const std::string full = zvt_chunk_bytes(0, 50, 50);
     const size_t record = 16;
@@ -191,6 +221,9 @@ TEST_F(framecachefile_test, the_reader_loads_rejects_and_deletes_as_its_table_sa
         {"version 2", with_int(32, 2), true, 50, true},
         {"a link pointing backwards", with_int(333 + 10 * record, 333), false, 0, true},
         {"a link to itself", with_int(333 + 10 * record, int32_t(333 + 10 * record)), false, 0, true},
+        {"cut after the 20th link, which points at itself",
+         with_int(333 + 19 * record, int32_t(333 + 19 * record)).substr(0, 333 + 19 * record + 4), false, 0,
+         true},
         {"the last link past the end", with_int(333 + 49 * record, 1 << 30), true, 49, true},
         {"a first record past the end", with_int(48, 1 << 30), false, 0, true},
         {"a header promising 200 frames", with_int(44, 200), true, 50, true},

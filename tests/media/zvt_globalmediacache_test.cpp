@@ -5,7 +5,13 @@
 #include "zvt_mediatest.h"
 #include "zvt_scriptedanswerer.h"
 
+#include "zvt_pipeunblocker.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -53,6 +59,26 @@ TEST_F(cache_test, an_unknown_file_is_refused_by_name) {
     std::thread elsewhere([&] { EXPECT_EQ(cache->open_media(path), nullptr); });
     elsewhere.join();
     EXPECT_EQ(errors(), 1) << "other threads report nothing";
+}
+
+TEST_F(cache_test, pipes_and_devices_are_refused_without_being_opened) {
+    std::vector<std::string> paths;
+    for (const char* name : {"pipe.avi", "pipe.jpg", "pipe.swf", "pipe.zvttext", "pipe"}) {
+        paths.push_back(folder + name);
+        ASSERT_EQ(::mkfifo(paths.back().c_str(), 0600), 0) << name;
+    }
+    paths.push_back(folder + "zero.mov");
+    ASSERT_EQ(::symlink("/dev/zero", paths.back().c_str()), 0);
+    for (const std::string& path : paths) {
+        const int before = errors();
+        {
+            zvt_pipeunblocker unblocker(path);
+            EXPECT_EQ(cache->open_media(path), nullptr) << path;
+            EXPECT_FALSE(unblocker.was_needed()) << "the open waited on " << path;
+        }
+        EXPECT_EQ(errors(), before + 1) << path;
+        EXPECT_EQ(last_error(), "Cannot open this media type: " + path);
+    }
 }
 
 TEST_F(cache_test, movies_ffmpeg_refuses_go_to_the_cached_movie) {

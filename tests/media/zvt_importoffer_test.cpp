@@ -3,6 +3,7 @@
 #include "media/zvt_compressthread.h"
 #include "media/zvt_framecachefile.h"
 #include "media/zvt_importoffer.h"
+#include "zvt_chunkfile.h"
 #include "zvt_flatmovie.h"
 #include "zvt_mediatest.h"
 #include "zvt_scriptedanswerer.h"
@@ -36,6 +37,13 @@ protected:
 
     std::string chunk_path(int start) {
         return std::string(zvt_framecachefile::chunk_file(movie, start).GetFullPath().utf8_str());
+    }
+    // A chunk file as the writer leaves it, with records of the first count
+    // frames; complete when count is all the chunk holds.
+    void write_chunk(int start, int count = -1) {
+        const int frames = zvt_framecachefile::frames_in_chunk(movie.get_frame_count(), start);
+        zvt_testenv::write_file(chunk_path(start),
+                                zvt_chunk_bytes(start, frames, count < 0 ? frames : count));
     }
     std::set<long> queued() { return cache->get_compressthread().copy_tasks()[&movie].chunks; }
     static wxString estimate(wxDialog& dialog) {
@@ -90,8 +98,8 @@ TEST_F(importoffer_test, declining_queues_and_stores_nothing) {
 }
 
 TEST_F(importoffer_test, only_missing_chunks_are_offered) {
-    zvt_testenv::write_file(chunk_path(0), "chunk");
-    zvt_testenv::write_file(chunk_path(100), "chunk");
+    write_chunk(0);
+    write_chunk(100);
     wxString offered;
     answers.dialog_answers.push_back([&](wxDialog& dialog) {
         offered = estimate(dialog);
@@ -101,6 +109,31 @@ TEST_F(importoffer_test, only_missing_chunks_are_offered) {
     // 50 frames of 1920 x 1080 at 5242880 pixels a second: 19775 ms.
     EXPECT_EQ(offered, "show.mov / 00:00:19");
     EXPECT_EQ(queued(), (std::set<long>{50}));
+}
+
+// An import stopped inside a chunk leaves its file short; the reader takes
+// it, so only counting its frames finds it.
+TEST_F(importoffer_test, chunks_cut_short_are_offered_again) {
+    store->set_int("/compression/", "maxtime", 1000);
+    const struct {
+        const char* what;
+        int records;
+        bool offered;
+    } cases[] = {
+        {"8 of 50 frames", 8, true},
+        {"49 of 50 frames", 49, true},
+        {"only the header", 0, true},
+        {"all 50 frames", 50, false},
+    };
+    for (const auto& c : cases) {
+        write_chunk(0, c.records);
+        write_chunk(50);
+        write_chunk(100);
+        EXPECT_TRUE(zvt_importoffer::offer_import(&movie)) << c.what;
+        EXPECT_EQ(queued(), c.offered ? std::set<long>{0} : std::set<long>{}) << c.what;
+        EXPECT_EQ(movie.is_compressed(), !c.offered) << c.what;
+        cache->get_compressthread().remove_task(&movie);
+    }
 }
 
 TEST_F(importoffer_test, short_imports_and_first_runs_start_without_asking) {
@@ -123,7 +156,7 @@ TEST_F(importoffer_test, short_imports_and_first_runs_start_without_asking) {
 
 TEST_F(importoffer_test, a_movie_whose_chunks_all_exist_is_compressed_without_a_dialog) {
     for (int start : {0, 50, 100})
-        zvt_testenv::write_file(chunk_path(start), "chunk");
+        write_chunk(start);
     EXPECT_TRUE(zvt_importoffer::offer_import(&movie));
     EXPECT_TRUE(movie.is_compressed());
     EXPECT_TRUE(answers.dialogs.empty());
@@ -135,7 +168,7 @@ TEST_F(importoffer_test, a_replaced_source_file_invalidates_its_chunks) {
     const std::string record =
         std::string(movie.get_cache_folder().GetPath().utf8_str()) + "/" + zvt_cachesource::file_name;
     for (int start : {0, 50, 100})
-        zvt_testenv::write_file(chunk_path(start), "chunk");
+        write_chunk(start);
     EXPECT_FALSE(zvt_testenv::file_exists(record));
     EXPECT_TRUE(zvt_importoffer::offer_import(&movie));
     EXPECT_TRUE(movie.is_compressed()) << "a folder without a record adopts the movie";
@@ -161,7 +194,7 @@ TEST_F(importoffer_test, a_replaced_source_file_invalidates_its_chunks) {
 
     // Another time only.
     for (int start : {0, 50, 100})
-        zvt_testenv::write_file(chunk_path(start), "chunk");
+        write_chunk(start);
     const wxDateTime earlier = wxDateTime::Now() - wxTimeSpan::Hours(3);
     wxFileName(folder + "show.mov").SetTimes(nullptr, &earlier, nullptr);
     zvt_flatmovie touched;

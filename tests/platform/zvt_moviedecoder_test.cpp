@@ -215,6 +215,30 @@ TEST(moviedecoder_test, odd_sizes_give_bgra_but_no_planes) {
     EXPECT_EQ(last[3], 255);
 }
 
+TEST(moviedecoder_test, pictures_that_change_size_come_at_the_size_of_the_open) {
+    decoder movie(movies::grown());
+    ASSERT_EQ(movie.open(), decoder::ok);
+    ASSERT_EQ(movie.get_width(), 64);
+    ASSERT_EQ(movie.get_height(), 48);
+    int pictures = 0;
+    while (movie.next_video_frame() == decoder::ok) {
+        ASSERT_EQ(movie.get_width(), 64) << "picture " << pictures;
+        ASSERT_EQ(movie.get_height(), 48) << "picture " << pictures;
+        const unsigned char* bgra = movie.get_bgra();
+        ASSERT_NE(bgra, nullptr) << "picture " << pictures;
+        const unsigned char* planes = movie.get_yvu();
+        ASSERT_NE(planes, nullptr) << "picture " << pictures;
+        ASSERT_EQ(movie.get_yvu_bytes(), 64 * 48 * 3 / 2);
+        // The last pixel: the whole picture is there at the opened size.
+        const unsigned char* last = bgra + (64 * 48 - 1) * 4;
+        const bool blue = pictures >= 10;
+        EXPECT_NEAR(last[0], blue ? 255 : 0, 24) << "picture " << pictures;
+        EXPECT_NEAR(last[2], blue ? 0 : 255, 24) << "picture " << pictures;
+        ++pictures;
+    }
+    EXPECT_EQ(pictures, 20);
+}
+
 TEST(moviedecoder_test, a_cut_movie_plays_to_its_cut_then_ends) {
     decoder movie(movies::cut());
     ASSERT_EQ(movie.open(), decoder::ok);

@@ -84,6 +84,22 @@ TEST(moviereader_test, bytes_are_alpha_red_green_blue_with_the_bottom_row_first)
     }
 }
 
+TEST(moviereader_test, frames_after_a_change_of_picture_size_fill_the_frame_of_the_open) {
+    read_movie movie(movies::grown());
+    ASSERT_EQ(movie.open(), decoder::ok);
+    ASSERT_EQ(movie.movie.get_frame_bytes(), 64 * 48 * 4);
+    for (int n : {0, 9, 10, 19, 3, 15}) {
+        ASSERT_EQ(movie.movie.read_frame(n, movie.argb.data()), decoder::ok) << "frame " << n;
+        ASSERT_EQ(movie.movie.get_frame_bytes(), 64 * 48 * 4);
+        // A, R, G, B of the top row's last pixel, the last bytes of the frame.
+        const unsigned char* last = movie.argb.data() + movie.argb.size() - 4;
+        const bool blue = n >= 10;
+        EXPECT_EQ(last[0], 255) << "frame " << n;
+        EXPECT_NEAR(last[1], blue ? 0 : 255, 24) << "frame " << n;
+        EXPECT_NEAR(last[3], blue ? 255 : 0, 24) << "frame " << n;
+    }
+}
+
 TEST(moviereader_test, every_frame_of_a_variable_rate_movie_holds_the_picture_shown_at_its_time) {
     read_movie movie(movies::variable_rate());
     ASSERT_EQ(movie.open(), decoder::ok);

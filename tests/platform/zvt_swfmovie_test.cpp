@@ -6,6 +6,7 @@
 #include "zvt_testswf.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <string>
 
@@ -51,7 +52,40 @@ TEST_P(zvt_swfheader, refuses_every_truncation_of_the_file) {
     EXPECT_TRUE(zvt_swfmovie::parse(whole));
 }
 
+TEST_P(zvt_swfheader, keeps_no_more_frames_than_a_header_can_state) {
+    zvt_testswf::movie most = described(GetParam());
+    most.frames = 0xffff;
+    most.shown = 0xffff;
+    const auto kept = zvt_swfmovie::parse(zvt_testswf::bytes(most));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->get_shown_frames(), 0xffff);
+
+    zvt_testswf::movie more = most;
+    more.shown = 0x10000;
+    std::string why;
+    EXPECT_FALSE(zvt_swfmovie::parse(zvt_testswf::bytes(more), &why));
+    EXPECT_EQ(why, "the movie shows more than 65535 frames");
+}
+
 INSTANTIATE_TEST_SUITE_P(packings, zvt_swfheader, testing::Values("FWS", "CWS", "ZWS"));
+
+// 67 million ShowFrame tags, 128 MiB unpacked, from a file of about a
+// megabyte: refused once the frames pass what a header can state, after
+// unpacking that far only.
+TEST(zvt_swfmovie, a_small_file_unpacking_to_a_huge_movie_is_refused_without_unpacking_it) {
+    const std::string packed = zvt_testswf::packed_show_frames(zvt_swfmovie::max_movie_bytes / 2);
+    ASSERT_LT(packed.size(), 8u << 20);
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    std::string why;
+    EXPECT_FALSE(zvt_swfmovie::parse(packed, &why));
+    EXPECT_EQ(why, "the movie shows more than 65535 frames");
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    // Kilobytes: the peak grows by less than half of the claimed movie.
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024)
+        << "the peak grew by " << after.ru_maxrss - before.ru_maxrss << " kB";
+}
 
 TEST(zvt_swfmovie, refuses_bad_files) {
     const std::string plain = zvt_testswf::bytes(described("FWS"));
@@ -81,8 +115,11 @@ TEST(zvt_swfmovie, refuses_bad_files) {
         {"oversized stage", zvt_testswf::bytes(too_high)},
         {"claims more bytes than allowed", huge_claim},
     };
-    for (const auto& c : cases)
-        EXPECT_FALSE(zvt_swfmovie::parse(c.bytes)) << c.what;
+    for (const auto& c : cases) {
+        std::string why;
+        EXPECT_FALSE(zvt_swfmovie::parse(c.bytes, &why)) << c.what;
+        EXPECT_FALSE(why.empty()) << c.what;
+    }
     EXPECT_EQ(zvt_swfmovie::get_movie_info(folder() + "missing.swf").version, 0);
 }
 

@@ -106,6 +106,23 @@ std::string cut() {
     return path;
 }
 
+std::string grown() {
+    static std::string path;
+    if (path.empty()) {
+        const std::string folder = zvt_testenv::make_temp_dir("grownmovie") + "/";
+        const std::string piece = "ffmpeg -nostdin -y -loglevel error -f lavfi -i color=";
+        const std::string command =
+            piece + "red:size=64x48:rate=25:duration=0.4 -c:v mpeg4 -f m4v '" + folder + "small.m4v' && " +
+            piece + "blue:size=160x120:rate=25:duration=0.4 -c:v mpeg4 -f m4v '" + folder + "large.m4v' && " +
+            "cat '" + folder + "small.m4v' '" + folder + "large.m4v' >'" + folder + "joined.m4v' && " +
+            "ffmpeg -nostdin -y -loglevel error -r 25 -i '" + folder + "joined.m4v' -c copy '" + folder +
+            "grown.avi'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        path = folder + "grown.avi";
+    }
+    return path;
+}
+
 std::string garbage() {
     static std::string path;
     if (path.empty()) {

@@ -33,6 +33,9 @@ std::string counted_in(const std::string& extension);
 std::string variable_rate();
 // 320 x 240, 25 fps, 1 s: the top half red, the bottom half blue (QuickTime file).
 std::string top_red_bottom_blue();
+// MPEG-4 part 2 in AVI, 25 fps: 10 red pictures of 64 x 48, then 10 blue
+// ones of 160 x 120 (two streams joined, as a file may come from outside).
+std::string grown();
 // Bytes no demuxer takes for a movie.
 std::string garbage();
 

@@ -5,6 +5,7 @@
 #include <lzma.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace zvt_testswf {
@@ -106,6 +107,46 @@ std::string bytes(const movie& m) {
         return out + packed;
     }
     return out + plain;
+}
+
+std::string packed_show_frames(uint32_t total) {
+    movie stage;
+    stage.shown = 0;
+    const std::string head = body(stage);
+    // The End tag goes after the frames.
+    const std::string before = head.substr(0, head.size() - 2);
+    const uint32_t frames = (total - 8 - static_cast<uint32_t>(before.size()) - 2) / 2;
+    std::string out = "CWS";
+    out += static_cast<char>(stage.version);
+    put_le(out, 8 + static_cast<uint32_t>(before.size()) + 2 * frames + 2, 4);
+
+    // Packed a piece at a time: the test never holds the unpacked movie.
+    z_stream stream{};
+    if (deflateInit(&stream, Z_BEST_SPEED) != Z_OK)
+        throw std::runtime_error("deflate");
+    std::string packed(1 << 16, '\0');
+    auto feed = [&](const std::string& data, int flush) {
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+        stream.avail_in = static_cast<uInt>(data.size());
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(&packed[0]);
+            stream.avail_out = static_cast<uInt>(packed.size());
+            deflate(&stream, flush);
+            out.append(packed, 0, packed.size() - stream.avail_out);
+        } while (stream.avail_out == 0);
+    };
+    feed(before, Z_NO_FLUSH);
+    std::string show_frames;
+    put_tag(show_frames, 1, "");
+    const uint32_t per_piece = 1 << 19;
+    const std::string piece = zvt_testenv::repeated(show_frames, per_piece);
+    for (uint32_t done = 0; done < frames; done += per_piece)
+        feed(piece.substr(0, 2 * std::min(per_piece, frames - done)), Z_NO_FLUSH);
+    std::string end;
+    put_tag(end, 0, "");
+    feed(end, Z_FINISH);
+    deflateEnd(&stream);
+    return out;
 }
 
 std::string write(const std::string& path, const movie& description) {

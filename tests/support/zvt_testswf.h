@@ -22,6 +22,9 @@ struct movie {
     int shown = -1;
 };
 
+// A zlib-packed movie of about total bytes unpacked: a stage, then nothing
+// but ShowFrame tags up to the End tag.
+std::string packed_show_frames(uint32_t total);
 // The file's bytes.
 std::string bytes(const movie& description);
 // The bytes written to path; path returned.
