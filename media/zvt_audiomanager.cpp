@@ -17,6 +17,21 @@ const char* const settings_path = "/audiomanager/out/";
 const double standard_rates[] = {8000,  9600,  11025, 12000, 16000, 22050,
                                  24000, 32000, 44100, 48000, 88200, 96000};
 
+// Movie sound reaches the emitters mixed down to two channels, and the tempo
+// analysis reads the first input channel only. Every opened channel is mixed
+// and handed to the device each buffer, and a device may report far more than
+// it plays: ALSA's plug devices (the default one among them) offer 128.
+const int default_output_channels = 2;
+const int input_channels = 1;
+
+// "channels" lets a multichannel setup route clips further; the device's own
+// maximum still bounds it.
+int output_channels(const PaDeviceInfo& device) {
+    Singleton<zvt_config>::scoped store;
+    const int wanted = store->get_int(settings_path, "channels", default_output_channels);
+    return std::clamp(wanted, 1, device.maxOutputChannels);
+}
+
 PaStreamParameters stream_parameters(PaDeviceIndex device, int channels, double latency) {
     PaStreamParameters parameters;
     std::memset(&parameters, 0, sizeof parameters);
@@ -148,8 +163,7 @@ int zvt_audiomanager::open_device(bool input, int n, double samplerate, double l
         return paBadStreamPtr;
 
     const zvt_audiodeviceinfo& device = list[static_cast<size_t>(n)];
-    const PaStreamParameters output =
-        stream_parameters(device.index, device.info->maxOutputChannels, latency);
+    const PaStreamParameters output = stream_parameters(device.index, output_channels(*device.info), latency);
     PaStreamParameters input_side;
     int error = paNoError;
     if (choose_input(*device.info, input_side))
@@ -161,7 +175,7 @@ int zvt_audiomanager::open_device(bool input, int n, double samplerate, double l
 
     output_position = n;
     clock.attach(stream_ms());
-    create_channel_buffers(device.info->maxOutputChannels);
+    create_channel_buffers(output.channelCount);
     published.latency = get_latency(false);
     published.samplerate = get_samplerate();
     return paNoError;
@@ -170,15 +184,14 @@ int zvt_audiomanager::open_device(bool input, int n, double samplerate, double l
 bool zvt_audiomanager::choose_input(const PaDeviceInfo& output, PaStreamParameters& parameters) const {
     for (const zvt_audiodeviceinfo& device : input_devices)
         if (device.info == &output) {
-            parameters =
-                stream_parameters(device.index, output.maxInputChannels, output.defaultHighInputLatency);
+            parameters = stream_parameters(device.index, input_channels, output.defaultHighInputLatency);
             return true;
         }
     const PaDeviceIndex fallback = Pa_GetDefaultInputDevice();
     for (const zvt_audiodeviceinfo& device : input_devices)
         if (device.index == fallback) {
-            parameters = stream_parameters(device.index, device.info->maxInputChannels,
-                                           device.info->defaultHighInputLatency);
+            parameters =
+                stream_parameters(device.index, input_channels, device.info->defaultHighInputLatency);
             return true;
         }
     return false;

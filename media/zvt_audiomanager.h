@@ -66,9 +66,10 @@ public:
     // Opens and starts a stream on position n of the output list (-1: the
     // system's default output), returning 0 or PortAudio's error code:
     // -9996 for a position outside the list, -9988 (and no stream) for
-    // input true. The input side is the device's own inputs, else the default
-    // input device, else none; a refused input side is dropped and the
-    // stream opened output-only.
+    // input true. The stream has "/audiomanager/out/" "channels" outputs
+    // (2; at most the device's) and one input, the first input channel of
+    // the device itself, else of the default input device, else none; a
+    // refused input side is dropped and the stream opened output-only.
     int open_device(bool input, int n, double samplerate, double latency);
     // The default output at 44100 Hz with 0.1 s suggested latency.
     int open_default_device();

@@ -9,11 +9,14 @@
 #include "core/zvt_singleton.h"
 
 #include "zvt_audiohome.h"
+#include "zvt_testenv.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace {
@@ -76,7 +79,8 @@ TEST(audiomanager_null_device, first_start_opens_the_default_output_and_saves_wh
     audio manager;
     const PaDeviceInfo* device = Pa_GetDeviceInfo(Pa_GetDefaultOutputDevice());
     ASSERT_NE(device, nullptr);
-    EXPECT_EQ(manager->get_channel_count(), device->maxOutputChannels);
+    EXPECT_EQ(device->maxOutputChannels, 128) << "the null device offers far more than is mixed";
+    EXPECT_EQ(manager->get_channel_count(), 2);
     EXPECT_EQ(manager->get_samplerate(), 44100.0);
     EXPECT_EQ(manager->get_device_index(false), default_output_position());
     EXPECT_EQ(manager->get_device_index(true), -1);
@@ -86,6 +90,7 @@ TEST(audiomanager_null_device, first_start_opens_the_default_output_and_saves_wh
     EXPECT_EQ(stored("latency"), zvt_numbertext::from_double(manager->get_latency(false)))
         << "the latency the stream reports, not the 0.1 s asked for";
     EXPECT_EQ(stored("device"), std::to_string(default_output_position()));
+    EXPECT_EQ(stored("channels"), "2");
     EXPECT_EQ(zvt_audiomanager::published_format().samplerate.load(), 44100.0);
     EXPECT_EQ(zvt_audiomanager::published_format().latency.load(), manager->get_latency(false));
 }
@@ -124,6 +129,56 @@ TEST(audiomanager_null_device, input_devices_are_never_opened) {
     EXPECT_EQ(manager->get_samplerate(), 0.0);
     EXPECT_EQ(manager->open_device(true, 5, 44100, 0.1), paInvalidDevice);
     EXPECT_EQ(manager->open_default_device(), paNoError);
+}
+
+// The default device records what the stream plays and hears into WAV
+// files (ALSA's file plugin over the null device), whose headers hold the
+// channels the stream opened on each side.
+std::string recording_device(const std::string& folder) {
+    auto side = [&folder](const char* file) {
+        return "{ type file slave.pcm \"null\" format \"wav\" file \"" + folder + "/" + file + "\" }";
+    };
+    return "pcm.!default { type asym playback.pcm " + side("out.wav") + " capture.pcm " + side("in.wav") +
+           " }\n";
+}
+
+// The channel count in a WAV file's header; 0 until the header is written.
+int wav_channels(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    unsigned char header[24] = {};
+    if (!file.read(reinterpret_cast<char*>(header), sizeof header))
+        return 0;
+    return header[22] | header[23] << 8;
+}
+
+TEST(audiomanager_null_device, the_stream_opens_the_channels_mixed_and_the_one_input_analysed) {
+    struct channels_case {
+        const char* settings;
+        int outputs;
+    };
+    const channels_case cases[] = {
+        {"", 2},
+        {"<audiomanager><out channels=\"6\"/></audiomanager>", 6},
+        {"<audiomanager><out channels=\"0\"/></audiomanager>", 1},
+    };
+    for (const channels_case& c : cases) {
+        const std::string folder = zvt_testenv::make_temp_dir("audiofiles");
+        const std::string played = folder + "/out.wav";
+        const std::string heard = folder + "/in.wav";
+        zvt_audiohome home(recording_device(folder), c.settings);
+        {
+            audio manager;
+            EXPECT_EQ(manager->get_channel_count(), c.outputs) << c.settings;
+            // The null device runs far faster than real time: the files grow
+            // by many megabytes a second, so the stream ends once both have
+            // their headers.
+            EXPECT_TRUE(
+                zvt_testenv::wait_until([&] { return wav_channels(played) > 0 && wav_channels(heard) > 0; }));
+        }
+        EXPECT_EQ(wav_channels(played), c.outputs) << c.settings;
+        EXPECT_EQ(wav_channels(heard), 1) << c.settings;
+        std::filesystem::remove_all(folder);
+    }
 }
 
 TEST(audiomanager_null_device, lists_captions_and_rates_while_a_stream_is_open) {
@@ -168,7 +223,7 @@ TEST(audiomanager_null_device, the_input_side_is_the_devices_own_else_the_defaul
         counting_listener listener;
         manager->set_input_listener(&listener);
         ASSERT_EQ(manager->open_device(false, c.position, 44100, 0.1), paNoError) << c.position;
-        EXPECT_EQ(manager->get_channel_count(), 128);
+        EXPECT_EQ(manager->get_channel_count(), 2);
         EXPECT_EQ(listener.called_within(2000), c.hears_input) << c.asoundrc << " position " << c.position;
         if (c.hears_input) {
             EXPECT_EQ(listener.last_count.load(), zvt_audiomanager::frames_per_buffer);

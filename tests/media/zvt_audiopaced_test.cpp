@@ -5,6 +5,7 @@
 #include "media/zvt_audioinputlistener.h"
 #include "media/zvt_audiomanager.h"
 
+#include "core/zvt_config.h"
 #include "core/zvt_singleton.h"
 
 #include "zvt_audiohome.h"
@@ -16,7 +17,9 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -43,6 +46,36 @@ protected:
 };
 
 zvt_jackserver* audio_paced::jack = nullptr;
+
+// The ports of the kind given ("in_", "out_") that PortAudio's JACK client
+// has registered on the server.
+int registered_ports(const std::string& server, const std::string& kind) {
+    const std::string command = "jack_lsp -s " + server;
+    FILE* list = popen(command.c_str(), "r");
+    if (!list)
+        return -1;
+    int count = 0;
+    char line[256];
+    while (std::fgets(line, sizeof line, list))
+        count += std::string(line).rfind("PortAudio:" + kind, 0) == 0;
+    pclose(list);
+    return count;
+}
+
+TEST_F(audio_paced, the_stream_registers_the_outputs_mixed_and_the_one_input_analysed) {
+    struct channels_case {
+        int asked;
+        int opened;
+    };
+    // JACK's "system" has two outputs: more cannot be opened.
+    for (const channels_case c : {channels_case{2, 2}, channels_case{8, 2}, channels_case{1, 1}}) {
+        Singleton<zvt_config>::scoped()->set_int("/audiomanager/out/", "channels", c.asked);
+        audio manager;
+        EXPECT_EQ(manager->get_channel_count(), c.opened) << c.asked << " asked";
+        EXPECT_EQ(registered_ports(jack->name(), "out_"), c.opened) << c.asked << " asked";
+        EXPECT_EQ(registered_ports(jack->name(), "in_"), 1) << "the analysis reads the first input only";
+    }
+}
 
 // Samples the clock for a while, checking every step against the wall clock.
 class clock_watch {
