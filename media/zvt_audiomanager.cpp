@@ -32,6 +32,10 @@ int output_channels(const PaDeviceInfo& device) {
     return std::clamp(wanted, 1, device.maxOutputChannels);
 }
 
+bool has_device_settings(const TiXmlElement& out) {
+    return out.Attribute("samplerate") || out.Attribute("latency") || out.Attribute("device");
+}
+
 PaStreamParameters stream_parameters(PaDeviceIndex device, int channels, double latency) {
     PaStreamParameters parameters;
     std::memset(&parameters, 0, sizeof parameters);
@@ -60,7 +64,7 @@ zvt_audiomanager::zvt_audiomanager() {
 }
 
 zvt_audiomanager::~zvt_audiomanager() {
-    if (stream)
+    if (stream && !stream_is_fallback)
         save_settings();
     close_audio();
     if (portaudio_started)
@@ -135,6 +139,7 @@ void zvt_audiomanager::close_audio() {
         Pa_CloseStream(stream);
         stream = nullptr;
     }
+    stream_is_fallback = false;
     output_position = -1;
     stream_samplerate = 0.0;
     stream_input_latency = 0.0;
@@ -233,14 +238,23 @@ void zvt_audiomanager::open_from_settings() {
     int samplerate;
     double latency;
     int device;
+    bool first_start;
     {
         Singleton<zvt_config>::scoped store;
+        // Asked before the readers below write their defaults back.
+        first_start = !has_device_settings(store->get_element(settings_path));
         samplerate = store->get_int(settings_path, "samplerate", 0);
         latency = store->get_double(settings_path, "latency", 0.0);
         device = store->get_int(settings_path, "device", -1);
     }
-    if (open_device(false, device, samplerate, latency) != paNoError && open_default_device() == paNoError)
+    if (open_device(false, device, samplerate, latency) == paNoError || open_default_device() != paNoError)
+        return;
+    // The defaults never open (no rate), so a first start keeps what the
+    // default device gave and the next start opens that.
+    if (first_start)
         save_settings();
+    else
+        stream_is_fallback = true;
 }
 
 void zvt_audiomanager::save_settings() {

@@ -107,18 +107,50 @@ TEST(audiomanager_null_device, saved_settings_open_as_saved_and_are_saved_again_
     EXPECT_EQ(stored("samplerate"), "48000") << "destruction saves the open stream's settings";
 }
 
-TEST(audiomanager_null_device, a_device_outside_the_list_falls_back_to_the_default_output) {
-    for (int device : {1, 2, 50, -2}) {
-        zvt_audiohome home(null_device_asoundrc, settings(48000, 0.05, device));
+TEST(audiomanager_null_device, stored_settings_that_do_not_open_are_kept_while_the_default_output_plays) {
+    struct stored_case {
+        const char* asoundrc;
+        int samplerate;
+        int device;
+        int fallback_position;
+    };
+    const stored_case cases[] = {
+        // No rate: PortAudio refuses 0, whatever the device.
+        {null_device_asoundrc, 0, 1, 0},
+        {with_output_only_device, 0, 0, 1},
+        // Positions the output list does not have.
+        {null_device_asoundrc, 48000, 1, 0},
+        {null_device_asoundrc, 48000, 50, 0},
+        {null_device_asoundrc, 48000, -2, 0},
+    };
+    for (const stored_case& c : cases) {
+        zvt_audiohome home(c.asoundrc, settings(c.samplerate, 0.05, c.device));
+        {
+            audio manager;
+            EXPECT_EQ(manager->get_samplerate(), 44100.0) << "device " << c.device;
+            EXPECT_EQ(manager->get_device_index(false), c.fallback_position);
+            EXPECT_EQ(manager->get_channel_count(), 2);
+        }
+        const TiXmlElement out = home.stored_out_settings();
+        const std::string label =
+            "device " + std::to_string(c.device) + " at " + std::to_string(c.samplerate);
+        EXPECT_STREQ(out.Attribute("device"), std::to_string(c.device).c_str()) << label;
+        EXPECT_STREQ(out.Attribute("samplerate"), std::to_string(c.samplerate).c_str()) << label;
+        EXPECT_STREQ(out.Attribute("latency"), "0.05") << label;
+    }
+}
+TEST(audiomanager_null_device, a_device_opened_after_the_fallback_is_saved_at_the_end) {
+    zvt_audiohome home(null_device_asoundrc, settings(0, 0.05, 1));
+    {
         audio manager;
-        EXPECT_EQ(manager->get_samplerate(), 44100.0) << "device " << device;
-        EXPECT_EQ(manager->get_device_index(false), 0);
-        EXPECT_EQ(stored("device"), "0");
-        EXPECT_EQ(stored("samplerate"), "44100");
-        EXPECT_EQ(manager->open_device(false, device, 44100, 0.1), paInvalidDevice);
+        EXPECT_EQ(manager->open_device(false, 1, 44100, 0.1), paInvalidDevice);
         EXPECT_EQ(manager->get_channel_count(), 0) << "a failed open leaves it closed";
         EXPECT_EQ(manager->get_device_index(false), -1);
+        ASSERT_EQ(manager->open_device(false, 0, 48000, 0.1), paNoError);
     }
+    const TiXmlElement out = home.stored_out_settings();
+    EXPECT_STREQ(out.Attribute("device"), "0");
+    EXPECT_STREQ(out.Attribute("samplerate"), "48000");
 }
 
 TEST(audiomanager_null_device, input_devices_are_never_opened) {
