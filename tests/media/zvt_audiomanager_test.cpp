@@ -284,13 +284,24 @@ void expect_silent_and_counting(zvt_audiomanager& manager) {
     EXPECT_TRUE(manager.list_devices(true).empty());
     EXPECT_EQ(manager.open_device(false, -1, 44100, 0.1), paInvalidDevice);
     EXPECT_EQ(manager.open_device(false, 0, 44100, 0.1), paInvalidDevice);
-    const auto wall = std::chrono::steady_clock::now();
-    const double before = manager.get_time_ms();
+    // Without a stream the clock is a stopwatch: each reading is bracketed by
+    // two of the steady clock, so a thread preempted between them widens
+    // the bounds instead of failing the check.
+    using steady = std::chrono::steady_clock;
+    auto ms_between = [](steady::time_point from, steady::time_point to) {
+        return std::chrono::duration<double, std::milli>(to - from).count();
+    };
+    const steady::time_point first_before = steady::now();
+    const double first = manager.get_time_ms();
+    const steady::time_point first_after = steady::now();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    const double elapsed = manager.get_time_ms() - before;
-    const double wall_ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall).count();
-    EXPECT_NEAR(elapsed, wall_ms, 5.0) << "the clock counts on with the wall clock";
+    const steady::time_point second_before = steady::now();
+    const double elapsed = manager.get_time_ms() - first;
+    const steady::time_point second_after = steady::now();
+    EXPECT_GE(elapsed, ms_between(first_after, second_before) - 1.0)
+        << "the clock counts on with the stopwatch";
+    EXPECT_LE(elapsed, ms_between(first_before, second_after) + 1.0)
+        << "the clock counts on with the stopwatch";
 }
 
 TEST(audiomanager_without_device, runs_silent_with_the_clock_moving) {
