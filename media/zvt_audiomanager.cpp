@@ -32,6 +32,15 @@ int output_channels(const PaDeviceInfo& device) {
     return std::clamp(wanted, 1, device.maxOutputChannels);
 }
 
+// PortAudio's JACK host reckons a stream's time in JACK's 32-bit frame count
+// from the start, which runs over: after 27 hours at 44.1 kHz, and at once
+// when JACK's estimate of the current frame steps back below the start, as it
+// can on a busy machine (the time read then is 2^32 frames, 27 hours, on).
+double stream_time_wrap_ms(const PaDeviceInfo& device, double samplerate) {
+    const PaHostApiInfo* host = Pa_GetHostApiInfo(device.hostApi);
+    return host && host->type == paJACK && samplerate > 0.0 ? 4294967296.0 / samplerate * 1000.0 : 0.0;
+}
+
 bool has_device_settings(const TiXmlElement& out) {
     return out.Attribute("samplerate") || out.Attribute("latency") || out.Attribute("device");
 }
@@ -179,7 +188,7 @@ int zvt_audiomanager::open_device(bool input, int n, double samplerate, double l
         return error;
 
     output_position = n;
-    clock.attach(stream_ms());
+    clock.attach(stream_ms(), stream_time_wrap_ms(*device.info, get_samplerate()));
     create_channel_buffers(output.channelCount);
     published.latency = get_latency(false);
     published.samplerate = get_samplerate();
