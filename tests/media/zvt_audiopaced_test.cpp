@@ -118,11 +118,15 @@ public:
         closed_ms += ms_between(begin, steady::now());
     }
     // Opens or closes a stream: the clock counts on with the stopwatch from
-    // the moment a stream stops until the next one starts.
+    // the moment a stream stops until the next one starts, so the whole call
+    // counts as stopwatch time, and what the stream plays meanwhile (while
+    // it starts and stops, however long a busy machine takes) not again.
     int across(const std::function<int()>& change) {
+        const double played_before = stream.played_ms();
         const steady::time_point begin = steady::now();
         const int result = change();
         closed_ms += ms_between(begin, steady::now());
+        played_while_changing += stream.played_ms() - played_before;
         step();
         return result;
     }
@@ -143,7 +147,9 @@ public:
         ++steps;
     }
     double clock_elapsed() const { return last_clock - first_clock; }
-    double streamed_and_stopwatch_ms() const { return stream.played_ms() - first_played + closed_ms; }
+    double streamed_and_stopwatch_ms() const {
+        return stream.played_ms() - first_played - played_while_changing + closed_ms;
+    }
 
 private:
     void pause_and_step() {
@@ -159,6 +165,7 @@ private:
     steady::time_point last_before;
     double first_played = 0.0;
     double closed_ms = 0.0;
+    double played_while_changing = 0.0;
 };
 
 TEST_F(audio_paced, the_clock_follows_the_stream_across_close_reopen_and_a_failed_reopen) {
