@@ -92,9 +92,10 @@ private:
 };
 
 // Samples the clock step by step. No step may advance it further than the
-// real time that can have passed since the step before (a jump shows however
-// slow the machine is), and all steps together must keep up with what the
-// stream played while one was open and the stopwatch while none was.
+// real time that can have passed or the stream can have played since the
+// step before (a jump shows however slow the machine is), and all steps
+// together must keep up with what the stream played while one was open and
+// the stopwatch while none was.
 class clock_watch {
 public:
     clock_watch(zvt_audiomanager& manager, const played_frames& stream) : manager(manager), stream(stream) {
@@ -132,18 +133,23 @@ public:
     }
     void step() {
         const steady::time_point before = steady::now();
+        const double played_before = stream.played_ms();
         const double clock = manager.get_time_ms();
+        const double played_after = stream.played_ms();
         const steady::time_point after = steady::now();
         if (steps > 0) {
             EXPECT_GE(clock, last_clock) << "the clock went back at step " << steps;
-            // A stream that starts or stops may move its time by a buffer
-            // (23.2 ms) at once, and JACK's estimate of it corrects itself
-            // by some milliseconds when a busy machine delays a cycle.
-            EXPECT_LE(clock - last_clock, ms_between(last_before, after) + 60.0)
-                << "the clock jumped at step " << steps;
+            // The clock follows JACK's estimate of the stream's time, which
+            // jumps on with the buffers a busy machine delayed and JACK then
+            // plays back to back; a stream that starts or stops may move it
+            // by a buffer (23.2 ms) at once, and the estimate strays from
+            // both by some milliseconds.
+            const double passed = std::max(ms_between(last_before, after), played_after - last_played_before);
+            EXPECT_LE(clock - last_clock, passed + 60.0) << "the clock jumped at step " << steps;
         }
         last_clock = clock;
         last_before = before;
+        last_played_before = played_before;
         ++steps;
     }
     double clock_elapsed() const { return last_clock - first_clock; }
@@ -163,6 +169,7 @@ private:
     double first_clock = 0.0;
     double last_clock = 0.0;
     steady::time_point last_before;
+    double last_played_before = 0.0;
     double first_played = 0.0;
     double closed_ms = 0.0;
     double played_while_changing = 0.0;
