@@ -1,6 +1,7 @@
 #include "media/zvt_audioclock.h"
 
 #include <algorithm>
+#include <cmath>
 
 zvt_audioclock::zvt_audioclock() : start(std::chrono::steady_clock::now()) {}
 
@@ -9,16 +10,22 @@ double zvt_audioclock::stopwatch_ms() const {
 }
 
 double zvt_audioclock::read_locked(double source_ms) {
+    if (following && source_wrap > 0.0) {
+        offset -= source_wrap * std::round((source_ms - last_source) / source_wrap);
+        last_source = source_ms;
+    }
     const double raw = (following ? source_ms : stopwatch_ms()) + offset;
     last = std::max(last, raw);
     return last;
 }
 
-void zvt_audioclock::attach(double source_ms) {
+void zvt_audioclock::attach(double source_ms, double wrap_ms) {
     std::lock_guard<std::mutex> hold(lock);
     const double now = read_locked(0.0);
     following = true;
     offset = now - source_ms;
+    source_wrap = wrap_ms;
+    last_source = source_ms;
 }
 
 void zvt_audioclock::detach(double source_ms) {

@@ -14,8 +14,11 @@ public:
     zvt_audioclock();
 
     // From now on the reading follows the source, whose current value in
-    // milliseconds is given here and at every read.
-    void attach(double source_ms);
+    // milliseconds is given here and at every read. A source kept in a
+    // counter that runs over every wrap_ms (0: never) is followed across
+    // that: a step of more than half of it is taken as the counter running
+    // over, forwards or back.
+    void attach(double source_ms, double wrap_ms);
     // Back to the stopwatch, continuing from the reading the source gives now.
     void detach(double source_ms);
 
@@ -33,5 +36,7 @@ private:
     bool following = false;
     // Added to the stopwatch, or to the source while following.
     double offset = 0.0;
+    double source_wrap = 0.0;
+    double last_source = 0.0;
     double last = 0.0;
 };

@@ -17,6 +17,34 @@ const char* const settings_path = "/audiomanager/out/";
 const double standard_rates[] = {8000,  9600,  11025, 12000, 16000, 22050,
                                  24000, 32000, 44100, 48000, 88200, 96000};
 
+// Movie sound reaches the emitters mixed down to two channels, and the tempo
+// analysis reads the first input channel only. Every opened channel is mixed
+// and handed to the device each buffer, and a device may report far more than
+// it plays: ALSA's plug devices (the default one among them) offer 128.
+const int default_output_channels = 2;
+const int input_channels = 1;
+
+// "channels" lets a multichannel setup route clips further; the device's own
+// maximum still bounds it.
+int output_channels(const PaDeviceInfo& device) {
+    Singleton<zvt_config>::scoped store;
+    const int wanted = store->get_int(settings_path, "channels", default_output_channels);
+    return std::clamp(wanted, 1, device.maxOutputChannels);
+}
+
+// PortAudio's JACK host reckons a stream's time in JACK's 32-bit frame count
+// from the start, which runs over: after 27 hours at 44.1 kHz, and at once
+// when JACK's estimate of the current frame steps back below the start, as it
+// can on a busy machine (the time read then is 2^32 frames, 27 hours, on).
+double stream_time_wrap_ms(const PaDeviceInfo& device, double samplerate) {
+    const PaHostApiInfo* host = Pa_GetHostApiInfo(device.hostApi);
+    return host && host->type == paJACK && samplerate > 0.0 ? 4294967296.0 / samplerate * 1000.0 : 0.0;
+}
+
+bool has_device_settings(const TiXmlElement& out) {
+    return out.Attribute("samplerate") || out.Attribute("latency") || out.Attribute("device");
+}
+
 PaStreamParameters stream_parameters(PaDeviceIndex device, int channels, double latency) {
     PaStreamParameters parameters;
     std::memset(&parameters, 0, sizeof parameters);
@@ -45,7 +73,7 @@ zvt_audiomanager::zvt_audiomanager() {
 }
 
 zvt_audiomanager::~zvt_audiomanager() {
-    if (stream)
+    if (stream && !stream_is_fallback)
         save_settings();
     close_audio();
     if (portaudio_started)
@@ -120,6 +148,7 @@ void zvt_audiomanager::close_audio() {
         Pa_CloseStream(stream);
         stream = nullptr;
     }
+    stream_is_fallback = false;
     output_position = -1;
     stream_samplerate = 0.0;
     stream_input_latency = 0.0;
@@ -148,8 +177,7 @@ int zvt_audiomanager::open_device(bool input, int n, double samplerate, double l
         return paBadStreamPtr;
 
     const zvt_audiodeviceinfo& device = list[static_cast<size_t>(n)];
-    const PaStreamParameters output =
-        stream_parameters(device.index, device.info->maxOutputChannels, latency);
+    const PaStreamParameters output = stream_parameters(device.index, output_channels(*device.info), latency);
     PaStreamParameters input_side;
     int error = paNoError;
     if (choose_input(*device.info, input_side))
@@ -160,8 +188,8 @@ int zvt_audiomanager::open_device(bool input, int n, double samplerate, double l
         return error;
 
     output_position = n;
-    clock.attach(stream_ms());
-    create_channel_buffers(device.info->maxOutputChannels);
+    clock.attach(stream_ms(), stream_time_wrap_ms(*device.info, get_samplerate()));
+    create_channel_buffers(output.channelCount);
     published.latency = get_latency(false);
     published.samplerate = get_samplerate();
     return paNoError;
@@ -170,15 +198,14 @@ int zvt_audiomanager::open_device(bool input, int n, double samplerate, double l
 bool zvt_audiomanager::choose_input(const PaDeviceInfo& output, PaStreamParameters& parameters) const {
     for (const zvt_audiodeviceinfo& device : input_devices)
         if (device.info == &output) {
-            parameters =
-                stream_parameters(device.index, output.maxInputChannels, output.defaultHighInputLatency);
+            parameters = stream_parameters(device.index, input_channels, output.defaultHighInputLatency);
             return true;
         }
     const PaDeviceIndex fallback = Pa_GetDefaultInputDevice();
     for (const zvt_audiodeviceinfo& device : input_devices)
         if (device.index == fallback) {
-            parameters = stream_parameters(device.index, device.info->maxInputChannels,
-                                           device.info->defaultHighInputLatency);
+            parameters =
+                stream_parameters(device.index, input_channels, device.info->defaultHighInputLatency);
             return true;
         }
     return false;
@@ -220,14 +247,23 @@ void zvt_audiomanager::open_from_settings() {
     int samplerate;
     double latency;
     int device;
+    bool first_start;
     {
         Singleton<zvt_config>::scoped store;
+        // Asked before the readers below write their defaults back.
+        first_start = !has_device_settings(store->get_element(settings_path));
         samplerate = store->get_int(settings_path, "samplerate", 0);
         latency = store->get_double(settings_path, "latency", 0.0);
         device = store->get_int(settings_path, "device", -1);
     }
-    if (open_device(false, device, samplerate, latency) != paNoError && open_default_device() == paNoError)
+    if (open_device(false, device, samplerate, latency) == paNoError || open_default_device() != paNoError)
+        return;
+    // The defaults never open (no rate), so a first start keeps what the
+    // default device gave and the next start opens that.
+    if (first_start)
         save_settings();
+    else
+        stream_is_fallback = true;
 }
 
 void zvt_audiomanager::save_settings() {

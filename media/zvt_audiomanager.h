@@ -43,7 +43,8 @@ public:
     // With "open_audio" on: initialises PortAudio, lists the devices once and
     // opens the stream from the settings, falling back to the default output.
     zvt_audiomanager();
-    // Saves the settings of an open stream, closes it, ends PortAudio.
+    // Saves the settings of an open stream (not of a fallback for stored
+    // ones), closes it, ends PortAudio.
     ~zvt_audiomanager() override;
     zvt_audiomanager(const zvt_audiomanager&) = delete;
     zvt_audiomanager& operator=(const zvt_audiomanager&) = delete;
@@ -66,14 +67,16 @@ public:
     // Opens and starts a stream on position n of the output list (-1: the
     // system's default output), returning 0 or PortAudio's error code:
     // -9996 for a position outside the list, -9988 (and no stream) for
-    // input true. The input side is the device's own inputs, else the default
-    // input device, else none; a refused input side is dropped and the
-    // stream opened output-only.
+    // input true. The stream has "/audiomanager/out/" "channels" outputs
+    // (2; at most the device's) and one input, the first input channel of
+    // the device itself, else of the default input device, else none; a
+    // refused input side is dropped and the stream opened output-only.
     int open_device(bool input, int n, double samplerate, double latency);
     // The default output at 44100 Hz with 0.1 s suggested latency.
     int open_default_device();
     // From "/audiomanager/out/" "samplerate", "latency" and "device"; on
-    // failure the default device, whose values are then saved.
+    // failure the default device for this run. Stored settings stay as they
+    // are; only a first start, which has none, saves the default device's.
     void open_from_settings();
     // "samplerate", "latency" (as reported) and "device" of the open stream.
     void save_settings();
@@ -121,6 +124,10 @@ private:
     std::vector<zvt_audiodeviceinfo> input_devices;
     std::vector<zvt_audiodeviceinfo> output_devices;
     int output_position = -1;
+    // The stream is the start-up fallback for stored settings that did not
+    // open: they remain the user's choice (a device unplugged for this run,
+    // say) and are not saved over. Any later open clears it.
+    bool stream_is_fallback = false;
     zvt_audioclock clock;
 
     // What the open stream reports; 0 without one. Read by other threads.

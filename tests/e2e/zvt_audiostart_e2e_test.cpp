@@ -54,6 +54,19 @@ TEST_F(audio_start_e2e, with_a_device_it_plays_on_the_default_output_and_saves_i
     EXPECT_GT(std::stod(attribute(out, "latency")), 0.0);
 }
 
+TEST_F(audio_start_e2e, stored_settings_that_do_not_open_stay_while_it_plays_on_the_default_output) {
+    program.write_config(std::string(quiet) +
+                         "<audiomanager><out open_audio=\"1\" samplerate=\"0\" latency=\"0.05\" "
+                         "device=\"1\"/></audiomanager>");
+    start_with_home("pcm.!default { type null }\n");
+    runs();
+    stop(false);
+    const TiXmlElement* out = audio_settings();
+    EXPECT_EQ(attribute(out, "device"), "1");
+    EXPECT_EQ(attribute(out, "samplerate"), "0");
+    EXPECT_EQ(attribute(out, "latency"), "0.05");
+}
+
 TEST_F(audio_start_e2e, without_a_device_it_runs_silent) {
     program.write_config(quiet);
     start_with_home("");

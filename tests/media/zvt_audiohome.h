@@ -8,6 +8,8 @@
 #include "zvt_tempresources.h"
 #include "zvt_testenv.h"
 
+#include <tinyxml.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -31,6 +33,21 @@ public:
                                     settings + "</Configuration0></ZentravisConfiguration20>\n");
     }
     ~zvt_audiohome() { setenv("HOME", previous_home.c_str(), 1); }
+
+    // The "/audiomanager/out/" element of config.xml as it is on disk now;
+    // empty when the file or the element is missing.
+    TiXmlElement stored_out_settings() const {
+        TiXmlDocument document(resources.path() + "config/config.xml");
+        if (document.LoadFile())
+            if (TiXmlElement* out = TiXmlHandle(&document)
+                                        .FirstChild("ZentravisConfiguration20")
+                                        .FirstChild("Configuration0")
+                                        .FirstChild("audiomanager")
+                                        .FirstChild("out")
+                                        .ToElement())
+                return *out;
+        return TiXmlElement("out");
+    }
     zvt_audiohome(const zvt_audiohome&) = delete;
     zvt_audiohome& operator=(const zvt_audiohome&) = delete;
 

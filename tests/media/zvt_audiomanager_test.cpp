@@ -9,11 +9,14 @@
 #include "core/zvt_singleton.h"
 
 #include "zvt_audiohome.h"
+#include "zvt_testenv.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace {
@@ -76,7 +79,8 @@ TEST(audiomanager_null_device, first_start_opens_the_default_output_and_saves_wh
     audio manager;
     const PaDeviceInfo* device = Pa_GetDeviceInfo(Pa_GetDefaultOutputDevice());
     ASSERT_NE(device, nullptr);
-    EXPECT_EQ(manager->get_channel_count(), device->maxOutputChannels);
+    EXPECT_EQ(device->maxOutputChannels, 128) << "the null device offers far more than is mixed";
+    EXPECT_EQ(manager->get_channel_count(), 2);
     EXPECT_EQ(manager->get_samplerate(), 44100.0);
     EXPECT_EQ(manager->get_device_index(false), default_output_position());
     EXPECT_EQ(manager->get_device_index(true), -1);
@@ -86,6 +90,7 @@ TEST(audiomanager_null_device, first_start_opens_the_default_output_and_saves_wh
     EXPECT_EQ(stored("latency"), zvt_numbertext::from_double(manager->get_latency(false)))
         << "the latency the stream reports, not the 0.1 s asked for";
     EXPECT_EQ(stored("device"), std::to_string(default_output_position()));
+    EXPECT_EQ(stored("channels"), "2");
     EXPECT_EQ(zvt_audiomanager::published_format().samplerate.load(), 44100.0);
     EXPECT_EQ(zvt_audiomanager::published_format().latency.load(), manager->get_latency(false));
 }
@@ -102,18 +107,50 @@ TEST(audiomanager_null_device, saved_settings_open_as_saved_and_are_saved_again_
     EXPECT_EQ(stored("samplerate"), "48000") << "destruction saves the open stream's settings";
 }
 
-TEST(audiomanager_null_device, a_device_outside_the_list_falls_back_to_the_default_output) {
-    for (int device : {1, 2, 50, -2}) {
-        zvt_audiohome home(null_device_asoundrc, settings(48000, 0.05, device));
+TEST(audiomanager_null_device, stored_settings_that_do_not_open_are_kept_while_the_default_output_plays) {
+    struct stored_case {
+        const char* asoundrc;
+        int samplerate;
+        int device;
+        int fallback_position;
+    };
+    const stored_case cases[] = {
+        // No rate: PortAudio refuses 0, whatever the device.
+        {null_device_asoundrc, 0, 1, 0},
+        {with_output_only_device, 0, 0, 1},
+        // Positions the output list does not have.
+        {null_device_asoundrc, 48000, 1, 0},
+        {null_device_asoundrc, 48000, 50, 0},
+        {null_device_asoundrc, 48000, -2, 0},
+    };
+    for (const stored_case& c : cases) {
+        zvt_audiohome home(c.asoundrc, settings(c.samplerate, 0.05, c.device));
+        {
+            audio manager;
+            EXPECT_EQ(manager->get_samplerate(), 44100.0) << "device " << c.device;
+            EXPECT_EQ(manager->get_device_index(false), c.fallback_position);
+            EXPECT_EQ(manager->get_channel_count(), 2);
+        }
+        const TiXmlElement out = home.stored_out_settings();
+        const std::string label =
+            "device " + std::to_string(c.device) + " at " + std::to_string(c.samplerate);
+        EXPECT_STREQ(out.Attribute("device"), std::to_string(c.device).c_str()) << label;
+        EXPECT_STREQ(out.Attribute("samplerate"), std::to_string(c.samplerate).c_str()) << label;
+        EXPECT_STREQ(out.Attribute("latency"), "0.05") << label;
+    }
+}
+TEST(audiomanager_null_device, a_device_opened_after_the_fallback_is_saved_at_the_end) {
+    zvt_audiohome home(null_device_asoundrc, settings(0, 0.05, 1));
+    {
         audio manager;
-        EXPECT_EQ(manager->get_samplerate(), 44100.0) << "device " << device;
-        EXPECT_EQ(manager->get_device_index(false), 0);
-        EXPECT_EQ(stored("device"), "0");
-        EXPECT_EQ(stored("samplerate"), "44100");
-        EXPECT_EQ(manager->open_device(false, device, 44100, 0.1), paInvalidDevice);
+        EXPECT_EQ(manager->open_device(false, 1, 44100, 0.1), paInvalidDevice);
         EXPECT_EQ(manager->get_channel_count(), 0) << "a failed open leaves it closed";
         EXPECT_EQ(manager->get_device_index(false), -1);
+        ASSERT_EQ(manager->open_device(false, 0, 48000, 0.1), paNoError);
     }
+    const TiXmlElement out = home.stored_out_settings();
+    EXPECT_STREQ(out.Attribute("device"), "0");
+    EXPECT_STREQ(out.Attribute("samplerate"), "48000");
 }
 
 TEST(audiomanager_null_device, input_devices_are_never_opened) {
@@ -124,6 +161,56 @@ TEST(audiomanager_null_device, input_devices_are_never_opened) {
     EXPECT_EQ(manager->get_samplerate(), 0.0);
     EXPECT_EQ(manager->open_device(true, 5, 44100, 0.1), paInvalidDevice);
     EXPECT_EQ(manager->open_default_device(), paNoError);
+}
+
+// The default device records what the stream plays and hears into WAV
+// files (ALSA's file plugin over the null device), whose headers hold the
+// channels the stream opened on each side.
+std::string recording_device(const std::string& folder) {
+    auto side = [&folder](const char* file) {
+        return "{ type file slave.pcm \"null\" format \"wav\" file \"" + folder + "/" + file + "\" }";
+    };
+    return "pcm.!default { type asym playback.pcm " + side("out.wav") + " capture.pcm " + side("in.wav") +
+           " }\n";
+}
+
+// The channel count in a WAV file's header; 0 until the header is written.
+int wav_channels(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    unsigned char header[24] = {};
+    if (!file.read(reinterpret_cast<char*>(header), sizeof header))
+        return 0;
+    return header[22] | header[23] << 8;
+}
+
+TEST(audiomanager_null_device, the_stream_opens_the_channels_mixed_and_the_one_input_analysed) {
+    struct channels_case {
+        const char* settings;
+        int outputs;
+    };
+    const channels_case cases[] = {
+        {"", 2},
+        {"<audiomanager><out channels=\"6\"/></audiomanager>", 6},
+        {"<audiomanager><out channels=\"0\"/></audiomanager>", 1},
+    };
+    for (const channels_case& c : cases) {
+        const std::string folder = zvt_testenv::make_temp_dir("audiofiles");
+        const std::string played = folder + "/out.wav";
+        const std::string heard = folder + "/in.wav";
+        zvt_audiohome home(recording_device(folder), c.settings);
+        {
+            audio manager;
+            EXPECT_EQ(manager->get_channel_count(), c.outputs) << c.settings;
+            // The null device runs far faster than real time: the files grow
+            // by many megabytes a second, so the stream ends once both have
+            // their headers.
+            EXPECT_TRUE(
+                zvt_testenv::wait_until([&] { return wav_channels(played) > 0 && wav_channels(heard) > 0; }));
+        }
+        EXPECT_EQ(wav_channels(played), c.outputs) << c.settings;
+        EXPECT_EQ(wav_channels(heard), 1) << c.settings;
+        std::filesystem::remove_all(folder);
+    }
 }
 
 TEST(audiomanager_null_device, lists_captions_and_rates_while_a_stream_is_open) {
@@ -168,7 +255,7 @@ TEST(audiomanager_null_device, the_input_side_is_the_devices_own_else_the_defaul
         counting_listener listener;
         manager->set_input_listener(&listener);
         ASSERT_EQ(manager->open_device(false, c.position, 44100, 0.1), paNoError) << c.position;
-        EXPECT_EQ(manager->get_channel_count(), 128);
+        EXPECT_EQ(manager->get_channel_count(), 2);
         EXPECT_EQ(listener.called_within(2000), c.hears_input) << c.asoundrc << " position " << c.position;
         if (c.hears_input) {
             EXPECT_EQ(listener.last_count.load(), zvt_audiomanager::frames_per_buffer);
@@ -197,13 +284,24 @@ void expect_silent_and_counting(zvt_audiomanager& manager) {
     EXPECT_TRUE(manager.list_devices(true).empty());
     EXPECT_EQ(manager.open_device(false, -1, 44100, 0.1), paInvalidDevice);
     EXPECT_EQ(manager.open_device(false, 0, 44100, 0.1), paInvalidDevice);
-    const auto wall = std::chrono::steady_clock::now();
-    const double before = manager.get_time_ms();
+    // Without a stream the clock is a stopwatch: each reading is bracketed by
+    // two of the steady clock, so a thread preempted between them widens
+    // the bounds instead of failing the check.
+    using steady = std::chrono::steady_clock;
+    auto ms_between = [](steady::time_point from, steady::time_point to) {
+        return std::chrono::duration<double, std::milli>(to - from).count();
+    };
+    const steady::time_point first_before = steady::now();
+    const double first = manager.get_time_ms();
+    const steady::time_point first_after = steady::now();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    const double elapsed = manager.get_time_ms() - before;
-    const double wall_ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall).count();
-    EXPECT_NEAR(elapsed, wall_ms, 5.0) << "the clock counts on with the wall clock";
+    const steady::time_point second_before = steady::now();
+    const double elapsed = manager.get_time_ms() - first;
+    const steady::time_point second_after = steady::now();
+    EXPECT_GE(elapsed, ms_between(first_after, second_before) - 1.0)
+        << "the clock counts on with the stopwatch";
+    EXPECT_LE(elapsed, ms_between(first_before, second_after) + 1.0)
+        << "the clock counts on with the stopwatch";
 }
 
 TEST(audiomanager_without_device, runs_silent_with_the_clock_moving) {
