@@ -13,7 +13,6 @@
 
 #include <wx/app.h>
 #include <wx/frame.h>
-#include <wx/stopwatch.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
@@ -141,14 +140,17 @@ protected:
         iokeyboard_test::TearDown();
     }
 
-    // Lets the events arrive, then drains the device.
-    void settle() {
-        wxStopWatch watch;
-        while (watch.Time() < 200) {
-            wxTheApp->Yield(true);
-            wxMilliSleep(5);
-        }
-        drain_all_io_devices();
+    // Lets the events arrive until the listener has seen as many as asked
+    // (a busy machine may take a while), draining the device as they come.
+    // Events the keys made beyond those arrive before the next key's and
+    // show in the final comparison.
+    void settle(std::size_t events) {
+        zvt_testenv::wait_until(
+            [&] {
+                drain_all_io_devices();
+                return seen.events.size() >= events;
+            },
+            10000);
     }
 
     zvt_iokeyboard* saved = nullptr;
@@ -160,17 +162,17 @@ protected:
 TEST_F(real_keys_test, a_held_key_gives_one_press_and_one_release) {
     for (int repeat = 0; repeat < 4; ++repeat)
         simulator.KeyDown('A');
-    settle();
+    settle(1);
     simulator.KeyUp('A');
-    settle();
+    settle(2);
     EXPECT_EQ(seen.events, (std::vector<zvt_delivered>{{0, 'A', 1.0f, 1, 2}, {0, 'A', 0.0f, 1, 2}}));
 }
 
 TEST_F(real_keys_test, control_shift_f1_arrives_with_both_modifiers) {
     simulator.KeyDown(WXK_F1, wxMOD_CONTROL | wxMOD_SHIFT);
-    settle();
+    settle(1);
     simulator.KeyUp(WXK_F1, wxMOD_CONTROL | wxMOD_SHIFT);
-    settle();
+    settle(2);
     EXPECT_EQ(seen.events, (std::vector<zvt_delivered>{{3, 342, 1.0f, 1, 2}, {3, 342, 0.0f, 1, 2}}));
     ASSERT_FALSE(seen.events.empty());
     EXPECT_EQ(keyboard.event_to_text(3, 342), "(shift+)(ctrl+)(f1)");
