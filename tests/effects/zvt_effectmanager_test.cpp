@@ -295,7 +295,10 @@ TEST_F(effectmanager_test, a_yuv_movies_decoded_planes_come_out_in_their_colours
     movie->set_user(true, user);
     movie->seek(user, 100);
     int frame = -1;
-    for (int paint = 0; paint < 100 && frame < 100; ++paint) {
+    // Paints until the decoder thread has the sought frame; a busy machine
+    // may take a while over the seek.
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (frame < 100 && std::chrono::steady_clock::now() < bound) {
         global_mediacache->update();
         const int result = manager->renderWithFx(movie, 0, "sys_yuv420bgra", user, 320, 240);
         FramebufferObject::unbind();
