@@ -213,17 +213,21 @@ TEST_F(preloadbank_test, AFailedWriteIsAlwaysReportedAndShownWithPathAndReason) 
         report_error(wxString::Format("could not resolve /nowhere/%d", i));
     const wxString read_only = path("locked");
     ASSERT_TRUE(wxMkdir(read_only, 0555));
+    // Where the temporary file would go, a folder stands: for any user.
+    ASSERT_TRUE(wxMkdir(path("blocked.zvtpreload.tmp")));
+    write_text(path("blocked.zvtpreload.tmp/inside"), "x");
     const struct {
         wxString file;
         const char* reason;
     } cases[] = {
         {path("no/such/folder/x.zvtpreload"), "No such file or directory"},
         {read_only + "/x.zvtpreload", "Permission denied"},
+        {path("blocked.zvtpreload"), "Is a directory"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         if (c.file.StartsWith(read_only) && access(read_only.fn_str(), W_OK) == 0)
-            continue;
+            continue; // this user writes into read-only folders
         answers.messages.clear();
         const std::size_t logged = log.lines().size();
         EXPECT_FALSE(bank->save_file(c.file));
