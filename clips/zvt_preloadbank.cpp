@@ -87,7 +87,7 @@ void zvt_preloadbank::load_descriptions(const TiXmlElement& root) {
     }
 }
 
-bool zvt_preloadbank::save_file(const wxString& path) {
+bool zvt_preloadbank::save_file(const wxString& path, zvt_xmlfile::previous_file previous) {
     try {
         TiXmlDocument document;
         auto* root = new TiXmlElement(root_name);
@@ -103,11 +103,11 @@ bool zvt_preloadbank::save_file(const wxString& path) {
         }
         document.LinkEndChild(root);
         wxString error;
-        if (zvt_xmlfile::save(path, document, error))
+        if (zvt_xmlfile::save(path, document, error, previous))
             return true;
-        report_error("Could not save preload " + path + ": " + error);
+        report_save_failure("Could not save preload " + path + ": " + error);
     } catch (const std::exception& failure) {
-        report_error(wxString("Could not save preload ") + path + ": " + failure.what());
+        report_save_failure(wxString("Could not save preload ") + path + ": " + failure.what());
     }
     return false;
 }
@@ -148,7 +148,9 @@ void zvt_preloadbank::save_default_and_clear() {
     folder.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
     if (!folder.DirExists() && !folder.Mkdir(0755, wxPATH_MKDIR_FULL))
         report_error("Could not save preload: cannot make the folder " + folder.GetPath());
-    save_file(default_path());
+    // The bank is written at every exit, emptied or not: the one before is
+    // kept for when that was a mistake.
+    save_file(default_path(), zvt_xmlfile::previous_file::kept);
     while (!places.empty())
         places.pop_back();
 }

@@ -12,6 +12,7 @@
 
 #include "clips/zvt_preloadplace.h"
 #include "core/zvt_filesaveable.h"
+#include "core/zvt_xmlfile.h"
 #include "widgets/zvt_button.h"
 #include "widgets/zvt_scrollbar.h"
 
@@ -37,7 +38,8 @@ public:
     // Otherwise every place is emptied and the listed ones are filled.
     bool load_file(const wxString& path);
     // Every place with a medium, by its index; a failed write is reported.
-    bool save_file(const wxString& path);
+    bool save_file(const wxString& path,
+                   zvt_xmlfile::previous_file previous = zvt_xmlfile::previous_file::dropped);
     // Fired copies keep playing.
     void clear_places();
     // "Open Media", then the start place; the chosen files fill consecutive

@@ -13,6 +13,7 @@
 #include "core/zvt_singleton.h"
 #include "core/zvt_xmlfile.h"
 #include "platform/zvt_bundle.h"
+#include "platform/zvt_processtemp.h"
 
 #include <oscpack/osc/OscReceivedElements.h>
 #include <wx/filefn.h>
@@ -69,7 +70,9 @@ zvt_set::~zvt_set() {
         const wxFileName file(lastset_path());
         if (!wxDirExists(file.GetPath()))
             wxMkdir(file.GetPath(), 0755);
-        save_copy(file.GetFullPath());
+        // Written at every exit, emptied or not: the one before is kept for
+        // when that was a mistake.
+        save_copy(file.GetFullPath(), zvt_xmlfile::previous_file::kept);
     }
     clear_patches();
     if (global_set == this)
@@ -213,7 +216,7 @@ bool zvt_set::open_file() {
 // The copy is kept only until the previous patches are back; without a copy
 // the patches are not given up.
 bool zvt_set::open_file_or_restore() {
-    const wxString backup = wxFileName::CreateTempFileName("zvtset");
+    const wxString backup(zvt_processtemp::make_file(zvt_processtemp::set_copy).c_str(), wxConvFile);
     if (backup.empty() || !save_copy(backup)) {
         if (!backup.empty())
             wxRemoveFile(backup);
@@ -227,16 +230,16 @@ bool zvt_set::open_file_or_restore() {
     return opened;
 }
 
-bool zvt_set::save_copy(const wxString& path) {
+bool zvt_set::save_copy(const wxString& path, zvt_xmlfile::previous_file previous) {
     // Closing down, the exit sequence has made the context current already.
     std::optional<glcontextfence> fence;
     if (!shutting_down)
         fence.emplace();
     const TiXmlDocument document = get_state();
     wxString error;
-    if (zvt_xmlfile::save(path, document, error))
+    if (zvt_xmlfile::save(path, document, error, previous))
         return true;
-    report_error("Cannot save set");
+    report_save_failure("Cannot save set " + path + ": " + error);
     return false;
 }
 

@@ -14,6 +14,7 @@
 #include "core/zvt_filesaveable.h"
 #include "core/zvt_undoable.h"
 #include "core/zvt_wptr.h"
+#include "core/zvt_xmlfile.h"
 #include "widgets/zvt_scrollbar.h"
 #include "widgets/zvt_widget.h"
 
@@ -123,8 +124,10 @@ private:
     void draw_patches();
     void carry_out_request();
     // The set document written to the path; the document keeps its name.
-    // Reports "Cannot save set" when the write fails.
-    bool save_copy(const wxString& path);
+    // Reports "Cannot save set" with the path and the reason when the write
+    // fails.
+    bool save_copy(const wxString& path,
+                   zvt_xmlfile::previous_file previous = zvt_xmlfile::previous_file::dropped);
     zvt_patch* append_patch();
 
     std::vector<zvt_wptr<zvt_patch>> patches;

@@ -415,7 +415,10 @@ bool zvt_iobase::save_to_file(wxFileName file) {
     document.InsertEndChild(zvt_config::system_declaration());
     document.InsertEndChild(current_config_element());
     wxString error;
-    return zvt_xmlfile::save(file.GetFullPath(), document, error);
+    if (zvt_xmlfile::save(file.GetFullPath(), document, error))
+        return true;
+    report_save_failure("Could not save mappings " + file.GetFullPath() + ": " + error);
+    return false;
 }
 
 bool zvt_iobase::load_from_file(wxFileName file) {

@@ -11,6 +11,7 @@
 #include "core/zvt_errorreport.h"
 #include "core/zvt_globals.h"
 #include "core/zvt_singleton.h"
+#include "core/zvt_xmlfile.h"
 #include "media/zvt_framecache.h"
 #include "widgets/zvt_widget.h"
 #include "widgets/zvt_widgetresolver.h"
@@ -309,10 +310,12 @@ bool zvt_osc::load_state_blob(const void* data, std::size_t size) {
     const unsigned int length = lzf_decompress(data, unsigned(size), text.data(), max_state_bytes);
     if (length == 0)
         return false;
+    // A peer's bytes get the same guards as a document from disk: nesting,
+    // NUL bytes, encoding.
     TiXmlDocument document;
-    document.Parse(std::string(text.data(), length).c_str());
+    wxString error;
     // TinyXML takes some garbage without an error, but never gives it a root.
-    if (document.Error() || !document.RootElement())
+    if (!zvt_xmlfile::parse(std::string(text.data(), length), document, error) || !document.RootElement())
         return false;
     const TiXmlElement* patch = document.FirstChildElement("ZentravisPatch_V2_0");
     const TiXmlElement* track = patch ? patch->FirstChildElement("Track") : nullptr;

@@ -48,8 +48,11 @@ bool zvt_oscpacketcheck::check_bundle(const char* data, std::size_t size, int de
 
 // A message without a type tag string carries no arguments. Arrays ("[",
 // "]") are refused: nothing here reads them and oscpack throws on unbalanced
-// ones only as it walks them.
+// ones only as it walks them. An address is a path from the root: one that
+// is empty or does not begin with "/" names nothing.
 bool zvt_oscpacketcheck::check_message(const char* data, std::size_t size) {
+    if (data[0] != '/')
+        return false;
     std::size_t offset = string_end(data, size, 0);
     if (offset == 0)
         return false;

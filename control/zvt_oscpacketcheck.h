@@ -12,8 +12,9 @@ public:
     // Bundles nested deeper than this are refused.
     static constexpr int max_depth = 8;
 
-    // True when the datagram is one well-formed message or bundle: sizes
-    // multiples of 4 and inside their container, bundle element sizes
+    // True when the datagram is one well-formed message or bundle: message
+    // addresses beginning with "/", sizes multiples of 4 and inside their
+    // container, bundle element sizes
     // positive, strings terminated and zero-padded, type tags known (arrays are not) and every
     // argument, blobs included, inside the message.
     static bool is_well_formed(const char* data, std::size_t size);

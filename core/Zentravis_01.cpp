@@ -14,6 +14,7 @@
 #include "core/zvt_screensaveridle.h"
 #include "core/zvt_singleton.h"
 #include "core/zvt_slaveframe.h"
+#include "platform/zvt_processtemp.h"
 
 #include <wx/cursor.h>
 #include <wx/filename.h>
@@ -87,6 +88,8 @@ bool zvtApp::OnInit() {
     Singleton<zvt_config>::scoped store;
     show_protocol = store->get_bool("/stability/", "show_message_during_startup", false);
     reset_error_counters(*store);
+    // Effect pictures and set copies of runs that were killed.
+    zvt_processtemp::remove_orphans();
     init_locale();
     protocol("set locale");
     FreeImage_Initialise(TRUE);

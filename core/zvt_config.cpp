@@ -114,10 +114,14 @@ TiXmlDeclaration zvt_config::system_declaration() {
     return TiXmlDeclaration("1.0", encoding, "no");
 }
 
-bool zvt_config::save() {
+bool zvt_config::save(wxString& reason) {
     lock_guard hold(lock);
+    return zvt_xmlfile::save(file_name, document, reason);
+}
+
+bool zvt_config::save() {
     wxString error;
-    if (zvt_xmlfile::save(file_name, document, error))
+    if (save(error))
         return true;
     std::fprintf(stderr, "zentravis: cannot save the settings file %s (%s)\n", file_name.utf8_str().data(),
                  error.utf8_str().data());

@@ -51,9 +51,13 @@ public:
     void remove_element(const wxString& path);
 
     // Writes config.xml through a temporary file, so the file on disk is
-    // always either the old or the new one whole. A failure is reported on
-    // stderr and leaves the file as it was.
+    // always either the old or the new one whole. A failure leaves the file
+    // as it was and gives the reason.
+    bool save(wxString& reason);
+    // The same with a failure reported on stderr, for where the error report
+    // cannot be used (the store itself going).
     bool save();
+    const wxString& get_file_name() const { return file_name; }
 
     // An element or attribute name made from free text (file and device
     // names): every character but A-Z, a-z, 0-9 becomes "_", then lower

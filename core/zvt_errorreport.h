@@ -13,6 +13,13 @@
 // to stderr.
 void report_error(const wxString& text);
 
+// A document the operator keeps (settings, trigger bank, set, show file,
+// mappings ...) could not be saved: the text names the document, its path
+// and the reason. Counted like report_error, but logged whatever the damping
+// and "verbose" say, since the operator's work may be lost, and on the GUI
+// thread also shown in a message box.
+void report_save_failure(const wxString& text);
+
 // Logs the text at the toolkit's status level; the program's log level drops
 // such lines, so they reach no log target.
 void log_status(const wxString& text);

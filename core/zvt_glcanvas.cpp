@@ -12,6 +12,7 @@
 #include "core/Zentravis_01.h"
 #include "core/glcontextfence.h"
 #include "core/zvt_config.h"
+#include "core/zvt_errorreport.h"
 #include "core/zvt_eventdispatcher.h"
 #include "core/zvt_frame.h"
 #include "core/zvt_glhelpers.h"
@@ -242,7 +243,9 @@ void zvtGLCanvas::ExitGL() {
     Singleton<zvt_config>::scoped store;
     store->set_int("/stability/", "runcount",
                    saturating_increment(store->get_int("/stability/", "runcount", 0)));
-    store->save();
+    wxString reason;
+    if (!store->save(reason))
+        report_save_failure("Could not save settings " + store->get_file_name() + ": " + reason);
     set_mouse_window(nullptr);
     try {
         release_long_lived_objects();

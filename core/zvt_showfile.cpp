@@ -52,7 +52,7 @@ bool zvt_showfile::write(const wxString& path) const {
     wxString error;
     if (zvt_xmlfile::save(path, document, error))
         return true;
-    report_error("Could not save showfile " + path);
+    report_save_failure("Could not save showfile " + path + ": " + error);
     return false;
 }
 

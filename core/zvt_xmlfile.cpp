@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 #include <system_error>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -277,13 +279,100 @@ bool plain_ascii(const std::string& text) {
     return true;
 }
 
-bool write_file(const wxString& path, const std::string& bytes) {
-    file_owner file(std::fopen(path.fn_str(), "wb"));
-    if (!file)
+wxString system_error(int code) {
+    return wxString::FromUTF8(std::error_code(code, std::generic_category()).message());
+}
+
+bool write_all(int file, const std::string& bytes) {
+    for (std::size_t at = 0; at < bytes.size();) {
+        const ssize_t wrote = write(file, bytes.data() + at, bytes.size() - at);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            return false;
+        at += std::size_t(wrote);
+    }
+    return true;
+}
+
+// Without it the rename may still be lost to a power cut after the save
+// reported success. Some file systems cannot sync a folder; the file itself
+// is on the disk already, so that is no failure of the save.
+void sync_folder(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int handle = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle < 0)
+        return;
+    fsync(handle);
+    close(handle);
+}
+
+// The file's permission bits; nothing when there is no such file.
+std::optional<mode_t> existing_mode(const std::string& path) {
+    struct stat state {};
+    if (stat(path.c_str(), &state) != 0)
+        return std::nullopt;
+    return state.st_mode & 07777;
+}
+
+// Writes the bytes beside the file, flushed to the disk, and renames them
+// over it, so a kill or a full disk at any step leaves the old file or the
+// new one whole. The file gets the mode given; without one, the usual mode
+// of new files.
+bool replace_file(const std::string& path, const std::string& bytes, std::optional<mode_t> mode,
+                  wxString& error) {
+    const std::string temp_name = path + ".tmp";
+    // A temporary file a killed save left behind would keep its own mode.
+    if (unlink(temp_name.c_str()) != 0 && errno != ENOENT) {
+        error = last_system_error();
         return false;
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size() &&
-                   std::fflush(file.get()) == 0 && fsync(fileno(file.get())) == 0;
-    return std::fclose(file.release()) == 0 && written;
+    }
+    const int file = open(temp_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (file < 0) {
+        error = last_system_error();
+        return false;
+    }
+    bool written = (!mode || fchmod(file, *mode) == 0) && write_all(file, bytes) && fsync(file) == 0;
+    int code = written ? 0 : errno;
+    if (close(file) != 0 && written) {
+        written = false;
+        code = errno;
+    }
+    if (written && std::rename(temp_name.c_str(), path.c_str()) != 0) {
+        written = false;
+        code = errno;
+    }
+    if (!written) {
+        unlink(temp_name.c_str());
+        error = system_error(code);
+        return false;
+    }
+    sync_folder(path);
+    return true;
+}
+
+// The copy is written, whole and synced, before the file is replaced; a
+// save that changes nothing keeps the copy there is, so saving twice does
+// not lose the generation before.
+bool keep_previous(const std::string& path, const std::string& bytes, wxString& error) {
+    const std::optional<mode_t> mode = existing_mode(path);
+    if (!mode)
+        return true;
+    std::string old_bytes;
+    wxString why;
+    if (!read_file(wxString(path.c_str(), wxConvFile), old_bytes, why)) {
+        error = "cannot read the previous file to keep it: " + why;
+        return false;
+    }
+    if (old_bytes == bytes)
+        return true;
+    const std::string backup = path + zvt_xmlfile::backup_suffix;
+    // The copy takes the document's mode, not that of an older copy.
+    if (replace_file(backup, old_bytes, mode, why))
+        return true;
+    error = "cannot keep the previous file as " + wxString(backup.c_str(), wxConvFile) + ": " + why;
+    return false;
 }
 
 } // namespace
@@ -342,11 +431,12 @@ std::string zvt_xmlfile::print(const TiXmlDocument& document) {
     return head + '\n' + body;
 }
 
-bool zvt_xmlfile::save(const wxString& path, const TiXmlDocument& document, wxString& error) {
-    wxString temp_name = path + ".tmp";
-    if (write_file(temp_name, print(document)) && std::rename(temp_name.fn_str(), path.fn_str()) == 0)
-        return true;
-    error = last_system_error();
-    std::remove(temp_name.fn_str());
-    return false;
+bool zvt_xmlfile::save(const wxString& path, const TiXmlDocument& document, wxString& error,
+                       previous_file previous) {
+    const std::string name(path.fn_str());
+    const std::string bytes = print(document);
+    if (previous == previous_file::kept && !keep_previous(name, bytes, error))
+        return false;
+    // An owner-only or read-only document stays so.
+    return replace_file(name, bytes, existing_mode(name), error);
 }

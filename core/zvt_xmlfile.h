@@ -18,7 +18,8 @@
 //   text is plain ASCII, which reads the same in any of them; otherwise the
 //   written declaration names UTF-8. So what is saved always loads back with
 //   the same texts. Files are replaced whole: written to a temporary file,
-//   flushed to the disk, then renamed over the old one.
+//   flushed to the disk, then renamed over the old one, which the new one
+//   takes the mode of; the folder is then flushed too.
 
 #include <tinyxml.h>
 #include <wx/string.h>
@@ -37,9 +38,17 @@ public:
     // The same for a file's bytes already in memory.
     static bool parse(const std::string& bytes, TiXmlDocument& document, wxString& error);
 
+    // What becomes of the file a save replaces.
+    enum class previous_file { dropped, kept };
+    // Added to a file's name for the copy of its previous content.
+    static constexpr const char* backup_suffix = ".1";
+
     // Writes the document whole, or leaves the file as it was; false with
-    // the reason in error.
-    static bool save(const wxString& path, const TiXmlDocument& document, wxString& error);
+    // the reason in error. With previous_file::kept, the file it replaces
+    // is first copied to the same name plus backup_suffix (one generation,
+    // with the same mode), unless it already holds what is written.
+    static bool save(const wxString& path, const TiXmlDocument& document, wxString& error,
+                     previous_file previous = previous_file::dropped);
     // The bytes save writes.
     static std::string print(const TiXmlDocument& document);
 };

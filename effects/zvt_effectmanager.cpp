@@ -77,7 +77,7 @@ void zvt_effectmanager::scan_effects() {
 zvt_effectbase* zvt_effectmanager::find_checked(const wxString& name) {
     const auto found = effect_map.find(std::string(name.utf8_str()));
     if (found == effect_map.end()) {
-        report_error("effect " + name + " does not exist");
+        report_missing(name);
         return nullptr;
     }
     if (!static_cast<zvt_fxpack*>(found->second)->load()) {
@@ -85,6 +85,13 @@ zvt_effectbase* zvt_effectmanager::find_checked(const wxString& name) {
         return nullptr;
     }
     return found->second;
+}
+
+// Every paint asks again for the effect of every clip; reported each time,
+// one missing pack would bury every other error of the run.
+void zvt_effectmanager::report_missing(const wxString& name) {
+    if (reported_missing.insert(std::string(name.utf8_str())).second)
+        report_error("effect " + name + " does not exist");
 }
 
 bool zvt_effectmanager::check_effect(const wxString& name) {

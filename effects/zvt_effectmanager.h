@@ -17,6 +17,7 @@
 #include <wx/string.h>
 
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,6 +85,7 @@ public:
 
 private:
     zvt_effectbase* find_checked(const wxString& name);
+    void report_missing(const wxString& name);
     static void target_size(const zvt_wptr<zvt_widget>& user, double width, double height, int& w, int& h);
     static void draw_quad(const zvt_effectbase& effect, bool top_row_first);
     static void reset_texture_units();
@@ -91,6 +93,8 @@ private:
     wxArrayString names;
     std::vector<std::unique_ptr<zvt_effectbase>> effects;
     std::map<std::string, zvt_effectbase*> effect_map;
+    // Names of missing effects already reported in this run.
+    std::set<std::string> reported_missing;
     wxString effects_folder;
     FramebufferObject framebuffer;
 };

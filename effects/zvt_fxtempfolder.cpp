@@ -1,20 +1,18 @@
 #include "effects/zvt_fxtempfolder.h"
 
+#include "platform/zvt_processtemp.h"
+
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/stream.h>
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <string>
 
-zvt_fxtempfolder::zvt_fxtempfolder() {
-    std::string pattern = std::string(wxFileName::GetTempDir().fn_str()) + "/zentravis-fx-XXXXXX";
-    if (mkdtemp(pattern.data()))
-        folder = wxString(pattern.c_str(), wxConvFile) + "/";
-}
+zvt_fxtempfolder::zvt_fxtempfolder()
+    : folder(zvt_processtemp::make_folder(zvt_processtemp::effect_pictures).c_str(), wxConvFile) {}
 
 zvt_fxtempfolder::~zvt_fxtempfolder() {
     if (!folder.empty())

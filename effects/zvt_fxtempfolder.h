@@ -2,7 +2,8 @@
 // The folder the effect packs' pictures are unpacked into, where the effect
 // parser finds its fixed textures. One per run, made on first use and only
 // for this user (mode 0700), so no other account can plant or swap a picture
-// there; it goes with everything in it when the program ends. GUI thread.
+// there; it goes with everything in it when the program ends, or at the
+// next start after a kill. GUI thread.
 
 #include <wx/string.h>
 

@@ -1,6 +1,7 @@
 // OSC datagrams as the receive thread hands them over: whatever bytes arrive,
 // a datagram the structure check passes is parsed by oscpack within its own
-// bytes (every element and argument read), and the paint takes every queued
+// bytes (every element and argument read, every address beginning with
+// "/"), and the paint takes every queued
 // datagram, drops or applies it, and leaves the addressed slider's value
 // inside its range.
 #include "zvt_fuzzsupport.h"
@@ -69,7 +70,10 @@ void read_arguments(const osc::ReceivedMessage& message) {
 
 void read_element(const osc::ReceivedPacket& packet) {
     if (!packet.IsBundle()) {
-        read_arguments(osc::ReceivedMessage(packet));
+        const osc::ReceivedMessage message(packet);
+        zvt_fuzz::require(message.AddressPattern()[0] == '/', "a passed message's address begins with \"/\"",
+                          message.AddressPattern());
+        read_arguments(message);
         return;
     }
     osc::ReceivedBundle bundle(packet);

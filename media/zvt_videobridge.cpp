@@ -101,7 +101,7 @@ void zvt_videobridge::loadFrameIntoTexture(GLuint& frame_or_texture, zvt_wptr<zv
         frame_or_texture = zvt_texturepool::black_texture();
         return;
     }
-    if (ipc.try_lock()) {
+    if (ipc.lock()) {
         const size_t room = ipc.get_segment_bytes() - header_bytes;
         const size_t bytes = std::min(room, static_cast<size_t>(stream_texture->get_frame_bytes()));
         stream_texture->upload_data(ipc.get_address() + header_bytes, static_cast<int>(bytes));

@@ -6,11 +6,14 @@
 // "Import Multiple Clips" fills consecutive places from the start place.
 #include "clips/zvt_preloadbank.h"
 
+#include "core/zvt_errorreport.h"
 #include "core/zvt_xmlfile.h"
 #include "zvt_clipstagetest.h"
+#include "zvt_logcapture.h"
 #include "zvt_scriptedanswerer.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <tinyxml.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
@@ -46,6 +49,11 @@ protected:
             names.push_back(shown ? shown->get_file_name().GetFullName() : wxString());
         }
         return names;
+    }
+
+    long filled_with(const wxString& name) {
+        const std::vector<wxString> names = media();
+        return std::count(names.begin(), names.end(), name);
     }
 
     // The last error reported since the previous call, or "".
@@ -194,11 +202,69 @@ TEST_F(preloadbank_test, AFileThatCannotBeReadKeepsThePlacesAndIsReported) {
     }
 }
 
-TEST_F(preloadbank_test, AFailedWriteIsReported) {
+// However many errors came before (eleven unknown OSC addresses, say), a
+// lost bank is logged and shown with its path and the reason.
+TEST_F(preloadbank_test, AFailedWriteIsAlwaysReportedAndShownWithPathAndReason) {
     bank->place(0).clip.open_media_file(path("red.png"));
-    take_error();
-    EXPECT_FALSE(bank->save_file(path("no/such/folder/x.zvtpreload")));
-    EXPECT_TRUE(take_error().StartsWith("Could not save preload"));
+    zvt_logcapture log(true);
+    zvt_scriptedanswerer answers;
+    zvt_questions::scoped_answerer scope(answers);
+    for (int i = 1; i <= 11; ++i)
+        report_error(wxString::Format("could not resolve /nowhere/%d", i));
+    const wxString read_only = path("locked");
+    ASSERT_TRUE(wxMkdir(read_only, 0555));
+    // Where the temporary file would go, a folder stands: for any user.
+    ASSERT_TRUE(wxMkdir(path("blocked.zvtpreload.tmp")));
+    write_text(path("blocked.zvtpreload.tmp/inside"), "x");
+    const struct {
+        wxString file;
+        const char* reason;
+    } cases[] = {
+        {path("no/such/folder/x.zvtpreload"), "No such file or directory"},
+        {read_only + "/x.zvtpreload", "Permission denied"},
+        {path("blocked.zvtpreload"), "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        if (c.file.StartsWith(read_only) && access(read_only.fn_str(), W_OK) == 0)
+            continue; // this user writes into read-only folders
+        answers.messages.clear();
+        const std::size_t logged = log.lines().size();
+        EXPECT_FALSE(bank->save_file(c.file));
+        const wxString expected = "Could not save preload " + c.file + ": " + c.reason;
+        ASSERT_EQ(log.lines().size(), logged + 1) << "past the limit of ten reports";
+        EXPECT_EQ(log.lines().back(), expected);
+        ASSERT_EQ(answers.messages.size(), 1u);
+        EXPECT_EQ(answers.messages[0].message, expected);
+        EXPECT_TRUE(answers.messages[0].style & wxICON_ERROR);
+    }
+    store->set_bool("/stability/", "verbose", false);
+    EXPECT_FALSE(bank->save_file(cases[0].file));
+    EXPECT_EQ(answers.messages.size(), 2u) << "shown even when errors are not logged";
+}
+
+// "Clear" sent to every place and a normal exit: the bank the run started
+// with is still there beside the empty one.
+TEST_F(preloadbank_test, TheDefaultBankItReplacesIsKeptAsOneGeneration) {
+    const wxString kept = zvt_preloadbank::default_path() + zvt_xmlfile::backup_suffix;
+    for (std::size_t place = 0; place < 14; ++place)
+        bank->place(place).clip.open_media_file(path("red.png"));
+    bank->save_default_and_clear();
+    EXPECT_FALSE(wxFileExists(kept)) << "there was no bank before";
+    ASSERT_EQ(chmod(zvt_preloadbank::default_path().fn_str(), 0600), 0);
+
+    bank = std::make_unique<zvt_preloadbank>(15, 5);
+    EXPECT_EQ(filled_with("red.png"), 14);
+    bank->clear_places();
+    bank->save_default_and_clear();
+
+    bank = std::make_unique<zvt_preloadbank>(15, 5);
+    EXPECT_EQ(filled_with("red.png"), 0);
+    ASSERT_TRUE(bank->load_file(kept));
+    EXPECT_EQ(filled_with("red.png"), 14);
+    struct stat info {};
+    ASSERT_EQ(stat(kept.fn_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << "as private as the bank it copies";
 }
 
 TEST_F(preloadbank_test, TheDefaultBankIsWrittenInANewFolderAndComesBackWithTheNextBank) {

@@ -5,10 +5,16 @@
 #include "widgets/zvt_widgetregistry.h"
 #include "zvt_oscmessage.h"
 
+#include "core/zvt_xmlfile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 #include <wx/dir.h>
 #include <wx/filename.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -247,13 +253,50 @@ TEST_F(set_test, ACancelledLoadBringsThePatchesBackAndLeavesNoCopy) {
     EXPECT_EQ(error_count(), 0);
 }
 
-TEST_F(set_test, AFailedWriteIsReported) {
+TEST_F(set_test, AFailedWriteIsReportedAndShownWithPathAndReason) {
     set->add_patch(0);
     answers.choose(file("missing/folder.zvs"));
     EXPECT_FALSE(set->save_as());
-    ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_EQ(log.lines()[0], "Cannot save set");
+    const wxString expected = "Cannot save set " + file("missing/folder.zvs") + ": No such file or directory";
+    EXPECT_EQ(log.lines(), std::vector<wxString>{expected});
+    ASSERT_EQ(answers.messages.size(), 1u);
+    EXPECT_EQ(answers.messages[0].message, expected);
     EXPECT_EQ(error_count(), 1);
+}
+
+// What "Load Set" keeps of the patches until the new ones are in is the
+// operator's alone.
+TEST_F(set_test, TheCopyKeptDuringALoadIsPrivateAndNamedAfterTheProcess) {
+    ASSERT_TRUE(set->load_file(file("two.zvs")));
+    const std::vector<std::string> copies_before = temporary_copies();
+    std::vector<std::string> seen;
+    std::vector<mode_t> modes;
+    // The copy exists while the dialog is open.
+    struct watching : zvt_scriptedanswerer {
+        std::function<void()> on_file;
+        zvt_questions::file_answer choose_file(const zvt_questions::file_request& request) override {
+            on_file();
+            return zvt_scriptedanswerer::choose_file(request);
+        }
+    } watcher;
+    watcher.choose(file("two.zvs"));
+    watcher.on_file = [&] {
+        for (const std::string& copy : temporary_copies())
+            if (std::find(copies_before.begin(), copies_before.end(), copy) == copies_before.end()) {
+                struct stat info {};
+                stat(copy.c_str(), &info);
+                seen.push_back(copy);
+                modes.push_back(info.st_size > 0 ? info.st_mode & 0777 : 0);
+            }
+    };
+    zvt_questions::scoped_answerer scope(watcher);
+    EXPECT_TRUE(set->open_file_or_restore());
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(wxFileName(seen[0]).GetFullName().BeforeLast('-'),
+              wxString::Format("zvtset-%d", int(getpid())));
+    EXPECT_EQ(modes[0], 0600u) << "written, and for the owner only";
+    struct stat info {};
+    EXPECT_EQ(stat(seen[0].c_str(), &info), -1) << "gone after the load";
 }
 
 TEST_F(set_test, TheScrollBarShowsFromTheSixteenthPatch) {
@@ -282,6 +325,8 @@ TEST_F(set_test, TheLastSetIsReadAtStartAndWrittenAtTheEnd) {
     set->add_patch(0);
     make_set();
     EXPECT_EQ(set->get_patch_count(), 3u) << "written back when the set went";
+    EXPECT_EQ(zvt_testenv::read_file(lastset + zvt_xmlfile::backup_suffix), two_patches)
+        << "the last set it replaced is kept";
 
     restart_with("<ZentravisSet_V2_0><broken");
     EXPECT_EQ(set->get_patch_count(), 0u);

@@ -120,6 +120,11 @@ TEST(zvt_oscpacketcheck, PassesWhatOscpackBuildsAndRefusesBrokenStructure) {
         {"bundle header short", std::string("#bundle\0", 8) + "\0\0\0\0", false},
         {"'#' without bundle tag", std::string("#bundlx\0", 8) + std::string(8, '\0'), false},
         {"bundle size field cut", bundle_head + std::string(2, '\0'), false},
+        {"empty address", std::string("\0\0\0\0,f\0\0", 8) + be32(0), false},
+        {"empty address without type tags", std::string(4, '\0'), false},
+        {"address without the leading slash", std::string("zvt/a\0\0\0,f\0\0", 12) + be32(0), false},
+        {"bundle holding an empty address", bundle_head + be32(4) + std::string(4, '\0'), false},
+        {"root address", std::string("/\0\0\0", 4), true},
     };
     for (const t_case& c : cases) {
         EXPECT_EQ(check(c.datagram), c.well_formed) << c.label;

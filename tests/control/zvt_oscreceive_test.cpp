@@ -2,6 +2,7 @@
 #include "zvt_oscfixture.h"
 #include "zvt_receiveraddresses.h"
 #include "zvt_resolverworld.h"
+#include "zvt_testenv.h"
 
 #include "composition/zvt_set.h"
 
@@ -11,6 +12,7 @@
 
 #include <lzf.h>
 
+#include <chrono>
 #include <climits>
 #include <cmath>
 
@@ -241,6 +243,40 @@ TEST_F(zvt_osc_receive, StateBlobsLoadIntoTheActiveTrackThroughAnyWidgetThatLeav
     global_trackmanager = saved;
 }
 
+// A state message is read with the guards of every other document: one that
+// unpacks to thousands of open elements is refused as cheaply as a flat one
+// of the same length is read, instead of holding the paint for seconds.
+TEST_F(zvt_osc_receive, ADeeplyNestedStateIsRefusedAsCheaplyAsAFlatOneIsRead) {
+    start();
+    zvt_oscslider slider("/zvt/slider");
+    const std::string head = "<ZentravisPatch_V2_0><Track>";
+    const std::string deep = packed(head + zvt_testenv::repeated("<a>", 10900));
+    const std::string flat = packed(head.substr(0, head.size() - 1) + " layers=\"" +
+                                    std::string(10900 * 3 - 12, 'x') + "\"/></ZentravisPatch_V2_0>");
+    ASSERT_LE(blob_to("/zvt/slider", deep).size(), 512u) << "a datagram of a few hundred bytes";
+    const int count = 4;
+    // Both kinds of datagram go through the same socket and paint; only the
+    // reading of the state differs.
+    const auto paint_time = [&](const std::string& blob) {
+        zvt_oscpeer peer("127.0.0.1");
+        const std::size_t before = osc->get_queued_packets();
+        for (int i = 0; i < count; ++i)
+            peer.send(port, blob_to("/zvt/slider", blob));
+        EXPECT_TRUE(wait_queued(before + count));
+        const auto start = std::chrono::steady_clock::now();
+        paint();
+        return std::chrono::steady_clock::now() - start;
+    };
+    const auto flat_time = paint_time(flat);
+    ASSERT_EQ(tracks.loaded.size(), std::size_t(count)) << "the flat states load";
+    const auto deep_time = paint_time(deep);
+    EXPECT_EQ(tracks.loaded.size(), std::size_t(count)) << "the deep ones do not";
+    EXPECT_EQ(osc->get_dropped_messages(), count);
+    EXPECT_LT(deep_time, 20 * flat_time + std::chrono::milliseconds(100))
+        << "deep " << std::chrono::duration<double>(deep_time).count() << " s, flat "
+        << std::chrono::duration<double>(flat_time).count() << " s";
+}
+
 TEST_F(zvt_osc_receive, UnknownAddressesAndUnhandledArgumentsAreReported) {
     start();
     zvt_oscslider slider("/zvt/slider");
@@ -280,9 +316,11 @@ TEST_F(zvt_osc_receive, BadDatagramsAreDroppedAndCounted) {
     send_and_paint(
         {"garbage bytes!", good.substr(0, good.size() - 4), bundle_of({good}).substr(0, 24),
          std::string("#bundle\0", 8) + std::string(8, '\0') + std::string("\xff\xff\xff\xf8", 4) + good,
-         oversized});
+         oversized, std::string("\0\0\0\0,f\0\0", 8) + std::string(4, '\0'),
+         std::string("zvt/slider\0\0,f\0\0", 16) + std::string(4, '\0')});
     EXPECT_FLOAT_EQ(slider.get_value(), 0.0f);
-    EXPECT_EQ(osc->get_dropped_packets(), 5);
+    EXPECT_EQ(osc->get_dropped_packets(), 7);
+    EXPECT_EQ(error_count(), 0) << "an address that names nothing is malformed, not unresolved";
     send_and_paint(good);
     EXPECT_FLOAT_EQ(slider.get_value(), 0.5f);
 }

@@ -149,7 +149,11 @@ TEST_F(showfile_test, a_broken_show_file_loads_nothing_and_is_reported) {
 TEST_F(showfile_test, a_failed_write_is_reported) {
     zvt_showfile showfile;
     EXPECT_FALSE(showfile.write(file("no/such/folder/show.zvtshowfile")));
-    EXPECT_EQ(last_error(), "Could not save showfile " + file("no/such/folder/show.zvtshowfile"));
+    const wxString expected =
+        "Could not save showfile " + file("no/such/folder/show.zvtshowfile") + ": No such file or directory";
+    EXPECT_EQ(last_error(), expected);
+    ASSERT_EQ(answers.messages.size(), 1u);
+    EXPECT_EQ(answers.messages[0].message, expected);
 }
 
 TEST_F(showfile_test, load_showfile_asks_for_the_file_then_loads_it) {

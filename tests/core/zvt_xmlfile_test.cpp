@@ -4,10 +4,50 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+// A document whose root carries the text, so saves can be told apart.
+TiXmlDocument document_saying(const std::string& text) {
+    TiXmlDocument document;
+    TiXmlElement root("r");
+    root.SetAttribute("t", text);
+    document.InsertEndChild(root);
+    return document;
+}
+
+mode_t mode_of(const std::string& path) {
+    struct stat state {};
+    EXPECT_EQ(stat(path.c_str(), &state), 0) << path;
+    return state.st_mode & 07777;
+}
+
+// Writes beyond the limit fail with EFBIG instead of ending the process.
+class file_size_limit {
+public:
+    explicit file_size_limit(rlim_t bytes) : previous_handler(std::signal(SIGXFSZ, SIG_IGN)) {
+        getrlimit(RLIMIT_FSIZE, &previous);
+        rlimit limited = previous;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~file_size_limit() {
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previous_handler);
+    }
+    file_size_limit(const file_size_limit&) = delete;
+    file_size_limit& operator=(const file_size_limit&) = delete;
+
+private:
+    rlimit previous{};
+    void (*previous_handler)(int);
+};
 
 std::string nested(int levels) {
     return zvt_testenv::repeated("<a>", levels) + zvt_testenv::repeated("</a>", levels);
@@ -190,3 +230,88 @@ TEST(zvt_xmlfile, save_replaces_the_file_whole_and_reports_what_failed) {
     EXPECT_TRUE(error.Contains("No such file")) << error;
     EXPECT_EQ(loaded.FirstChild(), nullptr);
 }
+
+namespace {
+
+TEST(zvt_xmlfile, a_saved_file_keeps_the_mode_of_the_one_it_replaces) {
+    const std::string folder = zvt_testenv::make_temp_dir("xmlfile_mode");
+    wxString error;
+    for (mode_t mode : {0600, 0444, 0640, 0664}) {
+        const std::string path = folder + "/doc" + std::to_string(mode) + ".xml";
+        zvt_testenv::write_file(path, "<old />");
+        ASSERT_EQ(chmod(path.c_str(), mode), 0);
+        ASSERT_TRUE(zvt_xmlfile::save(path, document_saying("new"), error)) << error;
+        EXPECT_EQ(mode_of(path), mode) << std::oct << mode;
+        EXPECT_EQ(zvt_testenv::read_file(path), "<r t=\"new\" />\n");
+    }
+
+    const mode_t mask = umask(022);
+    const std::string fresh = folder + "/fresh.xml";
+    // A temporary file left by a killed save does not lend its mode.
+    zvt_testenv::write_file(fresh + ".tmp", "partial");
+    ASSERT_EQ(chmod((fresh + ".tmp").c_str(), 0600), 0);
+    EXPECT_TRUE(zvt_xmlfile::save(fresh, document_saying("new"), error)) << error;
+    umask(mask);
+    EXPECT_EQ(mode_of(fresh), 0644u) << "a new file gets the usual mode";
+    EXPECT_FALSE(zvt_testenv::file_exists(fresh + ".tmp"));
+}
+
+TEST(zvt_xmlfile, a_kept_previous_file_is_one_generation_written_only_when_the_content_changes) {
+    const std::string folder = zvt_testenv::make_temp_dir("xmlfile_backup");
+    const std::string path = folder + "/bank.xml";
+    const std::string backup = path + zvt_xmlfile::backup_suffix;
+    const auto kept = zvt_xmlfile::previous_file::kept;
+    wxString error;
+
+    ASSERT_TRUE(zvt_xmlfile::save(path, document_saying("first"), error, kept)) << error;
+    EXPECT_FALSE(zvt_testenv::file_exists(backup)) << "nothing was there to keep";
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+
+    ASSERT_TRUE(zvt_xmlfile::save(path, document_saying("second"), error, kept)) << error;
+    EXPECT_EQ(zvt_testenv::read_file(backup), "<r t=\"first\" />\n");
+    EXPECT_EQ(mode_of(backup), 0600u) << "the copy is as private as the document";
+
+    ASSERT_TRUE(zvt_xmlfile::save(path, document_saying("second"), error, kept)) << error;
+    EXPECT_EQ(zvt_testenv::read_file(backup), "<r t=\"first\" />\n") << "an unchanged save keeps the copy";
+
+    ASSERT_TRUE(zvt_xmlfile::save(path, document_saying("third"), error, kept)) << error;
+    EXPECT_EQ(zvt_testenv::read_file(backup), "<r t=\"second\" />\n");
+    EXPECT_EQ(zvt_testenv::read_file(path), "<r t=\"third\" />\n");
+
+    ASSERT_TRUE(zvt_xmlfile::save(path, document_saying("fourth"), error)) << error;
+    EXPECT_EQ(zvt_testenv::read_file(backup), "<r t=\"second\" />\n") << "only when asked for";
+}
+
+// Both the document and its kept copy survive every failure whole.
+TEST(zvt_xmlfile, a_failed_save_leaves_the_document_and_its_copy_as_they_were) {
+    const std::string folder = zvt_testenv::make_temp_dir("xmlfile_failure");
+    const std::string path = folder + "/set.xml";
+    const std::string backup = path + zvt_xmlfile::backup_suffix;
+    const auto kept = zvt_xmlfile::previous_file::kept;
+    wxString error;
+    ASSERT_TRUE(zvt_xmlfile::save(path, document_saying("old"), error, kept)) << error;
+    ASSERT_TRUE(zvt_xmlfile::save(path, document_saying("current"), error, kept)) << error;
+    const TiXmlDocument large = document_saying(std::string(64 * 1024, 'x'));
+
+    {
+        file_size_limit limit(4096);
+        EXPECT_FALSE(zvt_xmlfile::save(path, large, error));
+        EXPECT_TRUE(error.Contains("File too large")) << error;
+        EXPECT_FALSE(zvt_xmlfile::save(path, large, error, kept)) << "the copy fits, the document does not";
+    }
+    EXPECT_EQ(zvt_testenv::read_file(path), "<r t=\"current\" />\n");
+    EXPECT_EQ(zvt_testenv::read_file(backup), "<r t=\"current\" />\n")
+        << "the copy of the current file is what a later failure leaves";
+    EXPECT_FALSE(zvt_testenv::file_exists(path + ".tmp"));
+
+    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    if (access(folder.c_str(), W_OK) != 0) {
+        EXPECT_FALSE(zvt_xmlfile::save(path, document_saying("new"), error, kept));
+        EXPECT_TRUE(error.Contains("cannot keep the previous file as " + backup)) << error;
+        EXPECT_TRUE(error.Contains("Permission denied")) << error;
+    }
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    EXPECT_EQ(zvt_testenv::read_file(path), "<r t=\"current\" />\n");
+}
+
+} // namespace

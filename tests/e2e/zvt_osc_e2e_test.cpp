@@ -3,12 +3,14 @@
 // the error counters it leaves in config.xml show what it reported.
 #include "zvt_e2esession.h"
 #include "zvt_oscpeer.h"
+#include "zvt_testenv.h"
 
 #include <gtest/gtest.h>
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -63,6 +65,40 @@ TEST_F(osc_e2e, UnresolvedAddressesAreCountedAndRepeatsDamped) {
     EXPECT_EQ(attribute(stability, "allerrcount"), "18");
     EXPECT_EQ(attribute(stability, "lasterror"), "could not resolve /zvt/nosuch12");
     EXPECT_EQ(attribute(stability, "lasterrcount"), "6");
+}
+
+// Eleven unknown addresses use up the error report's limit; the trigger bank
+// that cannot be written at exit is still told, on screen and in the log.
+TEST_F(osc_e2e, ABankThatCannotBeSavedAtExitIsShownAfterAFloodOfErrors) {
+    const std::string preload = program.resources() + "preload";
+    std::filesystem::create_directories(preload);
+    const std::string bank = preload + "/default.zvtpreload";
+    zvt_testenv::write_file(bank, "<zentravis_preload_file version=\"1735\"/>");
+    // A folder where the save writes its temporary file stops it, for any
+    // user.
+    std::filesystem::create_directories(bank + ".tmp/inside");
+    const int port = zvt_oscpeer::free_port();
+    start_with_osc(port);
+    ASSERT_TRUE(synced(port, start_bound_ms)) << "no sync answer; stderr:\n" << program.error_output();
+    for (int i = 1; i <= 11; ++i)
+        oscsend(port, "/zvt/nosuch" + std::to_string(i), "f 0.5");
+    ASSERT_TRUE(synced(port, 5000));
+
+    display.request_close(wait_for_main_window());
+    Window question = display.wait_for_window(program.pid(), "Confirm Shutdown", start_bound_ms);
+    ASSERT_NE(question, 0u) << "no shutdown question";
+    ASSERT_TRUE(display.answer(question, "Return"));
+    Window shown = display.wait_for_window(program.pid(), "Not saved", stop_bound_ms);
+    EXPECT_NE(shown, 0u) << "the lost bank is not shown; stderr:\n" << program.error_output();
+    if (shown) {
+        ASSERT_TRUE(display.answer(shown, "Return"));
+    }
+    int exit_code = -1;
+    ASSERT_TRUE(program.wait_exit(stop_bound_ms, exit_code)) << "did not end after closing";
+    EXPECT_EQ(exit_code, 0);
+    EXPECT_NE(program.error_output().find("Could not save preload " + bank + ": Is a directory"),
+              std::string::npos)
+        << program.error_output();
 }
 
 TEST_F(osc_e2e, ABusyPortIsReportedAndTheProgramRunsOn) {

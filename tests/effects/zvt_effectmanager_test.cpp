@@ -123,6 +123,10 @@ TEST_F(effectmanager_test,
               zvt_effectmanager::no_effect);
     EXPECT_EQ(last_error(), "effect Nowhere does not exist");
     EXPECT_FALSE(manager->get_parameter("Nowhere", zvt_wptr<zvt_widget>(clip), 0).get());
+    EXPECT_FALSE(manager->check_effect("_Blur"));
+    for (int paint = 0; paint < 100; ++paint)
+        manager->renderWithFx(nullptr, black, "Nowhere", zvt_wptr<zvt_widget>(clip), 16, 8);
+    EXPECT_EQ(errors(), 1) << "each missing name once a run, however often it is asked for";
     EXPECT_EQ(manager->remove_user(zvt_wptr<zvt_widget>(clip)), 6);
 
     manager->scan_effects();

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <semaphore.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -11,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -73,6 +75,12 @@ public:
     producer_process& operator=(const producer_process&) = delete;
 
     const std::string& get_greeting() const { return greeting; }
+    // Ends it at once, as a crash would, whatever it holds.
+    void kill_now() {
+        if (pid > 0 && kill(pid, SIGKILL) == 0)
+            waitpid(pid, nullptr, 0);
+        pid = -1;
+    }
     // The answer to the command; empty when none came within 5 s.
     std::string send(const std::string& command) {
         const std::string line = command + "\n";
@@ -132,6 +140,12 @@ protected:
     }
     bool segment_state(shmid_ds& state) const { return segment_state(state, key_path); }
 
+    // The permission bits of the named semaphore's file.
+    static mode_t semaphore_mode(const std::string& name) {
+        struct stat file {};
+        return stat(("/dev/shm/sem." + name).c_str(), &file) == 0 ? file.st_mode & 0777 : 0;
+    }
+
     std::string key_path = folder + "bridgekey";
     std::vector<std::string> semaphores;
 };
@@ -175,6 +189,43 @@ TEST_F(bridge_test, frames_written_under_the_semaphore_reach_the_texture_and_a_h
     cache.reset();
     EXPECT_FALSE(segment_state(state)) << "the last process to detach removes the segment";
     EXPECT_FALSE(semaphore_mapped("cam2")) << "the semaphore is closed";
+    EXPECT_EQ(semaphore_mode("cam2"), 0u) << "and removed with the segment";
+}
+
+// A producer killed while it holds the semaphore leaves it taken for good;
+// the bridge waits longer than any copy takes, says so, and goes on.
+TEST_F(bridge_test, a_semaphore_whose_producer_died_holding_it_is_reported_and_taken_over) {
+    const std::string sizes = "sizeX=\"8\" sizeY=\"8\" channels=\"4\"";
+    const std::string name = own("dead") + "1";
+    auto media = std::make_unique<zvt_videobridge>();
+    ASSERT_TRUE(media->open(describe("dead.zvtbridge", own("dead"), 1, sizes)));
+    producer_process producer(key_path, name, 8 * 8 * 4);
+    ASSERT_EQ(producer.get_greeting(), "ready");
+    ASSERT_EQ(producer.send("fill 255 0 0 255"), "ok");
+    EXPECT_EQ(texel(texture_of(*media), 0, 0), (zvt_rgba{0, 0, 255, 255}));
+    ASSERT_EQ(producer.send("hold"), "ok");
+    ASSERT_EQ(producer.send("poke 0 255 0 255"), "ok");
+    producer.kill_now();
+
+    // Draws as the frame loop makes them, until the new frame shows.
+    const auto first_draw = std::chrono::steady_clock::now();
+    auto shown_at = first_draw;
+    bool shown = false;
+    while (!shown && std::chrono::steady_clock::now() - first_draw < std::chrono::seconds(20)) {
+        shown = texel(texture_of(*media), 0, 0) == zvt_rgba{0, 255, 0, 255};
+        shown_at = std::chrono::steady_clock::now();
+        usleep(20000);
+    }
+    ASSERT_TRUE(shown) << "the bridge stays stopped";
+    EXPECT_GE(shown_at - first_draw, bridge_ipc::takeover_after) << "a held semaphore is waited for first";
+    EXPECT_EQ(last_error(),
+              "video bridge " + name + ": the semaphore was held for more than 2 s, taking it over");
+    sem_t* semaphore = sem_open(name.c_str(), 0);
+    ASSERT_NE(semaphore, SEM_FAILED);
+    int value = -1;
+    sem_getvalue(semaphore, &value);
+    sem_close(semaphore);
+    EXPECT_EQ(value, 1) << "given back free";
 }
 
 TEST_F(bridge_test, three_channels_are_bgr_and_a_second_bridge_keeps_the_segment_alive) {
@@ -214,14 +265,29 @@ TEST_F(bridge_test, a_larger_bridge_cannot_use_a_smaller_segment_but_a_smaller_o
 TEST_F(bridge_test, the_shared_setting_opens_segment_to_everyone_and_the_key_path_is_made_when_missing) {
     const std::string shared_key = folder + "sharedkey";
     store->set_string("/media/bridge/", "keypath", shared_key);
-    store->set_int("/media/bridge/", "shared", 1);
+    const mode_t mask = umask(022);
+    const std::string sizes = "sizeX=\"4\" sizeY=\"4\" channels=\"4\"";
+    const std::string name = own("pub") + "1";
+    // What a run with the other setting made is brought to the mode asked,
+    // both ways.
     ASSERT_FALSE(zvt_testenv::file_exists(shared_key));
+    auto private_one = std::make_unique<zvt_videobridge>();
+    ASSERT_TRUE(private_one->open(describe("private.zvtbridge", own("pub"), 1, sizes)));
+    EXPECT_EQ(semaphore_mode(name), 0600u);
+    store->set_int("/media/bridge/", "shared", 1);
     zvt_videobridge media;
-    ASSERT_TRUE(
-        media.open(describe("shared.zvtbridge", own("pub"), 1, "sizeX=\"4\" sizeY=\"4\" channels=\"4\"")));
+    ASSERT_TRUE(media.open(describe("shared.zvtbridge", own("pub"), 1, sizes)));
+    umask(mask);
     shmid_ds state{};
     ASSERT_TRUE(segment_state(state, shared_key));
     EXPECT_EQ(state.shm_perm.mode & 0777, 0666u);
+    EXPECT_EQ(semaphore_mode(name), 0666u) << "not narrowed by the umask";
+    store->set_int("/media/bridge/", "shared", 0);
+    ASSERT_TRUE(private_one->open(describe("private.zvtbridge", own("pub"), 1, sizes)));
+    ASSERT_TRUE(segment_state(state, shared_key));
+    EXPECT_EQ(state.shm_perm.mode & 0777, 0600u);
+    EXPECT_EQ(semaphore_mode(name), 0600u);
+    private_one.reset();
     struct stat key_file {};
     ASSERT_EQ(stat(shared_key.c_str(), &key_file), 0);
     EXPECT_EQ(key_file.st_mode & 0777, 0600u);
