@@ -1,5 +1,6 @@
 #include "platform/zvt_processtemp.h"
 
+#include "zvt_scopedenv.h"
 #include "zvt_testenv.h"
 
 #include <gtest/gtest.h>
@@ -32,29 +33,9 @@ mode_t mode_of(const std::string& path) {
 }
 
 // TMPDIR pointed at a folder of the test's own for its lifetime.
-class own_temp_folder {
-public:
-    own_temp_folder() : folder(zvt_testenv::make_temp_dir("processtemp")) {
-        const char* previous = std::getenv("TMPDIR");
-        had_previous = previous != nullptr;
-        if (had_previous)
-            saved = previous;
-        setenv("TMPDIR", folder.c_str(), 1);
-    }
-    ~own_temp_folder() {
-        if (had_previous)
-            setenv("TMPDIR", saved.c_str(), 1);
-        else
-            unsetenv("TMPDIR");
-    }
-    own_temp_folder(const own_temp_folder&) = delete;
-    own_temp_folder& operator=(const own_temp_folder&) = delete;
-
-    const std::string folder;
-
-private:
-    bool had_previous = false;
-    std::string saved;
+struct own_temp_folder {
+    const std::string folder = zvt_testenv::make_temp_dir("processtemp");
+    const zvt_scopedenv pointed{"TMPDIR", folder};
 };
 
 TEST(zvt_processtemp, names_carry_the_process_id_and_are_for_the_owner_only) {
