@@ -1,4 +1,4 @@
-// End-to-end: a picture sequence that a peer loads on a layer while the
+// End-to-end: a picture sequence that a peer loads on layers while the
 // program paints as fast as it can. Its clip stands still while the frames
 // go into the frame cache beside the pictures, and plays once they are all
 // there, with nobody touching the program in between.
