@@ -6,7 +6,6 @@
 #include "media/zvt_cachedmediaframe.h"
 #include "media/zvt_texturepool.h"
 
-#include <wx/app.h>
 #include <wx/thread.h>
 
 #include <algorithm>
@@ -164,25 +163,28 @@ void zvt_pooledmedia::set_user(bool attach, zvt_wptr<zvt_widget> clip) {
 }
 
 void zvt_pooledmedia::set_compressed(bool all_frames_on_disk) {
-    if (all_frames_on_disk && kind <= 3 && !compressed) {
+    const bool finished = all_frames_on_disk && kind <= 3 && !compressed;
+    if (finished)
         for (unsigned i = 0; i < frame_count; ++i)
             if (zvt_cachedmediaframe* frame = get_frame(i))
                 frame->setData(nullptr, 0, 0);
-        reset_clip_controls();
-    }
     compressed = all_frames_on_disk;
+    if (!finished)
+        return;
+    controls_reset_due = true;
+    if (wxThread::IsMain())
+        frame_update();
 }
 
 // The sliders belong to the GUI thread, and the compression thread reports
-// the last frame; a clip that goes before the call comes is skipped.
-void zvt_pooledmedia::reset_clip_controls() {
-    auto reset = [shown_in = registered_clips()] {
-        for (const zvt_wptr<zvt_widget>& widget : shown_in)
-            if (auto* clip = dynamic_cast<zvt_clip*>(widget.get()))
-                clip->reset_controls();
-    };
-    if (wxThread::IsMain())
-        reset();
-    else if (wxTheApp)
-        wxTheApp->CallAfter(reset);
+// the last frame. The reset waits for the paint rather than for the
+// toolkit's idle time, which a show that paints back to back never leaves.
+// The clips are those registered at the paint, so one made while the last
+// frame was reported is reset too.
+void zvt_pooledmedia::frame_update() {
+    if (!controls_reset_due.exchange(false))
+        return;
+    for (const zvt_wptr<zvt_widget>& widget : registered_clips())
+        if (auto* clip = dynamic_cast<zvt_clip*>(widget.get()))
+            clip->reset_controls();
 }

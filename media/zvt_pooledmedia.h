@@ -8,6 +8,7 @@
 
 #include "media/zvt_cached_media.h"
 
+#include <atomic>
 #include <map>
 
 class zvt_pooledmedia : public zvt_cached_media {
@@ -24,8 +25,10 @@ public:
     bool is_untouched() override { return untouched; }
     // Once every frame is on disk, the raw frames in memory are freed and the
     // clips that show the media get their default controls (kinds up to 3).
-    // From another thread the reset runs on the GUI thread later.
+    // From another thread the reset waits for the next paint.
     void set_compressed(bool all_frames_on_disk) override;
+    // Once per paint on the GUI thread: the reset a finished import left due.
+    void frame_update() override;
     // Also grows the shared upload buffer to one 32-bit frame.
     bool set_format(unsigned width, unsigned height, unsigned frame_count, int frame_ms) override;
 
@@ -43,7 +46,6 @@ private:
     };
 
     GLuint get_widget_texture(zvt_cachedmediaframe& record, zvt_widget* widget);
-    void reset_clip_controls();
     void upload(zvt_cachedmediaframe& record, GLenum format);
 
     // The extent DXT1 frames are encoded at, and so uploaded at: the sides
@@ -51,5 +53,7 @@ private:
     int dxt1_upload_width = 0;
     int dxt1_upload_height = 0;
     bool untouched = true;
+    // Set by the thread that finished the import, taken by the paint.
+    std::atomic<bool> controls_reset_due{false};
     std::map<zvt_widget*, w_accesspattern> textures;
 };

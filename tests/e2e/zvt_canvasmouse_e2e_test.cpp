@@ -4,18 +4,15 @@
 // What changed is read back as a peer sees it (the values the program sends
 // by OSC) and as the user sees it (the canvas's pixels).
 #include "zvt_e2esession.h"
+#include "zvt_e2evalues.h"
 #include "zvt_oscpeer.h"
 #include "zvt_testenv.h"
 
 #include <gtest/gtest.h>
-#include <oscpack/osc/OscReceivedElements.h>
-#include <wx/stopwatch.h>
 #include <wx/utils.h>
 
 #include <cmath>
 #include <filesystem>
-#include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -39,11 +36,11 @@ protected:
         program.write_config("<stability verbose=\"0\"/><windows><out showoutwin=\"0\"/></windows>"
                              "<osc receive=\"1\" send=\"1\"><receiving port=\"" +
                              std::to_string(port) + "\"/><sending address=\"127.0.0.1\" port=\"" +
-                             std::to_string(values_peer.port()) + "\"/></osc>");
+                             std::to_string(values.port()) + "\"/></osc>");
         launch();
         main = wait_for_main_window();
         ASSERT_NE(main, 0u);
-        ASSERT_TRUE(wait_for_value(
+        ASSERT_TRUE(values.wait_for(
             "/zvt/trackmanager", [](float) { return true; }, start_bound_ms))
             << "no values sent; stderr:\n"
             << program.error_output();
@@ -60,39 +57,6 @@ protected:
     // upper left.
     int x_of(float units) const { return int(std::lround(units * float(width) / ui_width_units)); }
     int y_of(float units) const { return height - int(std::lround(units * float(width) / ui_width_units)); }
-
-    // The values the program sent until the one at the address passes the
-    // check, within the bound.
-    bool wait_for_value(const std::string& address, const std::function<bool(float)>& check, int bound_ms) {
-        wxStopWatch waited;
-        for (;;) {
-            auto known = values.find(address);
-            if (known != values.end() && check(known->second))
-                return true;
-            if (waited.Time() > bound_ms)
-                return false;
-            std::string packet;
-            if (values_peer.receive(packet, 200))
-                take_values(
-                    osc::ReceivedPacket(packet.data(), osc::osc_bundle_element_size_t(packet.size())));
-        }
-    }
-    void take_values(const osc::ReceivedPacket& packet) {
-        if (packet.IsBundle()) {
-            const osc::ReceivedBundle bundle(packet);
-            for (auto element = bundle.ElementsBegin(); element != bundle.ElementsEnd(); ++element)
-                if (element->IsMessage()) {
-                    const osc::ReceivedMessage message(*element);
-                    auto arg = message.ArgumentsBegin();
-                    if (arg != message.ArgumentsEnd() && arg->IsFloat())
-                        values[message.AddressPattern()] = arg->AsFloat();
-                }
-        }
-    }
-    float value(const std::string& address) const {
-        auto known = values.find(address);
-        return known == values.end() ? -1.0f : known->second;
-    }
 
     unsigned pixel(const std::vector<unsigned>& shot, float x, float y) const {
         return shot.at(std::size_t(y_of(y)) * std::size_t(width) + std::size_t(x_of(x)));
@@ -142,10 +106,9 @@ protected:
         return editor;
     }
 
-    zvt_oscpeer values_peer;
+    zvt_e2evalues values;
     int port = 0;
     Window main = 0;
-    std::map<std::string, float> values;
     Window canvas = 0;
     int width = 0;
     int height = 0;
@@ -175,16 +138,16 @@ TEST_F(canvasmouse_e2e, ThePreloadPageComesBackWholeAfterTheLiveEditor) {
 TEST_F(canvasmouse_e2e, AClickOnATrackRowMakesItTheActiveTrack) {
     start();
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_NEAR(value("/zvt/trackmanager"), 2.0f / 3.0f, 1e-5f);
+    EXPECT_NEAR(values.value("/zvt/trackmanager"), 2.0f / 3.0f, 1e-5f);
     struct row {
         int track;
         float active;
     };
     for (const row& r : {row{1, 1.0f / 3.0f}, row{0, 0.0f}, row{2, 2.0f / 3.0f}}) {
         ASSERT_TRUE(display.click(canvas, x_of(track_picture_x), y_of(track_row_y(r.track, 0.5f))));
-        EXPECT_TRUE(wait_for_value(
+        EXPECT_TRUE(values.wait_for(
             "/zvt/trackmanager", [&](float v) { return std::fabs(v - r.active) < 1e-5f; }, 5000))
-            << "track " << r.track + 1 << " clicked, active " << value("/zvt/trackmanager");
+            << "track " << r.track + 1 << " clicked, active " << values.value("/zvt/trackmanager");
     }
     close_and_wait(main, false);
 }
@@ -206,9 +169,9 @@ TEST_F(canvasmouse_e2e, DraggingATrackFaderMovesTheTrackValue) {
     ASSERT_TRUE(display.drag_to(canvas, x_of(fader_x) + 2, y_of(fader_y(track, 0.5f))));
     wxMilliSleep(settle_ms);
     ASSERT_TRUE(display.release(canvas, x_of(fader_x) + 2, y_of(fader_y(track, 0.5f))));
-    EXPECT_TRUE(wait_for_value(
+    EXPECT_TRUE(values.wait_for(
         address, [](float v) { return std::fabs(v - 0.5f) < 0.02f; }, 5000))
-        << "track 1 at " << value(address);
+        << "track 1 at " << values.value(address);
     close_and_wait(main, false);
 }
 
@@ -218,15 +181,15 @@ TEST_F(canvasmouse_e2e, ARemoteFaderValueAndATroughClickMoveTheTrackValue) {
     start();
     ASSERT_FALSE(HasFatalFailure());
     const std::string address = "/zvt/track/1/";
-    values_peer.send(port, zvt_oscmsg("/zvt/track/1/Fader", [](osc::OutboundPacketStream& m) { m << 0.3f; }));
-    EXPECT_TRUE(wait_for_value(
+    values.send(port, zvt_oscmsg("/zvt/track/1/Fader", [](osc::OutboundPacketStream& m) { m << 0.3f; }));
+    EXPECT_TRUE(values.wait_for(
         address, [](float v) { return std::fabs(v - 0.3f) < 0.01f; }, 5000))
-        << "track 1 at " << value(address);
+        << "track 1 at " << values.value(address);
     // Far above the knob: one step of at most 0.1 towards the click.
     ASSERT_TRUE(display.click(canvas, x_of(fader_x), y_of(fader_y(0, 0.9f))));
-    EXPECT_TRUE(wait_for_value(
+    EXPECT_TRUE(values.wait_for(
         address, [](float v) { return std::fabs(v - 0.4f) < 0.01f; }, 5000))
-        << "track 1 at " << value(address);
+        << "track 1 at " << values.value(address);
     close_and_wait(main, false);
 }
 
@@ -272,8 +235,8 @@ TEST_F(canvasmouse_e2e, ALiveClipSnapsBackFromATrackRowAndPlaysFromTheLayerManag
             program.resources() + "skin/default.bmp\"/></clipdescription></zentravis_preload_file>");
     start();
     ASSERT_FALSE(HasFatalFailure());
-    values_peer.send(port, zvt_oscmsg("/zvt/preload/1/add", [](osc::OutboundPacketStream& m) { m << 0.0f; }));
-    ASSERT_TRUE(wait_for_value(
+    values.send(port, zvt_oscmsg("/zvt/preload/1/add", [](osc::OutboundPacketStream& m) { m << 0.0f; }));
+    ASSERT_TRUE(values.wait_for(
         "/zvt/track/3/layer/1/opacity", [](float) { return true; }, 5000));
     const int live_editor = 3;
     click_tab(live_editor);
@@ -294,12 +257,12 @@ TEST_F(canvasmouse_e2e, ALiveClipSnapsBackFromATrackRowAndPlaysFromTheLayerManag
         wxMilliSleep(settle_ms);
     };
     drag_clip_to(track_picture_x, track_row_y(0, 0.5f));
-    EXPECT_EQ(value("/zvt/track/1/layer/1/opacity"), -1.0f) << "no layer on the row's track";
+    EXPECT_EQ(values.value("/zvt/track/1/layer/1/opacity"), -1.0f) << "no layer on the row's track";
     drag_clip_to(12.0f, 2.0f);
-    EXPECT_TRUE(wait_for_value(
+    EXPECT_TRUE(values.wait_for(
         "/zvt/track/3/layer/2/opacity", [](float) { return true; }, 5000))
         << "the clip was back at its place and played on the active track";
-    EXPECT_EQ(value("/zvt/track/1/layer/1/opacity"), -1.0f);
+    EXPECT_EQ(values.value("/zvt/track/1/layer/1/opacity"), -1.0f);
     close_and_wait(main, false);
 }
 

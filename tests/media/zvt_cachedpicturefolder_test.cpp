@@ -1,5 +1,6 @@
 #include "media/zvt_cachedpicturefolder.h"
 
+#include "clips/zvt_clip.h"
 #include "composition/zvt_editor.h"
 #include "control/zvt_osc.h"
 #include "media/zvt_cachedmediaframe.h"
@@ -15,6 +16,8 @@
 #include <gtest/gtest.h>
 #include <oscpack/osc/OscReceivedElements.h>
 #include <wx/filename.h>
+#include <wx/stopwatch.h>
+#include <wx/utils.h>
 
 #include <cstdio>
 #include <string>
@@ -258,6 +261,40 @@ TEST_F(picturefolder_test, a_sequence_imports_into_chunks_beside_it_and_plays_fr
     EXPECT_NEAR(centre.r, red_of(61), 8);
     EXPECT_NEAR(centre.g, 255 - 61, 8);
     EXPECT_NEAR(centre.b, 128, 8);
+}
+
+// The import ends on the compression thread while the GUI thread paints
+// back to back, as it does in a show: the clip that stood still for it plays
+// from the next paint on, with nothing but the paint's own work in between
+// (no idle time of the GUI toolkit).
+TEST_F(picturefolder_test, the_clip_that_waited_for_the_import_plays_from_the_next_paint) {
+    store->set_int("/stability/", "runcount", 3);
+    store->set_int("/compression/", "maxtime", 0);
+    global_editor = create_toplevel<zvt_editor>();
+    // 120 x 320 x 240 pixels: above what a clip plays before it is imported.
+    for (int n = 1; n <= 120; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "take_%04d.png", n);
+        picture(name, 320, 240, red_of(n), 40, 200);
+    }
+    answers.message_answers.push_back(wxYES);
+    answers.dialog_answers.push_back([](wxDialog&) { return int(wxID_OK); });
+    zvt_cached_media* media = open("take_0001.png");
+    ASSERT_NE(media, nullptr) << last_error();
+    EXPECT_EQ(answers.dialogs, std::vector<wxString>{"Compress To Hardware"});
+    zvt_clip* clip = global_editor->create_clip(media).get();
+    EXPECT_FLOAT_EQ(clip->get_speed(), 0.0f) << "stands still until imported";
+
+    // Waited for without yielding to the toolkit's event loop.
+    wxStopWatch waited;
+    while (!media->is_compressed() && waited.Time() < 60000)
+        wxMilliSleep(10);
+    ASSERT_TRUE(media->is_compressed());
+    cache->update();
+    EXPECT_FLOAT_EQ(clip->get_speed(), 1.0f);
+    EXPECT_FLOAT_EQ(clip->mode_slider.get_value(), 0.2f) << "loop";
+    // The clip lets go before the cache and its media go.
+    clip->set_media(nullptr);
 }
 
 } // namespace

@@ -196,7 +196,7 @@ TEST_F(compressthread_test, a_decoder_that_throws_fails_the_chunk_and_its_file_g
     thread().remove_task(&broken);
 }
 
-TEST_F(compressthread_test, the_clips_of_a_movie_all_on_disk_get_default_controls_on_the_gui_thread) {
+TEST_F(compressthread_test, the_clips_of_a_movie_all_on_disk_get_default_controls_at_the_next_paint) {
     open(movie, "a.mov", 16, 16, 10);
     zvt_clip clip;
     clip.set_media(&movie);
@@ -208,7 +208,12 @@ TEST_F(compressthread_test, the_clips_of_a_movie_all_on_disk_get_default_control
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(movie.is_compressed());
     EXPECT_FLOAT_EQ(clip.keyin_slider.get_value(), 0.3f);
-    EXPECT_TRUE(zvt_testenv::wait_until([&] { return clip.keyin_slider.get_value() == 0.0f; }));
+    // The paint's work for each media of the cache.
+    movie.frame_update();
+    EXPECT_FLOAT_EQ(clip.keyin_slider.get_value(), 0.0f);
+    clip.keyin_slider.set_value(0.3f);
+    movie.frame_update();
+    EXPECT_FLOAT_EQ(clip.keyin_slider.get_value(), 0.3f) << "once";
 
     zvt_flatmovie reported_here;
     open(reported_here, "b.mov", 16, 16, 10);

@@ -1,0 +1,31 @@
+#pragma once
+// The values the program sends to its OSC peer ("/osc/" send on), as that
+// peer sees them: the last float sent to every address, taken from the
+// bundles as they come, and a bounded wait for one that passes a check.
+
+#include "zvt_oscpeer.h"
+
+#include <oscpack/osc/OscReceivedElements.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+class zvt_e2evalues {
+public:
+    // Where the program sends its values.
+    int port() const { return peer.port(); }
+    // A datagram to the program's receiving port, from this peer.
+    void send(int program_port, const std::string& bytes) const { peer.send(program_port, bytes); }
+    // Takes what the program sends until the value at the address passes
+    // the check, within the bound.
+    bool wait_for(const std::string& address, const std::function<bool(float)>& check, int bound_ms);
+    // The last value sent to the address; -1 when none came.
+    float value(const std::string& address) const;
+
+private:
+    void take(const osc::ReceivedPacket& packet);
+
+    zvt_oscpeer peer;
+    std::map<std::string, float> values;
+};

@@ -1,0 +1,112 @@
+// End-to-end: a picture sequence that a peer loads on layers while the
+// program paints as fast as it can. Its clip stands still while the frames
+// go into the frame cache beside the pictures, and plays once they are all
+// there, with nobody touching the program in between.
+#include "zvt_e2esession.h"
+#include "zvt_e2evalues.h"
+#include "zvt_oscpeer.h"
+#include "zvt_testenv.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+// Four full HD pictures: more pixels than a clip plays before they are
+// imported. Three layers play them, which with the frame timer at 1 ms
+// makes the program paint back to back, so its GUI toolkit has no idle time.
+constexpr int pictures = 4;
+constexpr int layers = 3;
+// The import runs at a low priority: on a busy machine a frame may take
+// long, but the import never stops for this long.
+constexpr int frame_bound_ms = 30000;
+constexpr int value_bound_ms = 10000;
+
+class sequence_e2e : public zvt_e2esession {
+protected:
+    sequence_e2e() : zvt_e2esession("sequence") {}
+
+    // take_0001.png .. take_0004.png.
+    static void make_pictures(const std::string& folder) {
+        const std::string command =
+            "ffmpeg -loglevel error -f lavfi -i testsrc2=size=1920x1080:rate=25 -frames:v " +
+            std::to_string(pictures) + " " + folder + "take_%04d.png";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+
+    // The import reports each frame it has written to the reply peer.
+    int count_imported_frames() {
+        int imported = 0;
+        std::string packet;
+        while (imported < pictures && replies.receive(packet, frame_bound_ms))
+            if (packet.find("compressionstatus") != std::string::npos)
+                ++imported;
+        return imported;
+    }
+
+    zvt_e2evalues values;
+    zvt_oscpeer replies;
+};
+
+TEST_F(sequence_e2e, AClipThatStoodStillForItsImportPlaysWhenTheImportIsDone) {
+    const std::string folder = zvt_testenv::make_temp_dir("sequence") + "/";
+    make_pictures(folder);
+    ASSERT_FALSE(HasFatalFailure());
+    // Place 1 of the trigger bank holds a picture: each firing makes one
+    // more layer on the active track 3, which the sequence is then loaded on.
+    std::filesystem::create_directories(program.resources() + "preload");
+    zvt_testenv::write_file(
+        program.resources() + "preload/default.zvtpreload",
+        "<zentravis_preload_file version=\"1735\"><clipdescription place=\"0\"><Clip movie=\"" +
+            program.resources() + "skin/default.bmp\"/></clipdescription></zentravis_preload_file>");
+    const int port = zvt_oscpeer::free_port();
+    // The frame timer asks for the next paint every millisecond.
+    program.write_config("<stability verbose=\"0\"/><windows><out showoutwin=\"0\"/></windows>"
+                         "<performance framerate=\"1000\"/>"
+                         "<osc receive=\"1\" send=\"1\"><receiving port=\"" +
+                         std::to_string(port) + "\"/><sending address=\"127.0.0.1\" port=\"" +
+                         std::to_string(values.port()) + "\"/><sendingreply address=\"127.0.0.1\" port=\"" +
+                         std::to_string(replies.port()) + "\"/></osc>");
+    launch();
+    const Window main = wait_for_main_window();
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(values.wait_for(
+        "/zvt/trackmanager", [](float) { return true; }, start_bound_ms))
+        << program.error_output();
+    const auto layer_address = [](int layer) { return "/zvt/track/3/layer/" + std::to_string(layer); };
+    for (int layer = 1; layer <= layers; ++layer) {
+        values.send(port, zvt_oscmsg("/zvt/preload/1/add", [](osc::OutboundPacketStream& m) { m << 0.0f; }));
+        ASSERT_TRUE(values.wait_for(
+            layer_address(layer) + "/opacity", [](float) { return true; }, value_bound_ms));
+    }
+    // Every layer that plays the sequence adds a full HD frame and its
+    // compositing to each paint.
+    const std::string first = folder + "take_0001.png";
+    for (int layer = 1; layer <= layers; ++layer)
+        values.send(port, zvt_oscmsg(layer_address(layer).c_str(),
+                                     [&](osc::OutboundPacketStream& m) { m << "load" << first.c_str(); }));
+    // The first clip comes with the media, before its import can start;
+    // the others may come when it is done.
+    const std::string speed = layer_address(1) + "/clip/speed";
+    EXPECT_TRUE(values.wait_for(
+        speed, [](float v) { return v == 0.5f; }, value_bound_ms))
+        << "stands still while importing, speed slider at " << values.value(speed);
+    ASSERT_EQ(count_imported_frames(), pictures);
+    EXPECT_TRUE(zvt_testenv::file_exists(folder + "cache/take_0001png/__0.zvc")) << "beside the pictures";
+    for (int layer = 1; layer <= layers; ++layer) {
+        const std::string clip = layer_address(layer) + "/clip/";
+        EXPECT_TRUE(values.wait_for(
+            clip + "speed", [](float v) { return v == 0.6f; }, value_bound_ms))
+            << "layer " << layer << " plays at speed 1 once imported, speed slider at "
+            << values.value(clip + "speed");
+        EXPECT_TRUE(values.wait_for(
+            clip + "position", [](float v) { return v > 0.0f; }, value_bound_ms))
+            << "layer " << layer;
+    }
+    close_and_wait(main, false);
+}
+
+} // namespace
