@@ -18,15 +18,15 @@
 
 namespace {
 
-constexpr float nearer = 0.01f;
+constexpr float panel_nearer = 0.01f;
 constexpr int label_size = 9;
 constexpr float list_x2 = 8.0f;
 constexpr int media_list_rows = 8;
 constexpr int live_list_rows = 3;
 constexpr int effect_list_rows = 12;
 
-void move_nearer() {
-    glTranslatef(0.0f, 0.0f, nearer);
+void panel_move_nearer() {
+    glTranslatef(0.0f, 0.0f, panel_nearer);
 }
 
 void label(const char* text) {
@@ -172,16 +172,16 @@ void zvt_clippanel::draw() {
     glTranslatef(4.1f, 0.0f, 0.0f);
     glColor4f(0.2f, 0.2f, 0.2f, 0.7f);
     panel.draw();
-    move_nearer();
+    panel_move_nearer();
     panel.push_scissor();
     glPushMatrix();
     glTranslatef(0.0f, panel.get_bbox().y2 + 3.0f * panel.get_scroll_offset(), 0.0f);
     glPushMatrix();
     glScalef(0.25f, 0.25f, 1.0f);
     glTranslatef(0.0f, -1.3f, 0.0f);
-    move_nearer();
+    panel_move_nearer();
     glPushMatrix();
-    move_nearer();
+    panel_move_nearer();
     draw_tabs();
     glPopMatrix();
     if (page == PAGE_EFFECTS)

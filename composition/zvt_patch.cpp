@@ -16,8 +16,8 @@
 
 namespace {
 
-const char* const patch_element = "ZentravisPatch_V2_0";
-const char* const set_root = "ZentravisSet_V2_0";
+const char* const patch_patch_element = "ZentravisPatch_V2_0";
+const char* const patch_set_root = "ZentravisSet_V2_0";
 const char* const picture_element = "PreviewPic";
 const char* const picture_attribute = "data";
 
@@ -28,7 +28,7 @@ const TiXmlElement* first_track(const TiXmlElement& patch) {
 
 } // namespace
 
-zvt_patch::zvt_patch() : document(patch_element) {
+zvt_patch::zvt_patch() : document(patch_patch_element) {
     set_helptext(_("patch - drag to track to activate snapshot"));
     picture_texture = zvt_texturepool::acquire_texture(picture_width, picture_height, 2,
                                                        zvt_texturepool::mode_plain, GL_RGBA);
@@ -75,7 +75,7 @@ void zvt_patch::write_into_set(TiXmlDocument& set) {
             track->InsertEndChild(picture);
         }
     }
-    if (TiXmlElement* root = set.FirstChildElement(set_root))
+    if (TiXmlElement* root = set.FirstChildElement(patch_set_root))
         root->InsertEndChild(document);
 }
 

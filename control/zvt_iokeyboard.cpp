@@ -13,7 +13,7 @@ namespace {
 
 const int key_f = 70;
 const int source_keyboard = 2;
-const int no_key = -33;
+const int keyboard_no_key = -33;
 const int first_function_key = 342;
 const int function_key_count = 24;
 const int first_keypad_key = 370;
@@ -119,7 +119,7 @@ bool zvt_iokeyboard::switch_output_fullscreen(const wxKeyEvent& event) {
 }
 
 wxString zvt_iokeyboard::event_to_text(int keyA, int keyB) const {
-    if (keyA == no_key && keyB == no_key)
+    if (keyA == keyboard_no_key && keyB == keyboard_no_key)
         return "--/--";
     wxString text;
     if (keyA & 1)

@@ -15,7 +15,7 @@
 
 namespace {
 
-const int no_key = -33;
+const int midi_no_key = -33;
 const int source_midi = 3;
 // Passes time code, song position and select, tune request, clock, continue,
 // stop and every channel message; drops system exclusive, MIDI tick, start,
@@ -247,7 +247,7 @@ wxString zvt_iomidi::rate_text() const {
 // ---- key texts ----
 
 wxString zvt_iomidi::event_to_text(int keyA, int keyB) const {
-    if (keyA == no_key && keyB == no_key)
+    if (keyA == midi_no_key && keyB == midi_no_key)
         return "--/--";
     return wxString::Format("%d/%d", keyA, keyB);
 }
@@ -261,6 +261,6 @@ void zvt_iomidi::text_to_event(const wxString& text, int& keyA, int& keyB) const
         keyB = b;
         return;
     }
-    keyA = no_key;
-    keyB = no_key;
+    keyA = midi_no_key;
+    keyB = midi_no_key;
 }

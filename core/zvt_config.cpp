@@ -22,7 +22,7 @@ using lock_guard = std::lock_guard<std::recursive_mutex>;
 const int path_norm_flags = wxPATH_NORM_ENV_VARS | wxPATH_NORM_DOTS | wxPATH_NORM_TILDE |
                             wxPATH_NORM_ABSOLUTE | wxPATH_NORM_LONG | wxPATH_NORM_SHORTCUT;
 
-std::string last_system_error() {
+std::string errno_message() {
     return std::error_code(errno, std::generic_category()).message();
 }
 
@@ -90,7 +90,7 @@ void zvt_config::set_aside_unreadable_file(const wxString& reason) {
         bad_name = wxString::Format("%s.bad.%d", file_name, number);
     std::string kept = std::rename(file_name.fn_str(), bad_name.fn_str()) == 0
                            ? "kept it as " + bad_name.utf8_string()
-                           : "cannot keep it as " + bad_name.utf8_string() + " (" + last_system_error() + ")";
+                           : "cannot keep it as " + bad_name.utf8_string() + " (" + errno_message() + ")";
     std::fprintf(stderr,
                  "zentravis: cannot read the settings file %s (%s); %s, starting with default settings\n",
                  file_name.utf8_str().data(), reason.utf8_str().data(), kept.c_str());

@@ -17,10 +17,10 @@ long page_rounded(int n) {
 
 } // namespace
 
-using guard = std::lock_guard<std::mutex>;
+using heap_guard = std::lock_guard<std::mutex>;
 
 zvt_heapmanager::~zvt_heapmanager() {
-    guard hold(lock);
+    heap_guard hold(lock);
     for (auto& [size, list] : free_lists)
         for (void* block : list)
             free_block(block);
@@ -28,13 +28,13 @@ zvt_heapmanager::~zvt_heapmanager() {
 
 void* zvt_heapmanager::alloc(int n) {
     long size = page_rounded(n);
-    guard hold(lock);
+    heap_guard hold(lock);
     void* block = take_free_block(size);
     return block ? block : take_system_block(size);
 }
 
 void zvt_heapmanager::release(void* block) {
-    guard hold(lock);
+    heap_guard hold(lock);
     auto known = blocks.find(block);
     if (known == blocks.end() || known->second.free)
         return;
@@ -43,7 +43,7 @@ void zvt_heapmanager::release(void* block) {
 }
 
 void zvt_heapmanager::trim(int age) {
-    guard hold(lock);
+    heap_guard hold(lock);
     long threshold = static_cast<long>(frame_time_ms.load()) - age;
     for (auto& [size, list] : free_lists) {
         auto old = std::stable_partition(list.begin(), list.end(),
@@ -54,7 +54,7 @@ void zvt_heapmanager::trim(int age) {
 }
 
 long zvt_heapmanager::held_bytes() {
-    guard hold(lock);
+    heap_guard hold(lock);
     return held;
 }
 

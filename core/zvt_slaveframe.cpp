@@ -10,7 +10,7 @@
 
 namespace {
 
-zvtGLCanvas* main_canvas() {
+zvtGLCanvas* main_zvt_canvas() {
     zvtApp* app = zvtApp::current();
     return app && app->get_frame() ? app->get_frame()->get_canvas() : nullptr;
 }
@@ -22,13 +22,13 @@ zvtSlaveframe::zvtSlaveframe(wxWindow* parent, wxWindowID id, const wxString& ti
     : wxFrame(parent, id, title, pos, size, style, "frame") {}
 
 void zvtSlaveframe::forward_key_down(wxKeyEvent& event) {
-    zvtGLCanvas* canvas = main_canvas();
+    zvtGLCanvas* canvas = main_zvt_canvas();
     if (canvas && event.GetKeyCode() != CLASSIC_KEY_ESCAPE)
         canvas->OnKeyDown(event);
 }
 
 void zvtSlaveframe::forward_key_up(wxKeyEvent& event) {
-    if (zvtGLCanvas* canvas = main_canvas())
+    if (zvtGLCanvas* canvas = main_zvt_canvas())
         canvas->OnKeyUp(event);
 }
 

@@ -15,7 +15,7 @@
 
 namespace {
 
-const char* const settings_path = "/media/images/";
+const char* const pic_settings_path = "/media/images/";
 
 // What the JPEG decoder says while it decodes a file: it only warns about
 // damaged data (a truncated file among them), and still hands back a
@@ -38,10 +38,10 @@ struct picture_settings {
 picture_settings read_settings() {
     Singleton<zvt_config>::scoped store;
     picture_settings s;
-    s.open = store->get_bool(settings_path, "open", true);
-    s.shrink = store->get_int(settings_path, "shrink", 0);
-    s.maxedge = store->get_int(settings_path, "maxedge", 1024);
-    s.glcompress = store->get_bool(settings_path, "glcompress", false);
+    s.open = store->get_bool(pic_settings_path, "open", true);
+    s.shrink = store->get_int(pic_settings_path, "shrink", 0);
+    s.maxedge = store->get_int(pic_settings_path, "maxedge", 1024);
+    s.glcompress = store->get_bool(pic_settings_path, "glcompress", false);
     return s;
 }
 
@@ -52,7 +52,7 @@ int max_texture_size() {
     return size;
 }
 
-int power_of_two(unsigned side) {
+int pic_power_of_two(unsigned side) {
     int result = 1;
     while (static_cast<unsigned>(result) < side && result < (1 << 30))
         result *= 2;
@@ -131,7 +131,7 @@ bool zvt_cached_pic::open(const wxString& name) {
         }
     }
     const unsigned w = FreeImage_GetWidth(picture.get()), h = FreeImage_GetHeight(picture.get());
-    if (power_of_two(w) > gl_limit || power_of_two(h) > gl_limit) {
+    if (pic_power_of_two(w) > gl_limit || pic_power_of_two(h) > gl_limit) {
         error_text =
             wxString::Format("picture of %u x %u is larger than the texture limit %i ", w, h, gl_limit);
         return false;

@@ -15,7 +15,7 @@
 
 namespace {
 
-const char* const settings_path = "/media/swf/";
+const char* const swf_settings_path = "/media/swf/";
 
 } // namespace
 
@@ -42,7 +42,7 @@ int zvt_cached_swf::frame_ms_of(float frames_per_second) {
 bool zvt_cached_swf::open(const wxString& name) {
     {
         Singleton<zvt_config>::scoped store;
-        if (!store->get_bool(settings_path, "open", true))
+        if (!store->get_bool(swf_settings_path, "open", true))
             return false;
     }
     set_file(wxFileName(name));
@@ -90,7 +90,7 @@ void zvt_cached_swf::loadFrame(int frame, int) {
 // anywhere in the int range.
 void zvt_cached_swf::render_instance(int frame) {
     Singleton<zvt_config>::scoped store;
-    const int limit = store->get_int(settings_path, "ASlimit", 10);
+    const int limit = store->get_int(swf_settings_path, "ASlimit", 10);
     if (frame_count > 1 && static_cast<long long>(limit) < frame_count)
         instance->goto_frame(frame);
     const int now = frame_time_ms;

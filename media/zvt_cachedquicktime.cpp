@@ -12,7 +12,7 @@
 
 namespace {
 
-const int path_normalisation =
+const int movie_path_normalisation =
     wxPATH_NORM_ENV_VARS | wxPATH_NORM_DOTS | wxPATH_NORM_TILDE | wxPATH_NORM_ABSOLUTE;
 const int compression_requester = 4;
 const int default_load_behaviour = 2;
@@ -35,7 +35,7 @@ int zvt_cachedquicktime::open_reader(guarded_reader& slot) {
 bool zvt_cachedquicktime::open(const wxString& name) {
     set_file(wxFileName(name));
     wxFileName normalised(file_name);
-    normalised.Normalize(path_normalisation);
+    normalised.Normalize(movie_path_normalisation);
     if (!normalised.FileExists()) {
         error_text = "File does not exist";
         return false;

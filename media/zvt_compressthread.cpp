@@ -28,8 +28,8 @@ namespace {
 
 constexpr int round_pause_ms = 100;
 constexpr int frame_poll_ms = 500;
-constexpr int highest_movie_type = 4;
-constexpr int thread_priority = 10;
+constexpr int compress_highest_movie_type = 4;
+constexpr int compress_thread_priority = 10;
 constexpr std::size_t reply_capacity = 8192;
 
 struct file_closer {
@@ -110,7 +110,7 @@ bool zvt_compressthread::has_editor() {
 }
 
 void zvt_compressthread::add_task(zvt_cached_media* media, int frame) {
-    if (!media || media->get_type() > highest_movie_type)
+    if (!media || media->get_type() > compress_highest_movie_type)
         return;
     const int start = zvt_framecachefile::chunk_start(frame);
     std::lock_guard<std::mutex> hold(task_lock);
@@ -185,7 +185,7 @@ bool zvt_compressthread::next_task(zvt_cached_media*& media, int& chunk) {
 }
 
 void zvt_compressthread::Entry() {
-    zvt_threadpriority::set_current(thread_priority);
+    zvt_threadpriority::set_current(compress_thread_priority);
     try {
         run_rounds();
     } catch (...) {

@@ -30,10 +30,10 @@ std::mutex path_lock;
 wxString write_locked_file;
 wxString read_locked_file;
 
-struct file_closer {
+struct cache_file_closer {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
-using chunk_handle = std::unique_ptr<std::FILE, file_closer>;
+using cache_chunk_handle = std::unique_ptr<std::FILE, cache_file_closer>;
 
 // A little-endian int32 at the offset; bytes past the end read as 0.
 int32_t read_int32(const unsigned char* bytes, std::size_t length, std::size_t offset) {
@@ -219,7 +219,7 @@ bool zvt_framecachefile::load_cache_chunk(zvt_cached_media* media, int frame) {
     const wxString path = chunk_file(*media, start).GetFullPath();
     if (!wxFileExists(path) || is_locked(path))
         return false;
-    chunk_handle file(std::fopen(path.fn_str(), "rb"));
+    cache_chunk_handle file(std::fopen(path.fn_str(), "rb"));
     if (!file)
         return false;
     lock_for_reading(path);

@@ -19,9 +19,9 @@
 
 namespace {
 
-constexpr int thread_priority = 20;
+constexpr int loader_thread_priority = 20;
 constexpr int pause_ms = 10;
-constexpr int highest_movie_type = 4;
+constexpr int loader_highest_movie_type = 4;
 
 } // namespace
 
@@ -44,7 +44,7 @@ void zvt_queueingcacheloader::sleep_ms(int ms) {
 }
 
 void zvt_queueingcacheloader::Entry() {
-    zvt_threadpriority::set_current(thread_priority);
+    zvt_threadpriority::set_current(loader_thread_priority);
     try {
         run_rounds();
     } catch (...) {
@@ -61,7 +61,7 @@ void zvt_queueingcacheloader::run_rounds() {
             sleep_ms(pause_ms);
             if (TestDestroy())
                 return;
-            if (movie->get_type() <= highest_movie_type)
+            if (movie->get_type() <= loader_highest_movie_type)
                 load_for_users(*movie);
         }
     }

@@ -14,7 +14,7 @@
 
 namespace {
 
-const char* const settings_path = "/media/bridge/";
+const char* const bridge_settings_path = "/media/bridge/";
 const char* const default_key_path = "/tmp/zentravis_bridge";
 
 int int_attribute(const TiXmlElement& element, const char* name) {
@@ -82,8 +82,8 @@ bool zvt_videobridge::open(const wxString& name) {
     mode_t mode = 0600;
     {
         Singleton<zvt_config>::scoped store;
-        key_path = std::string(store->get_string(settings_path, "keypath", default_key_path).fn_str());
-        if (store->get_bool(settings_path, "shared", false))
+        key_path = std::string(store->get_string(bridge_settings_path, "keypath", default_key_path).fn_str());
+        if (store->get_bool(bridge_settings_path, "shared", false))
             mode = 0666;
     }
     if (!ipc.create(key_path, ipc_name, total_size, mode)) {

@@ -9,7 +9,7 @@
 namespace {
 
 // Times computed as n x frame duration are compared with this slack.
-constexpr double slack = 1e-6;
+constexpr double reader_slack = 1e-6;
 // Decoding forward over this much is still cheaper than a seek, which
 // decodes from the key frame before the target anyway.
 constexpr double forward_window = 1.0;
@@ -104,7 +104,7 @@ int zvt_moviereader::read_frame(int64_t n, unsigned char* out) {
     const double seconds = static_cast<double>(n) * frame_duration;
     const bool at_end = ended && !has_ahead;
     const bool forward =
-        has_held && seconds >= held_time - slack && (at_end || seconds <= held_time + forward_window);
+        has_held && seconds >= held_time - reader_slack && (at_end || seconds <= held_time + forward_window);
     int result = forward ? zvt_moviedecoder::ok : seek_to(seconds);
     if (result == zvt_moviedecoder::ok)
         result = decode_up_to(seconds);
@@ -143,7 +143,7 @@ int zvt_moviereader::decode_up_to(double seconds) {
                     last_picture_time = held_time;
             }
         }
-        if (!has_ahead || (has_held && ahead_time > seconds + slack))
+        if (!has_ahead || (has_held && ahead_time > seconds + reader_slack))
             break;
         take_picture();
     }

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Configures and builds one build folder, whole or only the targets named.
 #   scripts/build.sh [release|asan|tsan|fuzz] [target ...]
-# release -> build/, asan -> build-asan/ (AddressSanitizer + UndefinedBehaviorSanitizer),
-# tsan -> build-tsan/ (ThreadSanitizer, for the threaded code's tests; run by hand),
-# fuzz -> build-fuzz/ (clang: the libFuzzer targets of fuzz/, with both sanitizers).
+# release -> build/, asan -> build-asan/ (clang: AddressSanitizer, LeakSanitizer
+# and UndefinedBehaviorSanitizer, with everything also instrumented for
+# libFuzzer: the tests and the fuzz targets of fuzz/ come from this one tree),
+# fuzz -> the fuzz targets alone, in build-asan/,
+# tsan -> build-tsan/ (ThreadSanitizer, for the threaded code's tests; run by hand).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,11 +15,10 @@ targets=()
 for target in "$@"; do targets+=(--target "$target"); done
 case "$flavour" in
   release) dir=build; extra=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
-  asan) dir=build-asan; extra=(-DCMAKE_BUILD_TYPE=Debug -DZVT_SANITIZE=ON -DZVT_BUILD_BENCH=OFF) ;;
+  asan|fuzz) dir=build-asan; extra=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+                                    -DZVT_BUILD_FUZZ=ON -DZVT_BUILD_BENCH=OFF)
+             if [ "$flavour" = fuzz ] && [ ${#targets[@]} -eq 0 ]; then targets=(--target zvt_fuzz_targets); fi ;;
   tsan) dir=build-tsan; extra=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DZVT_TSAN=ON -DZVT_BUILD_BENCH=OFF) ;;
-  fuzz) dir=build-fuzz; extra=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang
-                               -DCMAKE_CXX_COMPILER=clang++ -DZVT_BUILD_FUZZ=ON
-                               -DZVT_BUILD_TESTS=OFF -DZVT_BUILD_BENCH=OFF) ;;
   *) echo "usage: $0 [release|asan|tsan|fuzz] [target ...]" >&2; exit 2 ;;
 esac
 
@@ -28,7 +29,11 @@ export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=true
 jobs="${ZVT_JOBS:-$(nproc)}"
 
-if [ ! -f "$dir/build.ninja" ]; then
+# A folder configured otherwise before (another compiler, other options) is
+# configured anew from scratch.
+if [ ! -f "$dir/build.ninja" ] || [ "$(cat "$dir/.zvt-configuration" 2>/dev/null)" != "${extra[*]}" ]; then
+  rm -rf "$dir"
   cmake -S . -B "$dir" -G Ninja "${extra[@]}"
+  echo "${extra[*]}" >"$dir/.zvt-configuration"
 fi
 cmake --build "$dir" -j "$jobs" "${targets[@]}"

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of fuzz/ (build-fuzz/, clang) and runs each for
-# a fixed time, ZVT_JOBS at once, starting from the seeds in fuzz/corpus/ and
-# those this script makes.
+# Builds the libFuzzer targets of fuzz/ (in the sanitizer build, build-asan/)
+# and runs each for a fixed time, ZVT_JOBS at once, starting from the seeds in
+# fuzz/corpus/ and those this script makes.
 #   scripts/fuzz.sh [seconds per target] [target ...]
 # The test command runs them for a few seconds each; give more by hand. New
-# inputs the fuzzers keep stay in build-fuzz/corpus/; an input that breaks a
-# target is written to build-fuzz/findings/ and fails the run.
+# inputs the fuzzers keep stay in build-asan/fuzzing/corpus/; an input that
+# breaks a target is written to build-asan/fuzzing/findings/ and fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,17 +14,19 @@ shift || true
 jobs="${ZVT_JOBS:-$(nproc)}"
 
 bash scripts/build.sh fuzz
+programs=build-asan/fuzz
+work=build-asan/fuzzing
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  for program in build-fuzz/fuzz/fuzz_*; do targets+=("$(basename "$program" | sed 's/^fuzz_//')"); done
+  for program in "$programs"/fuzz_*; do targets+=("$(basename "$program" | sed 's/^fuzz_//')"); done
 fi
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
-mkdir -p build-fuzz/findings build-fuzz/logs
+mkdir -p $work/findings $work/logs
 # The targets write and sync their documents for every input: in memory that
 # costs nothing.
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
@@ -32,35 +34,35 @@ if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 # Too large to check in: a document nested 100,000 levels deep, which every
 # reader of our XML documents must refuse rather than recurse into.
 for name in xmlfile config showfile mappingfile; do
-  mkdir -p "build-fuzz/seeds/$name"
-  [ -f "build-fuzz/seeds/$name/deep.xml" ] || printf '<a>%.0s' $(seq 100000) >"build-fuzz/seeds/$name/deep.xml"
+  mkdir -p "$work/seeds/$name"
+  [ -f "$work/seeds/$name/deep.xml" ] || printf '<a>%.0s' $(seq 100000) >"$work/seeds/$name/deep.xml"
 done
 
 run_target() {
   local name="$1"
-  local corpus="build-fuzz/corpus/$name"
+  local corpus="$work/corpus/$name"
   mkdir -p "$corpus"
   local seeds=()
   [ -d "fuzz/corpus/$name" ] && seeds+=("fuzz/corpus/$name")
-  [ -d "build-fuzz/seeds/$name" ] && seeds+=("build-fuzz/seeds/$name")
+  [ -d "$work/seeds/$name" ] && seeds+=("$work/seeds/$name")
   # The first directory collects what the run finds; the seeds are only read.
-  build-fuzz/fuzz/fuzz_"$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 -artifact_prefix="build-fuzz/findings/$name-" \
-    "$corpus" "${seeds[@]}" >"build-fuzz/logs/$name.log" 2>&1
+  "$programs"/fuzz_"$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="$work/findings/$name-" \
+    "$corpus" "${seeds[@]}" >"$work/logs/$name.log" 2>&1
 }
 
 # Small movies of a few kinds to start the movie decoder's fuzzing from.
-mkdir -p build-fuzz/seeds/moviedecoder
+mkdir -p $work/seeds/moviedecoder
 for kind in "mp4 -c:v libx264 -pix_fmt yuv420p -c:a aac" "mkv -c:v ffv1 -c:a pcm_s16le" "avi -c:v mpeg4 -c:a mp3"; do
   set -- $kind
-  seed="build-fuzz/seeds/moviedecoder/seed.$1"
+  seed="$work/seeds/moviedecoder/seed.$1"
   shift
   [ -f "$seed" ] || ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=size=32x24:rate=5:duration=0.6 \
     -f lavfi -i "sine=frequency=440:sample_rate=8000:duration=0.6" "$@" -shortest "$seed"
 done
 # The movie reader starts from the same movies.
-mkdir -p build-fuzz/seeds/moviereader
-cp -n build-fuzz/seeds/moviedecoder/seed.* build-fuzz/seeds/moviereader/
+mkdir -p $work/seeds/moviereader
+cp -n $work/seeds/moviedecoder/seed.* $work/seeds/moviereader/
 
 failed=()
 declare -A running=()
@@ -69,11 +71,11 @@ finish_one() {
   wait -n -p pid || true
   local name="${running[$pid]}"
   unset "running[$pid]"
-  if grep -q "^Done [0-9]* runs" "build-fuzz/logs/$name.log"; then
-    echo "== fuzz $name: $(grep -m1 '^stat::number_of_executed_units' "build-fuzz/logs/$name.log" | awk '{print $2}') inputs, no finding"
+  if grep -q "^Done [0-9]* runs" "$work/logs/$name.log"; then
+    echo "== fuzz $name: $(grep -m1 '^stat::number_of_executed_units' "$work/logs/$name.log" | awk '{print $2}') inputs, no finding"
   else
     echo "== fuzz $name: FAILED"
-    grep -A4 "property does not hold\|ERROR: \|runtime error\|Test unit written" "build-fuzz/logs/$name.log" | head -40 || true
+    grep -A4 "property does not hold\|ERROR: \|runtime error\|Test unit written" "$work/logs/$name.log" | head -40 || true
     failed+=("$name")
   fi
 }
@@ -86,6 +88,6 @@ done
 while [ ${#running[@]} -gt 0 ]; do finish_one; done
 
 if [ ${#failed[@]} -gt 0 ]; then
-  echo "fuzz targets that found a fault: ${failed[*]} (inputs in build-fuzz/findings/, logs in build-fuzz/logs/)"
+  echo "fuzz targets that found a fault: ${failed[*]} (inputs in $work/findings/, logs in $work/logs/)"
   exit 1
 fi

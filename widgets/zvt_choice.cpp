@@ -9,7 +9,7 @@
 
 namespace {
 
-const char* const element_name = "Choice";
+const char* const choice_element = "Choice";
 constexpr float mark_inset = 0.2f;
 
 } // namespace
@@ -72,7 +72,7 @@ void zvt_choice::draw() {
 }
 
 void zvt_choice::save_xml(TiXmlNode* parent) const {
-    save_value_element(parent, element_name);
+    save_value_element(parent, choice_element);
 }
 
 void zvt_choice::make_radio_group(const std::vector<zvt_choice*>& group) {

@@ -11,7 +11,7 @@
 namespace {
 
 enum { increase = 0, decrease = 1 };
-constexpr float lift = 0.01f;
+constexpr float intcontrol_lift = 0.01f;
 // Mouse travel, in field heights, that covers the whole range.
 constexpr double drag_heights = 6.0;
 
@@ -107,9 +107,9 @@ void zvt_intcontrol::drag_to(int mouse_y) {
 void zvt_intcontrol::draw() {
     glColor3f(0.2f, 0.2f, 0.2f);
     zvt_textbutton::draw();
-    glTranslatef(0.0f, 0.0f, lift);
+    glTranslatef(0.0f, 0.0f, intcontrol_lift);
     draw_arrows();
-    glTranslatef(0.0f, 0.0f, lift);
+    glTranslatef(0.0f, 0.0f, intcontrol_lift);
     glPushMatrix();
     glTranslatef(bbox.x2, 0.0f, 0.0f);
     glColor3f(0.4f, 0.4f, 0.4f);
@@ -118,10 +118,10 @@ void zvt_intcontrol::draw() {
     glColor3f(0.4f, 0.4f, 0.4f);
     plus_button.draw();
     glPopMatrix();
-    glTranslatef(0.0f, 0.0f, lift);
+    glTranslatef(0.0f, 0.0f, intcontrol_lift);
     glColor3f(0.2f, 0.2f, 0.2f);
     zvt_button::draw_frame();
-    glTranslatef(0.0f, 0.0f, -3.0f * lift);
+    glTranslatef(0.0f, 0.0f, -3.0f * intcontrol_lift);
 }
 
 // The arrow buttons are invisible: drawing them only records where they
@@ -139,11 +139,11 @@ void zvt_intcontrol::draw_arrows() {
     glTranslatef(x2 - 0.7f, y2 - 0.9f, 0.0f);
     down_button.draw();
     glPopMatrix();
-    glTranslatef(0.0f, 0.0f, lift);
+    glTranslatef(0.0f, 0.0f, intcontrol_lift);
     glColor3f(0.4f, 0.4f, 0.4f);
     triangle(x2 - 0.4f, y2 - 0.1f, x2 - 0.1f, y2 - 0.4f, x2 - 0.7f, y2 - 0.4f);
     triangle(x2 - 0.7f, y2 - 0.6f, x2 - 0.1f, y2 - 0.6f, x2 - 0.4f, y2 - 0.9f);
-    glTranslatef(0.0f, 0.0f, -lift);
+    glTranslatef(0.0f, 0.0f, -intcontrol_lift);
     glDisable(GL_POLYGON_SMOOTH);
 }
 

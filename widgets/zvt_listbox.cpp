@@ -15,8 +15,8 @@
 
 namespace {
 
-const char* const element_name = "Listbox";
-constexpr float lift = 0.01f;
+const char* const listbox_element = "Listbox";
+constexpr float listbox_lift = 0.01f;
 // The mouse never sets the very ends, so its selection stays below the count.
 constexpr float mouse_min = 0.0001f;
 constexpr float mouse_max = 0.9999f;
@@ -92,7 +92,7 @@ void zvt_listbox::draw() {
     if (!visible)
         return;
     glPushMatrix();
-    glTranslatef(0.0f, 0.0f, lift);
+    glTranslatef(0.0f, 0.0f, listbox_lift);
     for (unsigned i = 0; i < element_count; ++i)
         draw_cell(i);
     glPopMatrix();
@@ -117,7 +117,7 @@ void zvt_listbox::draw_cell(unsigned i) const {
     const float v = float(value);
     if (v < a || v > b)
         return;
-    glTranslatef(0.0f, 0.0f, lift);
+    glTranslatef(0.0f, 0.0f, listbox_lift);
     glColor4f(0.7f, 0.7f, 0.7f, 0.8f);
     if (along_x)
         glRectf(bbox.x1 + span * a, bbox.y1, bbox.x1 + span * b, bbox.y2);
@@ -126,7 +126,7 @@ void zvt_listbox::draw_cell(unsigned i) const {
 }
 
 void zvt_listbox::save_xml(TiXmlNode* parent) const {
-    auto* element = new TiXmlElement(element_name);
+    auto* element = new TiXmlElement(listbox_element);
     element->SetAttribute("elements", zvt_numbertext::from_int(int(element_count)));
     element->SetAttribute("value", zvt_numbertext::from_double(get_value()));
     zvt_widget::save_xml(element);

@@ -13,7 +13,7 @@ namespace {
 
 // The handle reports its drags under this command id.
 constexpr int resize_command = 0;
-constexpr float lift = 0.01f;
+constexpr float panel_lift = 0.01f;
 // The scroll bar strip is this many pixels wide, or a tenth of the panel's
 // width when that is narrower.
 constexpr float strip_pixels = 15.0f;
@@ -128,11 +128,11 @@ void zvt_panel::draw() {
     scrollbar.set_bbox(bbox.x2 + scrollbar_start * s, bbox.y1, bbox.x2 + s, bbox.y2);
     glColor4f(0.25f, 0.25f, 0.25f, 1.0f);
     scrollbar.draw();
-    glTranslatef(0.0f, 0.0f, lift);
+    glTranslatef(0.0f, 0.0f, panel_lift);
     draw_outline(colour);
     if (!fixed_width && !fixed_height)
         draw_resize_handle((1.0f - scrollbar_start) * s);
-    glTranslatef(0.0f, 0.0f, -lift);
+    glTranslatef(0.0f, 0.0f, -panel_lift);
 }
 
 void zvt_panel::draw_outline(const float colour[4]) {
@@ -143,10 +143,10 @@ void zvt_panel::draw_outline(const float colour[4]) {
 
 void zvt_panel::draw_resize_handle(float size) {
     handle.set_rect(0.0f, 0.0f, size, size);
-    glTranslatef(0.0f, 0.0f, lift);
+    glTranslatef(0.0f, 0.0f, panel_lift);
     glPushMatrix();
     glColor3f(0.3f, 0.0f, 0.0f);
     handle.draw();
     glPopMatrix();
-    glTranslatef(0.0f, 0.0f, -lift);
+    glTranslatef(0.0f, 0.0f, -panel_lift);
 }

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr float lift = 0.01f;
+constexpr float panelresizerpivot_lift = 0.01f;
 
 } // namespace
 
@@ -19,7 +19,7 @@ void zvt_panelresizerpivot::draw() {
     glGetFloatv(GL_CURRENT_COLOR, colour);
     glColor4f(0.0f, 0.0f, 0.0f, 0.0f);
     zvt_pivot::draw();
-    glTranslatef(0.0f, 0.0f, lift);
+    glTranslatef(0.0f, 0.0f, panelresizerpivot_lift);
     push_handle_transform();
     glColor4fv(colour);
     glBegin(GL_TRIANGLES);
@@ -28,5 +28,5 @@ void zvt_panelresizerpivot::draw() {
     glVertex2f(bbox.x2, bbox.y1);
     glEnd();
     glPopMatrix();
-    glTranslatef(0.0f, 0.0f, -lift);
+    glTranslatef(0.0f, 0.0f, -panelresizerpivot_lift);
 }

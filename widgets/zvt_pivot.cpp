@@ -14,7 +14,7 @@
 
 namespace {
 
-const char* const element_name = "Pivot";
+const char* const pivot_element = "Pivot";
 constexpr int handle_pixels = 12;
 // Drags this close to a canvas edge are ignored, so that a pointer pinned
 // against the edge does not drag the handles out of reach.
@@ -152,7 +152,7 @@ void zvt_pivot::draw_frame_scaled(int width, int height) {
 }
 
 void zvt_pivot::save_xml(TiXmlNode* parent) const {
-    auto* element = new TiXmlElement(element_name);
+    auto* element = new TiXmlElement(pivot_element);
     element->SetAttribute("scale", zvt_numbertext::from_double(scale));
     element->SetAttribute("transX", zvt_numbertext::from_double(transX));
     element->SetAttribute("transY", zvt_numbertext::from_double(transY));

@@ -12,7 +12,7 @@
 
 namespace {
 
-const char* const element_name = "Radiobutton";
+const char* const radiobutton_element = "Radiobutton";
 constexpr float highest_value = 0.99f;
 constexpr float cell_length = 0.9f;
 
@@ -89,7 +89,7 @@ void zvt_radiobutton::draw() {
 }
 
 void zvt_radiobutton::save_xml(TiXmlNode* parent) const {
-    auto* element = new TiXmlElement(element_name);
+    auto* element = new TiXmlElement(radiobutton_element);
     element->SetAttribute("elements", zvt_numbertext::from_int(int(cell_count)));
     element->SetAttribute("value", zvt_numbertext::from_double(get_value()));
     zvt_widget::save_xml(element);

@@ -28,7 +28,7 @@
 namespace {
 
 const char* const default_formula = "1.0 * x";
-const char* const element_name = "Route";
+const char* const route_element = "Route";
 
 constexpr int delete_command = 0;
 constexpr int minimize_command = 1;
@@ -213,7 +213,7 @@ void zvt_route::propagate() {
 }
 
 void zvt_route::save_xml(TiXmlElement* parent) const {
-    auto* element = new TiXmlElement(element_name);
+    auto* element = new TiXmlElement(route_element);
     element->SetAttribute("Function", formula.utf8_string());
     if (source.get())
         element->SetAttribute("from_id", source->get_idstring().utf8_string());

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr float lift = 0.01f;
+constexpr float scrollbar_lift = 0.01f;
 constexpr float max_step = 0.1f;
 constexpr double step_duration_ms = 1000.0;
 constexpr int disc_slices = 30;
@@ -78,7 +78,7 @@ void zvt_scrollbar::draw_knob() const {
     k = std::max(k, bbox.y1 + half);
     glColor4f(0.7f, 0.0f, 0.0f, 0.7f);
     glRectf(bbox.x1, k - half, bbox.x2, k + half);
-    glTranslatef(0.0f, 0.0f, lift);
+    glTranslatef(0.0f, 0.0f, scrollbar_lift);
     glColor4f(0.4f, 0.0f, 0.0f, 1.0f);
     draw_rect(GL_LINE_LOOP, bbox.x1, k - half, bbox.x2, k + half);
 }
@@ -95,7 +95,7 @@ void zvt_scrollbar::draw() {
     glEnable(GL_LINE_SMOOTH);
     glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
     glPushMatrix();
-    glTranslatef(0.0f, 0.0f, lift);
+    glTranslatef(0.0f, 0.0f, scrollbar_lift);
     if (!is_horizontal()) {
         if (total != 0.0f) {
             draw_knob();

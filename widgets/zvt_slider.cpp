@@ -16,8 +16,8 @@
 
 namespace {
 
-const char* const element_name = "Slider";
-constexpr float lift = 0.01f;
+const char* const slider_element = "Slider";
+constexpr float slider_lift = 0.01f;
 constexpr float enlarged_tint = 0.2f;
 constexpr float edge_tint = 0.1f;
 constexpr float scale_tint = -0.2f;
@@ -103,11 +103,11 @@ void zvt_slider::draw() {
     if (!visible)
         return;
     glPushMatrix();
-    glTranslatef(0.0f, 0.0f, lift);
+    glTranslatef(0.0f, 0.0f, slider_lift);
     set_shaded_colour(colour, edge_tint, 1.0f);
     draw_line(bbox.x1, bbox.y2, bbox.x1, bbox.y1);
     draw_line(bbox.x1, bbox.y2, bbox.x2, bbox.y2);
-    glTranslatef(0.0f, 0.0f, lift);
+    glTranslatef(0.0f, 0.0f, slider_lift);
     if (horizontal)
         draw_horizontal_marker();
     else
@@ -122,13 +122,13 @@ void zvt_slider::draw_vertical_marker(const float colour[4]) const {
     const float right = bbox.x2 - inset;
     const float height = bbox.y2 - bbox.y1;
     if (show_scale && is_enlarged()) {
-        glTranslatef(0.0f, 0.0f, lift);
+        glTranslatef(0.0f, 0.0f, slider_lift);
         set_shaded_colour(colour, scale_tint, scale_alpha);
         for (int i = 0; i <= 4; ++i) {
             const float y = bbox.y1 + 0.25f * float(i) * height;
             draw_line(left, y, left + (i % 2 == 0 ? 0.4f : 0.2f) * (right - left), y);
         }
-        glTranslatef(0.0f, 0.0f, lift);
+        glTranslatef(0.0f, 0.0f, slider_lift);
     }
     glColor3f(1.0f, 0.0f, 0.0f);
     const float y = bbox.y1 + height * float(value);
@@ -143,7 +143,7 @@ void zvt_slider::draw_horizontal_marker() const {
 }
 
 void zvt_slider::save_xml(TiXmlNode* parent) const {
-    auto* element = new TiXmlElement(element_name);
+    auto* element = new TiXmlElement(slider_element);
     element->SetAttribute("value", zvt_numbertext::from_double(value));
     if (low_value != 0.0f)
         element->SetAttribute("loval", zvt_numbertext::from_double(low_value));

@@ -18,10 +18,10 @@ namespace {
 constexpr int char_pixels = 5;
 // At most this many characters are drawn; key edits keep the text one shorter.
 constexpr int visible_chars = 8;
-constexpr float lift = 0.01f;
+constexpr float spinctrl_lift = 0.01f;
 constexpr float text_lift = 1.0f;
 constexpr int font_size = 9;
-constexpr double step = 0.1;
+constexpr double key_step = 0.1;
 constexpr double fine_step = 0.01;
 
 zvt_wptr<zvt_spinctrl>& focus() {
@@ -174,7 +174,7 @@ void zvt_spinctrl::apply_key(int code, bool shift, t_edit& edit) {
         break;
     case CLASSIC_KEY_UP:
     case CLASSIC_KEY_DOWN:
-        step_bound((code == CLASSIC_KEY_UP ? 1.0 : -1.0) * (shift ? fine_step : step), edit);
+        step_bound((code == CLASSIC_KEY_UP ? 1.0 : -1.0) * (shift ? fine_step : key_step), edit);
         break;
     case CLASSIC_KEY_RETURN:
     case CLASSIC_KEY_NUMPAD_ENTER:
@@ -243,7 +243,7 @@ void zvt_spinctrl::draw() {
         glColor3f(0.8f, 0.8f, 0.8f);
     zvt_widget::draw();
 
-    glTranslatef(0.0f, 0.0f, lift);
+    glTranslatef(0.0f, 0.0f, spinctrl_lift);
     glColor4f(0.2f, 0.2f, 0.2f, 0.2f);
     glRectf(selection_start_x, bbox.y1, selection_end_x, bbox.y2);
 
@@ -260,7 +260,7 @@ void zvt_spinctrl::draw() {
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
-    glTranslatef(0.0f, 0.0f, -(lift + text_lift));
+    glTranslatef(0.0f, 0.0f, -(spinctrl_lift + text_lift));
 }
 
 std::string zvt_spinctrl::shown_text() {

@@ -12,7 +12,7 @@
 
 namespace {
 
-const char* const element_name = "InnerWidget";
+const char* const widgetstate_element = "InnerWidget";
 
 // The box attributes in the order they are written.
 struct t_box_attribute {
@@ -38,7 +38,7 @@ std::string id_text(int id) {
 } // namespace
 
 void zvt_widgetstate::save(const zvt_widget& widget, TiXmlNode* parent) {
-    auto* element = new TiXmlElement(element_name);
+    auto* element = new TiXmlElement(widgetstate_element);
     element->SetAttribute("id", id_text(widget.id));
     for (const t_box_attribute& a : box_attributes) {
         const t_widget_extents& box = a.active ? widget.active_bbox : widget.bbox;

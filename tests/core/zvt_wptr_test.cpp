@@ -88,7 +88,9 @@ TEST(zvt_wptr, assignment_moves_the_registration) {
     held_probe second;
     zvt_wptr<probe> w = first.weak();
 
-    w = w;
+    // Through a reference, so that the compiler takes the self-assignment as meant.
+    zvt_wptr<probe>& same = w;
+    w = same;
     EXPECT_EQ(first.object->weak_count(), 1u);
     EXPECT_EQ(w.get(), first.object.get());
 

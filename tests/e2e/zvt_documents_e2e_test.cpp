@@ -13,7 +13,7 @@
 
 namespace {
 
-const char* const quiet = "<stability verbose=\"0\"/>";
+const char* const documents_quiet = "<stability verbose=\"0\"/>";
 
 class documents_e2e : public zvt_e2esession {
 protected:
@@ -41,7 +41,7 @@ TEST_F(documents_e2e, the_trigger_bank_comes_back_at_start_and_is_written_again_
                             "<zentravis_preload_file version=\"1735\"><clipdescription place=\"3\">"
                             "<Clip movie=\"" +
                                 picture + "\"/></clipdescription></zentravis_preload_file>");
-    program.write_config(quiet);
+    program.write_config(documents_quiet);
     launch();
     stop(false);
 

@@ -17,10 +17,10 @@
 
 namespace {
 
-const char* const output_title = "zentravis output window";
+const char* const startup_output_title = "zentravis output window";
 
 // Settings that keep a run quiet: no shutdown question.
-const char* const quiet = "<stability verbose=\"0\"/>";
+const char* const startup_quiet = "<stability verbose=\"0\"/>";
 
 class startup_e2e : public zvt_e2esession {
 protected:
@@ -81,7 +81,7 @@ TEST_F(startup_e2e, the_start_up_protocol_comes_in_order_on_stderr) {
 }
 
 TEST_F(startup_e2e, a_missing_extension_asks_and_no_ends_the_program) {
-    program.write_config(quiet);
+    program.write_config(startup_quiet);
     launch({{"MESA_EXTENSION_OVERRIDE", "-GL_ARB_pixel_buffer_object"}});
     Window question = display.wait_for_window(program.pid(), "OpenGL init problems", start_bound_ms);
     ASSERT_NE(question, 0u) << "no question; stderr:\n" << program.error_output();
@@ -95,21 +95,21 @@ TEST_F(startup_e2e, a_missing_extension_asks_and_no_ends_the_program) {
 }
 
 TEST_F(startup_e2e, a_missing_extension_answered_yes_goes_on) {
-    program.write_config(quiet);
+    program.write_config(startup_quiet);
     launch({{"MESA_EXTENSION_OVERRIDE", "-GL_ARB_pixel_buffer_object"}});
     Window question = display.wait_for_window(program.pid(), "OpenGL init problems", start_bound_ms);
     ASSERT_NE(question, 0u) << "no question; stderr:\n" << program.error_output();
     ASSERT_TRUE(display.answer(question, "Return"));
-    ASSERT_NE(display.wait_for_window(program.pid(), output_title, start_bound_ms), 0u);
+    ASSERT_NE(display.wait_for_window(program.pid(), startup_output_title, start_bound_ms), 0u);
     stop(false);
     EXPECT_EQ(attribute(section(program.read_config(), {"stability"}), "runcount"), "1");
 }
 
 TEST_F(startup_e2e, the_output_window_takes_its_place_and_refuses_to_close) {
-    program.write_config(std::string(quiet) +
+    program.write_config(std::string(startup_quiet) +
                          "<windows><out sizeX=\"400\" sizeY=\"300\" posX=\"600\" posY=\"200\"/></windows>");
     launch();
-    Window output = display.wait_for_window(program.pid(), output_title, start_bound_ms);
+    Window output = display.wait_for_window(program.pid(), startup_output_title, start_bound_ms);
     ASSERT_NE(output, 0u) << program.error_output();
     ASSERT_NE(wait_for_main_window(), 0u);
     // The window is mapped first and then placed, as the toolkit gets to it.

@@ -34,7 +34,7 @@ public:
     zvt_wtype get_type() const override { return WT_CLIP; }
 };
 
-int thread_count() {
+int ffmpeg_thread_count() {
     int count = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
         ++count;
@@ -181,24 +181,24 @@ TEST_F(ffmpegmedia_test, the_played_position_follows_a_seek) {
 }
 
 TEST_F(ffmpegmedia_test, no_decoder_thread_is_left_after_replacing_and_destroying) {
-    const int before = thread_count();
+    const int before = ffmpeg_thread_count();
     zvt_ffmpegmedia* media = open(movies::counted());
     ASSERT_NE(media, nullptr);
     playing_clip clip;
     const zvt_wptr<zvt_widget> link(&clip);
     media->set_user(true, link);
-    const int playing = thread_count();
+    const int playing = ffmpeg_thread_count();
     media->set_user(true, link);
     EXPECT_EQ(media->user_decoder_count(), 1u) << "the second attach replaced the decoder";
     EXPECT_TRUE(zvt_testenv::wait_until([&] {
         cache->update();
-        return thread_count() == playing;
+        return ffmpeg_thread_count() == playing;
     })) << "the replaced decoder's threads end and it is reaped";
     // The media goes with the cache while its user still holds a decoder.
     global_mediacache = nullptr;
     cache.reset();
     // Only the cache's own threads went with it: compression and cache loader.
-    EXPECT_EQ(thread_count(), before - 2);
+    EXPECT_EQ(ffmpeg_thread_count(), before - 2);
 }
 
 } // namespace

@@ -27,7 +27,7 @@
 namespace {
 
 // A clip waiting in the preload bank, as the movie sees it.
-class waiting_clip : public zvt_clip {
+class loader_waiting_clip : public zvt_clip {
 public:
     zvt_wtype get_type() const override { return WT_PRELOADCLIP; }
 };
@@ -135,7 +135,7 @@ TEST_F(loader_test, a_waiting_clip_keeps_its_key_in_chunk_resident) {
     compressed_movie();
     // Standing still half-way, the clip predicts chunk 50 only, while its
     // key in lies in chunk 0.
-    zvt_clip& clip = play<waiting_clip>(40, 119);
+    zvt_clip& clip = play<loader_waiting_clip>(40, 119);
     clip.speed_slider.set_value(0.5f);
     clip.position_slider.set_value(0.5f);
     clip.advance();

@@ -11,12 +11,14 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
-
+// Outside the anonymous namespace: the wxGetApp() that wxIMPLEMENT_APP makes
+// for it would otherwise have internal linkage, and clang warns it is unused.
 class zvt_testapp : public wxApp {
 public:
     bool OnInit() override { return true; }
 };
+
+namespace {
 
 void fail_on_assert(const wxString& file, int line, const wxString& func, const wxString& cond,
                     const wxString& msg) {

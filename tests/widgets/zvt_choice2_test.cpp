@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int id = 7;
+constexpr int choice2_id = 7;
 // Where the owner draws the choice, in canvas units.
 constexpr float place_x = 1.0f;
 constexpr float place_y = 12.0f;
@@ -33,7 +33,7 @@ protected:
         if (HasFatalFailure())
             return;
         choice = std::make_unique<zvt_choice2>();
-        choice->set_command_target(zvt_wptr<zvt_widget>(&target), id);
+        choice->set_command_target(zvt_wptr<zvt_widget>(&target), choice2_id);
         target.place(16, 0, 17, 1);
         target.on_draw = [this] {
             glPushMatrix();
@@ -164,7 +164,7 @@ TEST_F(zvt_choice2_test, ChoosingARowSelectsItsItemMovesItIntoTheFieldAndTellsTh
     EXPECT_EQ(selection(), "item 8");
     EXPECT_EQ(row_text(0), "item 8");
     EXPECT_FALSE(choice->is_open());
-    EXPECT_EQ(commands_of_kind(zvt_mousekind::release), (zvt_commands{{id, 0, 0, 1}}));
+    EXPECT_EQ(commands_of_kind(zvt_mousekind::release), (zvt_commands{{choice2_id, 0, 0, 1}}));
 
     // Opening and closing again keeps the chosen item in the field.
     click_arrow();
@@ -187,7 +187,7 @@ TEST_F(zvt_choice2_test, RowCommandsWithoutATextOrOutsideTheRowsChangeNothing) {
     EXPECT_EQ(choice->get_caption().ToStdString(), "item 2");
     choice->on_command(zvt_command(12, zvt_mousekind::other_in_use));
     EXPECT_TRUE(choice->get_caption().empty());
-    EXPECT_EQ(commands_of(target), (zvt_commands{{id, 0, 0, -2}, {id, 0, 0, 3}}));
+    EXPECT_EQ(commands_of(target), (zvt_commands{{choice2_id, 0, 0, -2}, {choice2_id, 0, 0, 3}}));
 }
 
 TEST_F(zvt_choice2_test, SetValueCountsFromOneOrInHundredthsRoundedAsFloats) {
@@ -209,7 +209,7 @@ TEST_F(zvt_choice2_test, SetValueCountsFromOneOrInHundredthsRoundedAsFloats) {
         EXPECT_EQ(selection(), c.selected) << c.v;
         EXPECT_EQ(row_text(0), c.selected) << c.v;
         EXPECT_FLOAT_EQ(choice->get_value(), std::clamp(c.v, 0.0f, 1.0f)) << c.v;
-        EXPECT_EQ(commands_of(target), (zvt_commands{{id, 0, 0, 1}})) << c.v;
+        EXPECT_EQ(commands_of(target), (zvt_commands{{choice2_id, 0, 0, 1}})) << c.v;
     }
 
     // An empty list keeps the selection it had.
@@ -256,7 +256,7 @@ TEST_F(zvt_choice2_test, AChoiceIsRecordedForUndoAtTheNextReleaseOnTheArrow) {
     choice->undo_step();
     EXPECT_EQ(selection(), "item 0");
     EXPECT_EQ(row_text(0), "item 0");
-    EXPECT_EQ(commands_of(target), (zvt_commands{{id, 0, 0, 1}}));
+    EXPECT_EQ(commands_of(target), (zvt_commands{{choice2_id, 0, 0, 1}}));
     choice->redo_step();
     EXPECT_EQ(selection(), "item 3");
 }

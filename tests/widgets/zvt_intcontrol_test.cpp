@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int id = 4;
+constexpr int intcontrol_id = 4;
 
 class zvt_intcontrol_test : public zvt_buttongltest {
 protected:
@@ -17,7 +17,7 @@ protected:
         if (HasFatalFailure())
             return;
         control = std::make_unique<zvt_intcontrol>();
-        control->set_command_target(zvt_wptr<zvt_widget>(&target), id);
+        control->set_command_target(zvt_wptr<zvt_widget>(&target), intcontrol_id);
         register_toplevel(*control);
         paint();
     }
@@ -67,7 +67,7 @@ TEST_F(zvt_intcontrol_test, StepsAreClampedToTheRangeAndReported) {
     target.commands.clear();
     control->on_command(release_of(0));
     EXPECT_EQ(control->value, 30000);
-    EXPECT_EQ(commands_of(target), (zvt_commands{{id, 0, 0, 2}}));
+    EXPECT_EQ(commands_of(target), (zvt_commands{{intcontrol_id, 0, 0, 2}}));
     control->on_command(zvt_command(0, zvt_mousekind::press));
     control->on_command(release_of(1));
     EXPECT_EQ(control->value, 29750);

@@ -13,7 +13,7 @@ namespace {
 
 struct zvt_testpoint : zvt_selectablepivot<zvt_testpoint> {};
 
-constexpr int id = 3;
+constexpr int pivot_id = 3;
 
 class zvt_pivot_test : public zvt_buttongltest {
 protected:
@@ -22,7 +22,7 @@ protected:
         pivot->transX = x;
         pivot->transY = y;
         pivot->scale = scale;
-        pivot->set_command_target(zvt_wptr<zvt_widget>(&target), id);
+        pivot->set_command_target(zvt_wptr<zvt_widget>(&target), pivot_id);
         register_toplevel(*pivot);
         return pivot;
     }
@@ -129,7 +129,7 @@ TEST_F(zvt_pivot_test, UndoReturnsToThePositionBeforeTheFirstDragAndTellsTheTarg
     target.commands.clear();
     pivot->undo_step();
     EXPECT_FLOAT_EQ(pivot->transX, 5.0f);
-    EXPECT_EQ(commands_of(target), (zvt_commands{{id, 0, 0, 1}}));
+    EXPECT_EQ(commands_of(target), (zvt_commands{{pivot_id, 0, 0, 1}}));
     pivot->redo_step();
     EXPECT_FLOAT_EQ(pivot->transX, 6.0f);
 }

@@ -14,11 +14,11 @@
 
 namespace {
 
-constexpr int id = 9;
+constexpr int spinctrl_id = 9;
 
 class zvt_spinctrl_test : public testing::Test {
 protected:
-    void SetUp() override { control.set_command_target(zvt_wptr<zvt_widget>(&target), id); }
+    void SetUp() override { control.set_command_target(zvt_wptr<zvt_widget>(&target), spinctrl_id); }
     void TearDown() override { zvt_spinctrl::clear_focus(); }
 
     void key(int code, bool shift = false) {
@@ -48,7 +48,7 @@ protected:
     // Every command so far, each checked to be the key notification.
     int notifications() const {
         for (const auto& command : commands_of(target))
-            EXPECT_EQ(command, (std::array<float, 4>{id, 0, 0, 0}));
+            EXPECT_EQ(command, (std::array<float, 4>{spinctrl_id, 0, 0, 0}));
         return int(target.commands.size());
     }
 
