@@ -22,7 +22,8 @@ if [ ${#targets[@]} -eq 0 ]; then
   for program in "$programs"/fuzz_*; do targets+=("$(basename "$program" | sed 's/^fuzz_//')"); done
 fi
 
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+# Without tracking __tls_get_addr, as the sanitizer tests (scripts/run-tests.sh).
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 

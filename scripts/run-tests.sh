@@ -13,13 +13,13 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 
 echo "== tests, sanitizer build"
 # Leaks fail the run; the libraries' own blocks kept until exit are suppressed.
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+# The address sanitizer's tracking of __tls_get_addr is off: with it,
+# LeakSanitizer's tracer now and then read a bogus dynamic-TLS range of a
+# thread ending at exit and crashed ("Tracer caught signal 11" at a small
+# address such as 0x2d18) after every test had passed, in one run of the
+# whole suite in two to seven, with GCC's runtime and clang's. Without it those blocks are simply not roots, which
+# can only add leak reports, never hide one; none came in 8 runs.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-# A program that fails is run once more: LeakSanitizer's own tracer can
-# crash at a program's exit ("Tracer caught signal 11", always at address
-# 0x2d18) while library threads end, after every test passed. Seen with
-# GCC's runtime and with clang's, on 2 quiet cores and under load, in about
-# one run of the whole suite in seven. A fault that repeats still fails the
-# run, and the first failure's output stays in the log.
-ctest --test-dir build-asan --output-on-failure -j "$jobs" --repeat until-pass:2
+ctest --test-dir build-asan --output-on-failure -j "$jobs"
