@@ -17,8 +17,9 @@ echo "== tests, sanitizer build"
 # LeakSanitizer's tracer now and then read a bogus dynamic-TLS range of a
 # thread ending at exit and crashed ("Tracer caught signal 11" at a small
 # address such as 0x2d18) after every test had passed, in one run of the
-# whole suite in two to seven, with GCC's runtime and clang's. Without it those blocks are simply not roots, which
-# can only add leak reports, never hide one; none came in 8 runs.
+# whole suite in two to seven, with GCC's runtime and clang's. Without it
+# those blocks are simply not roots, which can only add leak reports, never
+# hide one; neither a report nor a tracer crash came in 8 runs.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
