@@ -294,11 +294,14 @@ TEST_F(preloadbank_test, AMissingDefaultBankIsNoError) {
 }
 
 TEST_F(preloadbank_test, ImportedFilesFillConsecutivePlacesFromTheStartPlace) {
+    // The media of three places from the first one checked, counted from 0.
     struct row {
         std::optional<long> start;
-        std::vector<wxString> expected_73_to_75;
+        std::size_t first_checked;
+        std::vector<wxString> expected;
     };
-    for (const row& r : {row{74, {"", "red.png", "green.png"}}, row{std::nullopt, {"", "", ""}}}) {
+    for (const row& r : {row{1, 0, {"red.png", "green.png", "blue.png"}},
+                         row{74, 72, {"", "red.png", "green.png"}}, row{std::nullopt, 72, {"", "", ""}}}) {
         bank->clear_places();
         zvt_scriptedanswerer answers;
         zvt_questions::scoped_answerer scope(answers);
@@ -320,7 +323,9 @@ TEST_F(preloadbank_test, ImportedFilesFillConsecutivePlacesFromTheStartPlace) {
         EXPECT_EQ(answers.numbers[0].min, 1);
         EXPECT_EQ(answers.numbers[0].max, 75);
         const std::vector<wxString> names = media();
-        EXPECT_EQ(std::vector<wxString>(names.begin() + 72, names.end()), r.expected_73_to_75);
+        const auto checked = names.begin() + std::ptrdiff_t(r.first_checked);
+        EXPECT_EQ(std::vector<wxString>(checked, checked + 3), r.expected)
+            << "start place " << r.start.value_or(0);
     }
     zvt_scriptedanswerer answers;
     zvt_questions::scoped_answerer scope(answers);
