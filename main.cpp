@@ -1,6 +1,6 @@
 // Entry point of the zentravis executable: everything else lives in the
 // program library, which the test programs link as well.
-#include "core/Zentravis_01.h"
+#include "app/Zentravis_01.h"
 
 #include <wx/app.h>
 

@@ -12,14 +12,14 @@
 
 #include "zvt_benchglmain.h"
 #include "zvt_benchtarget.h"
-#include "core/zvt_glhelpers.h"
+#include "gl/zvt_glhelpers.h"
 #include "core/zvt_config.h"
 #include "core/zvt_globals.h"
 #include "core/zvt_heapmanager.h"
 #include "core/zvt_singleton.h"
-#include "effects/FramebufferObject.h"
+#include "gl/FramebufferObject.h"
 #include "effects/zvt_effectmanager.h"
-#include "media/zvt_texturepool.h"
+#include "gl/zvt_texturepool.h"
 #include "widgets/zvt_widget.h"
 #include "widgets/zvt_widgetregistry.h"
 

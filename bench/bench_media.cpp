@@ -14,7 +14,7 @@
 #include "core/zvt_heapmanager.h"
 #include "core/zvt_singleton.h"
 #include "media/zvt_cached_pic.h"
-#include "media/zvt_texturepool.h"
+#include "gl/zvt_texturepool.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/app.h>

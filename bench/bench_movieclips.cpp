@@ -21,7 +21,7 @@
 #include "core/zvt_singleton.h"
 #include "media/t_decoder.h"
 #include "media/zvt_audiooutput.h"
-#include "media/zvt_texturepool.h"
+#include "gl/zvt_texturepool.h"
 #include "platform/zvt_moviedecoder.h"
 
 #include <benchmark/benchmark.h>

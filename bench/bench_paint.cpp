@@ -6,8 +6,8 @@
 // the median over all paints is reported as a counter.
 #include <GL/glew.h>
 
-#include "core/glcontextfence.h"
-#include "core/zvt_glcanvas.h"
+#include "gl/glcontextfence.h"
+#include "app/zvt_glcanvas.h"
 #include "core/zvt_globals.h"
 #include "platform/zvt_glxcontext.h"
 #include "widgets/zvt_widgetregistry.h"

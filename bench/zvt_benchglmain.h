@@ -7,7 +7,7 @@
 #include "core/zvt_config.h"
 #include "core/zvt_heapmanager.h"
 #include "core/zvt_singleton.h"
-#include "media/zvt_texturepool.h"
+#include "gl/zvt_texturepool.h"
 
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>

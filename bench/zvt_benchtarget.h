@@ -4,8 +4,8 @@
 
 #include <GL/glew.h>
 
-#include "effects/FramebufferObject.h"
-#include "media/zvt_texturepool.h"
+#include "gl/FramebufferObject.h"
+#include "gl/zvt_texturepool.h"
 
 inline void zvt_bench_identity_matrices() {
     glMatrixMode(GL_PROJECTION);

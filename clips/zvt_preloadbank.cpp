@@ -1,8 +1,8 @@
 #include "clips/zvt_preloadbank.h"
 
-#include "core/glcontextfence.h"
-#include "core/glmatrixfence.h"
-#include "core/glscissorfence.h"
+#include "gl/glcontextfence.h"
+#include "gl/glmatrixfence.h"
+#include "gl/glscissorfence.h"
 #include "core/zvt_errorreport.h"
 #include "core/zvt_globals.h"
 #include "core/zvt_questions.h"

@@ -3,14 +3,14 @@
 #include "composition/zvt_editor.h"
 #include "composition/zvt_track.h"
 #include "composition/zvt_trackmanager.h"
-#include "core/Zentravis_01.h"
-#include "core/glmatrixfence.h"
-#include "core/zvt_frame.h"
+#include "app/Zentravis_01.h"
+#include "gl/glmatrixfence.h"
+#include "app/zvt_frame.h"
 #include "core/zvt_globals.h"
 #include "core/zvt_questions.h"
 #include "media/zvt_cached_media.h"
 #include "media/zvt_cachedmediaframe.h"
-#include "media/zvt_texturepool.h"
+#include "gl/zvt_texturepool.h"
 
 #include <GL/gl.h>
 #include <tinyxml.h>

@@ -16,7 +16,7 @@
 #include "widgets/zvt_choice.h"
 #include "widgets/zvt_deletebutton.h"
 #include "widgets/zvt_enumeratebutton.h"
-#include "widgets/zvt_layerslider.h"
+#include "composition/zvt_layerslider.h"
 #include "widgets/zvt_listbox.h"
 #include "widgets/zvt_pivot.h"
 #include "widgets/zvt_spinctrl.h"

@@ -4,10 +4,10 @@
 #include "composition/zvt_set.h"
 #include "composition/zvt_track.h"
 #include "composition/zvt_trackmanager.h"
-#include "core/glcontextfence.h"
-#include "core/zvt_glhelpers.h"
+#include "gl/glcontextfence.h"
+#include "gl/zvt_glhelpers.h"
 #include "core/zvt_globals.h"
-#include "media/zvt_texturepool.h"
+#include "gl/zvt_texturepool.h"
 #include "widgets/zvt_widgetregistry.h"
 
 #include <wx/intl.h>

@@ -1,7 +1,7 @@
 #include "composition/zvt_patchpicture.h"
 
 #include "core/zvt_base64.h"
-#include "media/zvt_freeimageptr.h"
+#include "gl/zvt_freeimageptr.h"
 
 #include <algorithm>
 #include <memory>

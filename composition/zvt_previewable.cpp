@@ -1,11 +1,11 @@
 #include "composition/zvt_previewable.h"
 
 #include "control/zvt_oscreply.h"
-#include "core/zvt_glhelpers.h"
-#include "effects/FramebufferObject.h"
-#include "effects/zvt_offscreenpass.h"
-#include "media/zvt_texturepool.h"
-#include "media/zvt_freeimageptr.h"
+#include "gl/zvt_glhelpers.h"
+#include "gl/FramebufferObject.h"
+#include "gl/zvt_offscreenpass.h"
+#include "gl/zvt_texturepool.h"
+#include "gl/zvt_freeimageptr.h"
 
 #include <oscpack/osc/OscOutboundPacketStream.h>
 #include <wx/string.h>

@@ -4,8 +4,8 @@
 
 #include "composition/zvt_patch.h"
 #include "composition/zvt_trackmanager.h"
-#include "core/Zentravis_01.h"
-#include "core/glcontextfence.h"
+#include "app/Zentravis_01.h"
+#include "gl/glcontextfence.h"
 #include "core/zvt_config.h"
 #include "core/zvt_errorreport.h"
 #include "core/zvt_globals.h"

@@ -11,7 +11,7 @@
 // GUI thread only; compositing needs the canvas context current.
 
 #include "composition/zvt_previewable.h"
-#include "core/zvt_glname.h"
+#include "gl/zvt_glname.h"
 #include "core/zvt_wptr.h"
 #include "widgets/zvt_button.h"
 #include "widgets/zvt_listbox.h"

@@ -1,9 +1,9 @@
 #include "control/zvt_iokeyboard.h"
 
-#include "core/Zentravis_01.h"
+#include "app/Zentravis_01.h"
 #include "core/zvt_config.h"
 #include "core/zvt_singleton.h"
-#include "core/zvt_slaveframe.h"
+#include "app/zvt_slaveframe.h"
 #include "platform/zvt_keycode.h"
 #include "widgets/zvt_spinctrl.h"
 

@@ -8,7 +8,7 @@
 
 #include <GL/glew.h>
 
-#include "core/zvt_glname.h"
+#include "gl/zvt_glname.h"
 #include "core/zvt_wptr.h"
 #include "effects/zvt_effectrecords.h"
 

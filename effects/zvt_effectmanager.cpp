@@ -1,12 +1,12 @@
 #include "effects/zvt_effectmanager.h"
 
-#include "core/Zentravis_01.h"
+#include "app/Zentravis_01.h"
 #include "core/zvt_errorreport.h"
 #include "core/zvt_globals.h"
 #include "effects/zvt_effectuser.h"
 #include "effects/zvt_fxpack.h"
 #include "media/zvt_cached_media.h"
-#include "media/zvt_texturepool.h"
+#include "gl/zvt_texturepool.h"
 #include "platform/zvt_bundle.h"
 #include "widgets/zvt_widget.h"
 

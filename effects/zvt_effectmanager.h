@@ -11,7 +11,7 @@
 #include <GL/glew.h>
 
 #include "core/zvt_wptr.h"
-#include "effects/FramebufferObject.h"
+#include "gl/FramebufferObject.h"
 
 #include <wx/arrstr.h>
 #include <wx/string.h>

@@ -1,7 +1,7 @@
 #include "effects/zvt_outputprogram.h"
 
 #include "core/zvt_errorreport.h"
-#include "core/zvt_shaderprogram.h"
+#include "gl/zvt_shaderprogram.h"
 
 #include <wx/string.h>
 

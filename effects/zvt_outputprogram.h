@@ -9,7 +9,7 @@
 
 #include <GL/glew.h>
 
-#include "core/zvt_glname.h"
+#include "gl/zvt_glname.h"
 
 #include <string>
 #include <vector>

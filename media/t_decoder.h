@@ -16,7 +16,7 @@
 
 #include "core/zvt_singleton.h"
 #include "media/zvt_audioemitter.h"
-#include "media/zvt_streamtexture.h"
+#include "gl/zvt_streamtexture.h"
 
 #include <atomic>
 #include <condition_variable>

@@ -1,6 +1,6 @@
 #include "media/tagVideoWindow.h"
 
-#include "media/zvt_streamtexture.h"
+#include "gl/zvt_streamtexture.h"
 #include "platform/zvt_v4l2capture.h"
 
 tagVideoWindow::tagVideoWindow(zvt_v4l2capture& device, zvt_streamtexture& upload_target, int poll_ms)

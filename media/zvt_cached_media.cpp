@@ -6,7 +6,7 @@
 #include "media/zvt_cachedmediaframe.h"
 #include "media/zvt_framecache.h"
 #include "media/zvt_loadrecords.h"
-#include "media/zvt_texturepool.h"
+#include "gl/zvt_texturepool.h"
 
 #include <wx/dirdlg.h>
 #include <wx/log.h>

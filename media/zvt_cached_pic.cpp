@@ -1,10 +1,10 @@
 #include "media/zvt_cached_pic.h"
 
-#include "core/glcontextfence.h"
+#include "gl/glcontextfence.h"
 #include "core/zvt_config.h"
 #include "core/zvt_singleton.h"
-#include "media/zvt_texturepool.h"
-#include "media/zvt_freeimageptr.h"
+#include "gl/zvt_texturepool.h"
+#include "gl/zvt_freeimageptr.h"
 
 #include <wx/log.h>
 // After the toolkit: its Windows type stand-ins confuse the toolkit headers.

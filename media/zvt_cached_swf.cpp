@@ -1,12 +1,12 @@
 #include "media/zvt_cached_swf.h"
 
-#include "core/glcontextfence.h"
+#include "gl/glcontextfence.h"
 #include "core/zvt_config.h"
 #include "core/zvt_errorreport.h"
 #include "core/zvt_globals.h"
 #include "core/zvt_singleton.h"
-#include "effects/zvt_offscreenpass.h"
-#include "media/zvt_texturepool.h"
+#include "gl/zvt_offscreenpass.h"
+#include "gl/zvt_texturepool.h"
 #include "platform/zvt_swfinstance.h"
 #include "platform/zvt_swfmovie.h"
 

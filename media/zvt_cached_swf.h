@@ -8,7 +8,7 @@
 // GUI thread; construction and destruction take the context guard for the
 // framebuffer object.
 
-#include "effects/FramebufferObject.h"
+#include "gl/FramebufferObject.h"
 #include "media/zvt_cached_media.h"
 
 #include <cstdint>

@@ -1,13 +1,13 @@
 #include "media/zvt_cachedpicturefolder.h"
 
-#include "core/glcontextfence.h"
+#include "gl/glcontextfence.h"
 #include "core/zvt_config.h"
 #include "core/zvt_questions.h"
 #include "core/zvt_singleton.h"
 #include "media/zvt_cachedmediaframe.h"
 #include "media/zvt_importoffer.h"
 #include "media/zvt_traverser.h"
-#include "media/zvt_freeimageptr.h"
+#include "gl/zvt_freeimageptr.h"
 
 #include <wx/dir.h>
 #include <wx/thread.h>

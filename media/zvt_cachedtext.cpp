@@ -1,11 +1,11 @@
 #include "media/zvt_cachedtext.h"
 
-#include "core/Zentravis_01.h"
-#include "core/glcontextfence.h"
+#include "app/Zentravis_01.h"
+#include "gl/glcontextfence.h"
 #include "core/zvt_heapmanager.h"
 #include "core/zvt_singleton.h"
 #include "core/zvt_xmlfile.h"
-#include "media/zvt_texturepool.h"
+#include "gl/zvt_texturepool.h"
 
 #include <tinyxml.h>
 #include <wx/bitmap.h>

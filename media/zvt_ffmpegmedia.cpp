@@ -1,11 +1,11 @@
 #include "media/zvt_ffmpegmedia.h"
 
 #include "clips/zvt_syncmaster.h"
-#include "core/glcontextfence.h"
+#include "gl/glcontextfence.h"
 #include "core/zvt_config.h"
 #include "core/zvt_singleton.h"
 #include "media/t_decoder.h"
-#include "media/zvt_texturepool.h"
+#include "gl/zvt_texturepool.h"
 #include "platform/zvt_moviedecoder.h"
 #include "widgets/zvt_widget.h"
 

@@ -8,7 +8,7 @@
 
 #include <GL/glew.h>
 
-#include "media/zvt_texturepool.h"
+#include "gl/zvt_texturepool.h"
 
 #include <wx/arrstr.h>
 #include <wx/filename.h>

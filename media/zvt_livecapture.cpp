@@ -2,10 +2,10 @@
 
 #include "core/zvt_globals.h"
 #include "core/zvt_range.h"
-#include "effects/zvt_render.h"
+#include "composition/zvt_render.h"
 #include "media/tagVideoWindow.h"
-#include "media/zvt_streamtexture.h"
-#include "media/zvt_texturepool.h"
+#include "gl/zvt_streamtexture.h"
+#include "gl/zvt_texturepool.h"
 #include "platform/zvt_v4l2capture.h"
 
 #include <cstdio>

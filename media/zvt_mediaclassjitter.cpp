@@ -1,8 +1,8 @@
 #include "media/zvt_mediaclassjitter.h"
 
-#include "core/glcontextfence.h"
-#include "media/zvt_streamtexture.h"
-#include "media/zvt_texturepool.h"
+#include "gl/glcontextfence.h"
+#include "gl/zvt_streamtexture.h"
+#include "gl/zvt_texturepool.h"
 
 zvt_mediaclassjitter::zvt_mediaclassjitter() {
     glcontextfence fence;

@@ -1,10 +1,10 @@
 #include "media/zvt_pooledmedia.h"
 
 #include "clips/zvt_clip.h"
-#include "core/glcontextfence.h"
+#include "gl/glcontextfence.h"
 #include "core/zvt_globals.h"
 #include "media/zvt_cachedmediaframe.h"
-#include "media/zvt_texturepool.h"
+#include "gl/zvt_texturepool.h"
 
 #include <wx/thread.h>
 

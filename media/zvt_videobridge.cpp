@@ -1,11 +1,11 @@
 #include "media/zvt_videobridge.h"
 
-#include "core/glcontextfence.h"
+#include "gl/glcontextfence.h"
 #include "core/zvt_config.h"
 #include "core/zvt_singleton.h"
 #include "core/zvt_xmlfile.h"
-#include "media/zvt_streamtexture.h"
-#include "media/zvt_texturepool.h"
+#include "gl/zvt_streamtexture.h"
+#include "gl/zvt_texturepool.h"
 
 #include <tinyxml.h>
 

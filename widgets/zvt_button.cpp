@@ -2,7 +2,7 @@
 
 #include "widgets/zvt_button.h"
 
-#include "core/zvt_glhelpers.h"
+#include "gl/zvt_glhelpers.h"
 #include "core/zvt_globals.h"
 #include "core/zvt_numbertext.h"
 

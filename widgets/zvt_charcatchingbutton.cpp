@@ -2,9 +2,9 @@
 
 #include "widgets/zvt_charcatchingbutton.h"
 
-#include "core/Zentravis_01.h"
-#include "core/zvt_frame.h"
-#include "core/zvt_glcanvas.h"
+#include "app/Zentravis_01.h"
+#include "app/zvt_frame.h"
+#include "app/zvt_glcanvas.h"
 
 namespace {
 

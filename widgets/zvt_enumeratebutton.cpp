@@ -2,7 +2,7 @@
 
 #include "widgets/zvt_enumeratebutton.h"
 
-#include "core/zvt_glhelpers.h"
+#include "gl/zvt_glhelpers.h"
 #include "core/zvt_range.h"
 
 #include <cmath>

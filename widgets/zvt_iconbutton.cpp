@@ -2,7 +2,7 @@
 
 #include "widgets/zvt_iconbutton.h"
 
-#include "core/zvt_glhelpers.h"
+#include "gl/zvt_glhelpers.h"
 
 void zvt_iconbutton::draw() {
     if (!visible)

@@ -2,7 +2,7 @@
 
 #include "widgets/zvt_mousesensitive_texture_button.h"
 
-#include "core/zvt_glhelpers.h"
+#include "gl/zvt_glhelpers.h"
 #include "core/zvt_globals.h"
 #include "media/zvt_cached_media.h"
 #include "media/zvt_globalmediacache.h"

@@ -6,7 +6,7 @@
 
 #include <GL/glew.h>
 
-#include "core/zvt_glhelpers.h"
+#include "gl/zvt_glhelpers.h"
 #include "widgets/zvt_panel.h"
 #include "widgets/zvt_textbutton.h"
 

@@ -6,7 +6,7 @@
 // The operator widens the panel to the right and lengthens it downwards with
 // the handle; a double click returns to the size the owner last gave it.
 
-#include "core/glscissorfence.h"
+#include "gl/glscissorfence.h"
 #include "widgets/zvt_panelresizerpivot.h"
 #include "widgets/zvt_scrollbar.h"
 

@@ -2,7 +2,7 @@
 
 #include "widgets/zvt_pivot.h"
 
-#include "core/Zentravis_01.h"
+#include "app/Zentravis_01.h"
 #include "core/zvt_globals.h"
 #include "core/zvt_numbertext.h"
 #include "core/zvt_range.h"

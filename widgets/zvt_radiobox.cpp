@@ -2,7 +2,7 @@
 
 #include "widgets/zvt_radiobox.h"
 
-#include "core/zvt_glhelpers.h"
+#include "gl/zvt_glhelpers.h"
 
 #include <algorithm>
 

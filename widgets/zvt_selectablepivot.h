@@ -3,7 +3,7 @@
 // T; the pivots of the selected objects make up the drag selection, so that
 // dragging one handle moves every selected object.
 
-#include "core/Zentravis_01.h"
+#include "app/Zentravis_01.h"
 #include "widgets/zvt_pivot.h"
 
 #include <set>

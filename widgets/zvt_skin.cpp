@@ -3,7 +3,7 @@
 #include "core/zvt_errorreport.h"
 #include "core/zvt_globals.h"
 #include "platform/zvt_bundle.h"
-#include "media/zvt_freeimageptr.h"
+#include "gl/zvt_freeimageptr.h"
 
 #include <FreeImage.h>
 

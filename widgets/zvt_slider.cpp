@@ -2,8 +2,8 @@
 
 #include "widgets/zvt_slider.h"
 
-#include "core/Zentravis_01.h"
-#include "core/zvt_glhelpers.h"
+#include "app/Zentravis_01.h"
+#include "gl/zvt_glhelpers.h"
 #include "core/zvt_globals.h"
 #include "core/zvt_numbertext.h"
 #include "widgets/zvt_route.h"

@@ -2,7 +2,7 @@
 
 #include "widgets/zvt_textbutton.h"
 
-#include "core/glscissorfence.h"
+#include "gl/glscissorfence.h"
 #include "core/zvt_globals.h"
 #include "media/zvt_linksunten.h"
 #include "widgets/zvt_textcache.h"

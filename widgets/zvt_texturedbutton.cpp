@@ -1,6 +1,6 @@
 #include "widgets/zvt_texturedbutton.h"
 
-#include "core/zvt_glhelpers.h"
+#include "gl/zvt_glhelpers.h"
 
 namespace {
 

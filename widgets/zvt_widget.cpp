@@ -6,7 +6,7 @@
 #include "widgets/zvt_widget.h"
 
 #include "core/zvt_errorreport.h"
-#include "core/zvt_glhelpers.h"
+#include "gl/zvt_glhelpers.h"
 #include "core/zvt_globals.h"
 #include "core/zvt_numbertext.h"
 #include "core/zvt_range.h"

@@ -2,7 +2,7 @@
 
 #include "widgets/zvt_widgetregistry.h"
 
-#include "core/glattribfence.h"
+#include "gl/glattribfence.h"
 #include "core/zvt_errorreport.h"
 #include "widgets/zvt_mouseinput.h"
 #include "widgets/zvt_widget.h"

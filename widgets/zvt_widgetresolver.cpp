@@ -5,7 +5,7 @@
 #include "composition/zvt_set.h"
 #include "composition/zvt_trackmanager.h"
 #include "core/zvt_globals.h"
-#include "effects/zvt_render.h"
+#include "composition/zvt_render.h"
 #include "widgets/zvt_widget.h"
 #include "widgets/zvt_widgetregistry.h"
 

@@ -5,7 +5,7 @@
 
 #include "composition/zvt_layer.h"
 #include "composition/zvt_track.h"
-#include "effects/zvt_render.h"
+#include "composition/zvt_render.h"
 #include "widgets/zvt_slider.h"
 
 #include <gtest/gtest.h>

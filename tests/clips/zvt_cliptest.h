@@ -13,7 +13,7 @@
 #include "effects/zvt_effectmanager.h"
 #include "media/zvt_cached_media.h"
 #include "media/zvt_globalmediacache.h"
-#include "media/zvt_texturepool.h"
+#include "gl/zvt_texturepool.h"
 #include "zvt_gltestcontext.h"
 #include "zvt_registryscope.h"
 #include "zvt_tempresources.h"

@@ -4,9 +4,9 @@
 // remote control, trigger receivers and selection rectangle.
 #include "composition/zvt_editor.h"
 
-#include "control/zvt_programmablemap.h"
+#include "composition/zvt_programmablemap.h"
 #include "core/zvt_config.h"
-#include "core/zvt_frame.h"
+#include "app/zvt_frame.h"
 #include "core/zvt_showfile.h"
 #include "core/zvt_singleton.h"
 #include "media/zvt_cached_media.h"

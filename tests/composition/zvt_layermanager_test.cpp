@@ -1,7 +1,7 @@
 #include "zvt_tracktest.h"
 
 #include "composition/zvt_layermanager.h"
-#include "core/Zentravis_01.h"
+#include "app/Zentravis_01.h"
 #include "media/zvt_linksunten.h"
 #include "widgets/zvt_widgetresolver.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/zvt_config.h"
 #include "core/zvt_singleton.h"
-#include "media/zvt_texturepool.h"
+#include "gl/zvt_texturepool.h"
 #include "zvt_gltestcontext.h"
 #include "zvt_tempresources.h"
 

@@ -1,8 +1,8 @@
 #include "zvt_tracktest.h"
 
-#include "core/Zentravis_01.h"
-#include "effects/FramebufferObject.h"
-#include "media/zvt_texturepool.h"
+#include "app/Zentravis_01.h"
+#include "gl/FramebufferObject.h"
+#include "gl/zvt_texturepool.h"
 
 #include <wx/filefn.h>
 #include <wx/filesys.h>

@@ -6,7 +6,7 @@
 #include "zvt_iofixture.h"
 
 #include "control/zvt_iokeyboard.h"
-#include "core/zvt_glcanvas.h"
+#include "app/zvt_glcanvas.h"
 #include "widgets/zvt_spinctrl.h"
 
 #include "zvt_testenv.h"

@@ -1,6 +1,6 @@
 #include "effects/zvt_effectbase.h"
 
-#include "effects/FramebufferObject.h"
+#include "gl/FramebufferObject.h"
 #include "effects/zvt_fxtempfolder.h"
 #include "media/zvt_cached_media.h"
 #include "widgets/zvt_slider.h"

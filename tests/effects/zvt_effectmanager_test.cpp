@@ -2,10 +2,10 @@
 
 #include "effects/zvt_effectbase.h"
 #include "clips/zvt_syncmaster.h"
-#include "effects/FramebufferObject.h"
+#include "gl/FramebufferObject.h"
 #include "media/zvt_cached_media.h"
 #include "media/zvt_ffmpegmedia.h"
-#include "media/zvt_streamtexture.h"
+#include "gl/zvt_streamtexture.h"
 #include "platform/zvt_v4l2frameconverter.h"
 #include "zvt_effectstest.h"
 #include "zvt_testmovies.h"

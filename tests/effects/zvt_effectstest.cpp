@@ -1,6 +1,6 @@
 #include "zvt_effectstest.h"
 
-#include "effects/FramebufferObject.h"
+#include "gl/FramebufferObject.h"
 
 #include <wx/filefn.h>
 #include <wx/filesys.h>

@@ -1,10 +1,10 @@
 #include "zvt_rendertest.h"
 
 #include "composition/zvt_editor.h"
-#include "core/zvt_glcanvas.h"
+#include "app/zvt_glcanvas.h"
 #include "core/zvt_globals.h"
-#include "core/zvt_glslavecanvas.h"
-#include "core/zvt_slaveframe.h"
+#include "app/zvt_glslavecanvas.h"
+#include "app/zvt_slaveframe.h"
 
 #include <wx/app.h>
 

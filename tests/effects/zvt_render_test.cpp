@@ -2,12 +2,12 @@
 
 #include "composition/zvt_track.h"
 #include "control/zvt_osc.h"
-#include "core/Zentravis_01.h"
+#include "app/Zentravis_01.h"
 #include "core/zvt_globals.h"
 #include "effects/zvt_wipemodes.h"
 #include "media/zvt_livecapture.h"
 #include "widgets/zvt_widgetresolver.h"
-#include "media/zvt_texturepool.h"
+#include "gl/zvt_texturepool.h"
 #include "zvt_oscpeer.h"
 #include "zvt_replysession.h"
 

@@ -2,7 +2,7 @@
 
 #include "composition/zvt_layer.h"
 #include "composition/zvt_track.h"
-#include "core/Zentravis_01.h"
+#include "app/Zentravis_01.h"
 #include "core/zvt_globals.h"
 
 #include <wx/filefn.h>

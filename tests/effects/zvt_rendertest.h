@@ -8,7 +8,7 @@
 #include "clips/zvt_clip.h"
 #include "composition/zvt_trackmanager.h"
 #include "effects/zvt_effectmanager.h"
-#include "effects/zvt_render.h"
+#include "composition/zvt_render.h"
 #include "zvt_effectstest.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 #include "core/zvt_heapmanager.h"
 #include "core/zvt_singleton.h"
 #include "media/zvt_cachedmediaframe.h"
-#include "media/zvt_texturepool.h"
+#include "gl/zvt_texturepool.h"
 #include "widgets/zvt_button.h"
 #include "zvt_registryscope.h"
 #include "zvt_scriptedanswerer.h"

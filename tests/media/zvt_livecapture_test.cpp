@@ -3,7 +3,7 @@
 // device, so the device path is seen up to its refusal.
 #include "media/zvt_livecapture.h"
 
-#include "media/zvt_texturepool.h"
+#include "gl/zvt_texturepool.h"
 #include "zvt_mediatest.h"
 
 #include <gtest/gtest.h>

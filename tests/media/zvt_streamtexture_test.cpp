@@ -1,4 +1,4 @@
-#include "media/zvt_streamtexture.h"
+#include "gl/zvt_streamtexture.h"
 #include "zvt_mediatest.h"
 
 #include <chrono>

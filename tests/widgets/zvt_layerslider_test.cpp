@@ -6,7 +6,7 @@
 #include "composition/zvt_track.h"
 #include "core/zvt_config.h"
 #include "core/zvt_singleton.h"
-#include "widgets/zvt_layerslider.h"
+#include "composition/zvt_layerslider.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "composition/zvt_layermanager.h"
 #include "composition/zvt_trackmanager.h"
 #include "core/zvt_globals.h"
-#include "effects/zvt_render.h"
+#include "composition/zvt_render.h"
 #include "widgets/zvt_widget.h"
 #include "widgets/zvt_widgetresolver.h"
 

@@ -5,7 +5,7 @@
 #include "widgets/zvt_clipbatchradiobutton.h"
 #include "widgets/zvt_enumeratebutton.h"
 #include "widgets/zvt_intcontrol.h"
-#include "widgets/zvt_layerslider.h"
+#include "composition/zvt_layerslider.h"
 #include "widgets/zvt_listbox.h"
 #include "widgets/zvt_pivot.h"
 #include "widgets/zvt_radiobox.h"

@@ -1,0 +1,363 @@
+#include <GL/glew.h>
+
+#include "app/Zentravis_01.h"
+
+#include "gl/glcontextfence.h"
+#include "core/zvt_config.h"
+#include "app/zvt_droptarget.h"
+#include "app/zvt_frame.h"
+#include "app/zvt_glcanvas.h"
+#include "app/zvt_glslavecanvas.h"
+#include "core/zvt_globals.h"
+#include "core/zvt_logwindow.h"
+#include "core/zvt_questions.h"
+#include "core/zvt_screensaveridle.h"
+#include "core/zvt_singleton.h"
+#include "app/zvt_slaveframe.h"
+#include "platform/zvt_processtemp.h"
+
+#include <wx/cursor.h>
+#include <wx/filename.h>
+#include <wx/fs_inet.h>
+#include <wx/fs_zip.h>
+#include <wx/image.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/snglinst.h>
+#include <wx/sysopt.h>
+#include <wx/utils.h>
+
+#include <clocale>
+#include <cstdio>
+
+// Last: it defines Windows type names that the toolkit's headers would take
+// for a Windows build.
+#include <FreeImage.h>
+
+namespace {
+
+const char* const version_text = " 3.2";
+const long main_frame_style = wxCAPTION | wxSYSTEM_MENU | wxMAXIMIZE_BOX | wxRESIZE_BORDER | wxCLIP_CHILDREN;
+const long output_frame_style = wxCAPTION | wxCLIP_CHILDREN | wxMINIMIZE_BOX;
+
+wxString extension_details(const wxString& missing) {
+    return "There are OpenGL extensions missing on your system\n\n" + missing +
+           "\n\n"
+           "But Dont Panic!\n"
+           "\n"
+           "Simply get the newest drivers:\n"
+           "ATI : Catalyst 8.4 and above\n"
+           "NVidia: 84.21 and above\n"
+           "\n"
+           "OSX: get 'Tiger 10.4.'"
+           "\n"
+           "(Notebook users on Windows: www.amd.com, www.nvidia.com or www.laptopvideo2go.com)";
+}
+
+bool continue_without_extensions(wxWindow* parent, const wxString& missing) {
+    zvt_questions::message_request request;
+    request.message = "OpenGL init problems. Try to continue anyway?\n" + extension_details(missing);
+    request.caption = "OpenGL init problems";
+    request.style = wxYES_NO;
+    request.parent = parent;
+    return zvt_questions::message_box(request) == wxYES;
+}
+
+} // namespace
+
+zvtApp::zvtApp() = default;
+
+zvtApp::~zvtApp() = default;
+
+zvtApp* zvtApp::current() {
+    return dynamic_cast<zvtApp*>(wxApp::GetInstance());
+}
+
+// ---- start-up ----
+
+bool zvtApp::OnInit() {
+    starting_up = true;
+    // Until the log window exists, error lines go to stderr, never to a
+    // message box that would hold up the start.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    instance_lock = std::make_unique<wxSingleInstanceChecker>(wxString::Format("MyApp-%s", wxGetUserId()));
+    if (argc > 1)
+        wxSetWorkingDirectory(wxFileName(argv[0]).GetPath());
+    wxSystemOptions::SetOption("mac.listctrl.always_use_generic", 1);
+
+    Singleton<zvt_config>::scoped store;
+    show_protocol = store->get_bool("/stability/", "show_message_during_startup", false);
+    reset_error_counters(*store);
+    // Effect pictures and set copies of runs that were killed.
+    zvt_processtemp::remove_orphans();
+    init_locale();
+    protocol("set locale");
+    FreeImage_Initialise(TRUE);
+    protocol("init freeimage");
+    wxFileSystem::AddHandler(new wxZipFSHandler);
+    wxFileSystem::AddHandler(new wxInternetFSHandler);
+    protocol("add handlers to wxfs");
+
+    create_windows(*store);
+    if (!build_program())
+        return false;
+    restore_main_geometry(*store);
+    show_outwin(store->get_bool("/windows/out/", "showoutwin", true));
+    place_output_window(*store);
+    frame->SetFocus();
+    if (store->get_bool("/windows/misc/", "raiseoutwin", false))
+        outframe->SetFocus();
+    set_screensaver_idle(false);
+    starting_up = false;
+    return true;
+}
+
+void zvtApp::protocol(const char* step) const {
+    if (show_protocol)
+        std::fprintf(stderr, "Init protocol: %s\n", step);
+}
+
+void zvtApp::reset_error_counters(zvt_config& store) const {
+    store.set_int("/stability/", "lasterrcount", 0);
+    store.set_int("/stability/", "allerrcount", 0);
+    store.set_string("/stability/", "lasterror", "noerror");
+}
+
+void zvtApp::init_locale() {
+    locale.reset();
+    locale = std::make_unique<wxLocale>();
+    locale->Init(wxLANGUAGE_DEFAULT, wxLOCALE_LOAD_DEFAULT);
+    catalogue_found = locale->AddCatalog("internat");
+    if (!catalogue_found) {
+        // Locales restore their predecessor when they go, so the first must
+        // be gone before the second takes over.
+        locale.reset();
+        locale = std::make_unique<wxLocale>();
+        locale->Init(wxLANGUAGE_ENGLISH, wxLOCALE_LOAD_DEFAULT);
+    }
+    // Documents are written and read with a decimal point in every language.
+    std::setlocale(LC_NUMERIC, "POSIX");
+}
+
+void zvtApp::create_windows(zvt_config& store) {
+    canvas_width = 0;
+    canvas_height = 0;
+    frame = new zvtFrame(nullptr, get_title(), wxPoint(300, 300), wxSize(0, 0), main_frame_style);
+    protocol("create main frame");
+
+    logwindow = new zvt_logwindow(frame, _("ZVT Log Window"), false);
+    logwindow->GetFrame()->SetSize(50, 50, 600, 400);
+    wxLog::SetLogLevel(wxLOG_Error);
+    logwindow->PassMessages(store.get_bool("/stability/", "verbose", true));
+
+    frame->create_menus();
+    protocol("set menu, accelerators, droptarget");
+    // The toolkit on this platform has no application menu for the About
+    // item to move to.
+    protocol("set process mask");
+
+    // Tab and Escape must reach the canvas's key handler rather than move
+    // the focus.
+    zvtGLCanvas* canvas =
+        new zvtGLCanvas(frame, wxID_ANY, wxPoint(0, 0), wxSize(200, 100), wxNO_BORDER | wxWANTS_CHARS,
+                        "mainCanvas", zvtGLCanvas::pixel_format());
+    frame->set_canvas(canvas);
+    protocol("create main gl");
+    frame->SetDropTarget(new zvt_droptarget);
+    canvas->SetDropTarget(new zvt_droptarget);
+    create_output_window(store);
+}
+
+void zvtApp::create_output_window(zvt_config& store) {
+    bool undecorated = store.get_bool("/windows/out/", "removedecoration", false);
+    outframe = new zvtSlaveframe(nullptr, wxID_ANY, _("zentravis output window"), wxPoint(0, 0),
+                                 wxSize(320, 240), undecorated ? 0 : output_frame_style);
+    protocol("create second frame");
+    outframe->set_canvas(
+        new zvtGLSlaveCanvas(outframe, *frame->get_canvas()->get_context(), zvtGLCanvas::pixel_format()));
+    protocol("create second gl canvas");
+    set_output_cursor(store);
+    protocol("set cursor");
+}
+
+// Black is the mask colour, so the cursor is invisible unless the two marker
+// dots are wanted.
+void zvtApp::set_output_cursor(zvt_config& store) {
+    wxImage picture(32, 32);
+    picture.SetRGB(wxRect(0, 0, 32, 32), 0, 0, 0);
+    picture.SetMaskColour(0, 0, 0);
+    if (store.get_bool("/windows/out/", "showoutwincursor", true)) {
+        picture.SetRGB(0, 0, 255, 255, 255);
+        picture.SetRGB(0, 1, 10, 10, 10);
+    }
+    outframe->SetCursor(wxCursor(picture));
+}
+
+bool zvtApp::build_program() {
+    zvtGLCanvas* canvas = frame->get_canvas();
+    frame->SetEvtHandlerEnabled(false);
+    canvas->SetEvtHandlerEnabled(false);
+    try {
+        frame->Show();
+        glcontextfence fence;
+        wxString missing = canvas->check_extensions();
+        if (!missing.empty() && !continue_without_extensions(frame, missing))
+            return false;
+        protocol("check ext.");
+        canvas->InitGL();
+        protocol("init gl");
+        frame->SetEvtHandlerEnabled(true);
+        canvas->SetEvtHandlerEnabled(true);
+        return true;
+    } catch (...) {
+        wxLogDebug("severe exception at %s (%i)", __FILE__, __LINE__);
+        return false;
+    }
+}
+
+void zvtApp::restore_main_geometry(zvt_config& store) {
+    const wxString section = "/windows/main/";
+    if (store.get_bool(section, "rememberorspecify", true)) {
+        int height = store.get_int(section, "sizeY", 650);
+        int width = store.get_int(section, "sizeX", 1024);
+        frame->SetClientSize(width, height);
+        int y = store.get_int(section, "posY", 22);
+        int x = store.get_int(section, "posX", 22);
+        frame->Move(x, y);
+        return;
+    }
+    int height = store.get_int(section, "lastsizeY", 650);
+    int width = store.get_int(section, "lastsizeX", 1024);
+    int y = store.get_int(section, "lastposY", 10);
+    int x = store.get_int(section, "lastposX", 10);
+    frame->SetSize(x, y, width, height, wxSIZE_AUTO);
+}
+
+// Full-screen output keeps the place and size it was created with; the
+// output-window settings make it full screen later.
+void zvtApp::place_output_window(zvt_config& store) {
+    const wxString section = "/windows/out/";
+    if (store.get_bool(section, "specifyorfullscreen", false))
+        return;
+    int height = store.get_int(section, "sizeY", 240);
+    int width = store.get_int(section, "sizeX", 320);
+    outframe->SetClientSize(width, height);
+    int y = store.get_int(section, "posY", 22);
+    int x = store.get_int(section, "posX", 22);
+    outframe->Move(x, y);
+}
+
+// ---- shut-down ----
+
+int zvtApp::OnExit() {
+    while (Pending()) {
+        Dispatch();
+        wxMilliSleep(1);
+    }
+    FreeImage_DeInitialise();
+    locale.reset();
+    instance_lock.reset();
+    set_screensaver_idle(true);
+    wxApp::OnExit();
+    return 0;
+}
+
+// ---- services ----
+
+wxString zvtApp::get_title() const {
+    return wxString("Zentravis") + version_text + " " + document_name;
+}
+
+bool zvtApp::shift_held() {
+    zvtApp* app = current();
+    return app && app->last_key.ShiftDown();
+}
+
+bool zvtApp::control_held() {
+    zvtApp* app = current();
+    return app && app->last_key.ControlDown();
+}
+
+void zvtApp::set_document_name(const wxString& name) {
+    document_name = name;
+    if (frame)
+        frame->SetTitle(get_title());
+}
+
+void zvtApp::set_modified_mark(bool saved) {
+    if (frame)
+        frame->SetTitle(get_title() + (saved ? " " : "*"));
+}
+
+void zvtApp::show_outwin(bool show) {
+    if (outframe)
+        outframe->Show(show);
+}
+
+void zvtApp::query_outwin_size(int& width, int& height) {
+    const zvtApp* app = current();
+    const zvtSlaveframe* out = app ? app->outframe : nullptr;
+    if (out && out->IsShown() && !out->IsIconized()) {
+        out->GetClientSize(&width, &height);
+        return;
+    }
+    Singleton<zvt_config>::scoped store;
+    width = store->get_int("/windows/out/", "sizeX", 320);
+    height = store->get_int("/windows/out/", "sizeY", 240);
+}
+
+void zvtApp::get_outwin_size(int& width, int& height) const {
+    query_outwin_size(width, height);
+}
+
+void zvtApp::get_outwin_texcoords(double& s, double& t) {
+    int width = 0;
+    int height = 0;
+    query_outwin_size(width, height);
+    pow2_texcoords(width, height, s, t);
+}
+
+void zvtApp::get_render_resolution(int& width, int& height) {
+    Singleton<zvt_config>::scoped store;
+    switch (store->get_int("/performance/", "outputres", 4)) {
+    case 0:
+        width = height = 256;
+        return;
+    case 1:
+        width = height = 512;
+        return;
+    case 2:
+        width = height = 1024;
+        return;
+    case 3:
+        width = 2048;
+        height = 1024;
+        return;
+    case 5:
+        width = store->get_int("/performance/custom_render_resolution", "x_res", 800);
+        height = store->get_int("/performance/custom_render_resolution", "y_res", 600);
+        return;
+    default:
+        query_outwin_size(width, height);
+    }
+}
+
+void zvtApp::get_render_texcoords(double& s, double& t) {
+    int width = 0;
+    int height = 0;
+    get_render_resolution(width, height);
+    pow2_texcoords(width, height, s, t);
+}
+
+void zvtApp::pow2_texcoords(int width, int height, double& s, double& t) {
+    s = pow2_fraction(width);
+    t = pow2_fraction(height);
+}
+
+double zvtApp::pow2_fraction(int n) {
+    long long power = 1;
+    if (n >= 2)
+        while (power < n)
+            power *= 2;
+    return static_cast<double>(static_cast<float>(n) / static_cast<float>(power));
+}

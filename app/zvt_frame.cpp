@@ -1,0 +1,361 @@
+#include "app/zvt_frame.h"
+
+#include "composition/zvt_editor.h"
+#include "composition/zvt_set.h"
+#include "control/zvt_iodmx.h"
+#include "control/zvt_iokeyboard.h"
+#include "control/zvt_iomidi.h"
+#include "app/Zentravis_01.h"
+#include "gl/glcontextfence.h"
+#include "core/zvt_config.h"
+#include "app/zvt_glcanvas.h"
+#include "core/zvt_globals.h"
+#include "core/zvt_logwindow.h"
+#include "app/zvt_msgsender.h"
+#include "core/zvt_questions.h"
+#include "core/zvt_showfile.h"
+#include "core/zvt_singleton.h"
+#include "app/zvt_slaveframe.h"
+#include "effects/zvt_effectmanager.h"
+#include "media/zvt_globalmediacache.h"
+#include "app/zvt_dialogshowfile.h"
+#include "widgets/zvt_undochain.h"
+
+#include <wx/accel.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+
+#include <vector>
+
+namespace {
+
+struct menu_entry {
+    // 0 for a separator.
+    int id;
+    const char* text;
+    // False while the document or dialog the item works on does not exist in
+    // the program; such an item is shown disabled.
+    bool available;
+};
+
+struct menu_definition {
+    const char* title;
+    std::vector<menu_entry> items;
+};
+
+const std::vector<menu_definition>& menu_bar_layout() {
+    static const std::vector<menu_definition> layout = {
+        {"&File",
+         {{zvtFrame::id_open_movie, "Open M&ovie\tCTRL+O", true},
+          {0, "", true},
+          {zvtFrame::id_undo, "Undo\tCTRL+Z", true},
+          {zvtFrame::id_redo, "Redo\tCTRL+SHIFT+Z", true},
+          {0, "", true},
+          {zvtFrame::id_save_set, "Save &Set\tCTRL+S", true},
+          {zvtFrame::id_save_set_as, "Save &Set as..", true},
+          {zvtFrame::id_new_set, "New &Set\tCTRL+N", true},
+          {zvtFrame::id_load_set, "Load &Set\tCTRL+L", true},
+          {zvtFrame::id_import_set, "Import &Set\tCTRL+I", true},
+          {zvtFrame::id_save_all, "Save All\tCTRL+SHIFT+S", true},
+          {0, "", true},
+          {zvtFrame::id_load_showfile, "Load Showfile", true},
+          {zvtFrame::id_create_showfile, "Create Showfile", true},
+          {0, "", true},
+          {zvtFrame::id_exit, "E&xit\tCTRL+X", true}}},
+        {"&Preload",
+         {{zvtFrame::id_load_preload, "Load &Preload", true},
+          {zvtFrame::id_save_preload, "Save &Preload", true},
+          {zvtFrame::id_save_preload_as, "Save &Preload As", true},
+          {zvtFrame::id_clear_preload, "Clear &Preload", true},
+          {zvtFrame::id_import_clips, "&Import Multiple Clips", true}}},
+        {"&Playlist",
+         {{zvtFrame::id_load_playlist, "Load &Playlist", false},
+          {zvtFrame::id_save_playlist, "Save &Playlist", false},
+          {zvtFrame::id_save_playlist_as, "Save &Playlist As", false},
+          {zvtFrame::id_playlist_from_triggerbank, "&Create Playlist from Triggerbank", false}}},
+        {"&Keystone+Softedge",
+         {{zvtFrame::id_load_correction, "Load Output &Correction", false},
+          {zvtFrame::id_save_correction, "Save Output &Correction", false},
+          {zvtFrame::id_save_correction_as, "Save Output &Correction As", false}}},
+        {"&Settings",
+         {{zvtFrame::id_io_settings, "&Input and Output - Keyboard, Midi, DMX etc.\tSHIFT+1", false},
+          {zvtFrame::id_media_settings, "&Media - Clips,Images,Live,Virtual\tSHIFT+2", false},
+          {zvtFrame::id_shader_settings, "&Shader - Management,Download\tSHIFT+3", false},
+          {zvtFrame::id_window_settings, "&Windows - Misc\tSHIFT+4", false},
+          {zvtFrame::id_stability_settings, "&Stability - Memory,Performance\tSHIFT+5", false},
+          {zvtFrame::id_filecache_settings, "&Filecache - Behaviour,Management\tSHIFT+6", false},
+          {zvtFrame::id_log_window, "Error and Log Window\tSHIFT+CTRL+L", true},
+          {0, "", true},
+          {zvtFrame::id_about, "About Zentravis", false}}},
+    };
+    return layout;
+}
+
+wxMenu* build_menu(const menu_definition& definition) {
+    wxMenu* menu = new wxMenu;
+    for (const menu_entry& item : definition.items) {
+        if (item.id == 0) {
+            menu->AppendSeparator();
+            continue;
+        }
+        menu->Append(item.id, wxGetTranslation(item.text));
+        menu->Enable(item.id, item.available);
+    }
+    return menu;
+}
+
+// Members whose documents do not exist in the program yet stay without a
+// loader and are skipped.
+zvt_showfile::loader_table showfile_loaders() {
+    zvt_showfile::loader_table loaders;
+    loaders[zvt_showfile::setfile] = [](const wxString& path) {
+        if (global_set)
+            global_set->load_file(path);
+    };
+    loaders[zvt_showfile::preloadfile] = [](const wxString& path) {
+        if (global_editor)
+            global_editor->open_file(path);
+    };
+    loaders[zvt_showfile::midifile] = [](const wxString& path) {
+        if (global_iomidi)
+            global_iomidi->open_file(path);
+    };
+    loaders[zvt_showfile::dmxfile] = [](const wxString& path) {
+        if (global_iodmx)
+            global_iodmx->open_file(path);
+    };
+    loaders[zvt_showfile::keyboardfile] = [](const wxString& path) {
+        if (global_iokeyboard)
+            global_iokeyboard->open_file(path);
+    };
+    return loaders;
+}
+
+} // namespace
+
+zvtFrame::zvtFrame(wxWindow* parent, const wxString& title, const wxPoint& pos, const wxSize& size,
+                   long style)
+    : wxFrame(parent, wxID_ANY, title, pos, size, style, "frame") {}
+
+void zvtFrame::create_menus() {
+    wxMenuBar* bar = new wxMenuBar;
+    for (const menu_definition& definition : menu_bar_layout())
+        bar->Append(build_menu(definition), wxGetTranslation(definition.title));
+    SetMenuBar(bar);
+    wxAcceleratorEntry rescan(wxACCEL_CTRL, 'R', id_rescan_effects);
+    SetAcceleratorTable(wxAcceleratorTable(1, &rescan));
+}
+
+void zvtFrame::set_canvas(zvtGLCanvas* main_canvas) {
+    canvas = main_canvas;
+    glcontextfence::set_main_canvas(canvas, canvas ? canvas->get_context() : nullptr);
+}
+
+// ---- exit sequence ----
+
+void zvtFrame::exit_sequence() {
+    Singleton<zvt_config>::scoped store;
+    if (store->get_bool("/stability/", "verbose", true) && !confirm_shutdown())
+        return;
+    wxLogDebug("Frame Exit Sequence");
+    if (!canvas)
+        return;
+    shutting_down = true;
+    zvtGLCanvas* closing = canvas;
+    SetDropTarget(nullptr);
+    closing->SetDropTarget(nullptr);
+    set_canvas(nullptr);
+    save_geometry();
+    close_output_window();
+    Iconize();
+    run_exit_gl(*closing);
+    closing->Destroy();
+    Destroy();
+    if (zvtApp* app = zvtApp::current())
+        app->forget_frame();
+}
+
+bool zvtFrame::confirm_shutdown() const {
+    zvt_questions::message_request request;
+    request.message = _("Do you want to shut down ") + "Zentravis" + "?";
+    request.caption = _("Confirm Shutdown");
+    request.style = wxYES_NO | wxICON_QUESTION | wxCENTRE | wxSTAY_ON_TOP;
+    request.parent = const_cast<zvtFrame*>(this);
+    return zvt_questions::message_box(request) == wxYES;
+}
+
+void zvtFrame::save_geometry() const {
+    Singleton<zvt_config>::scoped store;
+    wxPoint position = GetPosition();
+    wxSize size = GetSize();
+    store->set_int("/windows/main/", "lastposX", position.x);
+    store->set_int("/windows/main/", "lastposY", position.y);
+    store->set_int("/windows/main/", "lastsizeX", size.x);
+    store->set_int("/windows/main/", "lastsizeY", size.y);
+}
+
+void zvtFrame::close_output_window() const {
+    zvtApp* app = zvtApp::current();
+    zvtSlaveframe* output = app ? app->get_outframe() : nullptr;
+    if (!output)
+        return;
+    output->Enable(false);
+    output->Hide();
+    output->Destroy();
+    app->forget_outframe();
+}
+
+void zvtFrame::run_exit_gl(zvtGLCanvas& closing) const {
+    msgsender sender;
+    bool feeding = sender.Run() == wxTHREAD_NO_ERROR;
+    closing.ExitGL();
+    // Delete on a joinable thread asks it to end and waits for it.
+    if (feeding)
+        sender.Delete();
+}
+
+void zvtFrame::guarded_exit_sequence() {
+    try {
+        exit_sequence();
+    } catch (...) {
+        wxLogDebug("system shutdown err");
+    }
+}
+
+// ---- commands ----
+
+void zvtFrame::OnCloseWindow(wxCloseEvent&) {
+    guarded_exit_sequence();
+}
+
+void zvtFrame::OnMenuExit(wxCommandEvent&) {
+    guarded_exit_sequence();
+}
+
+void zvtFrame::OnRescanEffects(wxCommandEvent&) {
+    glcontextfence fence;
+    if (global_effectmanager)
+        global_effectmanager->scan_effects();
+}
+
+void zvtFrame::OnUndo(wxCommandEvent&) {
+    undochain_undo();
+}
+
+void zvtFrame::OnRedo(wxCommandEvent&) {
+    undochain_redo();
+}
+
+// The chosen files become live clips, so their page is shown.
+void zvtFrame::OnOpenMovie(wxCommandEvent&) {
+    if (global_mediacache)
+        global_mediacache->open_media_dialog(true);
+    if (global_editor)
+        global_editor->show_live_editor_tab();
+}
+
+void zvtFrame::OnSaveSet(wxCommandEvent&) {
+    if (global_set)
+        global_set->save(true);
+}
+
+void zvtFrame::OnSaveSetAs(wxCommandEvent&) {
+    if (global_set)
+        global_set->save_as();
+}
+
+void zvtFrame::OnNewSet(wxCommandEvent&) {
+    if (global_set)
+        global_set->clear_patches();
+}
+
+void zvtFrame::OnLoadSet(wxCommandEvent&) {
+    if (global_set)
+        global_set->open_file_or_restore();
+}
+
+void zvtFrame::OnImportSet(wxCommandEvent&) {
+    if (global_set)
+        global_set->open_file();
+}
+
+// Without overwrite prompts: the documents that have no file yet still ask
+// for one.
+void zvtFrame::OnSaveAll(wxCommandEvent&) {
+    if (global_set)
+        global_set->save(false);
+    if (global_editor)
+        global_editor->save(false);
+}
+
+void zvtFrame::OnLoadPreload(wxCommandEvent&) {
+    if (global_editor)
+        global_editor->open();
+}
+
+void zvtFrame::OnSavePreload(wxCommandEvent&) {
+    if (global_editor)
+        global_editor->save(true);
+}
+
+void zvtFrame::OnSavePreloadAs(wxCommandEvent&) {
+    if (global_editor)
+        global_editor->save_as();
+}
+
+void zvtFrame::OnClearPreload(wxCommandEvent&) {
+    if (global_editor)
+        global_editor->clear_preload_places();
+}
+
+void zvtFrame::OnImportClips(wxCommandEvent&) {
+    if (global_editor)
+        global_editor->open_media_for_preload();
+}
+
+void zvtFrame::load_showfile(const wxString& path) {
+    zvt_showfile::load(path, showfile_loaders());
+}
+
+void zvtFrame::OnLoadShowfile(wxCommandEvent&) {
+    zvt_showfile::ask_and_load(this, showfile_loaders());
+}
+
+void zvtFrame::OnCreateShowfile(wxCommandEvent&) {
+    zvt_dialogshowfile dialog(this, wxID_ANY, _("Assemble a Showfile"));
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    dialog.get_showfile().ask_and_write(this);
+}
+
+void zvtFrame::OnShowLogWindow(wxCommandEvent&) {
+    zvtApp* app = zvtApp::current();
+    if (app && app->get_logwindow())
+        app->get_logwindow()->Show();
+}
+
+// The event table stays last: the formatter cannot read it.
+// clang-format off
+wxBEGIN_EVENT_TABLE(zvtFrame, wxFrame)
+    EVT_CLOSE(zvtFrame::OnCloseWindow)
+    EVT_MENU(zvtFrame::id_exit, zvtFrame::OnMenuExit)
+    EVT_MENU(zvtFrame::id_rescan_effects, zvtFrame::OnRescanEffects)
+    EVT_MENU(zvtFrame::id_undo, zvtFrame::OnUndo)
+    EVT_MENU(zvtFrame::id_redo, zvtFrame::OnRedo)
+    EVT_MENU(zvtFrame::id_open_movie, zvtFrame::OnOpenMovie)
+    EVT_MENU(zvtFrame::id_save_set, zvtFrame::OnSaveSet)
+    EVT_MENU(zvtFrame::id_save_set_as, zvtFrame::OnSaveSetAs)
+    EVT_MENU(zvtFrame::id_new_set, zvtFrame::OnNewSet)
+    EVT_MENU(zvtFrame::id_load_set, zvtFrame::OnLoadSet)
+    EVT_MENU(zvtFrame::id_import_set, zvtFrame::OnImportSet)
+    EVT_MENU(zvtFrame::id_save_all, zvtFrame::OnSaveAll)
+    EVT_MENU(zvtFrame::id_load_preload, zvtFrame::OnLoadPreload)
+    EVT_MENU(zvtFrame::id_save_preload, zvtFrame::OnSavePreload)
+    EVT_MENU(zvtFrame::id_save_preload_as, zvtFrame::OnSavePreloadAs)
+    EVT_MENU(zvtFrame::id_clear_preload, zvtFrame::OnClearPreload)
+    EVT_MENU(zvtFrame::id_import_clips, zvtFrame::OnImportClips)
+    EVT_MENU(zvtFrame::id_load_showfile, zvtFrame::OnLoadShowfile)
+    EVT_MENU(zvtFrame::id_create_showfile, zvtFrame::OnCreateShowfile)
+    EVT_MENU(zvtFrame::id_log_window, zvtFrame::OnShowLogWindow)
+wxEND_EVENT_TABLE()

@@ -1,0 +1,93 @@
+#pragma once
+// The main OpenGL canvas. It fills the main window, the widget toolkit draws
+// the whole user interface on it, and it owns the frame loop: its timer ticks
+// at the frame rate, samples the clock and asks for a repaint, and the paint
+// works off everything that arrived since the last frame, shows the output
+// window and runs the widget layer. There is no render thread. InitGL builds
+// the program's long-lived objects and ExitGL releases them.
+
+#include <GL/glew.h>
+
+#include "control/zvt_oschost.h"
+#include "core/zvt_canvasclock.h"
+#include "app/zvt_timer.h"
+
+#include <wx/glcanvas.h>
+#include <wx/stopwatch.h>
+
+#include <memory>
+
+class zvt_config;
+
+class zvtGLCanvas : public wxGLCanvas, public zvt_oschost {
+public:
+    // Makes the context the output canvas shares. The timer stays stopped
+    // until InitGL.
+    zvtGLCanvas(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
+                const wxString& name, const wxGLAttributes& attributes);
+    ~zvtGLCanvas() override;
+
+    // RGBA with at least 8 bits each, double-buffered, 24-bit depth; the
+    // output canvas asks for the same.
+    static wxGLAttributes pixel_format();
+
+    wxGLContext* get_context() const { return context.get(); }
+
+    // Once, from start-up, with the canvas's event handling off.
+    void InitGL();
+    // Once, from the exit sequence.
+    void ExitGL();
+    // The OpenGL extensions the renderer needs and the driver lacks, as one
+    // text; empty when nothing is missing.
+    wxString check_extensions();
+
+    void OnPaint(wxPaintEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnMouse(wxMouseEvent& event);
+    // Also called by the output window with its keys.
+    void OnKeyDown(wxKeyEvent& event);
+    void OnKeyUp(wxKeyEvent& event);
+    void OnEraseBackground(wxEraseEvent& event);
+    void OnMouseCaptureLost(wxMouseCaptureLostEvent& event);
+
+    // The clock may be set from other threads (MIDI time code). A clock set
+    // from outside stands still for 250 ticks unless set again.
+    int get_clock() const { return clock.get(); }
+    int get_clock_hold() const override { return clock.get_hold(); }
+    void set_clock(int ms) override { clock.set(ms); }
+    // Saturates at the ends of the int range.
+    void offset_clock(int ms) { clock.offset(ms); }
+    // Once per tick: counts the hold down, or takes the audio manager's clock.
+    void sample_clock();
+
+    // Places the fixed top-level widgets for a canvas of that many pixels.
+    static void lay_out(int width, int height);
+
+    // Milliseconds since the end of InitGL.
+    std::int64_t get_runtime_ms() const override { return stopwatch.Time(); }
+    // The output window's size while it shows, else the stored one.
+    void get_output_size(int& width, int& height) const override;
+
+private:
+    // A paint while shutting down, during an error report or without a size
+    // draws nothing.
+    bool paint_blocked() const;
+    void paint_frame(zvt_config& store);
+    void setup_ui_space() const;
+    // Inside one catch-all: OSC, media, input devices, log lines.
+    void process_queues();
+    void paint_output_window(zvt_config& store);
+    void create_long_lived_objects();
+    void release_long_lived_objects();
+    void handle_mouse_buttons(wxMouseEvent& event);
+    void apply_wheel(const wxMouseEvent& event);
+
+    bool double_click = false;
+    int last_painted_clock = 0;
+    zvt_canvasclock clock;
+    zvt_timer timer;
+    wxStopWatch stopwatch;
+    std::unique_ptr<wxGLContext> context;
+
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,571 @@
+#include "composition/zvt_render.h"
+
+#include "composition/zvt_layer.h"
+#include "composition/zvt_track.h"
+#include "composition/zvt_trackmanager.h"
+#include "app/Zentravis_01.h"
+#include "core/zvt_config.h"
+#include "core/zvt_errorreport.h"
+#include "gl/zvt_glhelpers.h"
+#include "core/zvt_globals.h"
+#include "core/zvt_range.h"
+#include "core/zvt_singleton.h"
+#include "gl/FramebufferObject.h"
+#include "effects/zvt_effectmanager.h"
+#include "gl/zvt_offscreenpass.h"
+#include "effects/zvt_wipemodes.h"
+#include "gl/zvt_freeimageptr.h"
+#include "gl/zvt_texturepool.h"
+#include "widgets/zvt_skin.h"
+#include "widgets/zvt_textcache.h"
+
+#include <osc/OscReceivedElements.h>
+#include <wx/intl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <vector>
+
+// After the toolkit: its Windows type stand-ins confuse the toolkit headers.
+#include <FreeImage.h>
+
+const char* const zvt_render::no_effect = "0-No-Effect";
+
+namespace {
+
+// The Scale slider's normalised value for a factor of 1: 0.05 to the fifth
+// root, in single precision.
+const float unit_scale_value = float(std::pow(0.05, 0.2));
+
+// Width over height of the render picture, which every view of the output
+// keeps: the output window, the panel and the rotation alike.
+float picture_aspect() {
+    int rw = 0;
+    int rh = 0;
+    zvtApp::get_render_resolution(rw, rh);
+    return rw > 0 && rh > 0 ? float(rw) / float(rh) : 1.0f;
+}
+
+// Everything drawn from here on goes into the whole texture, cleared to
+// opaque black, and replaces what is there: no blending, no depth test.
+void draw_into(FramebufferObject& target, GLuint texture, int width, int height) {
+    target.bind();
+    target.attach_texture(GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, texture);
+    glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
+    glViewport(0, 0, width, height);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+}
+
+} // namespace
+
+zvt_render::zvt_render() : output_effect(no_effect) {
+    set_helptext(_("render: output preview window"));
+    set_up_control(effect_choice, "effect", "/zvt/render/effect", CONTROL_EFFECT);
+    set_up_control(opacity_slider, "Opacity", "/zvt/render/opacity", CONTROL_OPACITY);
+    opacity_slider.set_range(0.0, 1.0);
+    set_up_control(scale_slider, "Scale", "/zvt/render/scale", CONTROL_SCALE);
+    scale_slider.set_range(0.0, 1.0);
+    set_up_control(scalexy_slider, "ScaleXY", "/zvt/render/scalexy", CONTROL_SCALEXY);
+    scalexy_slider.set_range(0.0, 1.0);
+    set_up_control(translationx_slider, "TranslationX", "/zvt/render/translationx", CONTROL_TRANSLATIONX);
+    translationx_slider.set_range(-1.0, 1.0);
+    set_up_control(translationy_slider, "TranslationY", "/zvt/render/translationy", CONTROL_TRANSLATIONY);
+    translationy_slider.set_range(-1.0, 1.0);
+    set_up_control(rotation_slider, "Rotation", "/zvt/render/rotation", CONTROL_ROTATION);
+    rotation_slider.set_range(0.0, 360.0);
+    set_up_control(reset_button, "Reset", "/zvt/render/reset", CONTROL_RESET);
+    for (zvt_slider* slider : {&scale_slider, &scalexy_slider, &opacity_slider, &rotation_slider,
+                               &translationx_slider, &translationy_slider}) {
+        // The active box is set through set_rect, which sets the box too.
+        const t_widget_extents box = slider->get_bbox();
+        slider->set_rect(0.0f, 0.0f, 1.0f, 2.0f);
+        slider->set_bbox(box.x1, box.y1, box.x2, box.y2);
+    }
+    reset_transform();
+    value_field.bind(zvt_wptr<zvt_widget>(&rotation_slider));
+    value_field.set_x2(7.0f);
+    // Given its items before its command target, the choice selects the
+    // first item without changing the output effect.
+    if (global_effectmanager)
+        effect_choice.set_items(global_effectmanager->get_names());
+    effect_choice.set_command_target(zvt_wptr<zvt_widget>(this), CONTROL_EFFECT);
+    load_wipe_modes();
+}
+
+zvt_render::~zvt_render() {
+    if (global_effectmanager)
+        global_effectmanager->remove_user(zvt_wptr<zvt_widget>(this));
+}
+
+// The choice gets its command target only after its items (see the constructor).
+void zvt_render::set_up_control(zvt_widget& control, const wxString& help, const wxString& address, int id) {
+    add_child(help, control);
+    control.set_name(address);
+    if (&control != &effect_choice)
+        control.set_command_target(zvt_wptr<zvt_widget>(this), id);
+}
+
+// ---- controls ----
+
+void zvt_render::on_command(t_command command) {
+    const int kind = int(command.kind);
+    switch (int(command.command_id)) {
+    case CONTROL_RESET:
+        if (kind == int(zvt_mousekind::release))
+            reset_transform();
+        return;
+    case CONTROL_EFFECT:
+        if (kind == int(zvt_mousekind::release))
+            output_effect = effect_choice.get_selection();
+        else if (kind == int(zvt_mousekind::move) && effect_choice.get_caption() != output_effect)
+            preview_effect = effect_choice.get_caption();
+        else if (kind == int(zvt_mousekind::other_in_use))
+            preview_effect.clear();
+        return;
+    default:
+        break;
+    }
+    if (kind != int(zvt_mousekind::press))
+        return;
+    zvt_slider* const bound[] = {
+        nullptr,       nullptr,         &opacity_slider, &translationx_slider, &translationy_slider,
+        &scale_slider, &scalexy_slider, nullptr,         &rotation_slider};
+    const int id = int(command.command_id);
+    if (id >= 0 && id < int(std::size(bound)) && bound[id])
+        value_field.bind(zvt_wptr<zvt_widget>(bound[id]));
+}
+
+bool zvt_render::receive_osc(const osc::ReceivedMessage& message, const wxString& message_id) {
+    osc::ReceivedMessageArgumentIterator arg = message.ArgumentsBegin();
+    if (!message_id.empty() && arg != message.ArgumentsEnd())
+        ++arg;
+    if (arg != message.ArgumentsEnd() && arg->IsString() &&
+        wxString(arg->AsStringUnchecked()).CmpNoCase("preview") == 0) {
+        double s = 0.0;
+        double t = 0.0;
+        zvtApp::get_render_texcoords(s, t);
+        send_preview(message, message_id, s, t);
+        return true;
+    }
+    return zvt_widget::receive_osc(message, message_id);
+}
+
+void zvt_render::set_value(float v) {
+    if (!std::isfinite(v))
+        return;
+    const float clamped = CLAMP(v, 0.0f, 1.0f);
+    zvt_widget::set_value(clamped);
+    opacity_slider.zvt_widget::set_value(clamped);
+}
+
+float zvt_render::get_scale() const {
+    const float level = scale_slider.get_value();
+    return std::min(std::max(level * level * level * level * level, 0.001f), 1.0f) * 20.0f;
+}
+
+void zvt_render::reset_transform() {
+    const std::pair<zvt_slider*, float> resets[] = {
+        {&rotation_slider, 0.0f}, {&translationy_slider, 0.5f},      {&translationx_slider, 0.5f},
+        {&opacity_slider, 1.0f},  {&scale_slider, unit_scale_value}, {&scalexy_slider, 0.5f}};
+    for (const auto& reset : resets) {
+        const float v = CLAMP(reset.second, 0.0f, 1.0f);
+        reset.first->zvt_widget::set_value(v);
+        reset.first->zvt_widget::store_value(v);
+    }
+}
+
+zvt_wptr<zvt_widget> zvt_render::get_effect_parameter(int n) const {
+    if (!global_effectmanager)
+        return zvt_wptr<zvt_widget>();
+    return global_effectmanager->get_parameter(output_effect,
+                                               zvt_wptr<zvt_widget>(const_cast<zvt_render*>(this)), n);
+}
+
+// ---- wipe modes and the output program ----
+
+void zvt_render::load_wipe_modes() {
+    zvt_wipemodes modes;
+    if (!modes.load(zvt_wipemodes::default_path()))
+        report_error("Wipe modes file corrupt, please re-install");
+    wipe_mode_names = modes.get_names();
+    wipe_mode_code = modes.get_code();
+}
+
+std::string zvt_render::wipe_mode_of(unsigned track, unsigned index) {
+    if (index < wipe_mode_names.size())
+        return wipe_mode_names[index];
+    // A track mixed with nothing would leave the whole program unbuilt.
+    if (!reported_missing_mode) {
+        reported_missing_mode = true;
+        report_error(wxString::Format("Track %u asks for wipe mode %u of %u; it is mixed %s", track + 1,
+                                      index + 1, unsigned(wipe_mode_names.size()),
+                                      wipe_mode_names.empty() ? wxString("plainly")
+                                                              : "with " + wipe_mode_names.front()));
+    }
+    return wipe_mode_names.empty() ? std::string() : wipe_mode_names.front();
+}
+
+void zvt_render::compile() {
+    program_out_of_date = false;
+    std::vector<std::string> modes;
+    const unsigned tracks = global_trackmanager ? unsigned(zvt_trackmanager::track_count) : 0u;
+    for (unsigned i = 0; i < tracks; ++i) {
+        zvt_track* track = global_trackmanager->get_track(int(i)).get();
+        modes.push_back(wipe_mode_of(i, track ? track->mode_list.get_selection() : 0u));
+    }
+    if (modes.empty())
+        return;
+    vertex_text = zvt_outputprogram::vertex_text(tracks);
+    fragment_text = zvt_outputprogram::fragment_text(wipe_mode_code, modes);
+    program.build(vertex_text, fragment_text);
+}
+
+// ---- drawing ----
+
+FramebufferObject& zvt_render::framebuffer() {
+    if (!output_framebuffer)
+        output_framebuffer = std::make_unique<FramebufferObject>();
+    return *output_framebuffer;
+}
+
+float zvt_render::panel_height() {
+    const int parameters =
+        global_effectmanager ? global_effectmanager->get_parameter_count(output_effect) : 0;
+    return float(std::max(3, parameters) + 2) * 0.25f;
+}
+
+void zvt_render::draw() {
+    const float height = panel_height();
+    glPushMatrix();
+    draw_panel(height);
+    draw_parameters();
+    draw_controls();
+    if (global_trackmanager) {
+        if (program_out_of_date)
+            compile();
+        render_sources();
+        mix_tracks();
+        apply_output_effect();
+        double s = 0.0;
+        double t = 0.0;
+        zvtApp::get_render_texcoords(s, t);
+        draw_output_quad(output_texture, height, s, t, bbox);
+        draw_hover_preview(s, t);
+        Singleton<zvt_config>::scoped store;
+        if (store->get_bool("/media/virtual/", "open", true))
+            take_screenshot();
+    }
+    glPopMatrix();
+}
+
+void zvt_render::draw_panel(float height) {
+    glUseProgram(0);
+    glDisable(GL_TEXTURE_2D);
+    glColor4f(0.2f, 0.2f, 0.2f, 1.0f);
+    zvt_widget::draw();
+    glTranslatef(0.0f, 0.0f, 0.01f);
+    glColor4f(0.2f, 0.2f, 0.2f, 0.8f);
+    draw_rect(GL_POLYGON, bbox.x1, bbox.y1, bbox.x2, bbox.y1 + height);
+    glTranslatef(0.0f, 0.0f, 0.01f);
+    glColor4f(0.9f, 0.9f, 0.9f, 0.1f);
+    draw_rect(GL_LINE_LOOP, bbox.x1, bbox.y1, bbox.x2, bbox.y1 + height);
+    glTranslatef(0.0f, 0.0f, 0.01f);
+    glPushMatrix();
+    glTranslatef(bbox.x1, bbox.y1, 1.0f);
+    glScalef(0.25f, 0.25f, 1.0f);
+    effect_choice.draw();
+    glPopMatrix();
+}
+
+// An output effect's sliders lie along the panel while they are drawn here.
+void zvt_render::draw_parameters() {
+    if (!global_effectmanager)
+        return;
+    glPushMatrix();
+    glTranslatef(bbox.x1, bbox.y1 + 0.25f, 0.0f);
+    glScalef(0.5f, 0.25f, 1.0f);
+    for (int i = 0; i < global_effectmanager->get_parameter_count(output_effect); ++i) {
+        zvt_widget* widget = get_effect_parameter(i).get();
+        if (!widget)
+            break;
+        zvt_slider* slider = widget->get_type() == WT_SLIDER ? dynamic_cast<zvt_slider*>(widget) : nullptr;
+        if (slider) {
+            slider->set_horizontal(true);
+            slider->set_rect(0.0f, 0.0f, 4.5f, 1.0f);
+        }
+        glColor3f(0.5f, 0.5f, 0.5f);
+        widget->draw();
+        glRasterPos3f(0.2f, 0.2f, 1.0f);
+        glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
+        draw_text(widget->get_helptext(), 9);
+        if (slider)
+            slider->set_horizontal(false);
+        glTranslatef(0.0f, 1.1f, 0.0f);
+    }
+    glPopMatrix();
+}
+
+void zvt_render::draw_controls() {
+    glPushMatrix();
+    glTranslatef(bbox.x2 - 2.0f, bbox.y1 + 0.25f, 1.0f);
+    glScalef(0.25f, 0.5f, 1.0f);
+    glTranslatef(1.0f, 0.0f, 0.0f);
+    glPushMatrix();
+    glScalef(1.0f, 0.5f, 1.0f);
+    value_field.draw();
+    glPopMatrix();
+    glTranslatef(0.0f, 0.5f, 0.0f);
+    glColor4f(0.6f, 0.6f, 0.6f, 1.0f);
+    for (zvt_slider* slider :
+         {&opacity_slider, &translationx_slider, &translationy_slider, &scale_slider, &scalexy_slider}) {
+        slider->draw();
+        glTranslatef(1.0f, 0.0f, 0.0f);
+        glColor4f(0.6f, 0.6f, 0.6f, 1.0f);
+    }
+    rotation_slider.draw();
+    glColor4f(1.0f, 1.0f, 1.0f, 0.5f);
+    glScalef(1.0f, 0.5f, 1.0f);
+    glTranslatef(1.0f, 0.0f, 0.0f);
+    reset_button.draw();
+    glPopMatrix();
+
+    glPushMatrix();
+    glTranslatef(bbox.x2 - 2.0f, bbox.y1, 1.0f);
+    glScalef(2.0f, 0.25f, 1.0f);
+    draw_render_sprite();
+    glPopMatrix();
+}
+
+void zvt_render::render_sources() {
+    std::vector<zvt_track*> tracks;
+    for (int i = 0; i < zvt_trackmanager::track_count; ++i)
+        if (zvt_track* track = global_trackmanager->get_track(i).get())
+            tracks.push_back(track);
+    for (zvt_track* track : tracks)
+        for (int slot = 0; slot < track->max_layers(); ++slot)
+            if (zvt_layer* layer = track->get_layer(slot).get())
+                layer->render_clip();
+    for (zvt_track* track : tracks)
+        track->compose_layers();
+}
+
+void zvt_render::mix_tracks() {
+    int rw = 0;
+    int rh = 0;
+    zvtApp::get_render_resolution(rw, rh);
+    output_texture =
+        zvt_texturepool::acquire_texture(unsigned(rw), unsigned(rh), 1, zvt_texturepool::mode_plain, GL_BGRA);
+    const zvt_offscreenpass pass;
+    // The tracks are added without blending: blending with the cleared black
+    // would weigh the sum by its alpha once more.
+    draw_into(framebuffer(), output_texture, rw, rh);
+    if (!program.get())
+        return;
+    glUseProgram(program.get());
+    unsigned units = 0;
+    for (int i = 0; i < zvt_trackmanager::track_count; ++i) {
+        zvt_track* track = global_trackmanager->get_track(i).get();
+        glActiveTexture(GL_TEXTURE0 + GLenum(i));
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, track ? track->get_texture() : zvt_texturepool::black_texture());
+        program.set_track_uniforms(unsigned(i), i, track ? track->get_value() : 0.0f);
+        units = unsigned(i) + 1;
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glMatrixMode(GL_PROJECTION);
+    glOrtho(-0.5, 0.5, -0.5, 0.5, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    const float opacity = slider_value_in_range();
+    glColor4f(opacity, opacity, opacity, 1.0f);
+    draw_mixing_quad(units);
+    for (unsigned unit = units; unit-- > 0;) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glDisable(GL_TEXTURE_2D);
+        glMatrixMode(GL_TEXTURE);
+        glLoadIdentity();
+    }
+    glMatrixMode(GL_MODELVIEW);
+    glUseProgram(0);
+}
+
+// The output transform: translation, then the rotation in the picture's
+// proportions, the scale and the horizontal-versus-vertical scale.
+void zvt_render::draw_mixing_quad(unsigned units) const {
+    const float aspect = picture_aspect();
+    const float k = get_scale();
+    const float f = get_scalexy_factor();
+    glPushMatrix();
+    glLoadIdentity();
+    glTranslatef(get_translation_x(), get_translation_y(), 0.0f);
+    glScalef(1.0f / aspect, 1.0f, 1.0f);
+    glRotatef(get_rotation(), 0.0f, 0.0f, 1.0f);
+    glScalef(aspect, 1.0f, 1.0f);
+    glScalef(k, k, 1.0f);
+    glScalef(1.0f / f, f, 1.0f);
+    double s = 0.0;
+    double t = 0.0;
+    zvtApp::get_render_texcoords(s, t);
+    const float corners[4][4] = {
+        {-0.5f, -0.5f, 0, 0}, {0.5f, -0.5f, 1, 0}, {0.5f, 0.5f, 1, 1}, {-0.5f, 0.5f, 0, 1}};
+    glBegin(GL_QUADS);
+    for (const auto& corner : corners) {
+        for (unsigned unit = 0; unit < units; ++unit)
+            glMultiTexCoord2d(GL_TEXTURE0 + unit, corner[2] * s, corner[3] * t);
+        glVertex2f(corner[0], corner[1]);
+    }
+    glEnd();
+    glPopMatrix();
+}
+
+void zvt_render::apply_output_effect() {
+    if (output_effect == no_effect || !global_effectmanager)
+        return;
+    int rw = 0;
+    int rh = 0;
+    zvtApp::get_render_resolution(rw, rh);
+    const zvt_offscreenpass pass;
+    const int result = global_effectmanager->renderWithFx(nullptr, output_texture, output_effect,
+                                                          zvt_wptr<zvt_widget>(this), rw, rh);
+    // An effect that cannot be used (reported by the manager) leaves the
+    // mixed picture rather than no picture at all.
+    if (result != zvt_effectmanager::no_effect)
+        output_texture = GLuint(result);
+}
+
+void zvt_render::draw_hover_preview(double s, double t) {
+    glTranslatef(0.0f, 0.0f, 2.0f);
+    if (preview_effect.empty() || !global_effectmanager)
+        return;
+    int preview = zvt_effectmanager::no_effect;
+    {
+        const zvt_offscreenpass pass;
+        preview = global_effectmanager->renderWithFx(nullptr, output_texture, preview_effect,
+                                                     zvt_wptr<zvt_widget>(this), 256.0 * s, 256.0 * t);
+    }
+    if (preview == zvt_effectmanager::no_effect)
+        return;
+    const float x1 = bbox.x1;
+    const float y1 = bbox.y1;
+    draw_textured_frame(x1 + 0.1f, y1 + 0.4f, x1 + 2.1f, y1 + 1.9f, s, t, GLuint(preview));
+    glTranslatef(0.0f, 0.0f, 0.01f);
+    glColor4f(0.5f, 0.5f, 0.5f, 0.5f);
+    glRectf(x1 + 0.1f, y1 + 0.4f, x1 + 2.1f, y1 + 0.65f);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glRasterPos2f(x1 + 0.2f, y1 + 0.45f);
+    draw_text(preview_effect, 9);
+}
+
+void zvt_render::draw_output_quad(GLuint texture, float h, double s, double t,
+                                  const t_widget_extents& rect) const {
+    const float w = rect.x2 - rect.x1;
+    const float ht = rect.y2 - rect.y1;
+    const float q = 1.0f / picture_aspect();
+    float half_w = 0.0f;
+    float half_h = 0.0f;
+    if (q < 1.0f) {
+        half_w = w / 2.0f;
+        half_h = w * q / 2.0f;
+    } else {
+        half_h = ht / 2.0f;
+        half_w = (ht / q) / 2.0f;
+    }
+    glPushMatrix();
+    glTranslatef(rect.x1 + w / 2.0f, rect.y1 + h + (ht - h) / 2.0f, 0.0f);
+    const float room = ht - h;
+    if (2.0f * half_h > room && half_h > 0.0f)
+        glScalef(room / (2.0f * half_h), room / (2.0f * half_h), 1.0f);
+    glScalef(0.9f, 0.9f, 1.0f);
+    draw_textured_frame(-half_w, -half_h, half_w, half_h, s, t, texture);
+    glPopMatrix();
+}
+
+void zvt_render::draw_textured_frame(float x1, float y1, float x2, float y2, double s, double t,
+                                     GLuint texture) {
+    glTranslatef(0.0f, 0.0f, 0.01f);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    draw_textured_rect(texture, x1, y1, x2, y2, s, t);
+    glTranslatef(0.0f, 0.0f, 0.01f);
+    glColor3f(0.6f, 0.6f, 0.6f);
+    draw_rect(GL_LINE_LOOP, x1, y1, x2, y2);
+    glTranslatef(0.0f, 0.0f, -0.02f);
+}
+
+void zvt_render::draw_output_picture() const {
+    if (!output_texture || !glIsTexture(output_texture))
+        return;
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const float window_aspect = viewport[3] > 0 ? float(viewport[2]) / float(viewport[3]) : 1.0f;
+    const float ratio = picture_aspect() / window_aspect;
+    // Bars above and below a wider picture, beside a narrower one.
+    const float w = ratio > 1.0f ? 1.0f : ratio;
+    const float h = ratio > 1.0f ? 1.0f / ratio : 1.0f;
+    double s = 0.0;
+    double t = 0.0;
+    zvtApp::get_render_texcoords(s, t);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    draw_textured_rect(output_texture, (1.0f - w) / 2.0f, (1.0f - h) / 2.0f, (1.0f + w) / 2.0f,
+                       (1.0f + h) / 2.0f, s, t);
+}
+
+void zvt_render::update_preview() {
+    render_into_preview(output_texture, preview_size, preview_size);
+}
+
+// ---- screenshots ----
+
+void zvt_render::request_screenshot(const wxString& file_name) {
+    screenshot_file_name = file_name;
+    screenshot_requested = true;
+}
+
+void zvt_render::take_screenshot() {
+    {
+        const zvt_offscreenpass pass;
+        if (!virtual_texture || !glIsTexture(virtual_texture))
+            virtual_texture = zvt_texturepool::acquire_texture(virtual_width, virtual_height, 2,
+                                                               zvt_texturepool::mode_plain, GL_RGBA);
+        draw_into(framebuffer(), virtual_texture, virtual_width, virtual_height);
+        glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
+        glMatrixMode(GL_PROJECTION);
+        glOrtho(0.0, 1.0, 0.0, 1.0, -1.0, 1.0);
+        glMatrixMode(GL_MODELVIEW);
+        double s = 0.0;
+        double t = 0.0;
+        zvtApp::get_render_texcoords(s, t);
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        draw_textured_rect(output_texture, 0.0f, 0.0f, 1.0f, 1.0f, s, t);
+    }
+    if (screenshot_requested)
+        write_screenshot();
+}
+
+// The render resolution's part of the output texture, upright: texture rows
+// and bitmap rows both run bottom-up.
+void zvt_render::write_screenshot() {
+    screenshot_requested = false;
+    const wxString name = screenshot_file_name.empty()
+                              ? wxString::Format("zvt_screenshot_%ld.jpg", long(frame_counter))
+                              : screenshot_file_name;
+    const wxString path = screenshot_folder + name;
+    int rw = 0;
+    int rh = 0;
+    zvtApp::get_render_resolution(rw, rh);
+    int width = 0;
+    int height = 0;
+    const std::vector<unsigned char> pixels = read_texture_pixels(output_texture, GL_BGR, width, height);
+    bool saved = false;
+    if (width >= rw && height >= rh && rw > 0 && rh > 0)
+        if (const zvt_bitmap_ptr bitmap{FreeImage_Allocate(rw, rh, 24)}) {
+            for (int y = 0; y < rh; ++y)
+                std::copy_n(pixels.data() + std::size_t(y) * std::size_t(width) * 3, std::size_t(rw) * 3,
+                            FreeImage_GetScanLine(bitmap.get(), y));
+            saved = FreeImage_Save(FIF_JPEG, bitmap.get(), path.utf8_string().c_str(), JPEG_DEFAULT) != 0;
+        }
+    if (!saved)
+        report_error("Screenshot could not be written: " + path);
+}

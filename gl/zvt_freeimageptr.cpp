@@ -1,0 +1,11 @@
+#include "gl/zvt_freeimageptr.h"
+
+#include <FreeImage.h>
+
+void zvt_bitmap_release::operator()(FIBITMAP* bitmap) const {
+    FreeImage_Unload(bitmap);
+}
+
+void zvt_memory_release::operator()(FIMEMORY* memory) const {
+    FreeImage_CloseMemory(memory);
+}

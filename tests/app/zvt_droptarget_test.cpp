@@ -1,0 +1,73 @@
+#include "composition/zvt_set.h"
+#include "app/Zentravis_01.h"
+#include "app/zvt_droptarget.h"
+#include "core/zvt_globals.h"
+#include "zvt_registryscope.h"
+
+#include "zvt_scriptedanswerer.h"
+#include "zvt_tempresources.h"
+#include "zvt_testenv.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+TEST(droptarget, only_the_file_name_makes_a_set_file) {
+    struct name_case {
+        const char* path;
+        bool set;
+    };
+    for (name_case c : {name_case{"/shows/tour.zvs", true},
+                        {"/shows/tour.zvs.bak", true},
+                        {"tour.zvs", true},
+                        {"/shows/tour.zvs.d/picture.jpg", false},
+                        {"/a.zvs/b/movie.avi", false},
+                        {"/shows/TOUR.ZVS", false},
+                        {"/shows/picture.jpg", false}})
+        EXPECT_EQ(zvt_droptarget::is_set_file(c.path), c.set) << c.path;
+}
+
+TEST(droptarget, a_dropped_set_file_is_loaded_and_a_folder_named_like_one_is_not) {
+    zvt_tempresources resources("droptarget");
+    zvt_scriptedanswerer answers;
+    zvt_questions::scoped_answerer installed(answers);
+    std::string folder = zvt_testenv::make_temp_dir("drops");
+    zvt_testenv::write_file(folder + "/tour.zvs",
+                            "<ZentravisSet_V2_0><ZentravisPatch_V2_0 n=\"1\"/></ZentravisSet_V2_0>");
+    zvt_registryscope registry;
+    auto set = std::make_unique<zvt_set>(0);
+    global_set = set.get();
+
+    zvt_droptarget target;
+    wxArrayString names;
+    names.Add(folder + "/tour.zvs.d/picture.jpg");
+    names.Add(folder + "/tour.zvs");
+    EXPECT_FALSE(target.OnDropFiles(10, 10, names));
+    EXPECT_EQ(global_set->get_patch_count(), 1u);
+    EXPECT_EQ(global_set->get_current_file().GetFullPath(), folder + "/tour.zvs");
+    EXPECT_TRUE(answers.files.empty()) << "the picture in the folder was taken for a set";
+
+    global_set = nullptr;
+}
+
+TEST(app_sizes, a_side_over_its_power_of_two) {
+    struct side_case {
+        int n;
+        double fraction;
+    };
+    for (side_case c : {side_case{512, 1.0},
+                        {513, 513.0 / 1024.0},
+                        {320, 0.625},
+                        {240, 0.9375},
+                        {2, 1.0},
+                        {1, 1.0},
+                        {0, 0.0},
+                        {-4, -4.0}})
+        EXPECT_DOUBLE_EQ(zvtApp::pow2_fraction(c.n), c.fraction) << "side " << c.n;
+    EXPECT_DOUBLE_EQ(zvtApp::pow2_fraction(0x7fffffff), 1.0) << "the largest int needs a 64-bit power";
+}
+
+} // namespace

@@ -1,0 +1,543 @@
+#include <GL/glew.h>
+
+#include "composition/zvt_editor.h"
+#include "composition/zvt_layermanager.h"
+#include "composition/zvt_set.h"
+#include "composition/zvt_trackmanager.h"
+#include "control/zvt_iodmx.h"
+#include "control/zvt_iolistener.h"
+#include "control/zvt_iomidi.h"
+#include "gl/glcontextfence.h"
+#include "core/zvt_canvasclock.h"
+#include "core/zvt_config.h"
+#include "app/zvt_glcanvas.h"
+#include "core/zvt_globals.h"
+#include "app/zvt_glslavecanvas.h"
+#include "core/zvt_singleton.h"
+#include "app/zvt_timer.h"
+#include "composition/zvt_render.h"
+#include "media/zvt_audiomanager.h"
+#include "media/zvt_linksunten.h"
+#include "platform/zvt_glxcontext.h"
+#include "widgets/zvt_choice2.h"
+#include "widgets/zvt_slider.h"
+#include "widgets/zvt_spinctrl.h"
+#include "widgets/zvt_widgetregistry.h"
+
+#include "zvt_gltestcontext.h"
+#include "zvt_tempresources.h"
+#include "zvt_testenv.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/stopwatch.h>
+#include <wx/utils.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const int max_int = std::numeric_limits<int>::max();
+const int min_int = std::numeric_limits<int>::min();
+
+TEST(frame_timer, interval_follows_the_frame_rate_held_within_1_to_1000) {
+    struct rate_case {
+        int framerate;
+        int interval;
+    };
+    for (rate_case c :
+         {rate_case{25, 40}, {30, 33}, {60, 16}, {7, 142}, {1000, 1}, {0, 1000}, {-5, 1000}, {5000, 1}})
+        EXPECT_EQ(zvt_timer::interval_for(c.framerate), c.interval) << "framerate " << c.framerate;
+}
+
+TEST(canvas_clock, milliseconds_truncate_toward_zero_and_saturate) {
+    EXPECT_EQ(zvt_canvasclock::from_ms(12.9), 12);
+    EXPECT_EQ(zvt_canvasclock::from_ms(-12.9), -12);
+    EXPECT_EQ(zvt_canvasclock::from_ms(3.0e9), max_int);
+    EXPECT_EQ(zvt_canvasclock::from_ms(1.0e300), max_int);
+    EXPECT_EQ(zvt_canvasclock::from_ms(-3.0e9), min_int);
+    EXPECT_EQ(zvt_canvasclock::from_ms(std::nan("")), 0);
+}
+
+// Counts the canvas's paint events before the canvas handles them.
+class paint_counter : public wxEvtHandler {
+public:
+    paint_counter() { Bind(wxEVT_PAINT, &paint_counter::on_paint, this); }
+
+    int count = 0;
+
+private:
+    void on_paint(wxPaintEvent& event) {
+        ++count;
+        event.Skip();
+    }
+};
+
+// What the paint's draw pass sees: the state it was set up with, and a fill
+// over the whole canvas in a colour of the test's choosing.
+class paint_probe : public zvt_widget {
+public:
+    std::vector<std::string>* log = nullptr;
+    GLfloat projection[16] = {};
+    bool blending = false;
+    bool depth_test = false;
+
+    zvt_wtype get_type() const override { return WT_PANEL; }
+    void draw() override {
+        log->push_back("draw");
+        glGetFloatv(GL_PROJECTION_MATRIX, projection);
+        blending = glIsEnabled(GL_BLEND);
+        depth_test = glIsEnabled(GL_DEPTH_TEST);
+        glColor4f(1.0f, 0.0f, 0.0f, 1.0f);
+        glRectf(0.0f, 0.0f, 17.0f, 17.0f);
+    }
+};
+
+// Logs each event a device delivers, and what the frame being drawn holds
+// while the queues are worked.
+class queue_probe : public zvt_iolistener {
+public:
+    queue_probe(std::vector<std::string>& log, const std::string& name) : log(log), name(name) {}
+
+    bool throws = false;
+    zvt_rgba back;
+
+    bool on_io_event(int, int, float, int, int) override {
+        log.push_back(name);
+        back = zvt_gltest::read_pixel(10, 10);
+        if (throws)
+            throw 42;
+        return true;
+    }
+
+private:
+    std::vector<std::string>& log;
+    std::string name;
+};
+
+// The main canvas, noting each swap in the log.
+class logging_canvas : public zvtGLCanvas {
+public:
+    template <class... A>
+    logging_canvas(std::vector<std::string>& log, A&&... args)
+        : zvtGLCanvas(std::forward<A>(args)...), log(log) {}
+
+    bool SwapBuffers() override {
+        log.push_back("swap");
+        return zvtGLCanvas::SwapBuffers();
+    }
+
+private:
+    std::vector<std::string>& log;
+};
+
+// A shown frame holding one main canvas, made the canvas the context guards
+// use, with a widget registry for the draw pass.
+class glcanvas_test : public testing::Test {
+protected:
+    static constexpr int width = 320;
+    static constexpr int height = 200;
+
+    void SetUp() override {
+        ASSERT_TRUE(zvt_testenv::gui_available()) << "needs a display: run under xvfb-run";
+        global_widgetreg = new zvt_widgetreg;
+        frame = new wxFrame(nullptr, wxID_ANY, "canvas test", wxPoint(40, 40), wxDefaultSize);
+        canvas = new logging_canvas(log, frame, wxID_ANY, wxDefaultPosition, wxSize(width, height),
+                                    wxNO_BORDER, "mainCanvas", zvtGLCanvas::pixel_format());
+        canvas->PushEventHandler(&paints);
+        frame->SetClientSize(width, height);
+        frame->Show();
+        ASSERT_TRUE(zvt_testenv::wait_until([this] { return viewable() && canvas_width == width; }))
+            << "the canvas was not shown at its size";
+        // As start-up does: GLEW (and its GLX entry points) before any guard.
+        ASSERT_TRUE(canvas->SetCurrent(*canvas->get_context()));
+        ASSERT_EQ(canvas->check_extensions(), "");
+        zvt_glxcontext::release_current();
+        glcontextfence::set_main_canvas(canvas, canvas->get_context());
+    }
+
+    void TearDown() override {
+        glcontextfence::set_main_canvas(nullptr, nullptr);
+        delete global_widgetreg;
+        global_widgetreg = nullptr;
+        if (canvas)
+            canvas->PopEventHandler();
+        if (frame)
+            frame->Destroy();
+        wxTheApp->Yield(true);
+        canvas_width = canvas_height = 0;
+        shutting_down = false;
+        error_report_active = false;
+    }
+
+    // Drawing into a window the server has not mapped yet is lost.
+    bool viewable() const {
+        XWindowAttributes attributes;
+        return canvas->GetXWindow() != 0 &&
+               XGetWindowAttributes(static_cast<Display*>(wxGetDisplay()), canvas->GetXWindow(),
+                                    &attributes) &&
+               attributes.map_state == IsViewable;
+    }
+
+    // One real paint event of the canvas.
+    void paint() {
+        int before = paints.count;
+        canvas->Refresh(false);
+        canvas->Update();
+        ASSERT_TRUE(zvt_testenv::wait_until([&] { return paints.count > before; }))
+            << "no paint event arrived";
+    }
+
+    // A clock value set from outside whose hold has run out: paints draw
+    // once for it, then stand still.
+    void set_still_clock(int ms) {
+        canvas->set_clock(ms);
+        while (canvas->get_clock_hold() > 0)
+            canvas->sample_clock();
+    }
+
+    paint_probe& add_probe() {
+        paint_probe* probe = new paint_probe;
+        probe->log = &log;
+        register_toplevel(*probe);
+        return *probe;
+    }
+
+    zvt_tempresources resources{"glcanvas"};
+    wxFrame* frame = nullptr;
+    zvtGLCanvas* canvas = nullptr;
+    paint_counter paints;
+    std::vector<std::string> log;
+};
+
+TEST_F(glcanvas_test, an_outside_clock_holds_for_250_ticks_then_the_audio_clock_returns) {
+    Singleton<zvt_audiomanager>::scoped audio;
+    canvas->set_clock(5000000);
+    for (int tick = 0; tick < 249; ++tick)
+        canvas->sample_clock();
+    EXPECT_EQ(canvas->get_clock(), 5000000);
+    EXPECT_EQ(canvas->get_clock_hold(), 1);
+    canvas->set_clock(6000000);
+    EXPECT_EQ(canvas->get_clock_hold(), 250) << "a second set restarts the hold";
+    for (int tick = 0; tick < 250; ++tick)
+        canvas->sample_clock();
+    EXPECT_EQ(canvas->get_clock(), 6000000);
+    EXPECT_EQ(canvas->get_clock_hold(), 0);
+    canvas->sample_clock();
+    EXPECT_GE(canvas->get_clock(), 0);
+    EXPECT_LT(canvas->get_clock(), 60000) << "the audio manager's clock takes over again";
+
+    canvas->set_clock(1000);
+    canvas->offset_clock(10);
+    EXPECT_EQ(canvas->get_clock(), 1010);
+    EXPECT_EQ(canvas->get_clock_hold(), 250);
+    canvas->set_clock(max_int - 5);
+    canvas->offset_clock(10);
+    EXPECT_EQ(canvas->get_clock(), max_int);
+}
+
+TEST_F(glcanvas_test, a_paint_draws_only_when_the_clock_moved_or_is_held) {
+    add_probe();
+    set_still_clock(700);
+    paint();
+    int drawn = frame_counter;
+    paint();
+    EXPECT_EQ(frame_counter, drawn) << "the clock stood still";
+    EXPECT_EQ(frame_time_ms, 700) << "each paint event publishes the clock";
+
+    canvas->set_clock(700);
+    paint();
+    EXPECT_GT(frame_counter, drawn) << "a held clock repaints";
+    drawn = frame_counter;
+
+    set_still_clock(800);
+    shutting_down = true;
+    paint();
+    shutting_down = false;
+    error_report_active = true;
+    paint();
+    error_report_active = false;
+    EXPECT_EQ(frame_counter, drawn);
+    EXPECT_EQ(frame_time_ms, 700) << "a blocked paint publishes nothing";
+    paint();
+    EXPECT_EQ(frame_counter, drawn + 1);
+    EXPECT_EQ(frame_time_ms, 800);
+}
+
+TEST_F(glcanvas_test, a_paint_swaps_first_then_works_the_queues_then_draws_the_widgets) {
+    paint_probe& probe = add_probe();
+    zvt_iodmx dmx;
+    zvt_iomidi midi;
+    queue_probe dmx_probe(log, "dmx");
+    queue_probe midi_probe(log, "midi");
+    dmx.add_listener(&dmx_probe);
+    midi.add_listener(&midi_probe);
+
+    set_still_clock(100);
+    paint();
+    ASSERT_EQ(log, (std::vector<std::string>{"swap", "draw"}));
+    const double top = 17.0 * height / width;
+    EXPECT_NEAR(probe.projection[0], 2.0 / 17.0, 1e-6);
+    EXPECT_NEAR(probe.projection[5], 2.0 / top, 1e-6);
+    EXPECT_NEAR(probe.projection[10], -2.0 / 200.0, 1e-6);
+    EXPECT_NEAR(probe.projection[12], -1.0, 1e-6);
+    EXPECT_NEAR(probe.projection[13], -1.0, 1e-6);
+    EXPECT_TRUE(probe.blending);
+    EXPECT_TRUE(probe.depth_test);
+
+    log.clear();
+    midi.post_event(0, 60, 1.0f, 1, 3);
+    dmx.post_event(0, 1, 1.0f, 1, 4);
+    set_still_clock(140);
+    paint();
+    EXPECT_EQ(log, (std::vector<std::string>{"swap", "dmx", "midi", "draw"}))
+        << "the frame drawn by the previous paint is shown before anything else";
+    EXPECT_EQ(dmx_probe.back, (zvt_rgba{0, 0, 0, 0})) << "the new frame starts cleared";
+
+    log.clear();
+    dmx_probe.throws = true;
+    dmx.post_event(0, 1, 1.0f, 1, 4);
+    midi.post_event(0, 60, 1.0f, 1, 3);
+    set_still_clock(180);
+    paint();
+    EXPECT_EQ(log, (std::vector<std::string>{"swap", "dmx", "midi", "draw"}))
+        << "a throwing receiver loses its own event, not the other devices' ones";
+}
+
+// The event is drained before the draw pass ticks the widgets, so the value
+// is on the widget when the paint that drained it draws: no frame late.
+TEST_F(glcanvas_test, a_mapped_value_reaches_its_widget_in_the_paint_that_drains_it) {
+    {
+        Singleton<zvt_config>::scoped store;
+        TiXmlElement line("iomapline");
+        line.SetAttribute("keyA", 0);
+        line.SetAttribute("keyB", 7);
+        line.SetAttribute("receiver", "/zvt/test/fader");
+        line.SetAttribute("type", 1);
+        TiXmlElement set("config0");
+        set.InsertEndChild(line);
+        store->set_element("/midimappings/config0/", set);
+    }
+    zvt_iomidi midi;
+    zvt_slider* fader = new zvt_slider;
+    fader->set_name("/zvt/test/fader");
+    set_still_clock(300);
+    paint();
+    midi.post_event(0, 7, 0.75f, 1, 3);
+    set_still_clock(340);
+    const int before = frame_counter;
+    paint();
+    EXPECT_EQ(frame_counter, before + 1);
+    EXPECT_FLOAT_EQ(fader->get_value(), 0.75f);
+    delete fader;
+}
+
+TEST_F(glcanvas_test, a_wheel_notch_moves_the_target_by_the_fader_step_within_0_to_1) {
+    paint_probe& fader = add_probe();
+    fader.set_name("/zvt/wheelfader");
+    fader.set_value(0.5f);
+    {
+        Singleton<zvt_config>::scoped store;
+        store->set_string("/windows/misc/", "defaulttarget", "/zvt/wheelfader");
+        store->set_int("/windows/misc/", "fadersensivity", 100);
+    }
+    auto wheel = [this](int rotation) {
+        wxMouseEvent event(wxEVT_MOUSEWHEEL);
+        event.m_wheelRotation = rotation;
+        event.m_wheelDelta = 120;
+        canvas->GetEventHandler()->ProcessEvent(event);
+    };
+    wheel(120);
+    EXPECT_NEAR(fader.get_value(), 0.6, 1e-6);
+    wheel(60);
+    wheel(-240);
+    EXPECT_NEAR(fader.get_value(), 0.6, 1e-6) << "only notches of exactly 120 count";
+    for (int i = 0; i < 8; ++i)
+        wheel(-120);
+    EXPECT_EQ(fader.get_value(), 0.0f);
+    {
+        Singleton<zvt_config>::scoped store;
+        store->set_string("/windows/misc/", "defaulttarget", "---");
+    }
+    wheel(120);
+    EXPECT_EQ(fader.get_value(), 0.0f) << "the default target names no widget";
+}
+
+TEST_F(glcanvas_test, without_a_wheel_target_a_notch_scrolls_the_open_list_under_the_mouse) {
+    wxArrayString items;
+    for (int i = 0; i < 20; ++i)
+        items.Add(wxString::Format("item %d", i));
+    zvt_choice2 under_mouse, elsewhere;
+    under_mouse.set_items(items);
+    elsewhere.set_items(items);
+    // The mouse moving over row 1 makes its text the choice's hover text.
+    under_mouse.on_command(t_command{11.0f, 0.0f, 0.0f, float(int(zvt_mousekind::move))});
+    wxMouseEvent event(wxEVT_MOUSEWHEEL);
+    event.m_wheelRotation = -120;
+    event.m_wheelDelta = 120;
+    canvas->GetEventHandler()->ProcessEvent(event);
+    EXPECT_NEAR(under_mouse.get_scrollbar().get_value(), 0.9, 1e-6);
+    EXPECT_EQ(elsewhere.get_scrollbar().get_value(), 1.0f);
+}
+
+TEST_F(glcanvas_test, keys_reach_the_focused_spin_control_until_the_next_press_on_the_canvas) {
+    zvt_spinctrl field;
+    t_mouseevent press;
+    press.kind = zvt_mousekind::press;
+    field.handle_event(&press);
+    ASSERT_EQ(zvt_spinctrl::get_focused(), &field);
+
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    key.m_keyCode = '5';
+    canvas->GetEventHandler()->ProcessEvent(key);
+    EXPECT_EQ(field.get_text(), "5");
+
+    wxMouseEvent down(wxEVT_LEFT_DOWN);
+    down.m_x = width / 2;
+    down.m_y = height / 2;
+    canvas->GetEventHandler()->ProcessEvent(down);
+    wxMouseEvent up(wxEVT_LEFT_UP);
+    up.m_x = down.m_x;
+    up.m_y = down.m_y;
+    canvas->GetEventHandler()->ProcessEvent(up);
+    EXPECT_EQ(zvt_spinctrl::get_focused(), nullptr);
+    canvas->GetEventHandler()->ProcessEvent(key);
+    EXPECT_EQ(field.get_text(), "5");
+}
+
+TEST_F(glcanvas_test, a_collapsed_canvas_keeps_its_layout_and_draws_nothing) {
+    global_editor = create_toplevel<zvt_editor>();
+    zvtGLCanvas::lay_out(width, height);
+    t_widget_extents before = global_editor->get_bbox();
+
+    canvas->SetSize(0, 0);
+    wxSizeEvent collapse(wxSize(0, 0));
+    canvas->OnSize(collapse);
+    EXPECT_EQ(canvas_width, 0);
+    EXPECT_EQ(global_editor->get_bbox().y2, before.y2);
+    int drawn = frame_counter;
+    canvas->set_clock(900);
+    canvas->Refresh();
+    wxTheApp->Yield(true);
+    EXPECT_EQ(frame_counter, drawn);
+    global_editor = nullptr;
+}
+
+// The colour X shows at pixel (x, y) of the window, from its top left.
+zvt_rgba screen_colour(wxWindow& window, int x, int y) {
+    zvt_rgba colour;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return colour;
+    const wxPoint at = window.GetScreenPosition();
+    if (XImage* image =
+            XGetImage(display, DefaultRootWindow(display), at.x + x, at.y + y, 1, 1, AllPlanes, ZPixmap)) {
+        const unsigned long pixel = XGetPixel(image, 0, 0);
+        colour.r = static_cast<unsigned char>((pixel >> 16) & 0xff);
+        colour.g = static_cast<unsigned char>((pixel >> 8) & 0xff);
+        colour.b = static_cast<unsigned char>(pixel & 0xff);
+        colour.a = 255;
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+    return colour;
+}
+
+// The output canvas shares the main canvas's context and paints in the
+// middle of the main canvas's frame: after the clear, before the widgets.
+TEST_F(glcanvas_test, the_widget_layer_shows_on_screen_when_the_output_canvas_paints_within_the_frame) {
+    add_probe();
+    wxFrame* output_frame =
+        new wxFrame(nullptr, wxID_ANY, "output", wxPoint(500, 400), wxDefaultSize, wxBORDER_NONE);
+    zvtGLSlaveCanvas* output =
+        new zvtGLSlaveCanvas(output_frame, *canvas->get_context(), zvtGLCanvas::pixel_format());
+    output_frame->SetClientSize(160, 120);
+    output_frame->Show();
+    ASSERT_TRUE(zvt_testenv::wait_until([&] { return output->IsShownOnScreen(); }));
+
+    zvt_iodmx dmx;
+    struct output_painter : zvt_iolistener {
+        zvtGLSlaveCanvas* output = nullptr;
+        bool on_io_event(int, int, float, int, int) override {
+            output->paint_output();
+            return true;
+        }
+    } painter;
+    painter.output = output;
+    dmx.add_listener(&painter);
+
+    zvt_rgba shown;
+    int clock = 1000;
+    // The swap shows the previous paint's frame, so it takes two paints.
+    ASSERT_TRUE(zvt_testenv::wait_until([&] {
+        dmx.post_event(0, 1, 1.0f, 1, 4);
+        set_still_clock(clock += 40);
+        paint();
+        wxTheApp->Yield(true);
+        shown = screen_colour(*canvas, width / 2, height / 2);
+        return shown.r > 200;
+    })) << "the canvas shows "
+        << testing::PrintToString(shown);
+    EXPECT_LT(shown.g, 30);
+    EXPECT_LT(shown.b, 30);
+    output_frame->Destroy();
+}
+
+// The layout needs the registry only, no context.
+class layout_test : public testing::Test {
+protected:
+    void SetUp() override {
+        global_widgetreg = new zvt_widgetreg;
+        global_linksunten = create_toplevel<zvt_linksunten>();
+        global_layermanager = create_toplevel<zvt_layermanager>();
+        global_render = create_toplevel<zvt_render>();
+        global_editor = create_toplevel<zvt_editor>();
+        global_set = create_toplevel<zvt_set>(0);
+        global_trackmanager = create_toplevel<zvt_trackmanager>();
+    }
+    void TearDown() override {
+        delete global_widgetreg;
+        global_widgetreg = nullptr;
+        global_linksunten = nullptr;
+        global_layermanager = nullptr;
+        global_render = nullptr;
+        global_editor = nullptr;
+        global_set = nullptr;
+        global_trackmanager = nullptr;
+    }
+    static void expect_box(const zvt_widget* widget, float x1, float y1, float x2, float y2) {
+        const t_widget_extents& box = widget->get_bbox();
+        EXPECT_NEAR(box.x1, x1, 1e-5);
+        EXPECT_NEAR(box.y1, y1, 1e-5);
+        EXPECT_NEAR(box.x2, x2, 1e-5);
+        EXPECT_NEAR(box.y2, y2, 1e-5);
+    }
+
+    zvt_tempresources resources{"layout"};
+};
+
+TEST_F(layout_test, six_boxes_fill_the_canvas_17_units_wide) {
+    zvtGLCanvas::lay_out(1700, 1000);
+    expect_box(global_editor, 0.0f, 0.3f, 8.5f, 10.0f);
+    expect_box(global_render, 11.0f, 5.0f, 15.0f, 10.0f);
+    expect_box(global_set, 15.0f, 0.0f, 17.0f, 10.0f);
+    expect_box(global_trackmanager, 8.5f, 5.0f, 11.0f, 10.0f);
+    // Edges the layout leaves alone keep the new widget's box.
+    expect_box(global_linksunten, 0.0f, 0.0f, 8.5f, 0.3f);
+    expect_box(global_layermanager, 8.5f, 0.0f, 15.0f, 5.0f);
+
+    zvtGLCanvas::lay_out(1700, 500);
+    expect_box(global_editor, 0.0f, 0.3f, 8.5f, 5.0f);
+    zvtGLCanvas::lay_out(850, 500);
+    expect_box(global_editor, 0.0f, 0.6f, 8.5f, 10.0f);
+}
+
+} // namespace
