@@ -19,6 +19,7 @@
 #include "composition/zvt_previewable.h"
 #include "control/zvt_iobase.h"
 #include "effects/zvt_effectuser.h"
+#include "media/zvt_mediakind.h"
 #include "widgets/zvt_addbutton.h"
 #include "widgets/zvt_choice.h"
 #include "widgets/zvt_deletebutton.h"
@@ -280,7 +281,7 @@ private:
     // What the decoder and loader threads read, as of the last paint.
     struct t_syncview {
         bool has_media = false;
-        int media_type = 0;
+        zvt_mediakind media_type = zvt_mediakind::movie;
         unsigned frames = 0;
         unsigned frame_ms = 0;
         float position = 0.0f;

@@ -28,7 +28,6 @@ namespace {
 
 constexpr int round_pause_ms = 100;
 constexpr int frame_poll_ms = 500;
-constexpr int compress_highest_movie_type = 4;
 constexpr int compress_thread_priority = 10;
 constexpr std::size_t reply_capacity = 8192;
 
@@ -110,7 +109,7 @@ bool zvt_compressthread::has_editor() {
 }
 
 void zvt_compressthread::add_task(zvt_cached_media* media, int frame) {
-    if (!media || media->get_type() > compress_highest_movie_type)
+    if (!media || !uses_frame_cache(media->get_type()))
         return;
     const int start = zvt_framecachefile::chunk_start(frame);
     std::lock_guard<std::mutex> hold(task_lock);

@@ -45,7 +45,7 @@ public:
     zvt_compressthread(const zvt_compressthread&) = delete;
     zvt_compressthread& operator=(const zvt_compressthread&) = delete;
 
-    // Queues the chunk of the frame (movie kinds only, type 4 or less).
+    // Queues the chunk of the frame (kinds that use the frame cache only).
     void add_task(zvt_cached_media* media, int frame);
     // Forgets the media's task and waits until the thread has left any chunk
     // of it, so the media may go once this returns. The thread gives up such

@@ -26,7 +26,7 @@ uint32_t to_uint32(double value) {
 } // namespace
 
 zvt_ffmpegmedia::zvt_ffmpegmedia() {
-    kind = 8;
+    kind = zvt_mediakind::ffmpeg;
 }
 
 zvt_ffmpegmedia::~zvt_ffmpegmedia() {

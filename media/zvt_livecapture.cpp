@@ -23,7 +23,7 @@ constexpr int loopback_frame_ms = 40;
 const char* const zvt_livecapture::loopback_name = "Zentravis_01";
 
 zvt_livecapture::zvt_livecapture() {
-    kind = 7;
+    kind = zvt_mediakind::live_capture;
 }
 
 // The thread reads the device and writes the stream texture, so it ends

@@ -26,7 +26,7 @@ public:
     // Ends the thread, then frees the stream texture and closes the device.
     ~zvt_livecapture() override;
 
-    int get_type() const override { return 7; }
+    zvt_mediakind get_type() const override { return zvt_mediakind::live_capture; }
     // The loopback opens as 640 x 480, 50 frames of 40 ms. A device opens
     // streaming, with its thread created paused.
     bool open(const wxString& name) override;

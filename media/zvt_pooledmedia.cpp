@@ -44,7 +44,7 @@ GLenum pool_format(GLenum stored) {
 } // namespace
 
 zvt_pooledmedia::zvt_pooledmedia() {
-    kind = 0;
+    kind = zvt_mediakind::movie;
 }
 
 zvt_pooledmedia::~zvt_pooledmedia() {
@@ -163,7 +163,7 @@ void zvt_pooledmedia::set_user(bool attach, zvt_wptr<zvt_widget> clip) {
 }
 
 void zvt_pooledmedia::set_compressed(bool all_frames_on_disk) {
-    const bool finished = all_frames_on_disk && kind <= 3 && !compressed;
+    const bool finished = all_frames_on_disk && uses_frame_cache(kind) && !compressed;
     if (finished)
         for (unsigned i = 0; i < frame_count; ++i)
             if (zvt_cachedmediaframe* frame = get_frame(i))

@@ -21,7 +21,6 @@ namespace {
 
 constexpr int loader_thread_priority = 20;
 constexpr int pause_ms = 10;
-constexpr int loader_highest_movie_type = 4;
 
 } // namespace
 
@@ -61,7 +60,7 @@ void zvt_queueingcacheloader::run_rounds() {
             sleep_ms(pause_ms);
             if (TestDestroy())
                 return;
-            if (movie->get_type() <= loader_highest_movie_type)
+            if (uses_frame_cache(movie->get_type()))
                 load_for_users(*movie);
         }
     }
