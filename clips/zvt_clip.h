@@ -15,7 +15,7 @@
 // is carried out by the next paint.
 
 #include "clips/t_playstate.h"
-#include "clips/zvt_syncmaster.h"
+#include "media/zvt_syncmaster.h"
 #include "composition/zvt_previewable.h"
 #include "control/zvt_iobase.h"
 #include "effects/zvt_effectuser.h"

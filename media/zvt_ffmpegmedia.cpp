@@ -1,6 +1,6 @@
 #include "media/zvt_ffmpegmedia.h"
 
-#include "clips/zvt_syncmaster.h"
+#include "media/zvt_syncmaster.h"
 #include "gl/glcontextfence.h"
 #include "core/zvt_config.h"
 #include "core/zvt_singleton.h"

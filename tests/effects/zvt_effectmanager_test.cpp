@@ -1,7 +1,7 @@
 #include "effects/zvt_effectmanager.h"
 
 #include "effects/zvt_effectbase.h"
-#include "clips/zvt_syncmaster.h"
+#include "media/zvt_syncmaster.h"
 #include "gl/FramebufferObject.h"
 #include "media/zvt_cached_media.h"
 #include "media/zvt_ffmpegmedia.h"

@@ -1,6 +1,6 @@
 #include "media/zvt_ffmpegmedia.h"
 
-#include "clips/zvt_syncmaster.h"
+#include "media/zvt_syncmaster.h"
 #include "widgets/zvt_widget.h"
 #include "zvt_logcapture.h"
 #include "zvt_mediatest.h"
