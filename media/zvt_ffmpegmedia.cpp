@@ -122,7 +122,7 @@ t_decoder* zvt_ffmpegmedia::add_decoder(zvt_wptr<zvt_widget> user) {
     } else {
         decoders.emplace(user, std::move(made));
     }
-    if (auto* master = dynamic_cast<zvt_syncmaster*>(user.get()))
+    if (zvt_syncmaster* master = media_user_of(user.get()))
         decoder->set_clip(master);
     return decoder;
 }

@@ -1,6 +1,5 @@
 #include "media/zvt_globalmediacache.h"
 
-#include "clips/zvt_clip.h"
 #include "composition/zvt_editor.h"
 #include "core/zvt_config.h"
 #include "core/zvt_errorreport.h"
@@ -24,6 +23,7 @@
 #include "media/zvt_loadrecords.h"
 #include "media/zvt_pooledmedia.h"
 #include "media/zvt_queueingcacheloader.h"
+#include "media/zvt_syncmaster.h"
 #include "media/zvt_videobridge.h"
 #include "widgets/zvt_choice2.h"
 #include "widgets/zvt_mouseinput.h"
@@ -87,10 +87,8 @@ std::set<int> predicted_chunks(zvt_cached_media& movie) {
     movie.visit_users([&users](const zvt_wptr<zvt_widget>& user) { users.push_back(user); });
     std::list<int> chunks;
     for (const zvt_wptr<zvt_widget>& user : users) {
-        zvt_widget* widget = user.get();
-        if (!widget || widget->get_type() == WT_PRELOADCLIP)
-            continue;
-        if (auto* clip = dynamic_cast<zvt_clip*>(widget))
+        zvt_syncmaster* clip = media_user_of(user.get());
+        if (clip && !clip->waits_in_bank())
             clip->predict_frame_times(chunks, trim_prediction_steps);
     }
     return std::set<int>(chunks.begin(), chunks.end());

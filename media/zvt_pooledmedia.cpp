@@ -1,9 +1,9 @@
 #include "media/zvt_pooledmedia.h"
 
-#include "clips/zvt_clip.h"
 #include "gl/glcontextfence.h"
 #include "core/zvt_globals.h"
 #include "media/zvt_cachedmediaframe.h"
+#include "media/zvt_syncmaster.h"
 #include "gl/zvt_texturepool.h"
 
 #include <wx/thread.h>
@@ -185,6 +185,6 @@ void zvt_pooledmedia::frame_update() {
     if (!controls_reset_due.exchange(false))
         return;
     for (const zvt_wptr<zvt_widget>& widget : registered_clips())
-        if (auto* clip = dynamic_cast<zvt_clip*>(widget.get()))
-            clip->reset_controls();
+        if (zvt_syncmaster* user = media_user_of(widget.get()))
+            user->frames_compressed();
 }
