@@ -1,6 +1,5 @@
 #include "media/zvt_compressthread.h"
 
-#include "composition/zvt_editor.h"
 #include "control/zvt_osc.h"
 #include "core/zvt_config.h"
 #include "core/zvt_errorreport.h"
@@ -92,12 +91,12 @@ void zvt_compressthread::hand_tasks_to_editor() {
         editor->set_compression_tasks(tasks);
 }
 
-void zvt_compressthread::set_editor(zvt_editor* shown_in) {
+void zvt_compressthread::set_editor(zvt_compressionview* shown_in) {
     std::lock_guard<std::mutex> hold(task_lock);
     editor = shown_in;
 }
 
-void zvt_compressthread::forget_editor(zvt_editor* going) {
+void zvt_compressthread::forget_editor(zvt_compressionview* going) {
     std::lock_guard<std::mutex> hold(task_lock);
     if (editor == going)
         editor = nullptr;
