@@ -158,13 +158,11 @@ public:
     // takes.
     float get_client_bottom() const;
 
-    // The compression view: the thread's tasks whenever they change, its
-    // progress per compressed frame, and the user's suspending of a media.
-    // Progress comes from the compression thread; the view takes its row
-    // lock for it, as its drawing does.
+    // The compression view: the thread's tasks whenever they change and its
+    // progress per compressed frame. Progress comes from the compression
+    // thread; the view takes its row lock for it, as its drawing does.
     void set_compression_tasks(const zvt_compressthread::task_map& tasks) override;
     void update_compression_progress(zvt_cached_media* media, int total, int done) override;
-    void toggle_compression_task(zvt_cached_media* media);
     zvt_compressionprogress& get_compression_progress() { return compression_progress; }
 
     zvt_textbutton new_clip_button;
