@@ -17,14 +17,6 @@
 #include <wx/filename.h>
 #include <wx/intl.h>
 
-namespace {
-
-// Media types below this (movies and picture folders) count as previewed
-// only once their key-in frame is in the frame cache.
-constexpr int first_uncached_type = 5;
-
-} // namespace
-
 zvt_preloadclip::zvt_preloadclip(int place)
     : place_number(wxString::Format("%d", place)), title("Preload " + wxString::Format("%d", place)) {
     const zvt_wptr<zvt_widget> self(this);
@@ -120,7 +112,9 @@ void zvt_preloadclip::update_preview() {
     zvt_clip::update_preview();
     zvt_cachedmediaframe* keyin = shown->get_frame(unsigned(get_keyin_frame()));
     bool made = keyin && keyin->get_format() != 0;
-    if (!made && shown->get_type() >= first_uncached_type) {
+    // Media that use the frame cache count as previewed only once their key-in
+    // frame is in it.
+    if (!made && !uses_frame_cache(shown->get_type())) {
         const int texture = get_output_texture();
         made = texture > 0 && GLuint(texture) != zvt_texturepool::black_texture() &&
                GLuint(texture) != zvt_texturepool::placeholder_texture();

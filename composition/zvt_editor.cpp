@@ -560,8 +560,3 @@ void zvt_editor::set_compression_tasks(const zvt_compressthread::task_map& tasks
 void zvt_editor::update_compression_progress(zvt_cached_media* media, int total, int done) {
     compression_progress.update_progress(media, total, done);
 }
-
-void zvt_editor::toggle_compression_task(zvt_cached_media* media) {
-    if (global_mediacache)
-        global_mediacache->get_compressthread().toggle_task(media);
-}

@@ -18,8 +18,6 @@
 
 namespace {
 
-const int media_type_swf = 6;
-const int media_type_ffmpeg = 8;
 // Preload clips show a small picture; their passes stay this wide at most.
 const double preload_width_limit = 512.0;
 
@@ -180,7 +178,7 @@ int zvt_effectmanager::renderWithFx(zvt_cached_media* source, GLuint source_text
     frame_texture_release scratch;
     int w = 0, h = 0;
     target_size(user, width, height, w, h);
-    if (source && source->get_type() == media_type_swf && user->get_type() == WT_CLIP) {
+    if (source && loads_frame_before_pass(source->get_type()) && user->get_type() == WT_CLIP) {
         const auto* clip = dynamic_cast<const zvt_effectuser*>(user.get());
         source->loadFrame(clip ? int(clip->get_current_frame()) : 0, 4);
     }
@@ -200,7 +198,7 @@ int zvt_effectmanager::renderWithFx(zvt_cached_media* source, GLuint source_text
 
     const bool drawn = effect->render(source, source_texture, user, width, height);
     if (drawn)
-        draw_quad(*effect, source && source->get_type() == media_type_ffmpeg);
+        draw_quad(*effect, source && frames_top_row_first(source->get_type()));
     reset_texture_units();
     if (drawn)
         return int(target);

@@ -72,7 +72,7 @@ void draw_texts(wxDC& dc, const wxString& title, const wxString& subtitle, int w
 std::set<zvt_cachedtext*> zvt_cachedtext::text_media;
 
 zvt_cachedtext::zvt_cachedtext() : texture(zvt_texturepool::black_texture()) {
-    kind = 10;
+    kind = zvt_mediakind::text;
     text_media.insert(this);
 }
 
