@@ -41,29 +41,12 @@ public:
     void show_outwin(bool show);
     void init_locale();
 
-    // The output picture's size: the running application's output frame's
-    // client area while it is shown and not minimised, otherwise
-    // "/windows/out/" "sizeX" x "sizeY".
-    static void query_outwin_size(int& width, int& height);
-    void get_outwin_size(int& width, int& height) const;
-    // The output size as a fraction of its power-of-two texture.
-    static void get_outwin_texcoords(double& s, double& t);
-    // From "/performance/" "outputres". Media that take this size are made
-    // without the application object too (the settings decide alone then).
-    static void get_render_resolution(int& width, int& height);
-    static void get_render_texcoords(double& s, double& t);
-    // n over the smallest power of two that holds it (1 for n below 2), in
-    // single precision.
-    static double pow2_fraction(int n);
-    // The parts of power-of-two textures that a width by height picture covers.
-    static void pow2_texcoords(int width, int height, double& s, double& t);
-
     zvtFrame* get_frame() const { return frame; }
     zvtSlaveframe* get_outframe() const { return outframe; }
     zvt_logwindow* get_logwindow() const { return logwindow; }
     // The exit sequence destroys these windows; nothing may reach them after.
     void forget_frame() { frame = nullptr; }
-    void forget_outframe() { outframe = nullptr; }
+    void forget_outframe();
 
     // A copy of the main canvas's most recent key event; its key code is in
     // the classic numbering and is cleared by every painted frame.

@@ -19,6 +19,7 @@
 #include "core/zvt_globals.h"
 #include "core/zvt_heapmanager.h"
 #include "core/zvt_logwindow.h"
+#include "core/zvt_outputgeometry.h"
 #include "core/zvt_range.h"
 #include "core/zvt_singleton.h"
 #include "app/zvt_slaveframe.h"
@@ -187,8 +188,11 @@ void zvtGLCanvas::paint_output_window(zvt_config& store) {
 
 void zvtGLCanvas::get_output_size(int& width, int& height) const {
     width = height = 0;
-    if (zvtApp* app = zvtApp::current())
-        app->get_outwin_size(width, height);
+    if (!zvtApp::current())
+        return;
+    const zvt_outputgeometry::t_size size = zvt_outputgeometry::output_size();
+    width = size.width;
+    height = size.height;
 }
 
 // ---- start-up and shut-down ----
