@@ -270,16 +270,6 @@ wxString zvtApp::get_title() const {
     return wxString("Zentravis") + version_text + " " + document_name;
 }
 
-bool zvtApp::shift_held() {
-    zvtApp* app = current();
-    return app && app->last_key.ShiftDown();
-}
-
-bool zvtApp::control_held() {
-    zvtApp* app = current();
-    return app && app->last_key.ControlDown();
-}
-
 void zvtApp::set_document_name(const wxString& name) {
     document_name = name;
     if (frame)

@@ -10,7 +10,6 @@
 // own, under which current() is null.
 
 #include <wx/app.h>
-#include <wx/event.h>
 
 #include <memory>
 
@@ -48,14 +47,6 @@ public:
     void forget_frame() { frame = nullptr; }
     void forget_outframe();
 
-    // A copy of the main canvas's most recent key event; its key code is in
-    // the classic numbering and is cleared by every painted frame.
-    wxKeyEvent& last_key_event() { return last_key; }
-    // The modifiers of that event; false without the program's application
-    // object.
-    static bool shift_held();
-    static bool control_held();
-
 private:
     void protocol(const char* step) const;
     void reset_error_counters(zvt_config& store) const;
@@ -68,7 +59,6 @@ private:
     void restore_main_geometry(zvt_config& store);
     void place_output_window(zvt_config& store);
 
-    wxKeyEvent last_key;
     zvtFrame* frame = nullptr;
     zvtSlaveframe* outframe = nullptr;
     wxString document_name;

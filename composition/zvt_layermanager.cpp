@@ -75,7 +75,7 @@ void zvt_layermanager::handle_event(t_mouseevent* event) {
         const zvt_widget* target = global_widgetreg ? global_widgetreg->get_drop_target().get() : nullptr;
         if (target && target != this && (target->get_type() == WT_PATCH || target->get_type() == WT_SET) &&
             global_set)
-            global_set->add_patch_by_modifiers();
+            global_set->add_patch_by_modifiers(event->shift, event->control);
     }
 }
 

@@ -104,8 +104,8 @@ int zvt_set::tracks_for_modifiers(bool shift, bool control) {
     return control ? 0 : 1;
 }
 
-void zvt_set::add_patch_by_modifiers() {
-    add_patch(tracks_for_modifiers(zvtApp::shift_held(), zvtApp::control_held()));
+void zvt_set::add_patch_by_modifiers(bool shift, bool control) {
+    add_patch(tracks_for_modifiers(shift, control));
 }
 
 void zvt_set::number_patches() {
