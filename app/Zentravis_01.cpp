@@ -68,7 +68,9 @@ bool continue_without_extensions(wxWindow* parent, const wxString& missing) {
 
 zvtApp::zvtApp() = default;
 
-zvtApp::~zvtApp() = default;
+zvtApp::~zvtApp() {
+    zvt_applicationrequests::set(nullptr);
+}
 
 zvtApp* zvtApp::current() {
     return dynamic_cast<zvtApp*>(wxApp::GetInstance());
@@ -78,6 +80,7 @@ zvtApp* zvtApp::current() {
 
 bool zvtApp::OnInit() {
     starting_up = true;
+    zvt_applicationrequests::set(this);
     // Until the log window exists, error lines go to stderr, never to a
     // message box that would hold up the start.
     delete wxLog::SetActiveTarget(new wxLogStderr);

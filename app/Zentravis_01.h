@@ -4,10 +4,13 @@
 // canvas's InitGL, every long-lived object; after OnInit the event loop runs
 // until the main frame's exit sequence tears the program down.
 //
-// The executable's entry point defines wxGetApp(). Code of the program
-// library reaches the application through current() instead, because the
-// test programs link the same library with an application object of their
-// own, under which current() is null.
+// The executable's entry point defines wxGetApp(). The shell's code reaches
+// the application through current() instead, because the test programs link
+// the same library with an application object of their own, under which
+// current() is null; the folders below the shell ask their requests through
+// zvt_applicationrequests, which the application registers itself with.
+
+#include "core/zvt_applicationrequests.h"
 
 #include <wx/app.h>
 
@@ -20,7 +23,7 @@ class zvtSlaveframe;
 class zvt_config;
 class zvt_logwindow;
 
-class zvtApp : public wxApp {
+class zvtApp : public wxApp, public zvt_applicationrequests {
 public:
     zvtApp();
     ~zvtApp() override;
@@ -34,9 +37,9 @@ public:
     // "Zentravis 3.2 " followed by the document name.
     wxString get_title() const;
     // Also retitles the main frame.
-    void set_document_name(const wxString& name);
+    void set_document_name(const wxString& name) override;
     // Retitles the main frame with " " (saved) or "*" (modified) after the title.
-    void set_modified_mark(bool saved);
+    void set_modified_mark(bool saved) override;
     void show_outwin(bool show);
     void init_locale();
 

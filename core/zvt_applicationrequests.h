@@ -1,0 +1,25 @@
+#pragma once
+// What code below the shell asks of the running application: its title, its
+// windows, its dialogs. The application registers itself at start-up and
+// withdraws at exit; without it (the test programs) every request does
+// nothing. GUI thread only.
+
+class wxString;
+
+class zvt_applicationrequests {
+public:
+    virtual ~zvt_applicationrequests() = default;
+
+    // The registered application, or one that does nothing.
+    static zvt_applicationrequests& get();
+    // Null withdraws the registered one.
+    static void set(zvt_applicationrequests* application);
+
+    // The document's name in the main window's title.
+    virtual void set_document_name(const wxString& name) = 0;
+    // The title followed by " " (saved) or "*" (modified).
+    virtual void set_modified_mark(bool saved) = 0;
+
+private:
+    static zvt_applicationrequests*& registered();
+};
