@@ -284,6 +284,15 @@ void zvtApp::set_modified_mark(bool saved) {
         frame->SetTitle(get_title() + (saved ? " " : "*"));
 }
 
+void zvtApp::open_media_dialog() {
+    if (frame)
+        wxQueueEvent(frame, new wxCommandEvent(wxEVT_MENU, zvtFrame::id_open_movie));
+}
+
+wxWindow* zvtApp::main_window() {
+    return frame;
+}
+
 void zvtApp::forget_outframe() {
     outframe = nullptr;
     zvt_outputgeometry::set_output_window(nullptr);

@@ -40,6 +40,8 @@ public:
     void set_document_name(const wxString& name) override;
     // Retitles the main frame with " " (saved) or "*" (modified) after the title.
     void set_modified_mark(bool saved) override;
+    void open_media_dialog() override;
+    wxWindow* main_window() override;
     void show_outwin(bool show);
     void init_locale();
 

@@ -6,6 +6,8 @@ class absent_application : public zvt_applicationrequests {
 public:
     void set_document_name(const wxString&) override {}
     void set_modified_mark(bool) override {}
+    void open_media_dialog() override {}
+    wxWindow* main_window() override { return nullptr; }
 };
 
 } // namespace

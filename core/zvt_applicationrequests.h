@@ -5,6 +5,7 @@
 // nothing. GUI thread only.
 
 class wxString;
+class wxWindow;
 
 class zvt_applicationrequests {
 public:
@@ -19,6 +20,10 @@ public:
     virtual void set_document_name(const wxString& name) = 0;
     // The title followed by " " (saved) or "*" (modified).
     virtual void set_modified_mark(bool saved) = 0;
+    // The dialog that opens media files, once the event at hand is handled.
+    virtual void open_media_dialog() = 0;
+    // The window questions are asked over; null without one.
+    virtual wxWindow* main_window() = 0;
 
 private:
     static zvt_applicationrequests*& registered();
