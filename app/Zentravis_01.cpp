@@ -293,6 +293,25 @@ wxWindow* zvtApp::main_window() {
     return frame;
 }
 
+void zvtApp::forward_key_to_canvas(wxKeyEvent& event) {
+    if (frame && frame->get_canvas())
+        frame->get_canvas()->OnKeyDown(event);
+}
+
+bool zvtApp::has_output_window() {
+    return outframe != nullptr;
+}
+
+void zvtApp::show_output_full_screen() {
+    if (outframe)
+        outframe->ShowFullScreen(true, wxFULLSCREEN_ALL);
+}
+
+void zvtApp::leave_output_full_screen() {
+    if (outframe)
+        outframe->leave_full_screen();
+}
+
 void zvtApp::forget_outframe() {
     outframe = nullptr;
     zvt_outputgeometry::set_output_window(nullptr);

@@ -42,6 +42,10 @@ public:
     void set_modified_mark(bool saved) override;
     void open_media_dialog() override;
     wxWindow* main_window() override;
+    void forward_key_to_canvas(wxKeyEvent& event) override;
+    bool has_output_window() override;
+    void show_output_full_screen() override;
+    void leave_output_full_screen() override;
     void show_outwin(bool show);
     void init_locale();
 

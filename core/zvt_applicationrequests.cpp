@@ -8,6 +8,10 @@ public:
     void set_modified_mark(bool) override {}
     void open_media_dialog() override {}
     wxWindow* main_window() override { return nullptr; }
+    void forward_key_to_canvas(wxKeyEvent&) override {}
+    bool has_output_window() override { return false; }
+    void show_output_full_screen() override {}
+    void leave_output_full_screen() override {}
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 // withdraws at exit; without it (the test programs) every request does
 // nothing. GUI thread only.
 
+class wxKeyEvent;
 class wxString;
 class wxWindow;
 
@@ -24,6 +25,13 @@ public:
     virtual void open_media_dialog() = 0;
     // The window questions are asked over; null without one.
     virtual wxWindow* main_window() = 0;
+    // A key typed into another window, handled as if typed into the main canvas.
+    virtual void forward_key_to_canvas(wxKeyEvent& event) = 0;
+    virtual bool has_output_window() = 0;
+    virtual void show_output_full_screen() = 0;
+    // A full-screen output window goes back to the place and size the
+    // settings give it; otherwise nothing happens.
+    virtual void leave_output_full_screen() = 0;
 
 private:
     static zvt_applicationrequests*& registered();
