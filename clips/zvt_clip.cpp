@@ -10,7 +10,6 @@
 #include "composition/zvt_track.h"
 #include "composition/zvt_trackmanager.h"
 #include "control/zvt_oscreply.h"
-#include "app/Zentravis_01.h"
 #include "gl/glcontextfence.h"
 #include "core/zvt_config.h"
 #include "core/zvt_globals.h"
@@ -26,6 +25,7 @@
 #include "media/zvt_linksunten.h"
 #include "gl/zvt_texturepool.h"
 #include "widgets/zvt_choice2.h"
+#include "widgets/zvt_keystate.h"
 #include "widgets/zvt_widgetregistry.h"
 
 #include <oscpack/osc/OscOutboundPacketStream.h>
@@ -513,7 +513,7 @@ void zvt_clip::set_layer_link(const zvt_wptr<zvt_layer>& layer, bool linked) {
     // the release list, or the next draw deletes what a layer plays.
     if (linked)
         global_editor->reclaim_clip(zvt_wptr<zvt_clip>(this));
-    else if (layers.empty() && !zvtApp::shift_held() && !is_preload())
+    else if (layers.empty() && !zvt_keystate::shift_held() && !is_preload())
         global_editor->release_clip(zvt_wptr<zvt_clip>(this));
 }
 

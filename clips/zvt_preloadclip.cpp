@@ -3,9 +3,8 @@
 #include "composition/zvt_editor.h"
 #include "composition/zvt_track.h"
 #include "composition/zvt_trackmanager.h"
-#include "app/Zentravis_01.h"
+#include "core/zvt_applicationrequests.h"
 #include "gl/glmatrixfence.h"
-#include "app/zvt_frame.h"
 #include "core/zvt_globals.h"
 #include "core/zvt_questions.h"
 #include "media/zvt_cached_media.h"
@@ -91,8 +90,7 @@ void zvt_preloadclip::ask_clear() {
     question.message = _("Clear Preload?");
     question.caption = _("Confirm");
     question.style = wxYES_NO | wxCANCEL;
-    if (zvtApp* app = zvtApp::current())
-        question.parent = app->get_frame();
+    question.parent = zvt_applicationrequests::get().main_window();
     if (zvt_questions::message_box(question) == wxYES)
         set_media(nullptr);
 }

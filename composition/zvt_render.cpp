@@ -1,9 +1,9 @@
 #include "composition/zvt_render.h"
 
 #include "composition/zvt_layer.h"
+#include "core/zvt_outputgeometry.h"
 #include "composition/zvt_track.h"
 #include "composition/zvt_trackmanager.h"
-#include "app/Zentravis_01.h"
 #include "core/zvt_config.h"
 #include "core/zvt_errorreport.h"
 #include "gl/zvt_glhelpers.h"
@@ -42,9 +42,7 @@ const float unit_scale_value = float(std::pow(0.05, 0.2));
 // Width over height of the render picture, which every view of the output
 // keeps: the output window, the panel and the rotation alike.
 float picture_aspect() {
-    int rw = 0;
-    int rh = 0;
-    zvtApp::get_render_resolution(rw, rh);
+    const auto [rw, rh] = zvt_outputgeometry::render_size();
     return rw > 0 && rh > 0 ? float(rw) / float(rh) : 1.0f;
 }
 
@@ -148,9 +146,7 @@ bool zvt_render::receive_osc(const osc::ReceivedMessage& message, const wxString
         ++arg;
     if (arg != message.ArgumentsEnd() && arg->IsString() &&
         wxString(arg->AsStringUnchecked()).CmpNoCase("preview") == 0) {
-        double s = 0.0;
-        double t = 0.0;
-        zvtApp::get_render_texcoords(s, t);
+        const auto [s, t] = zvt_outputgeometry::render_texcoords();
         send_preview(message, message_id, s, t);
         return true;
     }
@@ -253,9 +249,7 @@ void zvt_render::draw() {
         render_sources();
         mix_tracks();
         apply_output_effect();
-        double s = 0.0;
-        double t = 0.0;
-        zvtApp::get_render_texcoords(s, t);
+        const auto [s, t] = zvt_outputgeometry::render_texcoords();
         draw_output_quad(output_texture, height, s, t, bbox);
         draw_hover_preview(s, t);
         Singleton<zvt_config>::scoped store;
@@ -357,9 +351,7 @@ void zvt_render::render_sources() {
 }
 
 void zvt_render::mix_tracks() {
-    int rw = 0;
-    int rh = 0;
-    zvtApp::get_render_resolution(rw, rh);
+    const auto [rw, rh] = zvt_outputgeometry::render_size();
     output_texture =
         zvt_texturepool::acquire_texture(unsigned(rw), unsigned(rh), 1, zvt_texturepool::mode_plain, GL_BGRA);
     const zvt_offscreenpass pass;
@@ -409,9 +401,7 @@ void zvt_render::draw_mixing_quad(unsigned units) const {
     glScalef(aspect, 1.0f, 1.0f);
     glScalef(k, k, 1.0f);
     glScalef(1.0f / f, f, 1.0f);
-    double s = 0.0;
-    double t = 0.0;
-    zvtApp::get_render_texcoords(s, t);
+    const auto [s, t] = zvt_outputgeometry::render_texcoords();
     const float corners[4][4] = {
         {-0.5f, -0.5f, 0, 0}, {0.5f, -0.5f, 1, 0}, {0.5f, 0.5f, 1, 1}, {-0.5f, 0.5f, 0, 1}};
     glBegin(GL_QUADS);
@@ -427,9 +417,7 @@ void zvt_render::draw_mixing_quad(unsigned units) const {
 void zvt_render::apply_output_effect() {
     if (output_effect == no_effect || !global_effectmanager)
         return;
-    int rw = 0;
-    int rh = 0;
-    zvtApp::get_render_resolution(rw, rh);
+    const auto [rw, rh] = zvt_outputgeometry::render_size();
     const zvt_offscreenpass pass;
     const int result = global_effectmanager->renderWithFx(nullptr, output_texture, output_effect,
                                                           zvt_wptr<zvt_widget>(this), rw, rh);
@@ -507,9 +495,7 @@ void zvt_render::draw_output_picture() const {
     // Bars above and below a wider picture, beside a narrower one.
     const float w = ratio > 1.0f ? 1.0f : ratio;
     const float h = ratio > 1.0f ? 1.0f / ratio : 1.0f;
-    double s = 0.0;
-    double t = 0.0;
-    zvtApp::get_render_texcoords(s, t);
+    const auto [s, t] = zvt_outputgeometry::render_texcoords();
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     draw_textured_rect(output_texture, (1.0f - w) / 2.0f, (1.0f - h) / 2.0f, (1.0f + w) / 2.0f,
                        (1.0f + h) / 2.0f, s, t);
@@ -537,9 +523,7 @@ void zvt_render::take_screenshot() {
         glMatrixMode(GL_PROJECTION);
         glOrtho(0.0, 1.0, 0.0, 1.0, -1.0, 1.0);
         glMatrixMode(GL_MODELVIEW);
-        double s = 0.0;
-        double t = 0.0;
-        zvtApp::get_render_texcoords(s, t);
+        const auto [s, t] = zvt_outputgeometry::render_texcoords();
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
         draw_textured_rect(output_texture, 0.0f, 0.0f, 1.0f, 1.0f, s, t);
     }
@@ -555,9 +539,7 @@ void zvt_render::write_screenshot() {
                               ? wxString::Format("zvt_screenshot_%ld.jpg", long(frame_counter))
                               : screenshot_file_name;
     const wxString path = screenshot_folder + name;
-    int rw = 0;
-    int rh = 0;
-    zvtApp::get_render_resolution(rw, rh);
+    const auto [rw, rh] = zvt_outputgeometry::render_size();
     int width = 0;
     int height = 0;
     const std::vector<unsigned char> pixels = read_texture_pixels(output_texture, GL_BGR, width, height);

@@ -1,11 +1,11 @@
 #include "effects/zvt_effectmanager.h"
 
-#include "app/Zentravis_01.h"
 #include "core/zvt_errorreport.h"
 #include "core/zvt_globals.h"
 #include "effects/zvt_effectuser.h"
 #include "effects/zvt_fxpack.h"
 #include "media/zvt_cached_media.h"
+#include "core/zvt_outputgeometry.h"
 #include "gl/zvt_texturepool.h"
 #include "platform/zvt_bundle.h"
 #include "widgets/zvt_widget.h"
@@ -162,9 +162,12 @@ void zvt_effectmanager::target_size(const zvt_wptr<zvt_widget>& user, double wid
         w = int(width);
         h = int(height);
         return;
-    case WT_RENDER:
-        zvtApp::get_render_resolution(w, h);
+    case WT_RENDER: {
+        const zvt_outputgeometry::t_size size = zvt_outputgeometry::render_size();
+        w = size.width;
+        h = size.height;
         return;
+    }
     default:
         return;
     }
