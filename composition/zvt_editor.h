@@ -17,6 +17,7 @@
 
 #include "clips/zvt_preloadbank.h"
 #include "core/zvt_filesaveable.h"
+#include "media/zvt_clipmaker.h"
 #include "media/zvt_compressionprogress.h"
 #include "media/zvt_compressthread.h"
 #include "widgets/zvt_button.h"
@@ -39,7 +40,8 @@ class zvt_track;
 class zvt_editor : public zvt_widget,
                    public zvt_filesaveable,
                    public zvt_widgetresolver::t_editor_parts,
-                   public zvt_compressionview {
+                   public zvt_compressionview,
+                   public zvt_clipmaker {
 public:
     // Command id of the "New Clip .." button.
     static constexpr int new_clip_command = 0;
@@ -130,6 +132,7 @@ public:
     // A new clip on top of the others at (0.7, 1.5), showing the media when
     // one is given.
     zvt_wptr<zvt_clip> create_clip(zvt_cached_media* media);
+    void make_clip_of(zvt_cached_media* media) override { create_clip(media); }
     // A new clip on top with the source's media, key points, position,
     // speed, mode and effects, in its own box at (0.7, 1.5). Throws "Null
     // pointer" for an empty source.

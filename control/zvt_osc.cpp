@@ -61,6 +61,7 @@ std::int32_t int32_argument(osc::ReceivedMessageArgumentIterator& arg) {
 } // namespace
 
 zvt_osc::zvt_osc(zvt_oschost* host, zvt_oscstate* state) : host(host), state(state) {
+    zvt_replypeer::enter(this);
     Singleton<zvt_config>::scoped store;
     allowed = zvt_oschostfilter(store->get_string("/osc/receiving/", "allowhosts", "").ToStdString());
     for (const std::string& entry : allowed.rejected())
@@ -73,6 +74,7 @@ zvt_osc::zvt_osc(zvt_oschost* host, zvt_oscstate* state) : host(host), state(sta
 }
 
 zvt_osc::~zvt_osc() {
+    zvt_replypeer::withdraw(this);
     thread.reset();
 }
 

@@ -3,11 +3,13 @@
 // arrival order, and dispatches them once per paint to the widgets their
 // addresses name; sends the live sign, sync answers, state messages and time
 // signals, and carries the replies of other parts to their peers.
-// One instance, kept in global_osc.
+// One instance, kept in global_osc; it is the reply peer of the code below
+// it while it exists.
 
 #include "control/zvt_oschostfilter.h"
 #include "control/zvt_oscsender.h"
 #include "core/zvt_peeranswerer.h"
+#include "core/zvt_replypeer.h"
 
 #include <oscpack/ip/IpEndpointName.h>
 #include <tinyxml.h>
@@ -30,7 +32,7 @@ class zvt_oschost;
 class zvt_oscstate;
 class zvt_oscthread;
 
-class zvt_osc {
+class zvt_osc : public zvt_replypeer {
 public:
     // Packets waiting beyond this are dropped and counted.
     static constexpr std::size_t max_queued = 8192;
@@ -69,7 +71,7 @@ public:
     void process_received();
 
     // Replies to "/osc/sendingreply/", state to "/osc/sending/". Any thread.
-    void send_to_reply_peer(const osc::OutboundPacketStream& packet);
+    void send_to_reply_peer(const osc::OutboundPacketStream& packet) override;
     void send_to_sending_peer(const osc::OutboundPacketStream& packet);
     void sendCore(const char* data, std::size_t size, int port, std::uint32_t address);
 

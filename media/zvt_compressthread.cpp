@@ -1,10 +1,10 @@
 #include "media/zvt_compressthread.h"
 
-#include "control/zvt_osc.h"
 #include "core/zvt_config.h"
 #include "core/zvt_errorreport.h"
 #include "core/zvt_globals.h"
 #include "core/zvt_heapmanager.h"
+#include "core/zvt_replypeer.h"
 #include "core/zvt_singleton.h"
 #include "media/zvt_cached_media.h"
 #include "media/zvt_cachedmediaframe.h"
@@ -416,7 +416,7 @@ void zvt_compressthread::report_progress(zvt_cached_media* media) {
         if (task.done_frames == task.total_frames)
             media->set_compressed(true);
     }
-    if (!global_osc)
+    if (!zvt_replypeer::present())
         return;
     char buffer[reply_capacity];
     try {
@@ -424,7 +424,7 @@ void zvt_compressthread::report_progress(zvt_cached_media* media) {
         const std::string path(media->get_file_name().GetFullPath().utf8_str());
         packet << osc::BeginBundle(1) << osc::BeginMessage("/zvt/reply") << osc::TimeTag(1)
                << "compressionstatus" << path.c_str() << 1.0f << osc::EndMessage << osc::EndBundle;
-        global_osc->send_to_reply_peer(packet);
+        zvt_replypeer::send(packet);
     } catch (const osc::Exception&) {
         wxLogDebug("compressor: status reply does not fit its packet");
     }

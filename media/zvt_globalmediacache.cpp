@@ -1,6 +1,5 @@
 #include "media/zvt_globalmediacache.h"
 
-#include "composition/zvt_editor.h"
 #include "core/zvt_config.h"
 #include "core/zvt_errorreport.h"
 #include "core/zvt_globals.h"
@@ -14,6 +13,7 @@
 #include "media/zvt_cachedpicturefolder.h"
 #include "media/zvt_cachedquicktime.h"
 #include "media/zvt_cachedtext.h"
+#include "media/zvt_clipmaker.h"
 #include "media/zvt_compressthread.h"
 #include "media/zvt_ffmpegcodecchoice.h"
 #include "media/zvt_externalcachedmedia.h"
@@ -422,8 +422,7 @@ void zvt_globalmediacache::open_dropped_files(const wxArrayString& files, int x,
             hits = widgets_at(x, y);
         if (!hits.empty() && global_widgetreg->get(hits.front())->drop_file(file))
             continue;
-        if (global_editor)
-            global_editor->create_clip(opened);
+        zvt_clipmaker::make(opened);
     }
 }
 
