@@ -12,7 +12,7 @@
 
 #include "control/zvt_iobase.h"
 #include "core/zvt_filesaveable.h"
-#include "core/zvt_undoable.h"
+#include "widgets/zvt_undoable.h"
 #include "core/zvt_wptr.h"
 #include "core/zvt_xmlfile.h"
 #include "widgets/zvt_scrollbar.h"

@@ -1,4 +1,4 @@
-#include "core/zvt_undoable.h"
+#include "widgets/zvt_undoable.h"
 
 #include "zvt_registryscope.h"
 #include "widgets/zvt_undochain.h"
