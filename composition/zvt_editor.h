@@ -205,4 +205,8 @@ private:
     bool use_keystone2 = false;
     std::array<float, 4> selection_rect{-1.0f, -1.0f, -1.0f, -1.0f};
     std::unique_ptr<zvt_preloadbank> preload_bank;
+    // Declared last: the address "/zvt/editor" names the editor only while all its
+    // members exist.
+    zvt_providerlist<zvt_widget>::t_entry resolver_root{
+        zvt_widgetresolver::roots(zvt_widgetresolver::t_root::editor), *this};
 };

@@ -10,7 +10,7 @@
 
 #include "composition/layerstate.h"
 #include "composition/zvt_previewable.h"
-#include "core/zvt_undoable.h"
+#include "widgets/zvt_undoable.h"
 #include "core/zvt_wptr.h"
 #include "widgets/zvt_button.h"
 #include "widgets/zvt_choice.h"

@@ -13,6 +13,7 @@
 #include "composition/zvt_layerpreviewbutton.h"
 #include "widgets/zvt_textbutton.h"
 #include "widgets/zvt_widget.h"
+#include "widgets/zvt_widgetresolver.h"
 
 #include <array>
 
@@ -58,4 +59,8 @@ private:
     zvt_textbutton create_patch_label;
     // "+1", "+2", "+3".
     std::array<zvt_textbutton, 3> plus_buttons;
+    // Declared last: the address "/zvt/layermanager" names the layer manager only while all its
+    // members exist.
+    zvt_providerlist<zvt_widget>::t_entry resolver_root{
+        zvt_widgetresolver::roots(zvt_widgetresolver::t_root::layermanager), *this};
 };

@@ -184,4 +184,8 @@ private:
     zvt_outputprogram program;
     std::string fragment_text;
     std::string vertex_text;
+    // Declared last: the address "/zvt/render" names the render widget only while all its
+    // members exist.
+    zvt_providerlist<zvt_widget>::t_entry resolver_root{
+        zvt_widgetresolver::roots(zvt_widgetresolver::t_root::render), *this};
 };

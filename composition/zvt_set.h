@@ -12,11 +12,12 @@
 
 #include "control/zvt_iobase.h"
 #include "core/zvt_filesaveable.h"
-#include "core/zvt_undoable.h"
+#include "widgets/zvt_undoable.h"
 #include "core/zvt_wptr.h"
 #include "core/zvt_xmlfile.h"
 #include "widgets/zvt_scrollbar.h"
 #include "widgets/zvt_widget.h"
+#include "widgets/zvt_widgetresolver.h"
 
 #include <tinyxml.h>
 
@@ -139,4 +140,8 @@ private:
     zvt_wptr<zvt_patch> current_patch;
     // Set by load_file: a file that loads replaces the patches.
     bool replace_on_load = false;
+    // Declared last: the address "/zvt/set" names the set only while all its
+    // members exist.
+    zvt_providerlist<zvt_widget>::t_entry resolver_root{
+        zvt_widgetresolver::roots(zvt_widgetresolver::t_root::set), *this};
 };

@@ -131,4 +131,8 @@ private:
     bool modes_read = false;
     int active_track = track_count - 1;
     std::deque<zvt_wptr<zvt_track>> crossfade_pair;
+    // Declared last: the address "/zvt/trackmanager" names the track manager only while all its
+    // members exist.
+    zvt_providerlist<zvt_widget>::t_entry resolver_root{
+        zvt_widgetresolver::roots(zvt_widgetresolver::t_root::trackmanager), *this};
 };

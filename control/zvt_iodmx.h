@@ -13,4 +13,9 @@ public:
     wxString event_to_text(int keyA, int keyB) const override;
     // Universe 0 and the number; no key (-33, -33) for a text that is no number.
     void text_to_event(const wxString& text, int& keyA, int& keyB) const override;
+
+private:
+    // Route formulas read the device through dmx() while it exists.
+    zvt_providerlist<const zvt_route::t_last_values>::t_entry route_input{
+        zvt_route::last_values(zvt_route::t_input::dmx), *this};
 };

@@ -39,4 +39,8 @@ private:
     std::map<int, wxString> names_by_code;
     // The value last posted per key pair.
     std::map<int, std::map<int, float>> key_states;
+    // Declared last: route formulas read the device through keyboard() only while
+    // all its members exist.
+    zvt_providerlist<const zvt_route::t_last_values>::t_entry route_input{
+        zvt_route::last_values(zvt_route::t_input::keyboard), *this};
 };

@@ -84,4 +84,8 @@ private:
     std::condition_variable stop_signal;
     std::atomic<bool> stopping{false};
     std::thread reader;
+    // Declared last: route formulas read the device through midi() only while
+    // all its members exist.
+    zvt_providerlist<const zvt_route::t_last_values>::t_entry route_input{
+        zvt_route::last_values(zvt_route::t_input::midi), *this};
 };

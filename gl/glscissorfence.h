@@ -3,7 +3,7 @@
 // brings both back at the end. The narrowing form also confines drawing to a
 // rectangle, within the box already in force, for the guard's lifetime.
 
-#include "widgets/t_widget_extents.h"
+#include "core/t_widget_extents.h"
 
 class glscissorfence {
 public:

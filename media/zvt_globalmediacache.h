@@ -10,6 +10,7 @@
 
 #include "gl/zvt_texturepool.h"
 #include "media/zvt_mediakind.h"
+#include "media/zvt_mediapictures.h"
 
 #include <wx/arrstr.h>
 #include <wx/filename.h>
@@ -151,6 +152,8 @@ private:
     int last_schedule_ms = 0;
     // Bytes; -1 when the system cannot tell.
     long long free_memory_at_start = -1;
+    // Widgets open their pictures here while the cache lives.
+    zvt_mediapictures pictures{*this};
     // Last, so it stops before the media it works on go.
     std::unique_ptr<zvt_compressthread> compressthread;
     std::unique_ptr<zvt_queueingcacheloader> loader;

@@ -9,7 +9,6 @@
 #include "media/zvt_audioanalyser.h"
 #include "media/zvt_audiomanager.h"
 #include "media/zvt_globalmediacache.h"
-#include "widgets/zvt_textcache.h"
 #include "widgets/zvt_widgetregistry.h"
 
 #include <wx/intl.h>
@@ -19,9 +18,6 @@
 
 namespace {
 
-constexpr int hint_shown_ms = 3000;
-// Hints this short are left out ("[  ]" of a widget without help text).
-constexpr std::size_t shortest_hint = 5;
 constexpr std::size_t clocks_per_beat = 24;
 // 60000 ms per minute over the 23 intervals of 24 clocks, times 23 / 24.
 constexpr double ms_per_minute_over_23_clocks = 57500.0;
@@ -41,12 +37,6 @@ int setting_int(const char* name, int fallback) {
 bool setting_bool(const char* name, bool fallback) {
     Singleton<zvt_config>::scoped store;
     return store->get_bool("/generators/", name, fallback);
-}
-
-bool hints_enabled() {
-    Singleton<zvt_config>::scoped store;
-    const int tooltips = store->get_int("/windows/misc/", "tooltips", 2);
-    return tooltips == 1 || tooltips == 2;
 }
 
 // The clock is an int that an external source may set anywhere.
@@ -184,7 +174,7 @@ void zvt_linksunten::draw() {
         draw_sliders();
     if (setting_bool("showtimeloop", true))
         draw_beat();
-    draw_hint();
+    hint_line.draw();
     if (global_audiomanager && global_audiomanager->get_channel_count() > 0)
         renew_bpm_detector();
     glTranslatef(0.0f, 0.0f, -0.01f);
@@ -248,22 +238,6 @@ void zvt_linksunten::advance_beat_phase() {
     const bool held = global_widgetreg && global_widgetreg->get_pressed().get() == &beat_slider;
     if (!held)
         beat_slider.set_value(float(CLAMP(position - std::floor(position), 0.0, 1.0)));
-}
-
-void zvt_linksunten::draw_hint() {
-    if (hint_text.length() < shortest_hint || !hints_enabled())
-        return;
-    const float fade = float(std::max(0LL, hint_shown_ms - ms_since(hint_time))) * 0.001f;
-    if (fade <= 0.01f)
-        return;
-    glColor4f(1.0f, 1.0f, 1.0f, CLAMP(fade, 0.0f, 1.0f));
-    glRasterPos3f(3.0f, 0.1f, 90.0f);
-    draw_text(hint_text, 9);
-}
-
-void zvt_linksunten::set_hint(const wxString& text, int time_ms) {
-    hint_text = text;
-    hint_time = time_ms;
 }
 
 void zvt_linksunten::add_midi_clock(float time_ms) {

@@ -12,6 +12,7 @@
 // applies to the sliders.
 
 #include "media/zvt_audioinputlistener.h"
+#include "widgets/zvt_hintline.h"
 #include "widgets/zvt_slider.h"
 #include "widgets/zvt_textbutton.h"
 #include "widgets/zvt_widget.h"
@@ -56,10 +57,10 @@ public:
     // while fewer than 6 taps are kept), 2 the MIDI clock; other values 0.
     float get_bpm();
 
-    // The text shown on the hint line, and the canvas clock when it was set.
-    void set_hint(const wxString& text, int time_ms);
-    const wxString& get_hint_text() const { return hint_text; }
-    int get_hint_time() const { return hint_time; }
+    // The panel's hint line: the one widgets fill while the panel lives.
+    void set_hint(const wxString& text, int time_ms) { hint_line.set(text, time_ms); }
+    const wxString& get_hint_text() const { return hint_line.get_text(); }
+    int get_hint_time() const { return hint_line.get_time(); }
 
     // Called by the MIDI thread for every timing clock message, with its time
     // in milliseconds; the 24 latest are kept.
@@ -85,7 +86,6 @@ private:
     void draw_tap_button(const t_widget_extents& beat_box);
     void open_default_clip_when_above(int y);
     void advance_beat_phase();
-    void draw_hint();
     // Levels the analysis set go to the sliders; values set on the sliders
     // since the last draw go to the analysis instead.
     void exchange_levels();
@@ -97,8 +97,7 @@ private:
     std::vector<float> applied_levels;
     float brightness = 0.5f;
     bool default_clip_armed = false;
-    wxString hint_text;
-    int hint_time = 0;
+    zvt_hintline hint_line;
     int detector_created_ms = -100000;
     int beat_phase_ms = 0;
     float stored_bpm = 60.0f;

@@ -3,7 +3,7 @@
 // pixels from the lower-left corner, clamped to the canvas.
 
 #include "core/zvt_range.h"
-#include "widgets/t_widget_extents.h"
+#include "core/t_widget_extents.h"
 
 // What the mouse did. The widget aimed at gets the first five; the registry
 // tells every other widget other_in_use, or press_elsewhere for a press. The

@@ -2,7 +2,7 @@
 // One hit record: where a widget landed in window pixels in the current
 // recording frame.
 
-#include "widgets/t_widget_extents.h"
+#include "core/t_widget_extents.h"
 
 struct t_widget_extents_in_inwcoord {
     t_widget_extents box;

@@ -4,7 +4,7 @@
 // on switches its partners off. It keeps an undo history of its state and
 // saves itself as a "Choice" element.
 
-#include "core/zvt_undoable.h"
+#include "widgets/zvt_undoable.h"
 #include "core/zvt_wptr.h"
 #include "widgets/zvt_button.h"
 

@@ -11,7 +11,7 @@
 // known program-wide, so that relabelling after the owners' lists changed
 // and the mouse wheel reach all of them.
 
-#include "core/zvt_undoable.h"
+#include "widgets/zvt_undoable.h"
 #include "widgets/zvt_scrollbar.h"
 #include "widgets/zvt_textbutton.h"
 #include "widgets/zvt_widget.h"

@@ -4,7 +4,7 @@
 // help text ("ScaleMode: fill"). The index is undoable; owners read it
 // (get_state) when they need it.
 
-#include "core/zvt_undoable.h"
+#include "widgets/zvt_undoable.h"
 #include "widgets/zvt_button.h"
 
 #include <wx/arrstr.h>

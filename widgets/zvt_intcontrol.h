@@ -4,7 +4,7 @@
 // covers the whole range in six field heights. Every change is shown at once
 // and reported to the command target as kind 2; disabled, it shows "---".
 
-#include "core/zvt_undoable.h"
+#include "widgets/zvt_undoable.h"
 #include "widgets/zvt_addbutton.h"
 #include "widgets/zvt_subtractbutton.h"
 #include "widgets/zvt_textbutton.h"

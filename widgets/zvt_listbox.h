@@ -5,7 +5,7 @@
 // A press grows it to its active box at once; a Shift-drop onto a slider or
 // list box makes a route. The selected index is the undo state.
 
-#include "core/zvt_undoable.h"
+#include "widgets/zvt_undoable.h"
 #include "widgets/zvt_widget.h"
 
 #include <cstdint>

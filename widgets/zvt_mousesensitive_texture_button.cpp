@@ -3,14 +3,12 @@
 #include "widgets/zvt_mousesensitive_texture_button.h"
 
 #include "gl/zvt_glhelpers.h"
-#include "core/zvt_globals.h"
-#include "media/zvt_cached_media.h"
-#include "media/zvt_globalmediacache.h"
 
 namespace {
 
-zvt_cached_media* open(const wxString& name) {
-    return global_mediacache ? global_mediacache->open_media(name, false, false) : nullptr;
+std::unique_ptr<zvt_picturesource::t_picture> open_picture(const wxString& name) {
+    zvt_picturesource* source = zvt_picturesource::current();
+    return source ? source->open_picture(name) : nullptr;
 }
 
 } // namespace
@@ -18,33 +16,33 @@ zvt_cached_media* open(const wxString& name) {
 zvt_mousesensitive_texture_button::zvt_mousesensitive_texture_button(const wxString& normal,
                                                                      const wxString& hover,
                                                                      const wxString& on)
-    : normal_media(open(normal)), hover_media(open(hover)), on_media(open(on)) {}
+    : normal_picture(open_picture(normal)), hover_picture(open_picture(hover)), on_picture(open_picture(on)) {
+}
 
 zvt_mousesensitive_texture_button::zvt_mousesensitive_texture_button(const wxString& name)
     : zvt_mousesensitive_texture_button(name, name, name) {}
 
-zvt_cached_media* zvt_mousesensitive_texture_button::media_for_state() const {
+zvt_mousesensitive_texture_button::t_picture* zvt_mousesensitive_texture_button::picture_for_state() const {
     if (value > 0.5)
-        return on_media;
-    return is_mouse_inside() ? hover_media : normal_media;
+        return on_picture.get();
+    return is_mouse_inside() ? hover_picture.get() : normal_picture.get();
 }
 
 void zvt_mousesensitive_texture_button::draw() {
-    if (!visible || !normal_media)
+    if (!visible || !normal_picture)
         return;
     glTranslatef(0.0f, 0.0f, 0.01f);
     glColor3f(1.0f, 0.0f, 0.0f);
     zvt_button::draw();
-    if (zvt_cached_media* media = media_for_state())
-        draw_picture(*media);
+    if (t_picture* picture = picture_for_state())
+        draw_picture(*picture);
     glTranslatef(0.0f, 0.0f, -0.01f);
 }
 
-void zvt_mousesensitive_texture_button::draw_picture(zvt_cached_media& media) const {
-    // In: the frame to show (a picture has one); out: the texture showing it.
-    GLuint texture = 0;
-    media.loadFrameIntoTexture(texture, zvt_wptr<zvt_widget>());
-    const float s = media.get_tex_s(), t = media.get_tex_t();
+void zvt_mousesensitive_texture_button::draw_picture(t_picture& picture) const {
+    float s = 0.0f;
+    float t = 0.0f;
+    const GLuint texture = picture.load_texture(s, t);
     glTranslatef(0.0f, 0.0f, 0.01f);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     draw_textured_rect(texture, bbox.x1, bbox.y1, bbox.x2, bbox.y2, s, t);

@@ -1,13 +1,14 @@
 #pragma once
 // A toggleable button drawn as a picture that changes while the mouse is
 // over it and while it is on (the animated preload places). The pictures
-// are media of the media cache, opened by name at construction; a name that
+// come from the picture source, opened by name at construction; a name that
 // does not open leaves that picture out, and without the normal picture the
 // button is not drawn at all. The caption is not drawn.
 
+#include "widgets/zvt_picturesource.h"
 #include "widgets/zvt_toggleabletextbutton.h"
 
-class zvt_cached_media;
+#include <memory>
 
 class zvt_mousesensitive_texture_button : public zvt_toggleabletextbutton {
 public:
@@ -18,11 +19,13 @@ public:
     void draw() override;
 
 private:
-    // The picture of the state: on wins over the mouse being over it.
-    zvt_cached_media* media_for_state() const;
-    void draw_picture(zvt_cached_media& media) const;
+    using t_picture = zvt_picturesource::t_picture;
 
-    zvt_cached_media* normal_media;
-    zvt_cached_media* hover_media;
-    zvt_cached_media* on_media;
+    // The picture of the state: on wins over the mouse being over it.
+    t_picture* picture_for_state() const;
+    void draw_picture(t_picture& picture) const;
+
+    std::unique_ptr<t_picture> normal_picture;
+    std::unique_ptr<t_picture> hover_picture;
+    std::unique_ptr<t_picture> on_picture;
 };

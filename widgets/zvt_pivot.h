@@ -8,7 +8,7 @@
 // decides it, every later drag places each member at its start plus the
 // mouse movement since the press, so an ignored drag event loses nothing.
 
-#include "core/zvt_undoable.h"
+#include "widgets/zvt_undoable.h"
 #include "widgets/zvt_button.h"
 
 #include <wx/gdicmn.h>

@@ -5,9 +5,6 @@
 
 #include "widgets/zvt_route.h"
 
-#include "control/zvt_iodmx.h"
-#include "control/zvt_iokeyboard.h"
-#include "control/zvt_iomidi.h"
 #include "core/zvt_config.h"
 #include "core/zvt_errorreport.h"
 #include "core/zvt_globals.h"
@@ -64,9 +61,9 @@ bool to_key(double v, int& key) {
     return true;
 }
 
-// 0 for a device that is missing, cannot tell, or has no entry for the pair.
-double last_value(zvt_iobase* device, double a, double b) {
-    const auto* values = dynamic_cast<const zvt_route::t_last_values*>(device);
+// 0 for a device that is missing or has no entry for the pair.
+double last_value(zvt_route::t_input input, double a, double b) {
+    const zvt_route::t_last_values* values = zvt_route::last_values(input).current();
     int keyA = 0;
     int keyB = 0;
     if (!values || !to_key(a, keyA) || !to_key(b, keyB))
@@ -76,15 +73,15 @@ double last_value(zvt_iobase* device, double a, double b) {
 }
 
 double midi_value(double a, double b) {
-    return last_value(global_iomidi, a, b);
+    return last_value(zvt_route::t_input::midi, a, b);
 }
 
 double keyboard_value(double a, double b) {
-    return last_value(global_iokeyboard, a, b);
+    return last_value(zvt_route::t_input::keyboard, a, b);
 }
 
 double dmx_value(double channel) {
-    return last_value(global_iodmx, 0.0, channel);
+    return last_value(zvt_route::t_input::dmx, 0.0, channel);
 }
 
 double ceil_value(double v) {
@@ -125,6 +122,11 @@ bool has_width(const t_widget_extents& e) {
 }
 
 } // namespace
+
+zvt_providerlist<const zvt_route::t_last_values>& zvt_route::last_values(t_input input) {
+    static zvt_providerlist<const t_last_values> lists[int(t_input::dmx) + 1];
+    return lists[int(input)];
+}
 
 zvt_route::zvt_route(const zvt_wptr<zvt_widget>& source, int saved_target_id, int load_context)
     : source(source), saved_target_id(saved_target_id), target_context(load_context) {

@@ -14,6 +14,7 @@
 // first: the route then leaves the other end and queues itself for
 // deletion. GUI thread only.
 
+#include "core/zvt_providerlist.h"
 #include "widgets/zvt_button.h"
 #include "widgets/zvt_deletebutton.h"
 #include "widgets/zvt_minimizebutton.h"
@@ -33,6 +34,10 @@ public:
         virtual float get_last_value(int keyA, int keyB) const = 0;
     };
     static constexpr float no_entry = -33.0f;
+    // The devices midi(), keyboard() and dmx() read.
+    enum class t_input { midi, keyboard, dmx };
+    // Where each input device enters its last values for its lifetime.
+    static zvt_providerlist<const t_last_values>& last_values(t_input input);
 
     // Where a formula comes from. Only the operator typing in the
     // expression editor is told about a bad formula with a box; documents

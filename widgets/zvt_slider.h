@@ -6,7 +6,7 @@
 // own box grows to the active box after a click, so that fine adjustment
 // happens on a bigger area. Every handled release adds one undo entry.
 
-#include "core/zvt_undoable.h"
+#include "widgets/zvt_undoable.h"
 #include "widgets/zvt_widget.h"
 
 class zvt_slider : public zvt_widget, public zvt_undoable<double> {

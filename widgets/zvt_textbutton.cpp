@@ -4,7 +4,7 @@
 
 #include "gl/glscissorfence.h"
 #include "core/zvt_globals.h"
-#include "media/zvt_linksunten.h"
+#include "widgets/zvt_hintline.h"
 #include "widgets/zvt_textcache.h"
 
 #include <algorithm>
@@ -90,8 +90,8 @@ wxString zvt_textbutton::visible_text(const wxString& caption, int n, bool scrol
 
 void zvt_textbutton::handle_event(t_mouseevent* event) {
     zvt_button::handle_event(event);
-    if (event->kind == zvt_mousekind::move && global_linksunten)
-        global_linksunten->set_hint("[ " + caption + " ]", frame_time_ms);
+    if (event->kind == zvt_mousekind::move)
+        zvt_hintline::show("[ " + caption + " ]", frame_time_ms);
 }
 
 void zvt_textbutton::draw() {

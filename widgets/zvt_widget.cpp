@@ -11,8 +11,8 @@
 #include "core/zvt_numbertext.h"
 #include "core/zvt_range.h"
 #include "core/zvt_undohistory.h"
-#include "media/zvt_linksunten.h"
 #include "widgets/t_value_animation.h"
+#include "widgets/zvt_hintline.h"
 #include "widgets/zvt_mouseinput.h"
 #include "widgets/zvt_route.h"
 #include "widgets/zvt_widgetregistry.h"
@@ -228,8 +228,7 @@ void zvt_widget::handle_event(t_mouseevent* event) {
         toggled = !toggled;
         break;
     case zvt_mousekind::move:
-        if (global_linksunten)
-            global_linksunten->set_hint("[ " + helptext + " ]", frame_time_ms);
+        zvt_hintline::show("[ " + helptext + " ]", frame_time_ms);
         break;
     default:
         break;

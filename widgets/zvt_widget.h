@@ -13,7 +13,7 @@
 #include "core/zvt_wptr.h"
 #include "widgets/t_command.h"
 #include "widgets/t_mouseevent.h"
-#include "widgets/t_widget_extents.h"
+#include "core/t_widget_extents.h"
 #include "widgets/zvt_wtype.h"
 
 #include <wx/string.h>

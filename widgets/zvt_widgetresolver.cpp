@@ -1,11 +1,6 @@
 #include "widgets/zvt_widgetresolver.h"
 
-#include "composition/zvt_editor.h"
-#include "composition/zvt_layermanager.h"
-#include "composition/zvt_set.h"
-#include "composition/zvt_trackmanager.h"
 #include "core/zvt_globals.h"
-#include "composition/zvt_render.h"
 #include "widgets/zvt_widget.h"
 #include "widgets/zvt_widgetregistry.h"
 
@@ -33,27 +28,33 @@ zvt_wptr<zvt_widget> child_of(const zvt_widget* owner, const wxString& name) {
     return owner ? owner->find_child(name) : zvt_wptr<zvt_widget>();
 }
 
+using t_root = zvt_widgetresolver::t_root;
+
+zvt_widget* root_widget(t_root root) {
+    return zvt_widgetresolver::roots(root).current();
+}
+
 zvt_widgetresolver::t_tracks* tracks() {
-    return offered<zvt_widgetresolver::t_tracks>(global_trackmanager);
+    return offered<zvt_widgetresolver::t_tracks>(root_widget(t_root::trackmanager));
 }
 
 zvt_widgetresolver::t_editor_parts* editor_parts() {
-    return offered<zvt_widgetresolver::t_editor_parts>(global_editor);
+    return offered<zvt_widgetresolver::t_editor_parts>(root_widget(t_root::editor));
 }
 
 // The five roots are matched as whole texts, case and all. Wide texts spare
 // a conversion per comparison.
 bool find_fixed_root(const wxString& address, zvt_wptr<zvt_widget>& root) {
-    const std::pair<const wchar_t*, zvt_widget*> roots[] = {
-        {L"/zvt/editor", global_editor},
-        {L"/zvt/trackmanager", global_trackmanager},
-        {L"/zvt/layermanager", global_layermanager},
-        {L"/zvt/render", global_render},
-        {L"/zvt/set", global_set},
+    const std::pair<const wchar_t*, t_root> roots[] = {
+        {L"/zvt/editor", t_root::editor},
+        {L"/zvt/trackmanager", t_root::trackmanager},
+        {L"/zvt/layermanager", t_root::layermanager},
+        {L"/zvt/render", t_root::render},
+        {L"/zvt/set", t_root::set},
     };
     for (const auto& entry : roots)
         if (address == entry.first) {
-            root = zvt_wptr<zvt_widget>(entry.second);
+            root = zvt_wptr<zvt_widget>(root_widget(entry.second));
             return true;
         }
     return false;
@@ -90,6 +91,11 @@ bool parse_whole_number(const wxStringCharType* c, std::size_t length, long long
 }
 
 } // namespace
+
+zvt_providerlist<zvt_widget>& zvt_widgetresolver::roots(t_root root) {
+    static zvt_providerlist<zvt_widget> lists[int(t_root::set) + 1];
+    return lists[int(root)];
+}
 
 zvt_widgetresolver::t_reader::t_reader(const wxString& address) : text(address) {
     const wxStringCharType* c = text.wx_str();
@@ -204,17 +210,18 @@ zvt_wptr<zvt_widget> zvt_widgetresolver::resolve_keystone(t_reader& reader) cons
 // The effect component is read and not used: the render widget has one
 // output effect.
 zvt_wptr<zvt_widget> zvt_widgetresolver::resolve_render(t_reader& reader) const {
-    if (!global_render)
+    zvt_widget* render = root_widget(t_root::render);
+    if (!render)
         return zvt_wptr<zvt_widget>();
     if (reader.count() <= render_child_components)
-        return child_of(global_render, reader.take_text());
+        return child_of(render, reader.take_text());
     if (reader.count() < render_effect_components || !reader.take_keyword("effect"))
         return zvt_wptr<zvt_widget>();
     reader.take_text();
     if (!reader.take_keyword("param"))
         return zvt_wptr<zvt_widget>();
     const int parameter = reader.take_index();
-    t_output_effect* effect = offered<t_output_effect>(global_render);
+    t_output_effect* effect = offered<t_output_effect>(render);
     if (!effect || parameter < 0)
         return zvt_wptr<zvt_widget>();
     return effect->get_effect_parameter(parameter);
@@ -235,7 +242,7 @@ zvt_wptr<zvt_widget> zvt_widgetresolver::resolve_preload(t_reader& reader) const
     const int first_place = t_reader::index_of(first.wx_str(), first.length());
     const int second_place = t_reader::index_of(second.wx_str(), second.length());
     if (first_place == -1 && second_place == -1)
-        return child_of(global_editor, first);
+        return child_of(root_widget(t_root::editor), first);
     t_editor_parts* editor = editor_parts();
     if (!editor)
         return zvt_wptr<zvt_widget>();

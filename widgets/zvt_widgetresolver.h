@@ -8,11 +8,15 @@
 // Addresses are resolved afresh on every use, so the resolver keeps nothing
 // between calls. Used through Singleton<zvt_widgetresolver>. GUI thread only.
 //
+// The five top-level widgets enter themselves as roots while they exist, so
+// the grammar reaches them without knowing their classes.
+//
 // The model objects the grammar walks into (tracks, layers, clips, the
 // editor's playlist, preload places and keystone2 elements, the render
 // widget's output effect) offer their parts through the small interfaces
 // below; an object that does not offer one names nothing below itself.
 
+#include "core/zvt_providerlist.h"
 #include "core/zvt_wptr.h"
 
 #include <wx/string.h>
@@ -98,6 +102,12 @@ public:
         // Zero-based; empty outside the element's grid.
         virtual zvt_wptr<zvt_widget> get_control_point(int column, int row) const = 0;
     };
+
+    // The top-level widgets named by the fixed addresses "/zvt/editor",
+    // "/zvt/trackmanager", "/zvt/layermanager", "/zvt/render" and "/zvt/set".
+    enum class t_root { editor, trackmanager, layermanager, render, set };
+    // Where the widget of that root enters itself for its lifetime.
+    static zvt_providerlist<zvt_widget>& roots(t_root root);
 
     zvt_widgetresolver() = default;
     zvt_widgetresolver(const zvt_widgetresolver&) = delete;

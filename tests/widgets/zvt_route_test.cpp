@@ -178,49 +178,38 @@ TEST_F(zvt_route_test, ABadFormulaFromADocumentFallsBackAndIsReported) {
 }
 
 TEST_F(zvt_route_test, UnmappedInputsReadAsZero) {
-    zvt_fakeinput<zvt_iomidi> midi;
-    zvt_fakeinput<zvt_iodmx> dmx;
-    zvt_fakeinput<zvt_iokeyboard> keys;
-    zvt_iomidi* saved_midi = global_iomidi;
-    zvt_iodmx* saved_dmx = global_iodmx;
-    zvt_iokeyboard* saved_keys = global_iokeyboard;
-    global_iomidi = &midi;
-    global_iodmx = &dmx;
-    global_iokeyboard = &keys;
-
     zvt_route& route = connect(source, target);
-    route.set_expression("midi(1,64)");
-    EXPECT_EQ(carry(0.0f), 0.0f);
-    // Read afresh every frame: the parser must not fold the call.
-    midi.values[{1, 64}] = 0.7f;
-    EXPECT_FLOAT_EQ(carry(0.0f), 0.7f);
-    midi.values[{1, 64}] = 0.2f;
-    EXPECT_FLOAT_EQ(carry(0.0f), 0.2f);
+    {
+        zvt_fakeinput<zvt_iomidi> midi;
+        zvt_fakeinput<zvt_iodmx> dmx;
+        zvt_fakeinput<zvt_iokeyboard> keys;
 
-    route.set_expression("dmx(3.9)");
-    dmx.values[{0, 3}] = 0.5f;
-    EXPECT_FLOAT_EQ(carry(0.0f), 0.5f);
-    route.set_expression("keyboard(-1.7, 316) + 0.1");
-    EXPECT_FLOAT_EQ(carry(0.0f), 0.1f);
-    keys.values[{-1, 316}] = 0.6f;
-    EXPECT_FLOAT_EQ(carry(0.0f), 0.7f);
-    route.set_expression("midi(1e30, 1) + 0.3");
-    EXPECT_FLOAT_EQ(carry(0.0f), 0.3f);
+        route.set_expression("midi(1,64)");
+        EXPECT_EQ(carry(0.0f), 0.0f);
+        // Read afresh every frame: the parser must not fold the call.
+        midi.values[{1, 64}] = 0.7f;
+        EXPECT_FLOAT_EQ(carry(0.0f), 0.7f);
+        midi.values[{1, 64}] = 0.2f;
+        EXPECT_FLOAT_EQ(carry(0.0f), 0.2f);
 
-    // A device that never saw the key, and no devices at all.
-    zvt_iomidi plain;
-    global_iomidi = &plain;
-    route.set_expression("midi(1,64) + 0.1");
-    EXPECT_FLOAT_EQ(carry(0.0f), 0.1f);
-    global_iomidi = nullptr;
-    global_iodmx = nullptr;
-    global_iokeyboard = nullptr;
+        route.set_expression("dmx(3.9)");
+        dmx.values[{0, 3}] = 0.5f;
+        EXPECT_FLOAT_EQ(carry(0.0f), 0.5f);
+        route.set_expression("keyboard(-1.7, 316) + 0.1");
+        EXPECT_FLOAT_EQ(carry(0.0f), 0.1f);
+        keys.values[{-1, 316}] = 0.6f;
+        EXPECT_FLOAT_EQ(carry(0.0f), 0.7f);
+        route.set_expression("midi(1e30, 1) + 0.3");
+        EXPECT_FLOAT_EQ(carry(0.0f), 0.3f);
+
+        // A device that never saw the key: the one made last is read.
+        zvt_iomidi plain;
+        route.set_expression("midi(1,64) + 0.1");
+        EXPECT_FLOAT_EQ(carry(0.0f), 0.1f);
+    }
+    // No devices at all.
     route.set_expression("midi(1,64) + dmx(3) + keyboard(0,1) + 0.2");
     EXPECT_FLOAT_EQ(carry(0.0f), 0.2f);
-
-    global_iomidi = saved_midi;
-    global_iodmx = saved_dmx;
-    global_iokeyboard = saved_keys;
 }
 
 // A route read from a document knows its target by the saved id until that

@@ -1,6 +1,6 @@
 #include "widgets/zvt_undochain.h"
 
-#include "core/zvt_undoable.h"
+#include "widgets/zvt_undoable.h"
 
 #include "zvt_widgetprobe.h"
 

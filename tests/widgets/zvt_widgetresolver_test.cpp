@@ -306,6 +306,14 @@ TEST(zvt_resolver_bare, ObjectsWithoutPartsNameNothingBelowThemselves) {
     // The track manager reads its start-up settings.
     zvt_tempresources resources("resolverbare");
     zvt_registryscope registry;
+    Singleton<zvt_widgetresolver>::scoped resolver;
+
+    // Before any top-level widget is made.
+    for (const char* address :
+         {"/zvt/editor", "/zvt/render/opacity", "/zvt/track/1", "/zvt/preload/1/trigger", "/zvt/preload/tabs",
+          "/zvt/fixture/1/opacity", "/zvt/keystone/element/1"})
+        EXPECT_EQ(resolver->resolve(address).get(), nullptr) << address;
+
     zvt_trackmanager tracks;
     zvt_render render;
     zvt_editor editor;
@@ -314,16 +322,6 @@ TEST(zvt_resolver_bare, ObjectsWithoutPartsNameNothingBelowThemselves) {
     zvt_trackmanager* saved_tracks = global_trackmanager;
     zvt_render* saved_render = global_render;
     zvt_editor* saved_editor = global_editor;
-    Singleton<zvt_widgetresolver>::scoped resolver;
-
-    global_trackmanager = nullptr;
-    global_render = nullptr;
-    global_editor = nullptr;
-    for (const char* address :
-         {"/zvt/editor", "/zvt/render/opacity", "/zvt/track/1", "/zvt/preload/1/trigger", "/zvt/preload/tabs",
-          "/zvt/fixture/1/opacity", "/zvt/keystone/element/1"})
-        EXPECT_EQ(resolver->resolve(address).get(), nullptr) << address;
-
     global_trackmanager = &tracks;
     global_render = &render;
     global_editor = &editor;

@@ -1,4 +1,4 @@
-#include "widgets/t_widget_extents.h"
+#include "core/t_widget_extents.h"
 
 #include <algorithm>
 

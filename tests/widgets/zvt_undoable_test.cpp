@@ -1,4 +1,4 @@
-#include "core/zvt_undoable.h"
+#include "widgets/zvt_undoable.h"
 
 #include "zvt_registryscope.h"
 #include "widgets/zvt_undochain.h"
@@ -30,8 +30,8 @@ using number_owner = value_owner<double>;
 
 // A widget whose value is its undoable state, as a slider keeps it; the
 // program's undo chain reaches it through undo_step and redo_step.
-struct undoable_widget : zvt_widget, zvt_undoable<double> {
-    undoable_widget() { keep_undo_history(*this); }
+struct undoable_slider : zvt_widget, zvt_undoable<double> {
+    undoable_slider() { keep_undo_history(*this); }
 
     zvt_wtype get_type() const override { return WT_SLIDER; }
     double get_state() override { return get_value(); }
@@ -143,7 +143,7 @@ TEST(zvt_undoable, the_ends_of_the_history_reapply_their_state) {
 
 TEST(zvt_undoable, the_undo_chain_steps_the_owner_that_stored_last) {
     zvt_registryscope registry;
-    undoable_widget w;
+    undoable_slider w;
     w.change(0.25);
     w.change(0.75);
     undochain_undo();
