@@ -94,7 +94,6 @@ zvt_editor::zvt_editor()
     : zvt_filesaveable("preload", "*.zvtpreload", _("Please Select a Triggerbank File")) {
     if (global_mediacache)
         global_mediacache->get_compressthread().set_editor(this);
-    zvt_clipmaker::enter(this);
     new_clip_button.set_text(_("New Clip .."));
     new_clip_button.set_x2(1.5f);
     new_clip_button.set_command_target(zvt_wptr<zvt_widget>(this), new_clip_command);
@@ -130,7 +129,6 @@ void zvt_editor::build_tabs() {
 zvt_editor::~zvt_editor() {
     if (global_mediacache)
         global_mediacache->get_compressthread().forget_editor(this);
-    zvt_clipmaker::withdraw(this);
     // The bank is written while the tracks its fired copies play on exist.
     preload_bank->save_default_and_clear();
     while (!live_clips.empty()) {

@@ -209,4 +209,5 @@ private:
     // members exist.
     zvt_providerlist<zvt_widget>::t_entry resolver_root{
         zvt_widgetresolver::roots(zvt_widgetresolver::t_root::editor), *this};
+    zvt_providerlist<zvt_clipmaker>::t_entry clip_maker{zvt_clipmaker::makers(), *this};
 };

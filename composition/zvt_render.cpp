@@ -14,7 +14,6 @@
 #include "effects/zvt_effectmanager.h"
 #include "gl/zvt_offscreenpass.h"
 #include "effects/zvt_wipemodes.h"
-#include "media/zvt_livecapture.h"
 #include "gl/zvt_freeimageptr.h"
 #include "gl/zvt_texturepool.h"
 #include "widgets/zvt_skin.h"
@@ -62,7 +61,6 @@ void draw_into(FramebufferObject& target, GLuint texture, int width, int height)
 } // namespace
 
 zvt_render::zvt_render() : output_effect(no_effect) {
-    zvt_livecapture::set_loopback_source(this);
     set_helptext(_("render: output preview window"));
     set_up_control(effect_choice, "effect", "/zvt/render/effect", CONTROL_EFFECT);
     set_up_control(opacity_slider, "Opacity", "/zvt/render/opacity", CONTROL_OPACITY);
@@ -97,7 +95,6 @@ zvt_render::zvt_render() : output_effect(no_effect) {
 }
 
 zvt_render::~zvt_render() {
-    zvt_livecapture::forget_loopback_source(this);
     if (global_effectmanager)
         global_effectmanager->remove_user(zvt_wptr<zvt_widget>(this));
 }

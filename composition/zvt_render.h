@@ -188,4 +188,5 @@ private:
     // members exist.
     zvt_providerlist<zvt_widget>::t_entry resolver_root{
         zvt_widgetresolver::roots(zvt_widgetresolver::t_root::render), *this};
+    zvt_providerlist<const zvt_loopbacksource>::t_entry loopback_source{zvt_loopbacksource::sources(), *this};
 };

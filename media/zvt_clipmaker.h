@@ -1,7 +1,10 @@
 #pragma once
 // Who makes a clip of media the operator opened (dropped on the canvas or
-// chosen in "Open Media") that no widget took: the editor, while it exists.
-// Without one the media stays open in the cache, clipless. GUI thread.
+// chosen in "Open Media") that no widget took: the editor, entered for as
+// long as it exists. Without one the media stays open in the cache,
+// clipless. GUI thread.
+
+#include "core/zvt_providerlist.h"
 
 class zvt_cached_media;
 
@@ -14,12 +17,7 @@ public:
 
     virtual void make_clip_of(zvt_cached_media* media) = 0;
 
-    // Through the entered maker, or nothing.
+    // Through the current maker, or nothing.
     static void make(zvt_cached_media* media);
-    static void enter(zvt_clipmaker* maker);
-    // Withdraws the maker if it is the one entered.
-    static void withdraw(zvt_clipmaker* going);
-
-private:
-    static zvt_clipmaker*& entered();
+    static zvt_providerlist<zvt_clipmaker>& makers();
 };

@@ -22,19 +22,9 @@ constexpr int loopback_frame_ms = 40;
 
 const char* const zvt_livecapture::loopback_name = "Zentravis_01";
 
-namespace {
-
-const zvt_loopbacksource* loopback_source = nullptr;
-
-} // namespace
-
-void zvt_livecapture::set_loopback_source(const zvt_loopbacksource* source) {
-    loopback_source = source;
-}
-
-void zvt_livecapture::forget_loopback_source(const zvt_loopbacksource* going) {
-    if (loopback_source == going)
-        loopback_source = nullptr;
+zvt_providerlist<const zvt_loopbacksource>& zvt_loopbacksource::sources() {
+    static zvt_providerlist<const zvt_loopbacksource> list;
+    return list;
 }
 
 zvt_livecapture::zvt_livecapture() {
@@ -117,7 +107,8 @@ void zvt_livecapture::loadFrameIntoTexture(GLuint& frame_or_texture, zvt_wptr<zv
         return;
     }
     // The virtual texture is 0 until the render widget's first draw.
-    const GLuint output = loopback && loopback_source ? loopback_source->get_virtual_texture() : 0;
+    const zvt_loopbacksource* source = zvt_loopbacksource::sources().current();
+    const GLuint output = loopback && source ? source->get_virtual_texture() : 0;
     frame_or_texture = output ? output : zvt_texturepool::black_texture();
 }
 

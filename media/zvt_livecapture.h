@@ -15,7 +15,6 @@
 #include <memory>
 
 class tagVideoWindow;
-class zvt_loopbacksource;
 class zvt_streamtexture;
 class zvt_v4l2capture;
 
@@ -48,9 +47,6 @@ public:
     static bool list_capture_devices(wxArrayString& names);
     // Half a frame, towards zero, within 10..100 ms.
     static int poll_interval_ms(int ms_per_frame);
-    // The output the loopback shows; a source that goes forgets itself.
-    static void set_loopback_source(const zvt_loopbacksource* source);
-    static void forget_loopback_source(const zvt_loopbacksource* going);
 
 private:
     bool open_device(const wxString& name);

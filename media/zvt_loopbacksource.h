@@ -6,6 +6,8 @@
 
 #include <GL/glew.h>
 
+#include "core/zvt_providerlist.h"
+
 class zvt_loopbacksource {
 public:
     zvt_loopbacksource() = default;
@@ -15,4 +17,6 @@ public:
 
     // 0 while there is no output to show.
     virtual GLuint get_virtual_texture() const = 0;
+
+    static zvt_providerlist<const zvt_loopbacksource>& sources();
 };
