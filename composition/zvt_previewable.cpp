@@ -13,8 +13,7 @@
 #include <cmath>
 #include <vector>
 
-// After the toolkit: its Windows type stand-ins confuse the toolkit headers.
-#include <FreeImage.h>
+#include "gl/zvt_freeimage.h"
 
 std::unique_ptr<FramebufferObject> zvt_previewable::shared_framebuffer;
 int zvt_previewable::instance_count = 0;

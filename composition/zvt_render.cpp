@@ -27,8 +27,7 @@
 #include <iterator>
 #include <vector>
 
-// After the toolkit: its Windows type stand-ins confuse the toolkit headers.
-#include <FreeImage.h>
+#include "gl/zvt_freeimage.h"
 
 const char* const zvt_render::no_effect = "0-No-Effect";
 

@@ -6,8 +6,7 @@
 #include <wx/filesys.h>
 #include <wx/fs_zip.h>
 
-// After the toolkit: its Windows type stand-ins confuse the toolkit headers.
-#include <FreeImage.h>
+#include "gl/zvt_freeimage.h"
 
 void zvt_cliptest::SetUp() {
     zvt_gltest::SetUp();

@@ -11,8 +11,7 @@
 #include <fstream>
 #include <iterator>
 
-// After the toolkit: its Windows type stand-ins confuse the toolkit headers.
-#include <FreeImage.h>
+#include "gl/zvt_freeimage.h"
 
 void zvt_tracktest::SetUp() {
     zvt_gltest::SetUp();

@@ -8,8 +8,7 @@
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
-// After the toolkit: its Windows type stand-ins confuse the toolkit headers.
-#include <FreeImage.h>
+#include "gl/zvt_freeimage.h"
 
 void zvt_effectstest::SetUp() {
     zvt_gltest::SetUp();
