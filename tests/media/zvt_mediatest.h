@@ -5,14 +5,9 @@
 // code reports are counted in the settings ("/stability/"), so a test reads
 // how many it caused and the last one.
 
-#include "core/zvt_config.h"
 #include "core/zvt_globals.h"
-#include "core/zvt_heapmanager.h"
-#include "core/zvt_singleton.h"
-#include "media/zvt_globalmediacache.h"
 #include "zvt_gltestcontext.h"
-#include "zvt_tempresources.h"
-#include "zvt_testenv.h"
+#include "zvt_testservices.h"
 
 #include <memory>
 #include <string>
@@ -24,14 +19,9 @@ protected:
         if (HasFatalFailure())
             return;
         store->set_int("/stability/", "allerrcount", 0);
-        store->set_string("/filecache/", "abspath", folder + "cache/");
-        cache = std::make_unique<zvt_globalmediacache>();
-        global_mediacache = cache.get();
+        services.start();
     }
-    void TearDown() override {
-        global_mediacache = nullptr;
-        cache.reset();
-    }
+    void TearDown() override { services.stop(); }
 
     int errors() { return store->get_int("/stability/", "allerrcount", -1); }
     wxString last_error() { return store->get_string("/stability/", "lasterror", ""); }
@@ -41,9 +31,9 @@ protected:
     std::string picture(const std::string& name, int width, int height, unsigned char r, unsigned char g,
                         unsigned char b);
 
-    zvt_tempresources resources{"media"};
-    Singleton<zvt_config>::scoped store;
-    Singleton<zvt_heapmanager>::scoped heap;
-    std::string folder = zvt_testenv::make_temp_dir("mediafiles") + "/";
-    std::unique_ptr<zvt_globalmediacache> cache;
+    zvt_testservices services{"media", zvt_testservices::media_cache};
+    Singleton<zvt_config>::scoped& store = services.store;
+    Singleton<zvt_heapmanager>::scoped& heap = services.heap;
+    const std::string& folder = services.files;
+    std::unique_ptr<zvt_globalmediacache>& cache = services.cache;
 };
