@@ -10,6 +10,7 @@
 #include "app/zvt_glslavecanvas.h"
 #include "core/zvt_globals.h"
 #include "core/zvt_logwindow.h"
+#include "core/zvt_outputgeometry.h"
 #include "core/zvt_questions.h"
 #include "core/zvt_screensaveridle.h"
 #include "core/zvt_singleton.h"
@@ -65,7 +66,9 @@ bool continue_without_extensions(wxWindow* parent, const wxString& missing) {
 
 zvtApp::zvtApp() = default;
 
-zvtApp::~zvtApp() = default;
+zvtApp::~zvtApp() {
+    zvt_applicationrequests::set(nullptr);
+}
 
 zvtApp* zvtApp::current() {
     return dynamic_cast<zvtApp*>(wxApp::GetInstance());
@@ -75,6 +78,7 @@ zvtApp* zvtApp::current() {
 
 bool zvtApp::OnInit() {
     starting_up = true;
+    zvt_applicationrequests::set(this);
     // Until the log window exists, error lines go to stderr, never to a
     // message box that would hold up the start.
     delete wxLog::SetActiveTarget(new wxLogStderr);
@@ -176,6 +180,7 @@ void zvtApp::create_output_window(zvt_config& store) {
     protocol("create second gl canvas");
     set_output_cursor(store);
     protocol("set cursor");
+    zvt_outputgeometry::set_output_window(outframe);
 }
 
 // Black is the mask colour, so the cursor is invisible unless the two marker
@@ -266,16 +271,6 @@ wxString zvtApp::get_title() const {
     return wxString("Zentravis") + version_text + " " + document_name;
 }
 
-bool zvtApp::shift_held() {
-    zvtApp* app = current();
-    return app && app->last_key.ShiftDown();
-}
-
-bool zvtApp::control_held() {
-    zvtApp* app = current();
-    return app && app->last_key.ControlDown();
-}
-
 void zvtApp::set_document_name(const wxString& name) {
     document_name = name;
     if (frame)
@@ -287,75 +282,40 @@ void zvtApp::set_modified_mark(bool saved) {
         frame->SetTitle(get_title() + (saved ? " " : "*"));
 }
 
+void zvtApp::open_media_dialog() {
+    if (frame)
+        wxQueueEvent(frame, new wxCommandEvent(wxEVT_MENU, zvtFrame::id_open_movie));
+}
+
+wxWindow* zvtApp::main_window() {
+    return frame;
+}
+
+void zvtApp::forward_key_to_canvas(wxKeyEvent& event) {
+    if (frame && frame->get_canvas())
+        frame->get_canvas()->OnKeyDown(event);
+}
+
+bool zvtApp::has_output_window() {
+    return outframe != nullptr;
+}
+
+void zvtApp::show_output_full_screen() {
+    if (outframe)
+        outframe->ShowFullScreen(true, wxFULLSCREEN_ALL);
+}
+
+void zvtApp::leave_output_full_screen() {
+    if (outframe)
+        outframe->leave_full_screen();
+}
+
+void zvtApp::forget_outframe() {
+    outframe = nullptr;
+    zvt_outputgeometry::set_output_window(nullptr);
+}
+
 void zvtApp::show_outwin(bool show) {
     if (outframe)
         outframe->Show(show);
-}
-
-void zvtApp::query_outwin_size(int& width, int& height) {
-    const zvtApp* app = current();
-    const zvtSlaveframe* out = app ? app->outframe : nullptr;
-    if (out && out->IsShown() && !out->IsIconized()) {
-        out->GetClientSize(&width, &height);
-        return;
-    }
-    Singleton<zvt_config>::scoped store;
-    width = store->get_int("/windows/out/", "sizeX", 320);
-    height = store->get_int("/windows/out/", "sizeY", 240);
-}
-
-void zvtApp::get_outwin_size(int& width, int& height) const {
-    query_outwin_size(width, height);
-}
-
-void zvtApp::get_outwin_texcoords(double& s, double& t) {
-    int width = 0;
-    int height = 0;
-    query_outwin_size(width, height);
-    pow2_texcoords(width, height, s, t);
-}
-
-void zvtApp::get_render_resolution(int& width, int& height) {
-    Singleton<zvt_config>::scoped store;
-    switch (store->get_int("/performance/", "outputres", 4)) {
-    case 0:
-        width = height = 256;
-        return;
-    case 1:
-        width = height = 512;
-        return;
-    case 2:
-        width = height = 1024;
-        return;
-    case 3:
-        width = 2048;
-        height = 1024;
-        return;
-    case 5:
-        width = store->get_int("/performance/custom_render_resolution", "x_res", 800);
-        height = store->get_int("/performance/custom_render_resolution", "y_res", 600);
-        return;
-    default:
-        query_outwin_size(width, height);
-    }
-}
-
-void zvtApp::get_render_texcoords(double& s, double& t) {
-    int width = 0;
-    int height = 0;
-    get_render_resolution(width, height);
-    pow2_texcoords(width, height, s, t);
-}
-
-void zvtApp::pow2_texcoords(int width, int height, double& s, double& t) {
-    s = pow2_fraction(width);
-    t = pow2_fraction(height);
-}
-
-double zvtApp::pow2_fraction(int n) {
-    long long power = 1;
-    if (n >= 2)
-        while (power < n)
-            power *= 2;
-    return static_cast<double>(static_cast<float>(n) / static_cast<float>(power));
 }

@@ -4,13 +4,15 @@
 // canvas's InitGL, every long-lived object; after OnInit the event loop runs
 // until the main frame's exit sequence tears the program down.
 //
-// The executable's entry point defines wxGetApp(). Code of the program
-// library reaches the application through current() instead, because the
-// test programs link the same library with an application object of their
-// own, under which current() is null.
+// The executable's entry point defines wxGetApp(). The shell's code reaches
+// the application through current() instead, because the test programs link
+// the same library with an application object of their own, under which
+// current() is null; the folders below the shell ask their requests through
+// zvt_applicationrequests, which the application registers itself with.
+
+#include "core/zvt_applicationrequests.h"
 
 #include <wx/app.h>
-#include <wx/event.h>
 
 #include <memory>
 
@@ -21,7 +23,7 @@ class zvtSlaveframe;
 class zvt_config;
 class zvt_logwindow;
 
-class zvtApp : public wxApp {
+class zvtApp : public wxApp, public zvt_applicationrequests {
 public:
     zvtApp();
     ~zvtApp() override;
@@ -35,43 +37,24 @@ public:
     // "Zentravis 3.2 " followed by the document name.
     wxString get_title() const;
     // Also retitles the main frame.
-    void set_document_name(const wxString& name);
+    void set_document_name(const wxString& name) override;
     // Retitles the main frame with " " (saved) or "*" (modified) after the title.
-    void set_modified_mark(bool saved);
+    void set_modified_mark(bool saved) override;
+    void open_media_dialog() override;
+    wxWindow* main_window() override;
+    void forward_key_to_canvas(wxKeyEvent& event) override;
+    bool has_output_window() override;
+    void show_output_full_screen() override;
+    void leave_output_full_screen() override;
     void show_outwin(bool show);
     void init_locale();
-
-    // The output picture's size: the running application's output frame's
-    // client area while it is shown and not minimised, otherwise
-    // "/windows/out/" "sizeX" x "sizeY".
-    static void query_outwin_size(int& width, int& height);
-    void get_outwin_size(int& width, int& height) const;
-    // The output size as a fraction of its power-of-two texture.
-    static void get_outwin_texcoords(double& s, double& t);
-    // From "/performance/" "outputres". Media that take this size are made
-    // without the application object too (the settings decide alone then).
-    static void get_render_resolution(int& width, int& height);
-    static void get_render_texcoords(double& s, double& t);
-    // n over the smallest power of two that holds it (1 for n below 2), in
-    // single precision.
-    static double pow2_fraction(int n);
-    // The parts of power-of-two textures that a width by height picture covers.
-    static void pow2_texcoords(int width, int height, double& s, double& t);
 
     zvtFrame* get_frame() const { return frame; }
     zvtSlaveframe* get_outframe() const { return outframe; }
     zvt_logwindow* get_logwindow() const { return logwindow; }
     // The exit sequence destroys these windows; nothing may reach them after.
     void forget_frame() { frame = nullptr; }
-    void forget_outframe() { outframe = nullptr; }
-
-    // A copy of the main canvas's most recent key event; its key code is in
-    // the classic numbering and is cleared by every painted frame.
-    wxKeyEvent& last_key_event() { return last_key; }
-    // The modifiers of that event; false without the program's application
-    // object.
-    static bool shift_held();
-    static bool control_held();
+    void forget_outframe();
 
 private:
     void protocol(const char* step) const;
@@ -85,7 +68,6 @@ private:
     void restore_main_geometry(zvt_config& store);
     void place_output_window(zvt_config& store);
 
-    wxKeyEvent last_key;
     zvtFrame* frame = nullptr;
     zvtSlaveframe* outframe = nullptr;
     wxString document_name;

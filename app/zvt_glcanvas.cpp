@@ -19,6 +19,7 @@
 #include "core/zvt_globals.h"
 #include "core/zvt_heapmanager.h"
 #include "core/zvt_logwindow.h"
+#include "core/zvt_outputgeometry.h"
 #include "core/zvt_range.h"
 #include "core/zvt_singleton.h"
 #include "app/zvt_slaveframe.h"
@@ -32,6 +33,7 @@
 #include "platform/zvt_glxcontext.h"
 #include "platform/zvt_keycode.h"
 #include "widgets/zvt_choice2.h"
+#include "widgets/zvt_keystate.h"
 #include "widgets/zvt_mouseinput.h"
 #include "widgets/zvt_widgetresolver.h"
 #include "widgets/zvt_skin.h"
@@ -135,8 +137,6 @@ void zvtGLCanvas::paint_frame(zvt_config& store) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         setup_ui_space();
         clear_hit_extents();
-        if (zvtApp* app = zvtApp::current())
-            app->last_key_event().m_keyCode = 0;
         process_queues();
     }
     paint_output_window(store);
@@ -187,8 +187,11 @@ void zvtGLCanvas::paint_output_window(zvt_config& store) {
 
 void zvtGLCanvas::get_output_size(int& width, int& height) const {
     width = height = 0;
-    if (zvtApp* app = zvtApp::current())
-        app->get_outwin_size(width, height);
+    if (!zvtApp::current())
+        return;
+    const zvt_outputgeometry::t_size size = zvt_outputgeometry::output_size();
+    width = size.width;
+    height = size.height;
 }
 
 // ---- start-up and shut-down ----
@@ -446,8 +449,7 @@ void zvtGLCanvas::OnKeyDown(wxKeyEvent& event) {
             global_programmablemap->toggle_shown();
         return;
     }
-    if (zvtApp* app = zvtApp::current())
-        app->last_key_event() = key;
+    zvt_keystate::key_pressed(key);
     event.Skip();
     if (shutting_down)
         return;
@@ -460,11 +462,7 @@ void zvtGLCanvas::OnKeyDown(wxKeyEvent& event) {
 void zvtGLCanvas::OnKeyUp(wxKeyEvent& event) {
     wxKeyEvent key(event);
     key.m_keyCode = classic_key_code(event.GetKeyCode());
-    if (zvtApp* app = zvtApp::current()) {
-        app->last_key_event() = key;
-        app->last_key_event().SetControlDown(false);
-        app->last_key_event().SetShiftDown(false);
-    }
+    zvt_keystate::key_released();
     if (shutting_down)
         return;
     if (global_iokeyboard)

@@ -3,7 +3,9 @@
 #include "app/Zentravis_01.h"
 #include "app/zvt_frame.h"
 #include "app/zvt_glcanvas.h"
+#include "core/zvt_config.h"
 #include "core/zvt_questions.h"
+#include "core/zvt_singleton.h"
 #include "platform/zvt_keycode.h"
 
 #include <wx/intl.h>
@@ -20,6 +22,24 @@ zvtGLCanvas* main_zvt_canvas() {
 zvtSlaveframe::zvtSlaveframe(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
                              const wxSize& size, long style)
     : wxFrame(parent, id, title, pos, size, style, "frame") {}
+
+// Without a window manager the toolkit leaves full screen by moving the window
+// only and keeps the screen's size; shown again, the window takes the size set
+// meanwhile.
+void zvtSlaveframe::leave_full_screen() {
+    if (!IsFullScreen())
+        return;
+    Hide();
+    ShowFullScreen(false);
+    Singleton<zvt_config>::scoped store;
+    int width = store->get_int("/windows/out/", "sizeX", 320);
+    int height = store->get_int("/windows/out/", "sizeY", 240);
+    SetClientSize(width, height);
+    int x = store->get_int("/windows/out/", "posX", 20);
+    int y = store->get_int("/windows/out/", "posY", 20);
+    Move(x, y);
+    Show();
+}
 
 void zvtSlaveframe::forward_key_down(wxKeyEvent& event) {
     zvtGLCanvas* canvas = main_zvt_canvas();

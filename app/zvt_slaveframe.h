@@ -16,6 +16,10 @@ public:
     void set_canvas(zvtGLSlaveCanvas* output_canvas) { canvas = output_canvas; }
     zvtGLSlaveCanvas* get_canvas() const { return canvas; }
 
+    // Back from full screen to the place and size the output-window settings
+    // give; nothing unless full screen.
+    void leave_full_screen();
+
     // Hand a key of the output window to the main canvas's handlers.
     static void forward_key_down(wxKeyEvent& event);
     static void forward_key_up(wxKeyEvent& event);

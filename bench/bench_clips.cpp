@@ -17,10 +17,10 @@ namespace {
 class bench_medium : public zvt_cached_media {
 public:
     bench_medium() {
-        kind = 1;
+        kind = zvt_mediakind::quicktime;
         set_format(320, 240, 250, 40);
     }
-    int get_type() const override { return 2; }
+    zvt_mediakind get_type() const override { return zvt_mediakind::picture_folder; }
     bool open(const wxString&) override { return true; }
     void loadFrame(int, int) override {}
     void loadFrameIntoTexture(GLuint&, zvt_wptr<zvt_widget>) override {}

@@ -36,11 +36,11 @@ constexpr int chunk_frames = 50;
 class bench_movie : public zvt_cached_media {
 public:
     bench_movie() {
-        kind = 2;
+        kind = zvt_mediakind::picture_folder;
         set_format(frame_width, frame_height, chunk_frames, 40);
     }
     void place(const wxString& path) { set_file(wxFileName(path)); }
-    int get_type() const override { return 2; }
+    zvt_mediakind get_type() const override { return zvt_mediakind::picture_folder; }
     bool open(const wxString&) override { return true; }
     void loadFrame(int, int) override {}
     void loadFrameIntoTexture(GLuint&, zvt_wptr<zvt_widget>) override {}

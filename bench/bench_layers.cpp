@@ -18,9 +18,9 @@
 #include "zvt_benchtarget.h"
 #include "clips/zvt_clip.h"
 #include "composition/zvt_layer.h"
+#include "core/zvt_outputgeometry.h"
 #include "composition/zvt_track.h"
 #include "composition/zvt_trackmanager.h"
-#include "app/Zentravis_01.h"
 #include "core/zvt_config.h"
 #include "gl/zvt_glhelpers.h"
 #include "core/zvt_globals.h"
@@ -97,9 +97,7 @@ BENCHMARK(track_compose)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)-
 
 void bare_quads(benchmark::State& state) {
     FramebufferObject framebuffer;
-    double s = 0.0;
-    double t = 0.0;
-    zvtApp::pow2_texcoords(width, height, s, t);
+    const auto [s, t] = zvt_outputgeometry::pow2_texcoords(width, height);
     for (auto _ : state) {
         GLuint target = zvt_bench_begin_target(framebuffer, width, height);
         glEnable(GL_TEXTURE_2D);

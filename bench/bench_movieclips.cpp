@@ -15,7 +15,7 @@
 
 #include "zvt_benchmovie.h"
 #include "zvt_benchglmain.h"
-#include "clips/zvt_syncmaster.h"
+#include "media/zvt_syncmaster.h"
 #include "core/zvt_config.h"
 #include "core/zvt_heapmanager.h"
 #include "core/zvt_singleton.h"

@@ -10,7 +10,6 @@
 #include "composition/zvt_track.h"
 #include "composition/zvt_trackmanager.h"
 #include "control/zvt_oscreply.h"
-#include "app/Zentravis_01.h"
 #include "gl/glcontextfence.h"
 #include "core/zvt_config.h"
 #include "core/zvt_globals.h"
@@ -26,6 +25,7 @@
 #include "media/zvt_linksunten.h"
 #include "gl/zvt_texturepool.h"
 #include "widgets/zvt_choice2.h"
+#include "widgets/zvt_keystate.h"
 #include "widgets/zvt_widgetregistry.h"
 
 #include <oscpack/osc/OscOutboundPacketStream.h>
@@ -46,11 +46,6 @@ const char* const no_effect = "0-No-Effect";
 // Frames x width x height above this make a new clip of an uncompressed
 // media start still, so that its frame cache can catch up first.
 constexpr std::uint64_t standstill_pixels = 7680000;
-// Storage kinds above this never go into the frame cache.
-constexpr int last_cached_kind = 4;
-constexpr int ffmpeg_kind = 8;
-constexpr int vector_kind = 6;
-constexpr int live_kind = 7;
 constexpr int chunk_frames = 50;
 
 float unit(float x) {
@@ -228,7 +223,7 @@ void zvt_clip::apply_speed_to_media() {
         return;
     float speed = get_speed();
     // A decoder plays whole frames forward or backward, or stands.
-    if (media->get_type() == ffmpeg_kind && std::fabs(speed) < 1.0f) {
+    if (media->get_type() == zvt_mediakind::ffmpeg && std::fabs(speed) < 1.0f) {
         if (std::fabs(speed) >= 0.7f)
             speed_slider.set_value(speed > 0.0f ? 0.6f : 0.4f);
         else
@@ -286,7 +281,7 @@ void zvt_clip::update_timing_variables() {
 
 bool zvt_clip::predict_frame_times(std::list<int>& chunks, int count) const {
     const t_syncview v = published();
-    if (!v.has_media || v.media_type > last_cached_kind || v.frame_ms == 0 || v.frames <= 1)
+    if (!v.has_media || !uses_frame_cache(v.media_type) || v.frame_ms == 0 || v.frames <= 1)
         return false;
     long d = long(std::trunc(v.current_frame));
     const long a = std::min(v.keyin_frame, v.keyout_frame);
@@ -323,7 +318,7 @@ wxString zvt_clip::format_timecode(long n, unsigned f) {
 void zvt_clip::publish() {
     t_syncview next;
     next.has_media = media != nullptr;
-    next.media_type = media ? media->get_type() : 0;
+    next.media_type = media ? media->get_type() : zvt_mediakind::movie;
     next.frames = get_frame_total();
     next.frame_ms = get_frame_ms();
     next.position = get_position();
@@ -437,15 +432,15 @@ void zvt_clip::set_media(zvt_cached_media* next) {
         const std::uint64_t pixels =
             std::uint64_t(media->get_frame_count()) * media->get_width() * media->get_height();
         if (store->get_int("/filecache/", "usecache", 2) > 0 && !is_preload() &&
-            media->get_kind() <= last_cached_kind && !media->is_compressed() && pixels > standstill_pixels)
+            uses_frame_cache(media->get_kind()) && !media->is_compressed() && pixels > standstill_pixels)
             speed_slider.set_value(0.5f);
     }
     set_slider_ranges();
     if (panel)
         panel->select_media(media);
-    if (media->get_type() == vector_kind)
+    if (media->get_type() == zvt_mediakind::swf)
         set_helptext("flash media. doubleclick media to open interaction window");
-    if (media->get_type() == live_kind) {
+    if (is_live(media->get_type())) {
         set_helptext("live capture media. doubleclick media to open settings");
         keyout_slider.set_value(0.0f);
     } else {
@@ -518,7 +513,7 @@ void zvt_clip::set_layer_link(const zvt_wptr<zvt_layer>& layer, bool linked) {
     // the release list, or the next draw deletes what a layer plays.
     if (linked)
         global_editor->reclaim_clip(zvt_wptr<zvt_clip>(this));
-    else if (layers.empty() && !zvtApp::shift_held() && !is_preload())
+    else if (layers.empty() && !zvt_keystate::shift_held() && !is_preload())
         global_editor->release_clip(zvt_wptr<zvt_clip>(this));
 }
 
@@ -558,7 +553,7 @@ void zvt_clip::send_media_info(const osc::ReceivedMessage& message, const wxStri
     std::string cache = "empty";
     std::string path = "empty";
     if (shown) {
-        cache = shown->get_kind() > last_cached_kind || shown->is_compressed() ? "cachecomplete"
+        cache = !uses_frame_cache(shown->get_kind()) || shown->is_compressed() ? "cachecomplete"
                                                                                : "notcachecomplete";
         path = shown->get_file_name().GetFullPath().ToStdString();
     }

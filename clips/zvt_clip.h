@@ -15,10 +15,11 @@
 // is carried out by the next paint.
 
 #include "clips/t_playstate.h"
-#include "clips/zvt_syncmaster.h"
+#include "media/zvt_syncmaster.h"
 #include "composition/zvt_previewable.h"
 #include "control/zvt_iobase.h"
 #include "effects/zvt_effectuser.h"
+#include "media/zvt_mediakind.h"
 #include "widgets/zvt_addbutton.h"
 #include "widgets/zvt_choice.h"
 #include "widgets/zvt_deletebutton.h"
@@ -113,13 +114,13 @@ public:
     float get_key_range_ms() const;
     int get_keyin_frame() const;
     // get_keyin_frame as of the last paint. Any thread.
-    int get_published_keyin_frame() const { return published().keyin_frame; }
+    int get_published_keyin_frame() const override { return published().keyin_frame; }
     int get_keyout_frame() const;
     void update_timing_variables();
     // Appends the first frames of the 50-frame cache chunks that playback
     // needs in each of the next count seconds; false when there is nothing
     // to predict (no media, a kind without frame cache, no timing). Any thread.
-    bool predict_frame_times(std::list<int>& chunks, int count) const;
+    bool predict_frame_times(std::list<int>& chunks, int count) const override;
     // "HH:MM:SS:FF" of frame n at f ms a frame; empty for f = 0.
     static wxString format_timecode(long n, unsigned f);
 
@@ -127,6 +128,11 @@ public:
     double get_audio_gain() override;
     void get_audio_sync(double& media_ms, double& jump_ms) override;
     int getAudioStartChannel() override { return asio_index_channel.load(); }
+
+    // ---- zvt_syncmaster, media cache ----
+    bool waits_in_bank() const override { return is_preload(); }
+    // The controls go back to their defaults.
+    void frames_compressed() override { reset_controls(); }
 
     // ---- media, effects, layers, remote control ----
     // Through the media cache; a file that cannot open keeps the media the
@@ -280,7 +286,7 @@ private:
     // What the decoder and loader threads read, as of the last paint.
     struct t_syncview {
         bool has_media = false;
-        int media_type = 0;
+        zvt_mediakind media_type = zvt_mediakind::movie;
         unsigned frames = 0;
         unsigned frame_ms = 0;
         float position = 0.0f;

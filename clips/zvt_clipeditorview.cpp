@@ -15,9 +15,6 @@
 namespace {
 
 constexpr float nearer = 0.01f;
-// Media types whose frames the memory cache holds: QuickTime movies and
-// picture folders.
-constexpr int last_cache_marked_type = 3;
 
 void move_nearer() {
     glTranslatef(0.0f, 0.0f, nearer);
@@ -125,7 +122,7 @@ unsigned zvt_clipeditorview::cache_mark_frame(int mark, unsigned frames) {
 
 void zvt_clipeditorview::draw_cache_marks() {
     zvt_cached_media* media = clip.get_media();
-    if (!media || media->get_type() > last_cache_marked_type || !clip.is_visible())
+    if (!media || !uses_frame_cache(media->get_type()) || !clip.is_visible())
         return;
     glColor4f(0.0f, 0.0f, 1.0f, 0.2f);
     glHint(GL_LINE_SMOOTH_HINT, GL_FASTEST);

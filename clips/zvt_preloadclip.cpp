@@ -3,9 +3,8 @@
 #include "composition/zvt_editor.h"
 #include "composition/zvt_track.h"
 #include "composition/zvt_trackmanager.h"
-#include "app/Zentravis_01.h"
+#include "core/zvt_applicationrequests.h"
 #include "gl/glmatrixfence.h"
-#include "app/zvt_frame.h"
 #include "core/zvt_globals.h"
 #include "core/zvt_questions.h"
 #include "media/zvt_cached_media.h"
@@ -16,14 +15,6 @@
 #include <tinyxml.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
-
-namespace {
-
-// Media types below this (movies and picture folders) count as previewed
-// only once their key-in frame is in the frame cache.
-constexpr int first_uncached_type = 5;
-
-} // namespace
 
 zvt_preloadclip::zvt_preloadclip(int place)
     : place_number(wxString::Format("%d", place)), title("Preload " + wxString::Format("%d", place)) {
@@ -99,8 +90,7 @@ void zvt_preloadclip::ask_clear() {
     question.message = _("Clear Preload?");
     question.caption = _("Confirm");
     question.style = wxYES_NO | wxCANCEL;
-    if (zvtApp* app = zvtApp::current())
-        question.parent = app->get_frame();
+    question.parent = zvt_applicationrequests::get().main_window();
     if (zvt_questions::message_box(question) == wxYES)
         set_media(nullptr);
 }
@@ -120,7 +110,9 @@ void zvt_preloadclip::update_preview() {
     zvt_clip::update_preview();
     zvt_cachedmediaframe* keyin = shown->get_frame(unsigned(get_keyin_frame()));
     bool made = keyin && keyin->get_format() != 0;
-    if (!made && shown->get_type() >= first_uncached_type) {
+    // Media that use the frame cache count as previewed only once their key-in
+    // frame is in it.
+    if (!made && !uses_frame_cache(shown->get_type())) {
         const int texture = get_output_texture();
         made = texture > 0 && GLuint(texture) != zvt_texturepool::black_texture() &&
                GLuint(texture) != zvt_texturepool::placeholder_texture();

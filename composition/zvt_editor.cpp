@@ -7,11 +7,10 @@
 #include "composition/zvt_track.h"
 #include "composition/zvt_trackmanager.h"
 #include "composition/zvt_programmablemap.h"
-#include "app/Zentravis_01.h"
 #include "gl/glscissorfence.h"
+#include "core/zvt_applicationrequests.h"
 #include "core/zvt_config.h"
 #include "core/zvt_errorreport.h"
-#include "app/zvt_frame.h"
 #include "core/zvt_globals.h"
 #include "core/zvt_singleton.h"
 #include "composition/zvt_render.h"
@@ -261,9 +260,7 @@ void zvt_editor::handle_event(t_mouseevent* event) {
     zvt_widget::handle_event(event);
     follow_selection(*event);
     if (event->kind == zvt_mousekind::double_click && get_current_tab_kind() == live_editor_tab) {
-        zvtApp* app = zvtApp::current();
-        if (app && app->get_frame())
-            wxQueueEvent(app->get_frame(), new wxCommandEvent(wxEVT_MENU, zvtFrame::id_open_movie));
+        zvt_applicationrequests::get().open_media_dialog();
     }
 }
 
@@ -559,9 +556,4 @@ void zvt_editor::set_compression_tasks(const zvt_compressthread::task_map& tasks
 
 void zvt_editor::update_compression_progress(zvt_cached_media* media, int total, int done) {
     compression_progress.update_progress(media, total, done);
-}
-
-void zvt_editor::toggle_compression_task(zvt_cached_media* media) {
-    if (global_mediacache)
-        global_mediacache->get_compressthread().toggle_task(media);
 }

@@ -36,7 +36,10 @@ class zvt_clip;
 class zvt_layer;
 class zvt_track;
 
-class zvt_editor : public zvt_widget, public zvt_filesaveable, public zvt_widgetresolver::t_editor_parts {
+class zvt_editor : public zvt_widget,
+                   public zvt_filesaveable,
+                   public zvt_widgetresolver::t_editor_parts,
+                   public zvt_compressionview {
 public:
     // Command id of the "New Clip .." button.
     static constexpr int new_clip_command = 0;
@@ -155,13 +158,11 @@ public:
     // takes.
     float get_client_bottom() const;
 
-    // The compression view: the thread's tasks whenever they change, its
-    // progress per compressed frame, and the user's suspending of a media.
-    // Progress comes from the compression thread; the view takes its row
-    // lock for it, as its drawing does.
-    void set_compression_tasks(const zvt_compressthread::task_map& tasks);
-    void update_compression_progress(zvt_cached_media* media, int total, int done);
-    void toggle_compression_task(zvt_cached_media* media);
+    // The compression view: the thread's tasks whenever they change and its
+    // progress per compressed frame. Progress comes from the compression
+    // thread; the view takes its row lock for it, as its drawing does.
+    void set_compression_tasks(const zvt_compressthread::task_map& tasks) override;
+    void update_compression_progress(zvt_cached_media* media, int total, int done) override;
     zvt_compressionprogress& get_compression_progress() { return compression_progress; }
 
     zvt_textbutton new_clip_button;

@@ -2,9 +2,9 @@
 
 #include "clips/zvt_clip.h"
 #include "composition/zvt_editor.h"
+#include "core/zvt_outputgeometry.h"
 #include "composition/zvt_track.h"
 #include "composition/zvt_trackmanager.h"
-#include "app/Zentravis_01.h"
 #include "gl/glscissorfence.h"
 #include "core/zvt_config.h"
 #include "core/zvt_globals.h"
@@ -249,9 +249,7 @@ bool zvt_layer::bind_transformed_texture() {
     const float mh = float(media->get_height());
     const float sx = media->get_tex_s();
     const float sy = media->get_tex_t();
-    int rw = 0;
-    int rh = 0;
-    zvtApp::get_render_resolution(rw, rh);
+    const auto [rw, rh] = zvt_outputgeometry::render_size();
     const float pw = float(next_pow2(rw));
     const float ph = float(next_pow2(rh));
     GLint tw = 0;
@@ -308,9 +306,7 @@ void zvt_layer::apply_scale_mode(float mw, float mh, float rw, float rh) {
         glScalef(mw / rw, mh / rh, 1.0f);
         break;
     case SCALE_ASPECT: {
-        int ow = 0;
-        int oh = 0;
-        zvtApp::query_outwin_size(ow, oh);
+        const auto [ow, oh] = zvt_outputgeometry::output_size();
         const float ar = (float(ow) / float(oh)) / (mw / mh);
         const float f = ar > 1.0f ? mh / rh : mw / rw;
         glScalef(f, f, 1.0f);
@@ -504,9 +500,7 @@ void zvt_layer::draw_picture(const zvt_clip& playing) {
     const float b = real ? 1.0f : 0.0f;
     glEnable(GL_TEXTURE_2D);
     bind_texture_or_black();
-    double s = 0.0;
-    double t = 0.0;
-    zvtApp::get_render_texcoords(s, t);
+    const auto [s, t] = zvt_outputgeometry::render_texcoords();
     glColor4f(b, b, b, get_opacity());
     glBegin(GL_POLYGON);
     glTexCoord2d(0.0, 0.0);

@@ -4,10 +4,10 @@
 
 #include "clips/zvt_clip.h"
 #include "composition/zvt_layer.h"
+#include "core/zvt_outputgeometry.h"
 #include "composition/zvt_set.h"
 #include "composition/zvt_track.h"
 #include "composition/zvt_trackmanager.h"
-#include "app/Zentravis_01.h"
 #include "gl/zvt_glhelpers.h"
 #include "core/zvt_globals.h"
 #include "core/zvt_range.h"
@@ -75,7 +75,7 @@ void zvt_layermanager::handle_event(t_mouseevent* event) {
         const zvt_widget* target = global_widgetreg ? global_widgetreg->get_drop_target().get() : nullptr;
         if (target && target != this && (target->get_type() == WT_PATCH || target->get_type() == WT_SET) &&
             global_set)
-            global_set->add_patch_by_modifiers();
+            global_set->add_patch_by_modifiers(event->shift, event->control);
     }
 }
 
@@ -164,9 +164,7 @@ void zvt_layermanager::draw_layer_pictures(float& depth) {
     if (!track)
         return;
     const float w = (bbox.x2 - bbox.x1) / float(slot_count);
-    double u = 0.0;
-    double v = 0.0;
-    zvtApp::get_render_texcoords(u, v);
+    const auto [u, v] = zvt_outputgeometry::render_texcoords();
     for (int j = 0; j < slot_count; ++j) {
         zvt_layer* layer = track->get_layer(j).get();
         if (!layer || !layer->get_clip().get())

@@ -1,9 +1,9 @@
 #include "composition/zvt_render.h"
 
 #include "composition/zvt_layer.h"
+#include "core/zvt_outputgeometry.h"
 #include "composition/zvt_track.h"
 #include "composition/zvt_trackmanager.h"
-#include "app/Zentravis_01.h"
 #include "core/zvt_config.h"
 #include "core/zvt_errorreport.h"
 #include "gl/zvt_glhelpers.h"
@@ -14,6 +14,7 @@
 #include "effects/zvt_effectmanager.h"
 #include "gl/zvt_rendertarget.h"
 #include "effects/zvt_wipemodes.h"
+#include "media/zvt_livecapture.h"
 #include "gl/zvt_freeimageptr.h"
 #include "gl/zvt_texturepool.h"
 #include "widgets/zvt_skin.h"
@@ -40,9 +41,7 @@ const float unit_scale_value = float(std::pow(0.05, 0.2));
 // Width over height of the render picture, which every view of the output
 // keeps: the output window, the panel and the rotation alike.
 float picture_aspect() {
-    int rw = 0;
-    int rh = 0;
-    zvtApp::get_render_resolution(rw, rh);
+    const auto [rw, rh] = zvt_outputgeometry::render_size();
     return rw > 0 && rh > 0 ? float(rw) / float(rh) : 1.0f;
 }
 
@@ -59,6 +58,7 @@ void draw_into(FramebufferObject& target, GLuint texture, int width, int height)
 } // namespace
 
 zvt_render::zvt_render() : output_effect(no_effect) {
+    zvt_livecapture::set_loopback_source(this);
     set_helptext(_("render: output preview window"));
     set_up_control(effect_choice, "effect", "/zvt/render/effect", CONTROL_EFFECT);
     set_up_control(opacity_slider, "Opacity", "/zvt/render/opacity", CONTROL_OPACITY);
@@ -93,6 +93,7 @@ zvt_render::zvt_render() : output_effect(no_effect) {
 }
 
 zvt_render::~zvt_render() {
+    zvt_livecapture::forget_loopback_source(this);
     if (global_effectmanager)
         global_effectmanager->remove_user(zvt_wptr<zvt_widget>(this));
 }
@@ -141,9 +142,7 @@ bool zvt_render::receive_osc(const osc::ReceivedMessage& message, const wxString
         ++arg;
     if (arg != message.ArgumentsEnd() && arg->IsString() &&
         wxString(arg->AsStringUnchecked()).CmpNoCase("preview") == 0) {
-        double s = 0.0;
-        double t = 0.0;
-        zvtApp::get_render_texcoords(s, t);
+        const auto [s, t] = zvt_outputgeometry::render_texcoords();
         send_preview(message, message_id, s, t);
         return true;
     }
@@ -246,9 +245,7 @@ void zvt_render::draw() {
         render_sources();
         mix_tracks();
         apply_output_effect();
-        double s = 0.0;
-        double t = 0.0;
-        zvtApp::get_render_texcoords(s, t);
+        const auto [s, t] = zvt_outputgeometry::render_texcoords();
         draw_output_quad(output_texture, height, s, t, bbox);
         draw_hover_preview(s, t);
         Singleton<zvt_config>::scoped store;
@@ -350,9 +347,7 @@ void zvt_render::render_sources() {
 }
 
 void zvt_render::mix_tracks() {
-    int rw = 0;
-    int rh = 0;
-    zvtApp::get_render_resolution(rw, rh);
+    const auto [rw, rh] = zvt_outputgeometry::render_size();
     output_texture =
         zvt_texturepool::acquire_texture(unsigned(rw), unsigned(rh), 1, zvt_texturepool::mode_plain, GL_BGRA);
     const zvt_rendertarget target;
@@ -400,9 +395,7 @@ void zvt_render::draw_mixing_quad(unsigned units) const {
     glScalef(aspect, 1.0f, 1.0f);
     glScalef(k, k, 1.0f);
     glScalef(1.0f / f, f, 1.0f);
-    double s = 0.0;
-    double t = 0.0;
-    zvtApp::get_render_texcoords(s, t);
+    const auto [s, t] = zvt_outputgeometry::render_texcoords();
     const float corners[4][4] = {
         {-0.5f, -0.5f, 0, 0}, {0.5f, -0.5f, 1, 0}, {0.5f, 0.5f, 1, 1}, {-0.5f, 0.5f, 0, 1}};
     glBegin(GL_QUADS);
@@ -418,9 +411,7 @@ void zvt_render::draw_mixing_quad(unsigned units) const {
 void zvt_render::apply_output_effect() {
     if (output_effect == no_effect || !global_effectmanager)
         return;
-    int rw = 0;
-    int rh = 0;
-    zvtApp::get_render_resolution(rw, rh);
+    const auto [rw, rh] = zvt_outputgeometry::render_size();
     const zvt_rendertarget target;
     const int result = global_effectmanager->renderWithFx(nullptr, output_texture, output_effect,
                                                           zvt_wptr<zvt_widget>(this), rw, rh);
@@ -498,9 +489,7 @@ void zvt_render::draw_output_picture() const {
     // Bars above and below a wider picture, beside a narrower one.
     const float w = ratio > 1.0f ? 1.0f : ratio;
     const float h = ratio > 1.0f ? 1.0f / ratio : 1.0f;
-    double s = 0.0;
-    double t = 0.0;
-    zvtApp::get_render_texcoords(s, t);
+    const auto [s, t] = zvt_outputgeometry::render_texcoords();
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     draw_textured_rect(output_texture, (1.0f - w) / 2.0f, (1.0f - h) / 2.0f, (1.0f + w) / 2.0f,
                        (1.0f + h) / 2.0f, s, t);
@@ -526,9 +515,7 @@ void zvt_render::take_screenshot() {
         draw_into(framebuffer(), virtual_texture, virtual_width, virtual_height);
         glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
         zvt_rendertarget::project(0.0, 1.0, 0.0, 1.0);
-        double s = 0.0;
-        double t = 0.0;
-        zvtApp::get_render_texcoords(s, t);
+        const auto [s, t] = zvt_outputgeometry::render_texcoords();
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
         draw_textured_rect(output_texture, 0.0f, 0.0f, 1.0f, 1.0f, s, t);
     }
@@ -544,9 +531,7 @@ void zvt_render::write_screenshot() {
                               ? wxString::Format("zvt_screenshot_%ld.jpg", long(frame_counter))
                               : screenshot_file_name;
     const wxString path = screenshot_folder + name;
-    int rw = 0;
-    int rh = 0;
-    zvtApp::get_render_resolution(rw, rh);
+    const auto [rw, rh] = zvt_outputgeometry::render_size();
     int width = 0;
     int height = 0;
     const std::vector<unsigned char> pixels = read_texture_pixels(output_texture, GL_BGR, width, height);

@@ -21,6 +21,7 @@
 
 #include "composition/zvt_previewable.h"
 #include "effects/zvt_outputprogram.h"
+#include "media/zvt_loopbacksource.h"
 #include "widgets/zvt_button.h"
 #include "widgets/zvt_choice2.h"
 #include "widgets/zvt_slider.h"
@@ -34,7 +35,10 @@
 
 class FramebufferObject;
 
-class zvt_render : public zvt_widget, public zvt_previewable, public zvt_widgetresolver::t_output_effect {
+class zvt_render : public zvt_widget,
+                   public zvt_previewable,
+                   public zvt_widgetresolver::t_output_effect,
+                   public zvt_loopbacksource {
 public:
     // Command ids of the controls.
     enum t_control {
@@ -121,7 +125,7 @@ public:
     void draw_output_picture() const;
     GLuint get_output_texture() const { return output_texture; }
     // 0 until the first draw while "/media/virtual/" "open" is on.
-    GLuint get_virtual_texture() const { return virtual_texture; }
+    GLuint get_virtual_texture() const override { return virtual_texture; }
 
     // ---- screenshots ----
     // Written at the next draw while "/media/virtual/" "open" is on; an

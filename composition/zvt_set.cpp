@@ -4,7 +4,7 @@
 
 #include "composition/zvt_patch.h"
 #include "composition/zvt_trackmanager.h"
-#include "app/Zentravis_01.h"
+#include "core/zvt_applicationrequests.h"
 #include "gl/glcontextfence.h"
 #include "core/zvt_config.h"
 #include "core/zvt_errorreport.h"
@@ -34,8 +34,7 @@ const int default_patch_delay_ms = 250;
 const double normalised_steps = 128.0;
 
 void set_title_mark(bool saved) {
-    if (zvtApp* app = zvtApp::current())
-        app->set_modified_mark(saved);
+    zvt_applicationrequests::get().set_modified_mark(saved);
 }
 
 int start_type() {
@@ -104,8 +103,8 @@ int zvt_set::tracks_for_modifiers(bool shift, bool control) {
     return control ? 0 : 1;
 }
 
-void zvt_set::add_patch_by_modifiers() {
-    add_patch(tracks_for_modifiers(zvtApp::shift_held(), zvtApp::control_held()));
+void zvt_set::add_patch_by_modifiers(bool shift, bool control) {
+    add_patch(tracks_for_modifiers(shift, control));
 }
 
 void zvt_set::number_patches() {
@@ -204,8 +203,7 @@ bool zvt_set::load_file(const wxString& path) {
     replace_on_load = false;
     if (!loaded)
         return false;
-    if (zvtApp* app = zvtApp::current())
-        app->set_document_name(path);
+    zvt_applicationrequests::get().set_document_name(path);
     return true;
 }
 
@@ -247,8 +245,7 @@ bool zvt_set::save_to_file(wxFileName file) {
     const wxString path = file.GetFullPath();
     if (!save_copy(path))
         return false;
-    if (zvtApp* app = zvtApp::current())
-        app->set_document_name(path);
+    zvt_applicationrequests::get().set_document_name(path);
     set_title_mark(true);
     return true;
 }

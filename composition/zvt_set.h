@@ -47,8 +47,8 @@ public:
     // A new last patch of that many tracks (none for 0 or less), without an
     // undo snapshot.
     void add_patch(int track_count);
-    // Shift and Control of the last key event choose the track count.
-    void add_patch_by_modifiers();
+    // The modifier keys held choose the track count (tracks_for_modifiers).
+    void add_patch_by_modifiers(bool shift, bool control);
     // Shift and Control 3, Shift 2, neither 1, Control alone 0.
     static int tracks_for_modifiers(bool shift, bool control);
     void remove_patch(const zvt_wptr<zvt_patch>& patch);

@@ -4,9 +4,9 @@
 #include "composition/zvt_editor.h"
 #include "composition/zvt_layer.h"
 #include "composition/zvt_layermodes.h"
+#include "core/zvt_outputgeometry.h"
 #include "composition/zvt_patch.h"
 #include "composition/zvt_trackmanager.h"
-#include "app/Zentravis_01.h"
 #include "core/zvt_errorreport.h"
 #include "gl/zvt_glhelpers.h"
 #include "core/zvt_globals.h"
@@ -192,9 +192,7 @@ void zvt_track::render_into_patch_preview(int count, int index, const zvt_wptr<z
     zvt_rendertarget::project(0.0, 1.0, 0.0, 1.0);
     glUseProgram(0);
     glDisable(GL_BLEND);
-    double s = 0.0;
-    double t = 0.0;
-    zvtApp::get_render_texcoords(s, t);
+    const auto [s, t] = zvt_outputgeometry::render_texcoords();
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     draw_textured_rect(texture, 0.0f, 0.0f, 1.0f, 1.0f, s, t);
 }
@@ -375,9 +373,7 @@ bool zvt_track::receive_osc(const osc::ReceivedMessage& message, const wxString&
         return zvt_widget::receive_osc(message, message_id);
     if (!arg->IsString() || std::string(arg->AsStringUnchecked()) != "preview")
         return false;
-    double u = 0.0;
-    double v = 0.0;
-    zvtApp::get_render_texcoords(u, v);
+    const auto [u, v] = zvt_outputgeometry::render_texcoords();
     send_preview(message, message_id, u, v);
     return true;
 }
@@ -479,9 +475,7 @@ void zvt_track::draw_composition() {
     glUseProgram(program.get());
     bind_layers();
 
-    int rw = 0;
-    int rh = 0;
-    zvtApp::get_render_resolution(rw, rh);
+    const auto [rw, rh] = zvt_outputgeometry::render_size();
     texture =
         zvt_texturepool::acquire_texture(unsigned(rw), unsigned(rh), 1, zvt_texturepool::mode_plain, GL_RGBA);
     if (!framebuffer)
@@ -494,9 +488,7 @@ void zvt_track::draw_composition() {
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     // Without any program that linked, the cleared black is the picture.
     if (program) {
-        double s = 0.0;
-        double t = 0.0;
-        zvtApp::pow2_texcoords(rw, rh, s, t);
+        const auto [s, t] = zvt_outputgeometry::pow2_texcoords(rw, rh);
         const float corners[4][4] = {{-1, -1, 0, 0}, {1, -1, 1, 0}, {1, 1, 1, 1}, {-1, 1, 0, 1}};
         glBegin(GL_QUADS);
         for (const auto& corner : corners) {
@@ -553,9 +545,7 @@ void zvt_track::draw() {
 void zvt_track::draw_picture(float x1, float x2) const {
     if (!texture)
         return;
-    double s = 0.0;
-    double t = 0.0;
-    zvtApp::get_render_texcoords(s, t);
+    const auto [s, t] = zvt_outputgeometry::render_texcoords();
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     draw_textured_rect(texture, x1, bbox.y1, x2, bbox.y2, s, t);
 }

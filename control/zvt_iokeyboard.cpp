@@ -1,9 +1,6 @@
 #include "control/zvt_iokeyboard.h"
 
-#include "app/Zentravis_01.h"
-#include "core/zvt_config.h"
-#include "core/zvt_singleton.h"
-#include "app/zvt_slaveframe.h"
+#include "core/zvt_applicationrequests.h"
 #include "platform/zvt_keycode.h"
 #include "widgets/zvt_spinctrl.h"
 
@@ -90,31 +87,16 @@ void zvt_iokeyboard::on_key(const wxKeyEvent& event, bool pressed) {
 }
 
 bool zvt_iokeyboard::switch_output_fullscreen(const wxKeyEvent& event) {
-    zvtApp* app = zvtApp::current();
-    zvtSlaveframe* output = app ? app->get_outframe() : nullptr;
-    if (!output)
+    zvt_applicationrequests& application = zvt_applicationrequests::get();
+    if (!application.has_output_window())
         return false;
     if (event.CmdDown() && event.GetKeyCode() == key_f) {
-        output->ShowFullScreen(true, wxFULLSCREEN_ALL);
+        application.show_output_full_screen();
         return true;
     }
     if (event.GetKeyCode() != CLASSIC_KEY_ESCAPE)
         return false;
-    if (output->IsFullScreen()) {
-        // Without a window manager the toolkit leaves full screen by moving
-        // the window only and keeps the screen's size; shown again, the
-        // window takes the size set meanwhile.
-        output->Hide();
-        output->ShowFullScreen(false);
-        Singleton<zvt_config>::scoped store;
-        int width = store->get_int("/windows/out/", "sizeX", 320);
-        int height = store->get_int("/windows/out/", "sizeY", 240);
-        output->SetClientSize(width, height);
-        int x = store->get_int("/windows/out/", "posX", 20);
-        int y = store->get_int("/windows/out/", "posY", 20);
-        output->Move(x, y);
-        output->Show();
-    }
+    application.leave_output_full_screen();
     return true;
 }
 

@@ -1,11 +1,11 @@
 #include "effects/zvt_effectmanager.h"
 
-#include "app/Zentravis_01.h"
 #include "core/zvt_errorreport.h"
 #include "core/zvt_globals.h"
 #include "effects/zvt_effectuser.h"
 #include "effects/zvt_fxpack.h"
 #include "media/zvt_cached_media.h"
+#include "core/zvt_outputgeometry.h"
 #include "gl/zvt_rendertarget.h"
 #include "gl/zvt_texturepool.h"
 #include "platform/zvt_bundle.h"
@@ -19,8 +19,6 @@
 
 namespace {
 
-const int media_type_swf = 6;
-const int media_type_ffmpeg = 8;
 // Preload clips show a small picture; their passes stay this wide at most.
 const double preload_width_limit = 512.0;
 
@@ -165,9 +163,12 @@ void zvt_effectmanager::target_size(const zvt_wptr<zvt_widget>& user, double wid
         w = int(width);
         h = int(height);
         return;
-    case WT_RENDER:
-        zvtApp::get_render_resolution(w, h);
+    case WT_RENDER: {
+        const zvt_outputgeometry::t_size size = zvt_outputgeometry::render_size();
+        w = size.width;
+        h = size.height;
         return;
+    }
     default:
         return;
     }
@@ -181,7 +182,7 @@ int zvt_effectmanager::renderWithFx(zvt_cached_media* source, GLuint source_text
     frame_texture_release scratch;
     int w = 0, h = 0;
     target_size(user, width, height, w, h);
-    if (source && source->get_type() == media_type_swf && user->get_type() == WT_CLIP) {
+    if (source && loads_frame_before_pass(source->get_type()) && user->get_type() == WT_CLIP) {
         const auto* clip = dynamic_cast<const zvt_effectuser*>(user.get());
         source->loadFrame(clip ? int(clip->get_current_frame()) : 0, 4);
     }
@@ -196,7 +197,7 @@ int zvt_effectmanager::renderWithFx(zvt_cached_media* source, GLuint source_text
 
     const bool drawn = effect->render(source, source_texture, user, width, height);
     if (drawn)
-        draw_quad(*effect, source && source->get_type() == media_type_ffmpeg);
+        draw_quad(*effect, source && frames_top_row_first(source->get_type()));
     reset_texture_units();
     if (drawn)
         return int(target);

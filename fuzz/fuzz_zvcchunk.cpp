@@ -24,11 +24,11 @@ namespace {
 class zvt_fuzzmovie : public zvt_cached_media {
 public:
     explicit zvt_fuzzmovie(unsigned frames) {
-        kind = 2;
+        kind = zvt_mediakind::picture_folder;
         set_file(wxFileName(wxString(zvt_fuzz::scratch("movie.mov"))));
         set_format(8, 8, frames, 40);
     }
-    int get_type() const override { return 2; }
+    zvt_mediakind get_type() const override { return zvt_mediakind::picture_folder; }
     bool open(const wxString&) override { return true; }
     void loadFrame(int, int) override {}
     void loadFrameIntoTexture(GLuint&, zvt_wptr<zvt_widget>) override {}

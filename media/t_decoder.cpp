@@ -1,6 +1,6 @@
 #include "media/t_decoder.h"
 
-#include "clips/zvt_syncmaster.h"
+#include "media/zvt_syncmaster.h"
 #include "media/t_unpacker.h"
 #include "core/zvt_singleton.h"
 #include "media/zvt_audiomanager.h"

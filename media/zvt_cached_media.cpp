@@ -147,7 +147,7 @@ void zvt_cached_media::compute_texture_layout() {
 
 void zvt_cached_media::set_file(const wxFileName& file) {
     file_name = file;
-    if (kind < 4 && file.FileExists())
+    if (uses_frame_cache(kind) && file.FileExists())
         file_time = file.GetModificationTime();
     cache_folder = cache_folder_for(file, kind);
     // A folder that cannot be made only means no frames get cached there.
@@ -156,17 +156,17 @@ void zvt_cached_media::set_file(const wxFileName& file) {
         cache_folder.Mkdir(0777, wxPATH_MKDIR_FULL);
 }
 
-wxFileName zvt_cached_media::cache_folder_for(const wxFileName& file, int media_kind) {
+wxFileName zvt_cached_media::cache_folder_for(const wxFileName& file, zvt_mediakind media_kind) {
     Singleton<zvt_config>::scoped store;
     const int usecache = store->get_int("/filecache/", "usecache", 2);
     wxString root;
-    if (media_kind == 2 || usecache == 1)
+    if (media_kind == zvt_mediakind::picture_folder || usecache == 1)
         root = file.GetPathWithSep() + store->get_string("/filecache/", "relpath", "cache") + "/";
     else if (usecache == 0 || usecache == 2)
         root = absolute_cache_root(*store);
     if (root.empty())
         return wxFileName();
-    if (media_kind <= 3)
+    if (uses_frame_cache(media_kind))
         root += file.GetName() + file.GetExt() + "/";
     return wxFileName::DirName(root);
 }

@@ -8,6 +8,7 @@
 #include <GL/glew.h>
 
 #include "core/zvt_wptr.h"
+#include "media/zvt_mediakind.h"
 
 #include <wx/datetime.h>
 #include <wx/filename.h>
@@ -32,9 +33,8 @@ public:
     zvt_cached_media(const zvt_cached_media&) = delete;
     zvt_cached_media& operator=(const zvt_cached_media&) = delete;
 
-    // The type number that names the class to its users (5 picture, 7 live
-    // capture, ...).
-    virtual int get_type() const = 0;
+    // The kind that names the class to its users.
+    virtual zvt_mediakind get_type() const = 0;
     // Opens a file or device; false with the reason in get_error_text().
     // Every open calls set_file first.
     virtual bool open(const wxString& name) = 0;
@@ -93,7 +93,7 @@ public:
     void set_file(const wxFileName& file);
     // The disk frame cache folder of a media file of the kind, by the
     // "/filecache/" settings; empty when caching has no root.
-    static wxFileName cache_folder_for(const wxFileName& file, int kind);
+    static wxFileName cache_folder_for(const wxFileName& file, zvt_mediakind kind);
 
     // Half-way values round away from zero.
     static int round_to_int(double x);
@@ -106,7 +106,8 @@ public:
     // Media the program opens for itself stand in no name list.
     void set_internal(bool flag) { internal = flag; }
     bool is_internal() const { return internal; }
-    int get_kind() const { return kind; }
+    // The storage kind: where the frames live.
+    zvt_mediakind get_kind() const { return kind; }
     bool is_compressed() const { return compressed; }
     const wxFileName& get_file_name() const { return file_name; }
     const wxDateTime& get_file_time() const { return file_time; }
@@ -127,7 +128,7 @@ protected:
     wxString error_text;
     std::atomic<bool> opening{false};
     wxDateTime file_time;
-    int32_t kind = 12;
+    zvt_mediakind kind = zvt_mediakind::unknown;
     std::vector<std::unique_ptr<zvt_cachedmediaframe>> frames;
     // Guards frames and the size fields where several threads read them.
     std::recursive_mutex frame_lock;

@@ -90,7 +90,7 @@ zvt_bitmap_ptr decode(const wxFileName& file, wxString& why) {
 } // namespace
 
 zvt_cached_pic::zvt_cached_pic() {
-    kind = 5;
+    kind = zvt_mediakind::picture;
 }
 
 zvt_cached_pic::~zvt_cached_pic() {

@@ -13,7 +13,7 @@ public:
     // Gives the texture back to the pool.
     ~zvt_cached_pic() override;
 
-    int get_type() const override { return 5; }
+    zvt_mediakind get_type() const override { return zvt_mediakind::picture; }
     bool open(const wxString& name) override;
     // The picture is whole once open.
     void loadFrame(int, int) override {}

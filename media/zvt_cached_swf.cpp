@@ -20,7 +20,7 @@ const char* const swf_settings_path = "/media/swf/";
 } // namespace
 
 zvt_cached_swf::zvt_cached_swf() {
-    kind = 6;
+    kind = zvt_mediakind::swf;
     glcontextfence fence;
     framebuffer = std::make_unique<FramebufferObject>();
 }

@@ -22,7 +22,7 @@ public:
     zvt_cached_swf();
     ~zvt_cached_swf() override;
 
-    int get_type() const override { return 6; }
+    zvt_mediakind get_type() const override { return zvt_mediakind::swf; }
     bool open(const wxString& name) override;
     // Renders the running movie into a fresh per-paint texture.
     void loadFrame(int frame, int requester) override;

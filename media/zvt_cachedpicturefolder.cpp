@@ -19,7 +19,6 @@
 
 namespace {
 
-const int picture_kind = 2;
 const int picture_ms = 40;
 
 bool counts_as_digit(wxUniChar c) {
@@ -49,7 +48,7 @@ bool has_pixels(FIBITMAP* bitmap) {
 std::mutex zvt_cachedpicturefolder::picture_folder_lock;
 
 zvt_cachedpicturefolder::zvt_cachedpicturefolder() {
-    kind = picture_kind;
+    kind = zvt_mediakind::picture_folder;
 }
 
 int zvt_cachedpicturefolder::collect_sequence_files(const wxFileName& file, wxArrayString& list) {
@@ -73,7 +72,7 @@ bool zvt_cachedpicturefolder::is_picture_sequence(const wxFileName& file) {
         if (!store->get_bool("/media/imagesequences/", "open", true))
             return false;
     }
-    const wxFileName cache = cache_folder_for(file, picture_kind);
+    const wxFileName cache = cache_folder_for(file, zvt_mediakind::picture_folder);
     if (!cache.GetPath().empty() && cache.DirExists())
         return true;
     const wxString name = file.GetName();

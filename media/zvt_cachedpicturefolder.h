@@ -17,7 +17,7 @@ class zvt_cachedpicturefolder : public zvt_pooledmedia {
 public:
     zvt_cachedpicturefolder();
 
-    int get_type() const override { return 2; }
+    zvt_mediakind get_type() const override { return zvt_mediakind::picture_folder; }
     // Refused with "Fileslist is empty for: " and the path, "do not know
     // image format, fif == FIF_UNKNOWN", "cannot open pic", "setDimensions
     // failed" or "User Canceled".

@@ -20,7 +20,7 @@ const int default_load_behaviour = 2;
 } // namespace
 
 zvt_cachedquicktime::zvt_cachedquicktime() {
-    kind = 1;
+    kind = zvt_mediakind::quicktime;
 }
 
 zvt_cachedquicktime::~zvt_cachedquicktime() = default;

@@ -22,7 +22,7 @@ public:
     // Closes both readers.
     ~zvt_cachedquicktime() override;
 
-    int get_type() const override { return 1; }
+    zvt_mediakind get_type() const override { return zvt_mediakind::quicktime; }
     // Refused with "File does not exist", "Do not open QT by preferences",
     // "QuickTime returned: " and the reader's code, or "User Canceled" when
     // the import is declined; a file without pictures is refused without a

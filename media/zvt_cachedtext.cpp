@@ -1,8 +1,8 @@
 #include "media/zvt_cachedtext.h"
 
-#include "app/Zentravis_01.h"
 #include "gl/glcontextfence.h"
 #include "core/zvt_heapmanager.h"
+#include "core/zvt_outputgeometry.h"
 #include "core/zvt_singleton.h"
 #include "core/zvt_xmlfile.h"
 #include "gl/zvt_texturepool.h"
@@ -72,7 +72,7 @@ void draw_texts(wxDC& dc, const wxString& title, const wxString& subtitle, int w
 std::set<zvt_cachedtext*> zvt_cachedtext::text_media;
 
 zvt_cachedtext::zvt_cachedtext() : texture(zvt_texturepool::black_texture()) {
-    kind = 10;
+    kind = zvt_mediakind::text;
     text_media.insert(this);
 }
 
@@ -97,8 +97,7 @@ bool zvt_cachedtext::open(const wxString& name) {
         error_text = "Malformed XML: Text not defined";
         return false;
     }
-    int render_width = 0, render_height = 0;
-    zvtApp::get_render_resolution(render_width, render_height);
+    const auto [render_width, render_height] = zvt_outputgeometry::render_size();
     return set_format(render_width, render_height, 1, 1000);
 }
 

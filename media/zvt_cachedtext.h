@@ -20,7 +20,7 @@ public:
     zvt_cachedtext();
     ~zvt_cachedtext() override;
 
-    int get_type() const override { return 10; }
+    zvt_mediakind get_type() const override { return zvt_mediakind::text; }
     bool open(const wxString& name) override;
     void loadFrame(int, int) override {}
     // The media's texture for any frame.

@@ -2,9 +2,10 @@
 
 #include "media/zvt_compressionprogress.h"
 
-#include "composition/zvt_editor.h"
 #include "core/zvt_globals.h"
 #include "media/zvt_cached_media.h"
+#include "media/zvt_compressthread.h"
+#include "media/zvt_globalmediacache.h"
 
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -94,9 +95,9 @@ void zvt_compressionprogress::on_command(t_command command) {
         row.suspended = !row.suspended;
         media = row.media;
     }
-    // The editor takes the thread's task lock, which comes before row_lock.
-    if (global_editor)
-        global_editor->toggle_compression_task(media);
+    // Outside row_lock: the thread's task lock comes before it.
+    if (global_mediacache)
+        global_mediacache->get_compressthread().toggle_task(media);
 }
 
 float zvt_compressionprogress::list_shift() {

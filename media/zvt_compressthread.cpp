@@ -1,6 +1,5 @@
 #include "media/zvt_compressthread.h"
 
-#include "composition/zvt_editor.h"
 #include "control/zvt_osc.h"
 #include "core/zvt_config.h"
 #include "core/zvt_errorreport.h"
@@ -28,7 +27,6 @@ namespace {
 
 constexpr int round_pause_ms = 100;
 constexpr int frame_poll_ms = 500;
-constexpr int compress_highest_movie_type = 4;
 constexpr int compress_thread_priority = 10;
 constexpr std::size_t reply_capacity = 8192;
 
@@ -93,12 +91,12 @@ void zvt_compressthread::hand_tasks_to_editor() {
         editor->set_compression_tasks(tasks);
 }
 
-void zvt_compressthread::set_editor(zvt_editor* shown_in) {
+void zvt_compressthread::set_editor(zvt_compressionview* shown_in) {
     std::lock_guard<std::mutex> hold(task_lock);
     editor = shown_in;
 }
 
-void zvt_compressthread::forget_editor(zvt_editor* going) {
+void zvt_compressthread::forget_editor(zvt_compressionview* going) {
     std::lock_guard<std::mutex> hold(task_lock);
     if (editor == going)
         editor = nullptr;
@@ -110,7 +108,7 @@ bool zvt_compressthread::has_editor() {
 }
 
 void zvt_compressthread::add_task(zvt_cached_media* media, int frame) {
-    if (!media || media->get_type() > compress_highest_movie_type)
+    if (!media || !uses_frame_cache(media->get_type()))
         return;
     const int start = zvt_framecachefile::chunk_start(frame);
     std::lock_guard<std::mutex> hold(task_lock);

@@ -11,6 +11,7 @@
 // so it comes before the progress view's own lock.
 
 #include "media/t_cachetask.h"
+#include "media/zvt_compressionview.h"
 
 #include <wx/string.h>
 
@@ -24,12 +25,11 @@
 #include <vector>
 
 class zvt_cached_media;
-class zvt_editor;
 class zvt_heapmanager;
 
 class zvt_compressthread {
 public:
-    using task_map = std::map<zvt_cached_media*, t_cachetask>;
+    using task_map = zvt_compressionview::task_map;
 
     // A frame over this many bytes in three-byte form leaves memory once written.
     static constexpr long long keep_in_memory_bytes = 2097152;
@@ -45,7 +45,7 @@ public:
     zvt_compressthread(const zvt_compressthread&) = delete;
     zvt_compressthread& operator=(const zvt_compressthread&) = delete;
 
-    // Queues the chunk of the frame (movie kinds only, type 4 or less).
+    // Queues the chunk of the frame (kinds that use the frame cache only).
     void add_task(zvt_cached_media* media, int frame);
     // Forgets the media's task and waits until the thread has left any chunk
     // of it, so the media may go once this returns. The thread gives up such
@@ -59,9 +59,9 @@ public:
     task_map copy_tasks();
     // The editor that shows the tasks and the progress; the thread does no
     // work without one.
-    void set_editor(zvt_editor* shown_in);
+    void set_editor(zvt_compressionview* shown_in);
     // An editor that goes is forgotten, after any hand-over in progress.
-    void forget_editor(zvt_editor* going);
+    void forget_editor(zvt_compressionview* going);
 
     // Writes the 332-byte header of the frame's chunk at the stream's
     // position; returns the offset of the first record.
@@ -92,7 +92,7 @@ private:
     std::mutex task_lock;
     task_map tasks;
     // Written and used under task_lock.
-    zvt_editor* editor = nullptr;
+    zvt_compressionview* editor = nullptr;
     zvt_cached_media* busy_with = nullptr;
     // Told whenever the thread leaves a media.
     std::condition_variable task_left;

@@ -1,17 +1,11 @@
 #include "media/zvt_externalcachedmedia.h"
 
-namespace {
-
-const int external_kind = 3;
-
-} // namespace
-
 zvt_externalcachedmedia::zvt_externalcachedmedia() {
-    kind = external_kind;
+    kind = zvt_mediakind::external;
 }
 
 bool zvt_externalcachedmedia::has_video_info(const wxFileName& file) {
-    const wxFileName folder = cache_folder_for(file, external_kind);
+    const wxFileName folder = cache_folder_for(file, zvt_mediakind::external);
     if (folder.GetPath().empty() || !folder.DirExists())
         return false;
     return wxFileName(folder.GetPath(), "zvtvideoinfo", "zvtvideoinfo").FileExists();

@@ -10,7 +10,7 @@ class zvt_externalcachedmedia : public zvt_pooledmedia {
 public:
     zvt_externalcachedmedia();
 
-    int get_type() const override { return kind; }
+    zvt_mediakind get_type() const override { return kind; }
     bool open(const wxString&) override { return false; }
     void loadFrame(int, int) override {}
     bool is_cached_movie() override { return true; }

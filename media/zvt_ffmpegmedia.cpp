@@ -1,6 +1,6 @@
 #include "media/zvt_ffmpegmedia.h"
 
-#include "clips/zvt_syncmaster.h"
+#include "media/zvt_syncmaster.h"
 #include "gl/glcontextfence.h"
 #include "core/zvt_config.h"
 #include "core/zvt_singleton.h"
@@ -26,7 +26,7 @@ uint32_t to_uint32(double value) {
 } // namespace
 
 zvt_ffmpegmedia::zvt_ffmpegmedia() {
-    kind = 8;
+    kind = zvt_mediakind::ffmpeg;
 }
 
 zvt_ffmpegmedia::~zvt_ffmpegmedia() {
@@ -122,7 +122,7 @@ t_decoder* zvt_ffmpegmedia::add_decoder(zvt_wptr<zvt_widget> user) {
     } else {
         decoders.emplace(user, std::move(made));
     }
-    if (auto* master = dynamic_cast<zvt_syncmaster*>(user.get()))
+    if (zvt_syncmaster* master = media_user_of(user.get()))
         decoder->set_clip(master);
     return decoder;
 }

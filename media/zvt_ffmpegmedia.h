@@ -24,7 +24,7 @@ public:
     // Stops every decoder, ready or in use.
     ~zvt_ffmpegmedia() override;
 
-    int get_type() const override { return 8; }
+    zvt_mediakind get_type() const override { return zvt_mediakind::ffmpeg; }
     // Refused with "cannot open stream", "serious problems" or
     // "setDimensions failed" in the error text; no decoder remains then.
     // A movie that opens leaves one decoder ready.

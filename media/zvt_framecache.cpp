@@ -6,13 +6,6 @@
 
 #include <vector>
 
-namespace {
-
-// Live capture delivers frames that exist nowhere else.
-constexpr int live_capture_type = 7;
-
-} // namespace
-
 std::atomic<long long> zvt_framecache::frame_cache_bytes{0};
 std::mutex zvt_framecache::set_lock;
 std::set<zvt_cachedmediaframe*> zvt_framecache::frames_with_data;
@@ -45,7 +38,7 @@ void zvt_framecache::trim_frames(long long budget) {
         set_guard hold(set_lock);
         candidates.reserve(frames_with_data.size());
         for (zvt_cachedmediaframe* record : frames_with_data)
-            if (record->get_media()->get_type() != live_capture_type)
+            if (!is_live(record->get_media()->get_type()))
                 candidates.push_back(record);
     }
     for (zvt_cachedmediaframe* record : candidates) {

@@ -1,6 +1,5 @@
 #include "media/zvt_globalmediacache.h"
 
-#include "clips/zvt_clip.h"
 #include "composition/zvt_editor.h"
 #include "core/zvt_config.h"
 #include "core/zvt_errorreport.h"
@@ -24,6 +23,7 @@
 #include "media/zvt_loadrecords.h"
 #include "media/zvt_pooledmedia.h"
 #include "media/zvt_queueingcacheloader.h"
+#include "media/zvt_syncmaster.h"
 #include "media/zvt_videobridge.h"
 #include "widgets/zvt_choice2.h"
 #include "widgets/zvt_mouseinput.h"
@@ -50,7 +50,6 @@ namespace {
 const int pool_trim_age_ms = 3000;
 const int trim_interval_ms = 1000;
 const int trim_prediction_steps = 6;
-const int highest_movie_type = 4;
 
 const int path_normalisation = wxPATH_NORM_ENV_VARS | wxPATH_NORM_DOTS | wxPATH_NORM_TILDE |
                                wxPATH_NORM_ABSOLUTE | wxPATH_NORM_LONG | wxPATH_NORM_SHORTCUT;
@@ -59,20 +58,20 @@ std::string key_of(const wxString& name) {
     return std::string(name.utf8_str());
 }
 
-wxArrayString* list_for_type(int type, wxArrayString& movies, wxArrayString& pictures, wxArrayString& swfs,
-                             wxArrayString& lives) {
+wxArrayString* list_for_type(zvt_mediakind type, wxArrayString& movies, wxArrayString& pictures,
+                             wxArrayString& swfs, wxArrayString& lives) {
     switch (type) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-    case 8:
+    case zvt_mediakind::movie:
+    case zvt_mediakind::quicktime:
+    case zvt_mediakind::picture_folder:
+    case zvt_mediakind::external:
+    case zvt_mediakind::ffmpeg:
         return &movies;
-    case 5:
+    case zvt_mediakind::picture:
         return &pictures;
-    case 6:
+    case zvt_mediakind::swf:
         return &swfs;
-    case 7:
+    case zvt_mediakind::live_capture:
         return &lives;
     default:
         return nullptr;
@@ -87,10 +86,8 @@ std::set<int> predicted_chunks(zvt_cached_media& movie) {
     movie.visit_users([&users](const zvt_wptr<zvt_widget>& user) { users.push_back(user); });
     std::list<int> chunks;
     for (const zvt_wptr<zvt_widget>& user : users) {
-        zvt_widget* widget = user.get();
-        if (!widget || widget->get_type() == WT_PRELOADCLIP)
-            continue;
-        if (auto* clip = dynamic_cast<zvt_clip*>(widget))
+        zvt_syncmaster* clip = media_user_of(user.get());
+        if (clip && !clip->waits_in_bank())
             clip->predict_frame_times(chunks, trim_prediction_steps);
     }
     return std::set<int>(chunks.begin(), chunks.end());
@@ -210,7 +207,7 @@ std::vector<zvt_cached_media*> zvt_globalmediacache::copy_media() {
 
 void zvt_globalmediacache::strip_unused_movies(const std::vector<zvt_cached_media*>& movies) {
     for (zvt_cached_media* movie : movies) {
-        if (movie->get_type() > highest_movie_type || movie->user_count() > 0 ||
+        if (!uses_frame_cache(movie->get_type()) || movie->user_count() > 0 ||
             !zvt_loadrecords::has_entry(movie))
             continue;
         wxLogDebug("STRIP %s", movie->get_file_name().GetFullName());
@@ -223,7 +220,7 @@ void zvt_globalmediacache::trim_unpredicted_chunks(const std::vector<zvt_cached_
     for (zvt_cached_media* movie : movies) {
         if (excess <= 0)
             return;
-        if (movie->get_type() > highest_movie_type || movie->user_count() == 0 ||
+        if (!uses_frame_cache(movie->get_type()) || movie->user_count() == 0 ||
             !zvt_loadrecords::has_entry(movie))
             continue;
         const std::set<int> needed = predicted_chunks(*movie);
@@ -267,48 +264,49 @@ void zvt_globalmediacache::flush_textures() {
     purge_free_textures();
 }
 
-int zvt_globalmediacache::classify_media(const wxFileName& file) {
+zvt_mediakind zvt_globalmediacache::classify_media(const wxFileName& file) {
     const wxString path = file.GetFullPath();
     if (path.empty() || is_special_file(path))
-        return kind_unknown;
+        return zvt_mediakind::unknown;
     if (FreeImage_GetFIFFromFilename(path.fn_str()) != FIF_UNKNOWN)
-        return kind_picture;
+        return zvt_mediakind::picture;
     const wxString ext = file.GetExt().Lower();
     if (ext == "zvtbridge")
-        return kind_bridge;
+        return zvt_mediakind::video_bridge;
     if (ext == "zvttext")
-        return kind_text;
+        return zvt_mediakind::text;
     if (ext == "swf")
-        return kind_swf;
+        return zvt_mediakind::swf;
     if (ffmpeg_accepts_file(file))
-        return kind_ffmpeg;
+        return zvt_mediakind::ffmpeg;
     if (ext == "avi" || ext == "mpg" || ext == "mpeg")
-        return kind_movie;
+        return zvt_mediakind::movie;
     if (ext == "mov")
-        return kind_quicktime;
+        return zvt_mediakind::quicktime;
     if (zvt_externalcachedmedia::has_video_info(file))
-        return kind_external;
-    return kind_unknown;
+        return zvt_mediakind::external;
+    return zvt_mediakind::unknown;
 }
 
 int zvt_globalmediacache::compare_media_names(const wxString& first, const wxString& second) {
     return wxFileName(first).GetName().Lower().compare(wxFileName(second).GetName().Lower());
 }
 
-std::unique_ptr<zvt_cached_media> zvt_globalmediacache::create_media(int kind, const wxString& name) const {
-    if (kind == kind_picture && zvt_cachedpicturefolder::is_picture_sequence(wxFileName(name)))
+std::unique_ptr<zvt_cached_media> zvt_globalmediacache::create_media(zvt_mediakind kind,
+                                                                     const wxString& name) const {
+    if (kind == zvt_mediakind::picture && zvt_cachedpicturefolder::is_picture_sequence(wxFileName(name)))
         return std::make_unique<zvt_cachedpicturefolder>();
-    if (kind == kind_picture)
+    if (kind == zvt_mediakind::picture)
         return std::make_unique<zvt_cached_pic>();
-    if (kind == kind_swf)
+    if (kind == zvt_mediakind::swf)
         return std::make_unique<zvt_cached_swf>();
-    if (kind == kind_text)
+    if (kind == zvt_mediakind::text)
         return std::make_unique<zvt_cachedtext>();
-    if (kind == kind_bridge)
+    if (kind == zvt_mediakind::video_bridge)
         return std::make_unique<zvt_videobridge>();
-    if (kind == kind_ffmpeg)
+    if (kind == zvt_mediakind::ffmpeg)
         return std::make_unique<zvt_ffmpegmedia>();
-    if (kind == kind_movie || kind == kind_quicktime)
+    if (kind == zvt_mediakind::movie || kind == zvt_mediakind::quicktime)
         return std::make_unique<zvt_cachedquicktime>();
     report_unknown_type(name);
     return nullptr;

@@ -9,6 +9,7 @@
 #include <GL/glew.h>
 
 #include "gl/zvt_texturepool.h"
+#include "media/zvt_mediakind.h"
 
 #include <wx/arrstr.h>
 #include <wx/filename.h>
@@ -25,19 +26,6 @@ class zvt_queueingcacheloader;
 
 class zvt_globalmediacache : public zvt_texturepool {
 public:
-    // Media kinds as the factory tells them apart.
-    enum media_kind {
-        kind_movie = 0,
-        kind_quicktime = 1,
-        kind_external = 3,
-        kind_picture = 5,
-        kind_swf = 6,
-        kind_ffmpeg = 8,
-        kind_text = 10,
-        kind_bridge = 11,
-        kind_unknown = 12
-    };
-
     // Starts with an empty texture pool and makes the shared textures, then
     // starts the compression thread and the cache loader.
     zvt_globalmediacache();
@@ -78,7 +66,8 @@ public:
     // is full as soon as anything is in use.
     static int memory_level(long long bytes_in_use, double budget);
 
-    // Drops the loaded chunks of the movies (types up to 4) that no clip uses.
+    // Drops the loaded chunks of the movies (kinds that use the frame cache)
+    // that no clip uses.
     static void strip_unused_movies(const std::vector<zvt_cached_media*>& movies);
     // For each used movie in turn while the excess bytes last: drops its
     // loaded chunks that none of its clips (preload clips aside) will show
@@ -122,9 +111,10 @@ public:
     static bool should_open_live_device(const wxString& name);
     static bool live_device_is_known(const wxString& name);
 
-    // kind_unknown, without opening it, for a path that names something other
-    // than a regular file or a folder (a named pipe, a device).
-    static int classify_media(const wxFileName& file);
+    // The kind the factory opens the file as, from its name; unknown, without
+    // opening it, for a path that names something other than a regular file
+    // or a folder (a named pipe, a device).
+    static zvt_mediakind classify_media(const wxFileName& file);
     // Compares the lower-cased names without folder and extension.
     static int compare_media_names(const wxString& first, const wxString& second);
 
@@ -140,7 +130,7 @@ private:
     void open_live_sources();
     // The media object for a kind; null, reported, for kinds this program
     // cannot open.
-    std::unique_ptr<zvt_cached_media> create_media(int kind, const wxString& name) const;
+    std::unique_ptr<zvt_cached_media> create_media(zvt_mediakind kind, const wxString& name) const;
     // "Cannot open this media type: ", on the GUI thread only.
     static void report_unknown_type(const wxString& name);
     zvt_cached_media* find(const std::string& key);

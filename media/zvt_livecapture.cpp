@@ -2,8 +2,8 @@
 
 #include "core/zvt_globals.h"
 #include "core/zvt_range.h"
-#include "composition/zvt_render.h"
 #include "media/tagVideoWindow.h"
+#include "media/zvt_loopbacksource.h"
 #include "gl/zvt_streamtexture.h"
 #include "gl/zvt_texturepool.h"
 #include "platform/zvt_v4l2capture.h"
@@ -22,8 +22,23 @@ constexpr int loopback_frame_ms = 40;
 
 const char* const zvt_livecapture::loopback_name = "Zentravis_01";
 
+namespace {
+
+const zvt_loopbacksource* loopback_source = nullptr;
+
+} // namespace
+
+void zvt_livecapture::set_loopback_source(const zvt_loopbacksource* source) {
+    loopback_source = source;
+}
+
+void zvt_livecapture::forget_loopback_source(const zvt_loopbacksource* going) {
+    if (loopback_source == going)
+        loopback_source = nullptr;
+}
+
 zvt_livecapture::zvt_livecapture() {
-    kind = 7;
+    kind = zvt_mediakind::live_capture;
 }
 
 // The thread reads the device and writes the stream texture, so it ends
@@ -102,7 +117,7 @@ void zvt_livecapture::loadFrameIntoTexture(GLuint& frame_or_texture, zvt_wptr<zv
         return;
     }
     // The virtual texture is 0 until the render widget's first draw.
-    const GLuint output = loopback && global_render ? global_render->get_virtual_texture() : 0;
+    const GLuint output = loopback && loopback_source ? loopback_source->get_virtual_texture() : 0;
     frame_or_texture = output ? output : zvt_texturepool::black_texture();
 }
 

@@ -15,6 +15,7 @@
 #include <memory>
 
 class tagVideoWindow;
+class zvt_loopbacksource;
 class zvt_streamtexture;
 class zvt_v4l2capture;
 
@@ -26,7 +27,7 @@ public:
     // Ends the thread, then frees the stream texture and closes the device.
     ~zvt_livecapture() override;
 
-    int get_type() const override { return 7; }
+    zvt_mediakind get_type() const override { return zvt_mediakind::live_capture; }
     // The loopback opens as 640 x 480, 50 frames of 40 ms. A device opens
     // streaming, with its thread created paused.
     bool open(const wxString& name) override;
@@ -47,6 +48,9 @@ public:
     static bool list_capture_devices(wxArrayString& names);
     // Half a frame, towards zero, within 10..100 ms.
     static int poll_interval_ms(int ms_per_frame);
+    // The output the loopback shows; a source that goes forgets itself.
+    static void set_loopback_source(const zvt_loopbacksource* source);
+    static void forget_loopback_source(const zvt_loopbacksource* going);
 
 private:
     bool open_device(const wxString& name);

@@ -15,7 +15,7 @@ public:
     zvt_mediaclassjitter();
     ~zvt_mediaclassjitter() override;
 
-    int get_type() const override { return 9; }
+    zvt_mediakind get_type() const override { return zvt_mediakind::jitter; }
     // Always false; the error text stays as it was.
     bool open(const wxString&) override { return false; }
     void loadFrame(int, int) override {}

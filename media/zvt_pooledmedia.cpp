@@ -1,9 +1,9 @@
 #include "media/zvt_pooledmedia.h"
 
-#include "clips/zvt_clip.h"
 #include "gl/glcontextfence.h"
 #include "core/zvt_globals.h"
 #include "media/zvt_cachedmediaframe.h"
+#include "media/zvt_syncmaster.h"
 #include "gl/zvt_texturepool.h"
 
 #include <wx/thread.h>
@@ -44,7 +44,7 @@ GLenum pool_format(GLenum stored) {
 } // namespace
 
 zvt_pooledmedia::zvt_pooledmedia() {
-    kind = 0;
+    kind = zvt_mediakind::movie;
 }
 
 zvt_pooledmedia::~zvt_pooledmedia() {
@@ -163,7 +163,7 @@ void zvt_pooledmedia::set_user(bool attach, zvt_wptr<zvt_widget> clip) {
 }
 
 void zvt_pooledmedia::set_compressed(bool all_frames_on_disk) {
-    const bool finished = all_frames_on_disk && kind <= 3 && !compressed;
+    const bool finished = all_frames_on_disk && uses_frame_cache(kind) && !compressed;
     if (finished)
         for (unsigned i = 0; i < frame_count; ++i)
             if (zvt_cachedmediaframe* frame = get_frame(i))
@@ -185,6 +185,6 @@ void zvt_pooledmedia::frame_update() {
     if (!controls_reset_due.exchange(false))
         return;
     for (const zvt_wptr<zvt_widget>& widget : registered_clips())
-        if (auto* clip = dynamic_cast<zvt_clip*>(widget.get()))
-            clip->reset_controls();
+        if (zvt_syncmaster* user = media_user_of(widget.get()))
+            user->frames_compressed();
 }

@@ -24,7 +24,8 @@ public:
     void set_user(bool attach, zvt_wptr<zvt_widget> clip) override;
     bool is_untouched() override { return untouched; }
     // Once every frame is on disk, the raw frames in memory are freed and the
-    // clips that show the media get their default controls (kinds up to 3).
+    // clips that show the media get their default controls (kinds that use
+    // the frame cache).
     // From another thread the reset waits for the next paint.
     void set_compressed(bool all_frames_on_disk) override;
     // Once per paint on the GUI thread: the reset a finished import left due.

@@ -1,6 +1,5 @@
 #include "media/zvt_queueingcacheloader.h"
 
-#include "clips/zvt_clip.h"
 #include "core/zvt_errorreport.h"
 #include "core/zvt_heapmanager.h"
 #include "core/zvt_singleton.h"
@@ -8,6 +7,7 @@
 #include "media/zvt_cachedmediaframe.h"
 #include "media/zvt_framecachefile.h"
 #include "media/zvt_globalmediacache.h"
+#include "media/zvt_syncmaster.h"
 #include "platform/zvt_threadpriority.h"
 
 #include <wx/log.h>
@@ -21,7 +21,6 @@ namespace {
 
 constexpr int loader_thread_priority = 20;
 constexpr int pause_ms = 10;
-constexpr int loader_highest_movie_type = 4;
 
 } // namespace
 
@@ -61,7 +60,7 @@ void zvt_queueingcacheloader::run_rounds() {
             sleep_ms(pause_ms);
             if (TestDestroy())
                 return;
-            if (movie->get_type() <= loader_highest_movie_type)
+            if (uses_frame_cache(movie->get_type()))
                 load_for_users(*movie);
         }
     }
@@ -76,12 +75,11 @@ void zvt_queueingcacheloader::load_for_users(zvt_cached_media& movie) {
     try {
         // Under the user lock a clip cannot finish going while it is asked.
         movie.visit_users([&](const zvt_wptr<zvt_widget>& user) {
-            zvt_widget& widget = *user;
-            auto* clip = dynamic_cast<zvt_clip*>(&widget);
+            zvt_syncmaster* clip = media_user_of(&*user);
             if (!clip)
                 return;
             clip->predict_frame_times(ahead, prediction_steps);
-            if (widget.get_type() == WT_PRELOADCLIP)
+            if (clip->waits_in_bank())
                 keyins.push_back(std::clamp(clip->get_published_keyin_frame(), 0, last_frame));
         });
     } catch (...) {

@@ -27,7 +27,7 @@ public:
     zvt_videobridge();
     ~zvt_videobridge() override;
 
-    int get_type() const override { return 11; }
+    zvt_mediakind get_type() const override { return zvt_mediakind::video_bridge; }
     bool open(const wxString& name) override;
     void loadFrame(int, int) override {}
     // The latest shared frame, for any frame number; black before open.

@@ -35,6 +35,9 @@ struct t_mouseevent {
     t_widget_extents extents;
     zvt_mousekind kind = zvt_mousekind::press;
     zvt_mousebutton button = zvt_mousebutton::none;
+    // The modifier keys held as the event came (zvt_keystate).
+    bool shift = false;
+    bool control = false;
 
     // Where the mouse lies along the extents, 0 at x1 (y1) to 1 at x2 (y2),
     // clamped; 0 while the extents have no length (a box not drawn yet).

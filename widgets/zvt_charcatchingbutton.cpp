@@ -1,10 +1,6 @@
-#include <GL/glew.h>
-
 #include "widgets/zvt_charcatchingbutton.h"
 
-#include "app/Zentravis_01.h"
-#include "app/zvt_frame.h"
-#include "app/zvt_glcanvas.h"
+#include "core/zvt_applicationrequests.h"
 
 namespace {
 
@@ -19,8 +15,5 @@ zvt_charcatchingbutton::zvt_charcatchingbutton(wxWindow* parent)
 }
 
 void zvt_charcatchingbutton::OnKeyDown(wxKeyEvent& event) {
-    zvtApp* app = zvtApp::current();
-    zvtGLCanvas* canvas = app && app->get_frame() ? app->get_frame()->get_canvas() : nullptr;
-    if (canvas)
-        canvas->OnKeyDown(event);
+    zvt_applicationrequests::get().forward_key_to_canvas(event);
 }

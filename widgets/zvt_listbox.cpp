@@ -2,7 +2,6 @@
 
 #include "widgets/zvt_listbox.h"
 
-#include "app/Zentravis_01.h"
 #include "core/zvt_globals.h"
 #include "core/zvt_numbertext.h"
 #include "widgets/zvt_route.h"
@@ -66,7 +65,7 @@ void zvt_listbox::handle_event(t_mouseevent* event) {
         set_value(std::clamp(f, mouse_min, mouse_max));
         break;
     case zvt_mousekind::release:
-        release(zvtApp::shift_held());
+        release(event->shift);
         break;
     case zvt_mousekind::double_click:
         apply_stored_value();

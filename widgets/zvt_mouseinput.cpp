@@ -6,6 +6,7 @@
 
 #include "core/zvt_globals.h"
 #include "core/zvt_range.h"
+#include "widgets/zvt_keystate.h"
 #include "widgets/zvt_textcache.h"
 #include "widgets/zvt_widget.h"
 #include "widgets/zvt_widgetregistry.h"
@@ -83,7 +84,7 @@ void draw_route_line(const zvt_widget& pressed) {
     zvt_wptr<zvt_widget> drop = global_widgetreg->get_drop_target();
     if (!pressed.starts_route_line())
         return;
-    if (!drop.get() || drop.get() == &pressed || !drop->ends_route_line() || !wxGetKeyState(WXK_SHIFT))
+    if (!drop.get() || drop.get() == &pressed || !drop->ends_route_line() || !zvt_keystate::shift_held())
         return;
     int x = 0;
     int y = 0;
@@ -170,6 +171,8 @@ void dispatch_mouse(zvt_mousebutton button, zvt_mousekind kind, int x, int y) {
     target->get_window_extents(event.extents);
     event.kind = kind;
     event.button = button;
+    event.shift = zvt_keystate::shift_held();
+    event.control = zvt_keystate::control_held();
     registry.dispatch_event(target, event);
 }
 

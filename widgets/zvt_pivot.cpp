@@ -2,7 +2,6 @@
 
 #include "widgets/zvt_pivot.h"
 
-#include "app/Zentravis_01.h"
 #include "core/zvt_globals.h"
 #include "core/zvt_numbertext.h"
 #include "core/zvt_range.h"
@@ -61,7 +60,7 @@ void zvt_pivot::on_press(const t_mouseevent& event) {
         remember_start();
         return;
     }
-    if (!zvtApp::control_held() && !is_in_drag_selection(this))
+    if (!event.control && !is_in_drag_selection(this))
         drag_selection().clear();
     drag_selection().insert(this);
     remember_selection_start();

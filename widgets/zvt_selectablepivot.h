@@ -3,7 +3,7 @@
 // T; the pivots of the selected objects make up the drag selection, so that
 // dragging one handle moves every selected object.
 
-#include "app/Zentravis_01.h"
+#include "widgets/zvt_keystate.h"
 #include "widgets/zvt_pivot.h"
 
 #include <set>
@@ -25,7 +25,7 @@ public:
 
     // While Control is held the selection is being extended: keep it.
     static void clear_selection() {
-        if (!zvtApp::control_held())
+        if (!zvt_keystate::control_held())
             members().clear();
     }
 
@@ -36,7 +36,7 @@ public:
     }
 
     static void select(T* object) {
-        if (!is_selected(object) && !zvtApp::control_held())
+        if (!is_selected(object) && !zvt_keystate::control_held())
             members().clear();
         members().insert(object);
         set_selection(get_selection());

@@ -2,7 +2,6 @@
 
 #include "widgets/zvt_slider.h"
 
-#include "app/Zentravis_01.h"
 #include "gl/zvt_glhelpers.h"
 #include "core/zvt_globals.h"
 #include "core/zvt_numbertext.h"
@@ -70,7 +69,7 @@ void zvt_slider::handle_event(t_mouseevent* event) {
             set_value_from_mouse(*event);
         break;
     case zvt_mousekind::release:
-        release(zvtApp::shift_held());
+        release(event->shift);
         break;
     case zvt_mousekind::double_click:
         apply_stored_value();

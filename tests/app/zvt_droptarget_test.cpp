@@ -1,5 +1,4 @@
 #include "composition/zvt_set.h"
-#include "app/Zentravis_01.h"
 #include "app/zvt_droptarget.h"
 #include "core/zvt_globals.h"
 #include "zvt_registryscope.h"
@@ -51,23 +50,6 @@ TEST(droptarget, a_dropped_set_file_is_loaded_and_a_folder_named_like_one_is_not
     EXPECT_TRUE(answers.files.empty()) << "the picture in the folder was taken for a set";
 
     global_set = nullptr;
-}
-
-TEST(app_sizes, a_side_over_its_power_of_two) {
-    struct side_case {
-        int n;
-        double fraction;
-    };
-    for (side_case c : {side_case{512, 1.0},
-                        {513, 513.0 / 1024.0},
-                        {320, 0.625},
-                        {240, 0.9375},
-                        {2, 1.0},
-                        {1, 1.0},
-                        {0, 0.0},
-                        {-4, -4.0}})
-        EXPECT_DOUBLE_EQ(zvtApp::pow2_fraction(c.n), c.fraction) << "side " << c.n;
-    EXPECT_DOUBLE_EQ(zvtApp::pow2_fraction(0x7fffffff), 1.0) << "the largest int needs a 64-bit power";
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "media/zvt_linksunten.h"
 #include "platform/zvt_glxcontext.h"
 #include "widgets/zvt_choice2.h"
+#include "widgets/zvt_mouseinput.h"
 #include "widgets/zvt_slider.h"
 #include "widgets/zvt_spinctrl.h"
 #include "widgets/zvt_widgetregistry.h"
@@ -98,6 +99,17 @@ public:
         depth_test = glIsEnabled(GL_DEPTH_TEST);
         glColor4f(1.0f, 0.0f, 0.0f, 1.0f);
         glRectf(0.0f, 0.0f, 17.0f, 17.0f);
+    }
+};
+
+// Notes the modifier keys of every mouse event aimed at it.
+class modifier_probe : public paint_probe {
+public:
+    std::vector<std::pair<bool, bool>> modifiers;
+
+    void handle_event(t_mouseevent* event) override {
+        modifiers.emplace_back(event->shift, event->control);
+        paint_probe::handle_event(event);
     }
 };
 
@@ -538,6 +550,46 @@ TEST_F(layout_test, six_boxes_fill_the_canvas_17_units_wide) {
     expect_box(global_editor, 0.0f, 0.3f, 8.5f, 5.0f);
     zvtGLCanvas::lay_out(850, 500);
     expect_box(global_editor, 0.0f, 0.6f, 8.5f, 10.0f);
+}
+
+// Shift and Control as the canvas's key handling last saw them go with every
+// mouse event: a key pressed sets them, any key released clears them.
+TEST_F(glcanvas_test, the_modifiers_of_the_last_key_go_with_the_mouse_events) {
+    modifier_probe probe;
+    register_toplevel(probe);
+    clear_hit_extents();
+    t_widget_extents_in_inwcoord record;
+    record.id = probe.get_id();
+    record.box.x2 = float(width);
+    record.box.y2 = float(height);
+    add_hit_record(record);
+    auto key = [this](wxEventType type, bool shift, bool control) {
+        wxKeyEvent event(type);
+        event.m_keyCode = 'A';
+        event.SetShiftDown(shift);
+        event.SetControlDown(control);
+        canvas->GetEventHandler()->ProcessEvent(event);
+    };
+    auto press = [this] {
+        wxMouseEvent down(wxEVT_LEFT_DOWN);
+        down.m_x = 5;
+        down.m_y = height - 5;
+        canvas->GetEventHandler()->ProcessEvent(down);
+        wxMouseEvent up(wxEVT_LEFT_UP);
+        up.m_x = down.m_x;
+        up.m_y = down.m_y;
+        canvas->GetEventHandler()->ProcessEvent(up);
+    };
+    key(wxEVT_KEY_DOWN, true, false);
+    press();
+    key(wxEVT_KEY_DOWN, true, true);
+    press();
+    key(wxEVT_KEY_UP, true, true);
+    press();
+    using held = std::pair<bool, bool>;
+    EXPECT_EQ(probe.modifiers,
+              (std::vector<held>{
+                  {true, false}, {true, false}, {true, true}, {true, true}, {false, false}, {false, false}}));
 }
 
 } // namespace

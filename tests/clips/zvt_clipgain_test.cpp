@@ -73,7 +73,7 @@ protected:
         return std::async(std::launch::async, [&clip] { return clip.get_audio_gain(); }).get();
     }
 
-    zvt_fakemedium medium{250, 40, 8};
+    zvt_fakemedium medium{250, 40, zvt_mediakind::ffmpeg};
     std::vector<std::unique_ptr<zvt_track>> tracks;
     std::vector<std::unique_ptr<zvt_layer>> layers;
     std::unique_ptr<zvt_render> render;

@@ -76,7 +76,7 @@ protected:
 };
 
 TEST_F(clipmedia_test, a_medium_rewinds_the_clip_sets_the_ranges_and_a_big_uncached_movie_starts_still) {
-    zvt_fakemedium movie(4096, 40, 1, 1, 1024, 1024);
+    zvt_fakemedium movie(4096, 40, zvt_mediakind::quicktime, zvt_mediakind::quicktime, 1024, 1024);
     zvt_clip& clip = make_clip();
     clip.keyin_slider.set_value(0.25f);
     clip.keyout_slider.set_value(0.5f);
@@ -95,14 +95,14 @@ TEST_F(clipmedia_test, a_medium_rewinds_the_clip_sets_the_ranges_and_a_big_uncac
     EXPECT_EQ(movie.registered_clips().size(), 1u);
     EXPECT_EQ(movie.user_count(), 1);
 
-    zvt_fakemedium small(10, 40, 1, 1, 64, 64);
+    zvt_fakemedium small(10, 40, zvt_mediakind::quicktime, zvt_mediakind::quicktime, 64, 64);
     clip.speed_slider.set_value(0.6f);
     clip.set_media(&small);
     EXPECT_FLOAT_EQ(clip.speed_slider.get_value(), 0.6f);
     EXPECT_EQ(movie.registered_clips().size(), 0u) << "the old medium lets go";
     EXPECT_EQ(movie.user_count(), 0);
 
-    zvt_fakemedium live(1, 0, 7);
+    zvt_fakemedium live(1, 0, zvt_mediakind::live_capture);
     clip.set_media(&live);
     EXPECT_FLOAT_EQ(clip.keyout_slider.get_value(), 0.0f);
     EXPECT_EQ(clip.get_helptext(), "live capture media. doubleclick media to open settings");
@@ -193,7 +193,7 @@ TEST_F(clipmedia_test, clipinfo_and_clear_answer_under_zvt_reply_with_and_withou
     EXPECT_TRUE(query(clip, address, "clear", "MSGID7"));
     EXPECT_EQ(reply(), (std::vector<t_arg>{"MSGID7", address, timetag_one, 0, 0, 0, 0, "empty", "empty"}));
 
-    zvt_fakemedium movie(250, 40, 1, 1);
+    zvt_fakemedium movie(250, 40, zvt_mediakind::quicktime, zvt_mediakind::quicktime);
     clip.set_media(&movie);
     EXPECT_TRUE(query(clip, address, "clipinfo"));
     const std::vector<t_arg> uncached = reply();

@@ -112,7 +112,8 @@ TEST_F(clippanel_test, the_media_page_describes_the_medium_once_and_again_after_
     zvt_clip& clip = make_clip();
     clip.panel_choice.zvt_button::set_value(1.0f);
     for (const t_case& c : cases) {
-        zvt_fakemedium medium(c.frames, c.frame_ms, 8, 1, 720, 576);
+        zvt_fakemedium medium(c.frames, c.frame_ms, zvt_mediakind::ffmpeg, zvt_mediakind::quicktime, 720,
+                              576);
         clip.set_media(&medium);
         paint(clip);
         std::vector<std::string> lines = info_texts(clip);
@@ -165,10 +166,11 @@ TEST_F(clippanel_test, effect_slots_are_reached_by_number_and_build_the_panel_fi
 // cache holds.
 TEST_F(clippanel_test, cache_marks_show_the_frames_held_in_memory) {
     struct t_case {
-        int type;
+        zvt_mediakind type;
         bool marked;
     };
-    for (const t_case c : {t_case{2, true}, t_case{1, true}, t_case{8, false}}) {
+    for (const t_case c : {t_case{zvt_mediakind::picture_folder, true},
+                           t_case{zvt_mediakind::quicktime, true}, t_case{zvt_mediakind::ffmpeg, false}}) {
         zvt_fakemedium medium(41, 40, c.type);
         zvt_clip& clip = make_clip();
         clip.set_media(&medium);
@@ -179,7 +181,7 @@ TEST_F(clippanel_test, cache_marks_show_the_frames_held_in_memory) {
         std::vector<unsigned char> bytes(16 * 16 * 4, 255);
         medium.get_frame(20)->setData(bytes.data(), int(bytes.size()), GL_BGRA);
         paint(clip);
-        EXPECT_EQ(blue_pixels() > before, c.marked) << "type " << c.type;
+        EXPECT_EQ(blue_pixels() > before, c.marked) << "type " << int(c.type);
         clip.set_media(nullptr);
     }
 }
@@ -208,7 +210,7 @@ TEST_F(clippanel_test, the_caption_tells_what_the_pointer_rests_on) {
     TiXmlElement saved("Clip");
     saved.SetAttribute("currentFrame", "37");
     clip.load_xml(&saved, 0);
-    zvt_fakemedium medium(250, 40, 8);
+    zvt_fakemedium medium(250, 40, zvt_mediakind::ffmpeg);
     clip.set_media(&medium);
     paint(clip);
 

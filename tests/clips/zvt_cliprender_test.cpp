@@ -92,7 +92,8 @@ TEST_F(cliprender_test, an_empty_chain_renders_as_the_plain_one_and_a_missing_ef
 // A cached movie whose first frame is red and every other one blue.
 class zvt_fakecachedmovie : public zvt_fakemedium {
 public:
-    zvt_fakecachedmovie() : zvt_fakemedium(10, 40, 1, 1, 16, 16) {}
+    zvt_fakecachedmovie()
+        : zvt_fakemedium(10, 40, zvt_mediakind::quicktime, zvt_mediakind::quicktime, 16, 16) {}
     ~zvt_fakecachedmovie() override {
         zvt_texturepool::release_texture(red);
         zvt_texturepool::release_texture(blue);

@@ -22,13 +22,14 @@
 class zvt_fakemedium : public zvt_cached_media {
 public:
     // type: what get_type answers; storage: the storage kind.
-    zvt_fakemedium(unsigned frames, int frame_ms, int type = 2, int storage = 1, unsigned width = 16,
+    zvt_fakemedium(unsigned frames, int frame_ms, zvt_mediakind type = zvt_mediakind::picture_folder,
+                   zvt_mediakind storage = zvt_mediakind::quicktime, unsigned width = 16,
                    unsigned height = 16)
         : type(type) {
         kind = storage;
         set_format(width, height, frames, frame_ms);
     }
-    int get_type() const override { return type; }
+    zvt_mediakind get_type() const override { return type; }
     bool open(const wxString&) override { return true; }
     void loadFrame(int, int) override {}
     void loadFrameIntoTexture(GLuint& frame_or_texture, zvt_wptr<zvt_widget>) override {
@@ -41,7 +42,7 @@ public:
     std::vector<int> seeks;
 
 private:
-    int type;
+    zvt_mediakind type;
 };
 
 class zvt_cliptest : public zvt_gltest {

@@ -129,7 +129,7 @@ TEST_F(cliptiming_test, the_speed_goes_to_the_medium_and_a_decoder_plays_whole_s
     ASSERT_FALSE(medium.seeks.empty());
     EXPECT_EQ(medium.seeks.back(), 0) << "attaching rewinds to key in";
 
-    zvt_fakemedium movie(250, 40, 8, 12);
+    zvt_fakemedium movie(250, 40, zvt_mediakind::ffmpeg, zvt_mediakind::unknown);
     clip.set_media(&movie);
     struct snap {
         float slider, snapped;
@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                     prediction_case{"key points on one frame", 301, 120, 120, 120, 0.6f, {100}}));
 
 TEST_F(cliptiming_test, kinds_without_frame_cache_predict_nothing) {
-    zvt_fakemedium movie(250, 40, 8);
+    zvt_fakemedium movie(250, 40, zvt_mediakind::ffmpeg);
     zvt_clip& clip = make_clip();
     std::list<int> chunks;
     EXPECT_FALSE(clip.predict_frame_times(chunks, 3)) << "no media";

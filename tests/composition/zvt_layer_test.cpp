@@ -1,6 +1,6 @@
 #include "composition/zvt_editor.h"
-#include "app/Zentravis_01.h"
 #include "media/zvt_linksunten.h"
+#include "core/zvt_outputgeometry.h"
 #include "gl/zvt_texturepool.h"
 #include "widgets/zvt_mouseinput.h"
 #include "zvt_logcapture.h"
@@ -117,12 +117,8 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT);
         glEnable(GL_TEXTURE_2D);
         EXPECT_TRUE(layer.bind_transformed_texture());
-        int ow = 0;
-        int oh = 0;
-        zvtApp::query_outwin_size(ow, oh);
-        double s = 0.0;
-        double t = 0.0;
-        zvtApp::pow2_texcoords(ow, oh, s, t);
+        const auto [ow, oh] = zvt_outputgeometry::output_size();
+        const auto [s, t] = zvt_outputgeometry::pow2_texcoords(ow, oh);
         glBegin(GL_QUADS);
         glTexCoord2d(0, 0);
         glVertex2f(-1, -1);

@@ -117,7 +117,7 @@ TEST_F(layerload_test, ARemoteLoadAsksNobodyAndReportsTheDefaultAnswers) {
     ASSERT_NE(layer->get_clip().get(), nullptr);
     const zvt_cached_media* loaded = layer->get_clip()->get_media();
     ASSERT_NE(loaded, nullptr);
-    EXPECT_EQ(loaded->get_type(), 2) << "a sequence, the question's default";
+    EXPECT_EQ(loaded->get_type(), zvt_mediakind::picture_folder) << "a sequence, the question's default";
     EXPECT_EQ(loaded->get_frame_count(), 3u);
     ASSERT_EQ(log.lines().size(), 2u) << log.text();
     EXPECT_EQ(log.lines()[0], "Answered for a remote request without asking: Image Sequence detected: Image "

@@ -1,8 +1,8 @@
 #include "zvt_rendertest.h"
 
+#include "core/zvt_outputgeometry.h"
 #include "composition/zvt_track.h"
 #include "control/zvt_osc.h"
-#include "app/Zentravis_01.h"
 #include "core/zvt_globals.h"
 #include "effects/zvt_wipemodes.h"
 #include "media/zvt_livecapture.h"
@@ -295,9 +295,7 @@ TEST_F(renderosc_test, ResetActsOnlyAtAValueOfAtMostAHundredth) {
 // proportions, 0.9 of the largest such quad above the 1.25 high band.
 zvt_rgba shown_pixel(const zvt_render& render, float u) {
     const t_widget_extents& box = render.get_bbox();
-    int rw = 0;
-    int rh = 0;
-    zvtApp::get_render_resolution(rw, rh);
+    const auto [rw, rh] = zvt_outputgeometry::render_size();
     const float q = float(rh) / float(rw);
     const float w = box.x2 - box.x1;
     const float room = box.y2 - box.y1 - 1.25f;

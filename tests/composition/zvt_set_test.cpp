@@ -100,7 +100,7 @@ TEST_F(set_test, ModifiersChooseHowManyTracksAPatchHolds) {
     EXPECT_EQ(zvt_set::tracks_for_modifiers(true, false), 2);
     EXPECT_EQ(zvt_set::tracks_for_modifiers(false, false), 1);
     EXPECT_EQ(zvt_set::tracks_for_modifiers(false, true), 0);
-    set->add_patch_by_modifiers();
+    set->add_patch_by_modifiers(false, false);
     EXPECT_EQ(track_count(*set->get_patch(0).get()), 1) << "no key held";
 }
 

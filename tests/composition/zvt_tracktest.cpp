@@ -1,6 +1,6 @@
 #include "zvt_tracktest.h"
 
-#include "app/Zentravis_01.h"
+#include "core/zvt_outputgeometry.h"
 #include "gl/zvt_texturepool.h"
 
 #include <wx/filefn.h>
@@ -71,9 +71,7 @@ void zvt_tracktest::compose(zvt_track& t) {
 }
 
 zvt_rgba zvt_tracktest::track_pixel(zvt_track& t, float u, float v) {
-    int ow = 0;
-    int oh = 0;
-    zvtApp::query_outwin_size(ow, oh);
+    const auto [ow, oh] = zvt_outputgeometry::output_size();
     return texel(t.get_texture(), int(u * float(ow)), int(v * float(oh)));
 }
 

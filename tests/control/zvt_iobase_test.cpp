@@ -279,7 +279,7 @@ public:
             tex_s = 0.625f;
             tex_t = 0.5f;
         }
-        int get_type() const override { return 5; }
+        zvt_mediakind get_type() const override { return zvt_mediakind::picture; }
         bool open(const wxString&) override { return false; }
         void loadFrame(int, int) override {}
         void loadFrameIntoTexture(GLuint&, zvt_wptr<zvt_widget>) override {}

@@ -1,7 +1,7 @@
 #include "effects/zvt_effectmanager.h"
 
 #include "effects/zvt_effectbase.h"
-#include "clips/zvt_syncmaster.h"
+#include "media/zvt_syncmaster.h"
 #include "gl/FramebufferObject.h"
 #include "media/zvt_cached_media.h"
 #include "media/zvt_ffmpegmedia.h"
@@ -40,7 +40,7 @@ const char* const two_samplers =
 // frame, rows top first; its system pass unpacks them.
 class zvt_testmovie : public zvt_cached_media {
 public:
-    int get_type() const override { return 8; }
+    zvt_mediakind get_type() const override { return zvt_mediakind::ffmpeg; }
     bool open(const wxString&) override { return true; }
     void loadFrame(int, int) override {}
     void loadFrameIntoTexture(GLuint& frame_or_texture, zvt_wptr<zvt_widget>) override {

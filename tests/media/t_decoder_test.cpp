@@ -1,6 +1,6 @@
 #include "media/t_decoder.h"
 
-#include "clips/zvt_syncmaster.h"
+#include "media/zvt_syncmaster.h"
 #include "media/zvt_audiooutput.h"
 #include "platform/zvt_moviedecoder.h"
 #include "zvt_mediatest.h"

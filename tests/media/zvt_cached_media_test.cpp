@@ -118,22 +118,27 @@ protected:
 TEST_F(cache_folder_test, the_setting_chooses_beside_the_file_or_one_absolute_root) {
     wxFileName show(movies + "/show.mov");
     store->set_string("/filecache/", "abspath", absolute);
-    zvt_cached_media::cache_folder_for(show, 1);
+    zvt_cached_media::cache_folder_for(show, zvt_mediakind::quicktime);
     EXPECT_EQ(store->get_int("/filecache/", "usecache", -1), 2) << "the first read stores the default";
 
     use(1);
-    EXPECT_EQ(zvt_cached_media::cache_folder_for(show, 1).GetPath(wxPATH_GET_SEPARATOR),
-              movies + "/cache/showmov/");
+    EXPECT_EQ(
+        zvt_cached_media::cache_folder_for(show, zvt_mediakind::quicktime).GetPath(wxPATH_GET_SEPARATOR),
+        movies + "/cache/showmov/");
     use(2, absolute);
-    EXPECT_EQ(zvt_cached_media::cache_folder_for(show, 1).GetPath(wxPATH_GET_SEPARATOR),
-              absolute + "showmov/");
-    EXPECT_EQ(zvt_cached_media::cache_folder_for(show, 2).GetPath(wxPATH_GET_SEPARATOR),
-              movies + "/cache/showmov/")
+    EXPECT_EQ(
+        zvt_cached_media::cache_folder_for(show, zvt_mediakind::quicktime).GetPath(wxPATH_GET_SEPARATOR),
+        absolute + "showmov/");
+    EXPECT_EQ(
+        zvt_cached_media::cache_folder_for(show, zvt_mediakind::picture_folder).GetPath(wxPATH_GET_SEPARATOR),
+        movies + "/cache/showmov/")
         << "picture folders cache beside their files";
-    EXPECT_EQ(zvt_cached_media::cache_folder_for(show, 7).GetPath(wxPATH_GET_SEPARATOR), absolute)
-        << "kinds above 3 share the root";
+    EXPECT_EQ(
+        zvt_cached_media::cache_folder_for(show, zvt_mediakind::live_capture).GetPath(wxPATH_GET_SEPARATOR),
+        absolute)
+        << "kinds outside the frame cache share the root";
     use(5);
-    EXPECT_TRUE(zvt_cached_media::cache_folder_for(show, 1).GetPath().empty());
+    EXPECT_TRUE(zvt_cached_media::cache_folder_for(show, zvt_mediakind::quicktime).GetPath().empty());
 
     use(1);
     zvt_testmedia media;
@@ -148,8 +153,9 @@ TEST_F(cache_folder_test, a_root_that_cannot_be_made_asks_for_another) {
     zvt_questions::scoped_answerer installed(answers);
     answers.folder_answers.push_back(zvt_questions::file_answer());
     wxFileName show(movies + "/show.mov");
-    EXPECT_EQ(zvt_cached_media::cache_folder_for(show, 1).GetPath(wxPATH_GET_SEPARATOR),
-              movies + "/blocker/cache/showmov/")
+    EXPECT_EQ(
+        zvt_cached_media::cache_folder_for(show, zvt_mediakind::quicktime).GetPath(wxPATH_GET_SEPARATOR),
+        movies + "/blocker/cache/showmov/")
         << "cancel keeps the missing root";
     ASSERT_EQ(answers.folders.size(), 1u);
     EXPECT_TRUE(answers.folders[0].message.Contains("does not exist anymore. Please Choose another one."));
@@ -158,8 +164,9 @@ TEST_F(cache_folder_test, a_root_that_cannot_be_made_asks_for_another) {
     chosen.chosen = true;
     chosen.paths.Add(absolute.substr(0, absolute.size() - 1));
     answers.folder_answers.push_back(chosen);
-    EXPECT_EQ(zvt_cached_media::cache_folder_for(show, 1).GetPath(wxPATH_GET_SEPARATOR),
-              absolute + "showmov/");
+    EXPECT_EQ(
+        zvt_cached_media::cache_folder_for(show, zvt_mediakind::quicktime).GetPath(wxPATH_GET_SEPARATOR),
+        absolute + "showmov/");
     EXPECT_EQ(store->get_string("/filecache/", "abspath", ""), absolute);
 }
 

@@ -36,7 +36,7 @@ protected:
 TEST_F(picture_test, a_red_picture_is_red_in_its_texture) {
     zvt_cached_media* media = cache->open_media(picture("red.png", 300, 200, 255, 0, 0));
     ASSERT_NE(media, nullptr);
-    EXPECT_EQ(media->get_type(), 5);
+    EXPECT_EQ(media->get_type(), zvt_mediakind::picture);
     EXPECT_EQ(media->get_width(), 300u);
     EXPECT_EQ(media->get_height(), 200u);
     EXPECT_EQ(media->get_frame_count(), 1u);

@@ -56,8 +56,8 @@ TEST_F(swf_test, frame_duration_comes_from_the_rate_of_every_packing) {
         const std::string name = std::string(c.signature) + std::to_string(c.rate) + ".swf";
         zvt_cached_swf* media = open(name, m);
         ASSERT_NE(media, nullptr) << name;
-        EXPECT_EQ(media->get_type(), 6);
-        EXPECT_EQ(media->get_kind(), 6);
+        EXPECT_EQ(media->get_type(), zvt_mediakind::swf);
+        EXPECT_EQ(media->get_kind(), zvt_mediakind::swf);
         EXPECT_EQ(media->get_frame_ms(), c.frame_ms) << name;
         EXPECT_EQ(media->get_width(), 320u);
         EXPECT_EQ(media->get_height(), 240u);

@@ -106,8 +106,8 @@ TEST_F(picturefolder_test, a_numbered_run_opens_as_a_sequence_when_the_operator_
         answers.messages[0].message,
         "Image sequence of 120 images found. (clip_XXXX.png)\nDo You want to import this as a sequence?");
     EXPECT_EQ(answers.messages[0].caption, "Image Sequence detected");
-    EXPECT_EQ(media->get_type(), 2);
-    EXPECT_EQ(media->get_kind(), 2);
+    EXPECT_EQ(media->get_type(), zvt_mediakind::picture_folder);
+    EXPECT_EQ(media->get_kind(), zvt_mediakind::picture_folder);
     EXPECT_EQ(media->get_frame_count(), 120u) << "the upper-case extension is another run";
     EXPECT_EQ(media->get_frame_ms(), 40);
     EXPECT_EQ(media->get_width(), 64u);
@@ -141,7 +141,7 @@ TEST_F(picturefolder_test, pictures_open_as_still_pictures_without_a_run_or_when
         answers.message_answers.push_back(wxNO);
         zvt_cached_media* media = cache->open_media(wxString::FromUTF8(folder + c.opened));
         ASSERT_NE(media, nullptr) << c.opened;
-        EXPECT_EQ(media->get_type(), 5) << c.opened;
+        EXPECT_EQ(media->get_type(), zvt_mediakind::picture) << c.opened;
         EXPECT_EQ(answers.messages.size(), c.questions) << c.opened;
         answers.message_answers.clear();
     }
@@ -149,7 +149,8 @@ TEST_F(picturefolder_test, pictures_open_as_still_pictures_without_a_run_or_when
 
 TEST_F(picturefolder_test, a_file_with_a_cache_folder_is_a_sequence_without_asking) {
     const std::string path = picture("lone_7.png", 16, 16, 1, 2, 3);
-    const wxFileName cached = zvt_cached_media::cache_folder_for(wxFileName(path), 2);
+    const wxFileName cached =
+        zvt_cached_media::cache_folder_for(wxFileName(path), zvt_mediakind::picture_folder);
     ASSERT_TRUE(cached.Mkdir(0777, wxPATH_MKDIR_FULL));
     EXPECT_TRUE(zvt_cachedpicturefolder::is_picture_sequence(wxFileName(path)));
     EXPECT_TRUE(answers.messages.empty());

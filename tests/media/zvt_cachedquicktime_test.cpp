@@ -73,8 +73,8 @@ int near_frame(const zvt_rgba& c) {
 TEST_F(cachedquicktime_test, an_internal_movie_imports_into_its_frame_cache_and_plays_from_the_chunks) {
     zvt_cached_media* media = cache->open_media(path);
     ASSERT_NE(media, nullptr) << last_error();
-    EXPECT_EQ(media->get_type(), 1);
-    EXPECT_EQ(media->get_kind(), 1);
+    EXPECT_EQ(media->get_type(), zvt_mediakind::quicktime);
+    EXPECT_EQ(media->get_kind(), zvt_mediakind::quicktime);
     EXPECT_TRUE(media->is_cached_movie());
     EXPECT_EQ(media->get_frame_count(), 250u);
     EXPECT_EQ(media->get_frame_ms(), 40);

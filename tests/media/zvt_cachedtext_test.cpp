@@ -68,8 +68,8 @@ protected:
 TEST_F(text_test, a_description_opens_at_the_render_resolution_in_no_list) {
     zvt_cached_media* media = open("title.zvttext");
     ASSERT_NE(media, nullptr);
-    EXPECT_EQ(media->get_type(), 10);
-    EXPECT_EQ(media->get_kind(), 10);
+    EXPECT_EQ(media->get_type(), zvt_mediakind::text);
+    EXPECT_EQ(media->get_kind(), zvt_mediakind::text);
     EXPECT_EQ(media->get_width(), 1024u);
     EXPECT_EQ(media->get_height(), 1024u);
     EXPECT_EQ(media->get_frame_count(), 1u);

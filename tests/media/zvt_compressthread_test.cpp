@@ -108,10 +108,11 @@ TEST_F(compressthread_test, suspending_a_media_lets_the_next_one_proceed) {
 }
 
 TEST_F(compressthread_test, frames_over_two_mebibytes_in_three_bytes_leave_memory_once_written) {
-    // Kind 4 keeps its frames when compressed, so only the size rule acts;
-    // its chunks lie in the cache root itself, so one movie after the other.
+    // A storage kind outside the frame cache keeps its frames when
+    // compressed, so only the size rule acts; its chunks lie in the cache
+    // root itself, so one movie after the other.
     start_editor();
-    zvt_flatmovie large(4), small(4);
+    zvt_flatmovie large(zvt_mediakind::picture), small(zvt_mediakind::picture);
     open(large, "large.mov", 1280, 720, 1);
     thread().add_task(&large, 0);
     EXPECT_TRUE(zvt_testenv::wait_until([&] { return large.is_compressed(); }, 10000));

@@ -39,7 +39,9 @@ TEST_F(externalcachedmedia_test, the_marker_in_the_cache_folder_decides) {
             zvt_testenv::write_file(marker_folder() + c.marker, "");
         const char* name = c.marker ? c.marker : c.folder ? "empty folder" : "no folder";
         EXPECT_EQ(zvt_externalcachedmedia::has_video_info(wxFileName(path)), c.found) << name;
-        EXPECT_EQ(zvt_globalmediacache::classify_media(wxFileName(path)), c.found ? 3 : 12) << name;
+        EXPECT_EQ(zvt_globalmediacache::classify_media(wxFileName(path)),
+                  c.found ? zvt_mediakind::external : zvt_mediakind::unknown)
+            << name;
     }
 }
 
@@ -50,7 +52,7 @@ TEST_F(externalcachedmedia_test, a_file_with_an_external_cache_opens_no_media) {
     EXPECT_EQ(last_error(), "Cannot open this media type: " + path);
 
     zvt_externalcachedmedia media;
-    EXPECT_EQ(media.get_type(), 3);
+    EXPECT_EQ(media.get_type(), zvt_mediakind::external);
     EXPECT_TRUE(media.is_cached_movie());
     EXPECT_FALSE(media.open(path));
 }

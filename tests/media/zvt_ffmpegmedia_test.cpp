@@ -1,6 +1,6 @@
 #include "media/zvt_ffmpegmedia.h"
 
-#include "clips/zvt_syncmaster.h"
+#include "media/zvt_syncmaster.h"
 #include "widgets/zvt_widget.h"
 #include "zvt_logcapture.h"
 #include "zvt_mediatest.h"
@@ -69,7 +69,7 @@ TEST_F(ffmpegmedia_test, a_movie_opens_with_its_format_and_system_effect) {
                                  format_case{movies::sound_only(), 0, 0, 0, 0, "0-No-Effect"}}) {
         zvt_ffmpegmedia* media = open(c.path);
         ASSERT_NE(media, nullptr) << c.path << " " << last_error();
-        EXPECT_EQ(media->get_type(), 8);
+        EXPECT_EQ(media->get_type(), zvt_mediakind::ffmpeg);
         EXPECT_EQ(media->get_width(), c.width) << c.path;
         EXPECT_EQ(media->get_height(), c.height) << c.path;
         EXPECT_EQ(media->get_frame_count(), c.frames) << c.path;

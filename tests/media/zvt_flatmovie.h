@@ -1,6 +1,7 @@
 #pragma once
-// A picture-folder-like movie (type and kind 2) whose frames are each one
-// flat colour, made when the frame is asked for, as a decoder would.
+// A picture-folder-like movie (its type and, unless told otherwise, its
+// storage kind) whose frames are each one flat colour, made when the frame
+// is asked for, as a decoder would.
 
 #include "media/zvt_cachedmediaframe.h"
 #include "zvt_testmedia.h"
@@ -10,7 +11,8 @@
 
 class zvt_flatmovie : public zvt_testpooledmedia {
 public:
-    explicit zvt_flatmovie(int kind = 2) : zvt_testpooledmedia(2, kind) {}
+    explicit zvt_flatmovie(zvt_mediakind kind = zvt_mediakind::picture_folder)
+        : zvt_testpooledmedia(zvt_mediakind::picture_folder, kind) {}
 
     struct colour {
         unsigned char r, g, b;

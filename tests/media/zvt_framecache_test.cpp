@@ -144,7 +144,7 @@ TEST_F(framecache_test, a_damaged_chunk_points_no_record_outside_its_buffer) {
 }
 
 TEST_F(framecache_test, trimming_spares_marked_and_live_frames) {
-    zvt_testmedia live(7, 7);
+    zvt_testmedia live(zvt_mediakind::live_capture, zvt_mediakind::live_capture);
     live.set_format(4, 4, 3, 40);
     for (unsigned i = 0; i < 3; ++i) {
         live.get_frame(i)->setData(pixels.data(), 64, GL_BGRA);

@@ -20,20 +20,20 @@ using cache_test = zvt_mediatest;
 TEST_F(cache_test, files_are_told_apart_by_their_extension) {
     struct kind_case {
         const char* path;
-        int kind;
+        zvt_mediakind kind;
     };
-    for (kind_case c : {kind_case{"/m/a.png", 5},
-                        {"/m/a.JPG", 5},
-                        {"/m/a.tiff", 5},
-                        {"/m/a.zvtbridge", 11},
-                        {"/m/a.ZVTTEXT", 10},
-                        {"/m/a.swf", 6},
-                        {"/m/a.avi", 0},
-                        {"/m/a.MPEG", 0},
-                        {"/m/a.mov", 1},
-                        {"/m/a.xyz", 12},
-                        {"/m/noextension", 12},
-                        {"", 12}})
+    for (kind_case c : {kind_case{"/m/a.png", zvt_mediakind::picture},
+                        {"/m/a.JPG", zvt_mediakind::picture},
+                        {"/m/a.tiff", zvt_mediakind::picture},
+                        {"/m/a.zvtbridge", zvt_mediakind::video_bridge},
+                        {"/m/a.ZVTTEXT", zvt_mediakind::text},
+                        {"/m/a.swf", zvt_mediakind::swf},
+                        {"/m/a.avi", zvt_mediakind::movie},
+                        {"/m/a.MPEG", zvt_mediakind::movie},
+                        {"/m/a.mov", zvt_mediakind::quicktime},
+                        {"/m/a.xyz", zvt_mediakind::unknown},
+                        {"/m/noextension", zvt_mediakind::unknown},
+                        {"", zvt_mediakind::unknown}})
         EXPECT_EQ(zvt_globalmediacache::classify_media(wxFileName(c.path)), c.kind) << c.path;
 }
 

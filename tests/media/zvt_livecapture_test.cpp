@@ -33,8 +33,8 @@ TEST_F(livecapture_test, TheLoopbackIsA640x480PictureBlackWithoutAnOutput) {
     auto* loopback = dynamic_cast<zvt_livecapture*>(cache->open_media("Zentravis_01"));
     ASSERT_NE(loopback, nullptr) << "the cache holds it under its name";
     EXPECT_TRUE(loopback->is_loopback());
-    EXPECT_EQ(loopback->get_type(), 7);
-    EXPECT_EQ(loopback->get_kind(), 7);
+    EXPECT_EQ(loopback->get_type(), zvt_mediakind::live_capture);
+    EXPECT_EQ(loopback->get_kind(), zvt_mediakind::live_capture);
     EXPECT_EQ(loopback->get_width(), 640u);
     EXPECT_EQ(loopback->get_height(), 480u);
     EXPECT_EQ(loopback->get_frame_count(), 50u);

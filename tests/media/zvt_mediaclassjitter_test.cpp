@@ -10,7 +10,7 @@ TEST_F(jitter_test, opens_nothing_and_draws_black) {
     zvt_mediaclassjitter media;
     EXPECT_FALSE(media.open(folder + "patch.jit"));
     EXPECT_TRUE(media.get_error_text().empty());
-    EXPECT_EQ(media.get_type(), 9);
+    EXPECT_EQ(media.get_type(), zvt_mediakind::jitter);
     EXPECT_EQ(media.get_system_effect(), "sys_jitter");
     GLuint texture = 12345;
     media.loadFrameIntoTexture(texture, zvt_wptr<zvt_widget>());

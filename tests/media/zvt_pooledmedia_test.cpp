@@ -130,7 +130,7 @@ TEST_F(pooledmedia_test, all_frames_on_disk_frees_the_frames_in_memory) {
     media.set_compressed(true);
     EXPECT_EQ(media.get_frame(0)->get_format(), GLenum(GL_BGRA)) << "only the first report frees";
 
-    zvt_testpooledmedia live(7, 7);
+    zvt_testpooledmedia live(zvt_mediakind::live_capture, zvt_mediakind::live_capture);
     live.next_width = 10;
     live.next_height = 8;
     live.open(folder + "device");

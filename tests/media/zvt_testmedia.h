@@ -8,9 +8,13 @@
 
 template <class Base> class zvt_testmediaof : public Base {
 public:
-    explicit zvt_testmediaof(int type = 1, int kind = 1) : type(type) { this->kind = kind; }
+    explicit zvt_testmediaof(zvt_mediakind type = zvt_mediakind::quicktime,
+                             zvt_mediakind kind = zvt_mediakind::quicktime)
+        : type(type) {
+        this->kind = kind;
+    }
 
-    int get_type() const override { return type; }
+    zvt_mediakind get_type() const override { return type; }
     bool open(const wxString& name) override {
         this->set_file(wxFileName(name));
         return this->set_format(next_width, next_height, next_frames, 40);
@@ -22,7 +26,7 @@ public:
     unsigned next_frames = 10;
 
 private:
-    int type;
+    zvt_mediakind type;
 };
 
 class zvt_testmedia : public zvt_testmediaof<zvt_cached_media> {

@@ -155,7 +155,7 @@ TEST_F(bridge_test, frames_written_under_the_semaphore_reach_the_texture_and_a_h
     auto* media = dynamic_cast<zvt_videobridge*>(
         cache->open_media(describe("cam.zvtbridge", "cam", 2, "sizeX=\"320\" sizeY=\"240\" channels=\"4\"")));
     ASSERT_NE(media, nullptr) << last_error();
-    EXPECT_EQ(media->get_type(), 11);
+    EXPECT_EQ(media->get_type(), zvt_mediakind::video_bridge);
     EXPECT_EQ(media->get_ipc_name(), "cam2");
     EXPECT_EQ(media->get_total_size(), 307320);
     EXPECT_EQ(media->get_width(), 320u);

@@ -1,8 +1,8 @@
 #include "zvt_rendertest.h"
 
 #include "composition/zvt_layer.h"
+#include "core/zvt_outputgeometry.h"
 #include "composition/zvt_track.h"
-#include "app/Zentravis_01.h"
 #include "core/zvt_globals.h"
 
 #include <cstdlib>
@@ -75,8 +75,6 @@ void zvt_rendertest::paint() {
 }
 
 zvt_rgba zvt_rendertest::output_pixel(float u, float v) {
-    int rw = 0;
-    int rh = 0;
-    zvtApp::get_render_resolution(rw, rh);
+    const auto [rw, rh] = zvt_outputgeometry::render_size();
     return texel(render->get_output_texture(), int(u * float(rw)), int(v * float(rh)));
 }

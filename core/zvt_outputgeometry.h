@@ -1,0 +1,42 @@
+#pragma once
+// The sizes the output picture is made and shown in, and the parts of their
+// power-of-two textures that they cover. The settings decide alone until the
+// shell names its output window; from then on the window's client area is the
+// output size while it is shown and not minimised. Values only: a paint may
+// read them once and pass them on.
+
+#include <wx/weakref.h>
+
+class wxTopLevelWindow;
+
+class zvt_outputgeometry {
+public:
+    struct t_size {
+        int width = 0;
+        int height = 0;
+    };
+    struct t_texcoords {
+        double s = 0.0;
+        double t = 0.0;
+    };
+
+    // The window whose client area the output picture fills; null forgets it.
+    // A destroyed window counts as none.
+    static void set_output_window(wxTopLevelWindow* window);
+
+    // The output window's client area while it is shown and not minimised,
+    // otherwise "/windows/out/" "sizeX" x "sizeY".
+    static t_size output_size();
+    // From "/performance/" "outputres": a fixed size, the custom one, or the
+    // output size.
+    static t_size render_size();
+    static t_texcoords render_texcoords();
+    // n over the smallest power of two that holds it (1 for n below 2), in
+    // single precision.
+    static double pow2_fraction(int n);
+    // The parts of power-of-two textures that a width by height picture covers.
+    static t_texcoords pow2_texcoords(int width, int height);
+
+private:
+    static wxWeakRef<wxTopLevelWindow>& output_window();
+};

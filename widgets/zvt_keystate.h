@@ -1,0 +1,23 @@
+#pragma once
+// The modifier keys as the main canvas's key handling last saw them: a key
+// pressed sets them from its event, any key released clears them. Mouse
+// events carry them to the widget they are aimed at; code without a mouse
+// event reads them here. GUI thread only.
+
+class wxKeyEvent;
+
+class zvt_keystate {
+public:
+    static void key_pressed(const wxKeyEvent& event);
+    static void key_released();
+
+    static bool shift_held();
+    static bool control_held();
+
+private:
+    struct t_modifiers {
+        bool shift = false;
+        bool control = false;
+    };
+    static t_modifiers& modifiers();
+};
