@@ -1,7 +1,8 @@
 #pragma once
-// The fixture of the media tests that need OpenGL: the shared test context,
-// settings in a temporary Resources folder, the heap manager held for the
-// whole test, and a media cache installed as global_mediacache. Errors the
+// The fixture of the media and texture tests that need OpenGL: the shared
+// test context, settings in a temporary Resources folder, the heap manager
+// held for the whole test, and a media cache installed as global_mediacache
+// (the pool's per-paint textures go back through it). Errors the
 // code reports are counted in the settings ("/stability/"), so a test reads
 // how many it caused and the last one.
 
