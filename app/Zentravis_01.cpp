@@ -31,9 +31,7 @@
 #include <clocale>
 #include <cstdio>
 
-// Last: it defines Windows type names that the toolkit's headers would take
-// for a Windows build.
-#include <FreeImage.h>
+#include "gl/zvt_freeimage.h"
 
 namespace {
 

@@ -23,8 +23,7 @@
 #include <wx/log.h>
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
-// After the toolkit: its Windows type stand-ins confuse the toolkit headers.
-#include <FreeImage.h>
+#include "gl/zvt_freeimage.h"
 
 #include <cstdio>
 #include <cstdlib>

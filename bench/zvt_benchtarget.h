@@ -5,6 +5,7 @@
 #include <GL/glew.h>
 
 #include "gl/FramebufferObject.h"
+#include "gl/zvt_rendertarget.h"
 #include "gl/zvt_texturepool.h"
 
 inline void zvt_bench_identity_matrices() {
@@ -21,10 +22,7 @@ inline GLuint zvt_bench_begin_target(FramebufferObject& framebuffer, int width, 
     zvt_bench_identity_matrices();
     const GLuint target =
         zvt_texturepool::acquire_texture(width, height, 1, zvt_texturepool::mode_plain, GL_RGBA);
-    framebuffer.bind();
-    framebuffer.attach_texture(GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, target);
-    glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
-    glViewport(0, 0, width, height);
+    zvt_rendertarget::draw_into(framebuffer, target, 0, 0, width, height);
     glClear(GL_COLOR_BUFFER_BIT);
     return target;
 }

@@ -17,7 +17,7 @@
 #include "core/zvt_numbertext.h"
 #include "core/zvt_range.h"
 #include "core/zvt_singleton.h"
-#include "gl/FramebufferObject.h"
+#include "gl/zvt_rendertarget.h"
 #include "effects/zvt_effectmanager.h"
 #include "composition/zvt_render.h"
 #include "media/zvt_cached_media.h"
@@ -610,20 +610,8 @@ void zvt_clip::render_frame() {
     last_rendered_frame = frame_counter;
     glDisable(GL_SCISSOR_TEST);
     advance();
-    glPushAttrib(GL_VIEWPORT_BIT);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
+    const zvt_rendertarget target;
     render_passes();
-    FramebufferObject::unbind();
-    glPopAttrib();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
 }
 
 void zvt_clip::render_passes() {

@@ -10,10 +10,6 @@
 # - Batches never mix folders, so a source added to one folder moves only
 #   that folder's batches, and file-scope names need to differ only within a
 #   folder.
-# - FreeImage.h defines _WINDOWS_ on Linux, after which every wx header looks
-#   for its Windows clean-up header. A source includes FreeImage after wx for
-#   that reason; in a batch, the next source's wx headers come after the
-#   previous source's FreeImage, so the mark is cleared after each source.
 # - A source that includes muParser.h must include it before any wx header
 #   (both define _T, and muParser needs its own); in a batch, the sources
 #   before it have included wx already, so such a source is compiled alone.
@@ -80,7 +76,7 @@ foreach(target ${zvt_targets})
     set(content)
     foreach(source ${folder_sources_${folder_id}})
       file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${source})
-      string(APPEND content "#include \"${relative}\"\n#undef _WINDOWS_\n")
+      string(APPEND content "#include \"${relative}\"\n")
       set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
       math(EXPR index "${index} + 1")
       math(EXPR position "${index} % ${ZVT_UNITY_BATCH}")

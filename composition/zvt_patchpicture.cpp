@@ -6,8 +6,7 @@
 #include <algorithm>
 #include <memory>
 
-// After the toolkit: its Windows type stand-ins confuse the toolkit headers.
-#include <FreeImage.h>
+#include "gl/zvt_freeimage.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "control/zvt_oscreply.h"
 #include "gl/zvt_glhelpers.h"
 #include "gl/FramebufferObject.h"
-#include "gl/zvt_offscreenpass.h"
+#include "gl/zvt_rendertarget.h"
 #include "gl/zvt_texturepool.h"
 #include "gl/zvt_freeimageptr.h"
 
@@ -13,8 +13,7 @@
 #include <cmath>
 #include <vector>
 
-// After the toolkit: its Windows type stand-ins confuse the toolkit headers.
-#include <FreeImage.h>
+#include "gl/zvt_freeimage.h"
 
 std::unique_ptr<FramebufferObject> zvt_previewable::shared_framebuffer;
 int zvt_previewable::instance_count = 0;
@@ -93,12 +92,8 @@ void zvt_previewable::render_into_preview(GLuint source, int w, int h) {
     if (!shared_framebuffer)
         shared_framebuffer = std::make_unique<FramebufferObject>();
 
-    const zvt_offscreenpass pass;
+    const zvt_rendertarget target(*shared_framebuffer, get_preview_texture(), width, height);
     glDisable(GL_DEPTH_TEST);
-    shared_framebuffer->bind();
-    glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
-    shared_framebuffer->attach_texture(GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, get_preview_texture());
-    glViewport(0, 0, width, height);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     draw_source(source);

@@ -12,7 +12,7 @@
 #include "core/zvt_singleton.h"
 #include "gl/FramebufferObject.h"
 #include "effects/zvt_effectmanager.h"
-#include "gl/zvt_offscreenpass.h"
+#include "gl/zvt_rendertarget.h"
 #include "effects/zvt_wipemodes.h"
 #include "gl/zvt_freeimageptr.h"
 #include "gl/zvt_texturepool.h"
@@ -27,8 +27,7 @@
 #include <iterator>
 #include <vector>
 
-// After the toolkit: its Windows type stand-ins confuse the toolkit headers.
-#include <FreeImage.h>
+#include "gl/zvt_freeimage.h"
 
 const char* const zvt_render::no_effect = "0-No-Effect";
 
@@ -48,10 +47,7 @@ float picture_aspect() {
 // Everything drawn from here on goes into the whole texture, cleared to
 // opaque black, and replaces what is there: no blending, no depth test.
 void draw_into(FramebufferObject& target, GLuint texture, int width, int height) {
-    target.bind();
-    target.attach_texture(GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, texture);
-    glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
-    glViewport(0, 0, width, height);
+    zvt_rendertarget::draw_into(target, texture, 0, 0, width, height);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_BLEND);
@@ -351,7 +347,7 @@ void zvt_render::mix_tracks() {
     const auto [rw, rh] = zvt_outputgeometry::render_size();
     output_texture =
         zvt_texturepool::acquire_texture(unsigned(rw), unsigned(rh), 1, zvt_texturepool::mode_plain, GL_BGRA);
-    const zvt_offscreenpass pass;
+    const zvt_rendertarget target;
     // The tracks are added without blending: blending with the cleared black
     // would weigh the sum by its alpha once more.
     draw_into(framebuffer(), output_texture, rw, rh);
@@ -368,9 +364,7 @@ void zvt_render::mix_tracks() {
         units = unsigned(i) + 1;
     }
     glActiveTexture(GL_TEXTURE0);
-    glMatrixMode(GL_PROJECTION);
-    glOrtho(-0.5, 0.5, -0.5, 0.5, -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
+    zvt_rendertarget::project(-0.5, 0.5, -0.5, 0.5);
     const float opacity = slider_value_in_range();
     glColor4f(opacity, opacity, opacity, 1.0f);
     draw_mixing_quad(units);
@@ -415,7 +409,7 @@ void zvt_render::apply_output_effect() {
     if (output_effect == no_effect || !global_effectmanager)
         return;
     const auto [rw, rh] = zvt_outputgeometry::render_size();
-    const zvt_offscreenpass pass;
+    const zvt_rendertarget target;
     const int result = global_effectmanager->renderWithFx(nullptr, output_texture, output_effect,
                                                           zvt_wptr<zvt_widget>(this), rw, rh);
     // An effect that cannot be used (reported by the manager) leaves the
@@ -430,7 +424,7 @@ void zvt_render::draw_hover_preview(double s, double t) {
         return;
     int preview = zvt_effectmanager::no_effect;
     {
-        const zvt_offscreenpass pass;
+        const zvt_rendertarget target;
         preview = global_effectmanager->renderWithFx(nullptr, output_texture, preview_effect,
                                                      zvt_wptr<zvt_widget>(this), 256.0 * s, 256.0 * t);
     }
@@ -511,15 +505,13 @@ void zvt_render::request_screenshot(const wxString& file_name) {
 
 void zvt_render::take_screenshot() {
     {
-        const zvt_offscreenpass pass;
+        const zvt_rendertarget target;
         if (!virtual_texture || !glIsTexture(virtual_texture))
             virtual_texture = zvt_texturepool::acquire_texture(virtual_width, virtual_height, 2,
                                                                zvt_texturepool::mode_plain, GL_RGBA);
         draw_into(framebuffer(), virtual_texture, virtual_width, virtual_height);
         glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
-        glMatrixMode(GL_PROJECTION);
-        glOrtho(0.0, 1.0, 0.0, 1.0, -1.0, 1.0);
-        glMatrixMode(GL_MODELVIEW);
+        zvt_rendertarget::project(0.0, 1.0, 0.0, 1.0);
         const auto [s, t] = zvt_outputgeometry::render_texcoords();
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
         draw_textured_rect(output_texture, 0.0f, 0.0f, 1.0f, 1.0f, s, t);

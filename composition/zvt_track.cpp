@@ -14,7 +14,7 @@
 #include "core/zvt_range.h"
 #include "gl/zvt_shaderprogram.h"
 #include "gl/FramebufferObject.h"
-#include "gl/zvt_offscreenpass.h"
+#include "gl/zvt_rendertarget.h"
 #include "composition/zvt_render.h"
 #include "gl/zvt_texturepool.h"
 #include "composition/zvt_layerslider.h"
@@ -176,14 +176,11 @@ void zvt_track::render_into_patch_preview(int count, int index, const zvt_wptr<z
     if (strip <= 0 || height <= 0)
         return;
 
-    const zvt_offscreenpass pass;
     if (!framebuffer)
         framebuffer = std::make_unique<FramebufferObject>();
-    framebuffer->bind();
-    framebuffer->attach_texture(GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, picture);
-    glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
+    const zvt_rendertarget target;
+    zvt_rendertarget::draw_into(*framebuffer, picture, index * strip, 0, strip, height);
     glDisable(GL_DEPTH_TEST);
-    glViewport(index * strip, 0, strip, height);
     if (!glIsTexture(texture)) {
         // Never composed: the strip shows black.
         glEnable(GL_SCISSOR_TEST);
@@ -192,9 +189,7 @@ void zvt_track::render_into_patch_preview(int count, int index, const zvt_wptr<z
         glClear(GL_COLOR_BUFFER_BIT);
         return;
     }
-    glMatrixMode(GL_PROJECTION);
-    glOrtho(0.0, 1.0, 0.0, 1.0, -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
+    zvt_rendertarget::project(0.0, 1.0, 0.0, 1.0);
     glUseProgram(0);
     glDisable(GL_BLEND);
     const auto [s, t] = zvt_outputgeometry::render_texcoords();
@@ -476,7 +471,7 @@ void zvt_track::compose_layers() {
 }
 
 void zvt_track::draw_composition() {
-    const zvt_offscreenpass pass;
+    const zvt_rendertarget target;
     glUseProgram(program.get());
     bind_layers();
 
@@ -485,16 +480,11 @@ void zvt_track::draw_composition() {
         zvt_texturepool::acquire_texture(unsigned(rw), unsigned(rh), 1, zvt_texturepool::mode_plain, GL_RGBA);
     if (!framebuffer)
         framebuffer = std::make_unique<FramebufferObject>();
-    framebuffer->bind();
-    framebuffer->attach_texture(GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, texture);
-    glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
     // The whole render picture, whatever the output window's size.
-    glViewport(0, 0, rw, rh);
+    zvt_rendertarget::draw_into(*framebuffer, texture, 0, 0, rw, rh);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glOrtho(-1.0, 1.0, -1.0, 1.0, -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
+    zvt_rendertarget::project(-1.0, 1.0, -1.0, 1.0);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     // Without any program that linked, the cleared black is the picture.
     if (program) {

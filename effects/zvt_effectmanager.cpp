@@ -6,6 +6,7 @@
 #include "effects/zvt_fxpack.h"
 #include "media/zvt_cached_media.h"
 #include "core/zvt_outputgeometry.h"
+#include "gl/zvt_rendertarget.h"
 #include "gl/zvt_texturepool.h"
 #include "platform/zvt_bundle.h"
 #include "widgets/zvt_widget.h"
@@ -187,17 +188,12 @@ int zvt_effectmanager::renderWithFx(zvt_cached_media* source, GLuint source_text
     }
     const GLuint target = zvt_texturepool::acquire_texture(unsigned(std::max(w, 1)), unsigned(std::max(h, 1)),
                                                            1, zvt_texturepool::mode_plain, GL_RGBA);
-    framebuffer.bind();
-    framebuffer.attach_texture(GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, target);
-    glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
-    glViewport(0, 0, w, h);
+    zvt_rendertarget::draw_into(framebuffer, target, 0, 0, w, h);
     glPushAttrib(GL_COLOR_BUFFER_BIT);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     glPopAttrib();
-    glMatrixMode(GL_PROJECTION);
-    glOrtho(-1.0, 1.0, -1.0, 1.0, -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
+    zvt_rendertarget::project(-1.0, 1.0, -1.0, 1.0);
 
     const bool drawn = effect->render(source, source_texture, user, width, height);
     if (drawn)

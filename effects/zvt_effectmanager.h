@@ -70,8 +70,9 @@ public:
     // source texture when there is no media) into a texture sized for the
     // user: the result, valid until the next paint; no_effect when the
     // effect cannot be used; the black texture when the pass failed. The
-    // manager's framebuffer stays bound; the caller unbinds after its last
-    // pass. The caller sets identity projection and modelview first.
+    // manager's framebuffer stays bound: the caller runs its passes within
+    // one zvt_rendertarget, which sets the matrices up and puts the window
+    // back after the last.
     int renderWithFx(zvt_cached_media* source, GLuint source_texture, const wxString& name,
                      const zvt_wptr<zvt_widget>& user, double width, double height);
     // Per bound texture unit, the coordinate (s, t) scaled to the part of

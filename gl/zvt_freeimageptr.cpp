@@ -1,6 +1,6 @@
 #include "gl/zvt_freeimageptr.h"
 
-#include <FreeImage.h>
+#include "gl/zvt_freeimage.h"
 
 void zvt_bitmap_release::operator()(FIBITMAP* bitmap) const {
     FreeImage_Unload(bitmap);

@@ -1,7 +1,7 @@
 #pragma once
 // Owners of FreeImage pictures and memory streams, freed through the
 // library's own calls when they go. The library's header stays out of here:
-// it has to come after the toolkit's, which includers may not have yet.
+// sources that only hold pictures need not read it.
 
 #include <memory>
 

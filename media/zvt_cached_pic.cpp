@@ -7,8 +7,7 @@
 #include "gl/zvt_freeimageptr.h"
 
 #include <wx/log.h>
-// After the toolkit: its Windows type stand-ins confuse the toolkit headers.
-#include <FreeImage.h>
+#include "gl/zvt_freeimage.h"
 
 #include <algorithm>
 #include <memory>

@@ -5,7 +5,7 @@
 #include "core/zvt_errorreport.h"
 #include "core/zvt_globals.h"
 #include "core/zvt_singleton.h"
-#include "gl/zvt_offscreenpass.h"
+#include "gl/zvt_rendertarget.h"
 #include "gl/zvt_texturepool.h"
 #include "platform/zvt_swfinstance.h"
 #include "platform/zvt_swfmovie.h"
@@ -66,14 +66,9 @@ void zvt_cached_swf::loadFrame(int frame, int) {
         return;
     texture = zvt_texturepool::acquire_texture(width, height, 1, zvt_texturepool::mode_plain, GL_RGBA);
 
-    const zvt_offscreenpass pass;
-    framebuffer->bind();
-    framebuffer->attach_texture(GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, texture);
-    glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
-    glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
-    glMatrixMode(GL_PROJECTION);
-    glOrtho(-1, 1, 1, -1, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
+    const zvt_rendertarget target(*framebuffer, texture, static_cast<GLsizei>(width),
+                                  static_cast<GLsizei>(height));
+    zvt_rendertarget::project(-1, 1, 1, -1);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     glEnable(GL_BLEND);

@@ -11,8 +11,7 @@
 
 #include <wx/dir.h>
 #include <wx/thread.h>
-// After the toolkit: its Windows type stand-ins confuse the toolkit headers.
-#include <FreeImage.h>
+#include "gl/zvt_freeimage.h"
 
 #include <algorithm>
 #include <memory>

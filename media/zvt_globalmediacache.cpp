@@ -36,8 +36,7 @@
 #include <wx/log.h>
 #include <wx/thread.h>
 #include <wx/utils.h>
-// After the toolkit: its Windows type stand-ins confuse the toolkit headers.
-#include <FreeImage.h>
+#include "gl/zvt_freeimage.h"
 #include <sys/stat.h>
 
 #include <algorithm>

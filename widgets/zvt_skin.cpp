@@ -5,7 +5,7 @@
 #include "platform/zvt_bundle.h"
 #include "gl/zvt_freeimageptr.h"
 
-#include <FreeImage.h>
+#include "gl/zvt_freeimage.h"
 
 #include <memory>
 

@@ -9,8 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-// After the toolkit: its Windows type stand-ins confuse the toolkit headers.
-#include <FreeImage.h>
+#include "gl/zvt_freeimage.h"
 
 namespace {
 

@@ -15,11 +15,13 @@
 
 class zvt_clipstagetest : public zvt_cliptest {
 protected:
+    zvt_clipstagetest()
+        : zvt_cliptest(zvt_testservices::track_manager | zvt_testservices::editor |
+                       zvt_testservices::layer_manager | zvt_testservices::bottom_panel) {}
     static constexpr int canvas_w = 1700;
     static constexpr int canvas_h = 1000;
 
     void SetUp() override;
-    void TearDown() override;
 
     // A live clip of the editor, showing the media when one is given.
     zvt_clip& live_clip(zvt_cached_media* media = nullptr);
@@ -30,8 +32,8 @@ protected:
     void mouse(zvt_widget& widget, zvt_mousekind kind, int x, int y, zvt_widget* under = nullptr);
     zvt_track& active_track() { return *manager->get_active_track().get(); }
 
-    std::unique_ptr<zvt_trackmanager> manager;
-    std::unique_ptr<zvt_editor> editor;
-    std::unique_ptr<zvt_layermanager> layermanager;
-    std::unique_ptr<zvt_linksunten> panel;
+    std::unique_ptr<zvt_trackmanager>& manager = services.tracks;
+    std::unique_ptr<zvt_editor>& editor = services.live_editor;
+    std::unique_ptr<zvt_layermanager>& layermanager = services.layers;
+    std::unique_ptr<zvt_linksunten>& panel = services.panel;
 };

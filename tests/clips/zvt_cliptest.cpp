@@ -1,43 +1,17 @@
 #include "zvt_cliptest.h"
 
-#include "gl/FramebufferObject.h"
-
-#include <wx/filefn.h>
-#include <wx/filesys.h>
-#include <wx/fs_zip.h>
-
-// After the toolkit: its Windows type stand-ins confuse the toolkit headers.
-#include <FreeImage.h>
+#include "gl/zvt_freeimage.h"
 
 void zvt_cliptest::SetUp() {
     zvt_gltest::SetUp();
     if (HasFatalFailure())
         return;
-    // The program registers the zip file system at start-up; packs are read through it.
-    static const bool zip_handler = (wxFileSystem::AddHandler(new wxZipFSHandler), true);
-    (void)zip_handler;
-    store->set_string("/filecache/", "abspath", folder + "cache/");
-    const std::string packs = resources.path() + "effects/";
-    wxMkdir(packs);
-    for (const char* name : {"0-No-Effect", "sys_SlowMotion", "sys_yuv420bgra", "sys_jitter"}) {
-        const std::string from = std::string(ZVT_BUNDLE_DIR) + "/Resources/effects/" + name + ".fxpack";
-        ASSERT_TRUE(wxCopyFile(from, packs + name + ".fxpack")) << from;
-    }
-    cache = std::make_unique<zvt_globalmediacache>();
-    global_mediacache = cache.get();
-    effects = std::make_unique<zvt_effectmanager>();
-    global_effectmanager = effects.get();
     set_clock(0);
+    services.start();
 }
 
 void zvt_cliptest::TearDown() {
-    clips.clear();
-    FramebufferObject::unbind();
-    glDrawBuffer(GL_BACK);
-    global_effectmanager = nullptr;
-    effects.reset();
-    global_mediacache = nullptr;
-    cache.reset();
+    services.stop();
 }
 
 zvt_clip& zvt_cliptest::make_clip() {

@@ -6,18 +6,12 @@
 // pictures made by the tests.
 
 #include "clips/zvt_clip.h"
-#include "core/zvt_config.h"
 #include "core/zvt_globals.h"
-#include "core/zvt_heapmanager.h"
-#include "core/zvt_singleton.h"
-#include "effects/zvt_effectmanager.h"
 #include "media/zvt_cached_media.h"
-#include "media/zvt_globalmediacache.h"
 #include "gl/zvt_texturepool.h"
 #include "zvt_gltestcontext.h"
-#include "zvt_registryscope.h"
-#include "zvt_tempresources.h"
 #include "zvt_testenv.h"
+#include "zvt_testservices.h"
 
 #include <memory>
 #include <string>
@@ -53,6 +47,10 @@ private:
 
 class zvt_cliptest : public zvt_gltest {
 protected:
+    // parts: what a derived fixture names besides these.
+    explicit zvt_cliptest(unsigned parts = 0)
+        : services("clips", zvt_testservices::widget_registry | zvt_testservices::system_packs |
+                                zvt_testservices::media_cache | zvt_testservices::effects_manager | parts) {}
     void SetUp() override;
     void TearDown() override;
 
@@ -67,12 +65,12 @@ protected:
     static void write_png(const std::string& path, int width, int height, unsigned char r, unsigned char g,
                           unsigned char b);
 
-    zvt_tempresources resources{"clips"};
-    Singleton<zvt_config>::scoped store;
-    Singleton<zvt_heapmanager>::scoped heap;
-    zvt_registryscope registry;
-    std::string folder = zvt_testenv::make_temp_dir("clipfiles") + "/";
-    std::unique_ptr<zvt_globalmediacache> cache;
-    std::unique_ptr<zvt_effectmanager> effects;
-    std::vector<std::unique_ptr<zvt_clip>> clips;
+    zvt_testservices services;
+    zvt_tempresources& resources = services.resources;
+    Singleton<zvt_config>::scoped& store = services.store;
+    zvt_registryscope& registry = *services.registry;
+    const std::string& folder = services.files;
+    std::unique_ptr<zvt_globalmediacache>& cache = services.cache;
+    std::unique_ptr<zvt_effectmanager>& effects = services.effects;
+    std::vector<std::unique_ptr<zvt_clip>>& clips = services.clips;
 };

@@ -29,21 +29,12 @@ namespace {
 
 class editor_test : public zvt_tracktest {
 protected:
+    editor_test() : zvt_tracktest(zvt_testservices::editor) {}
     void SetUp() override {
         zvt_tracktest::SetUp();
         if (HasFatalFailure())
             return;
-        editor = std::make_unique<zvt_editor>();
         editor->set_bbox(0.0f, 0.5f, 8.5f, 10.0f);
-        global_editor = editor.get();
-    }
-    void TearDown() override {
-        // Layers let their clips go to the editor while the tracks end.
-        global_trackmanager = nullptr;
-        manager.reset();
-        global_editor = nullptr;
-        editor.reset();
-        zvt_tracktest::TearDown();
     }
     // The media of a fixture clip showing one colour.
     zvt_cached_media* colour(unsigned char r, unsigned char g, unsigned char b) {
@@ -51,7 +42,7 @@ protected:
     }
     std::size_t live_count() const { return editor->get_live_clips().size(); }
 
-    std::unique_ptr<zvt_editor> editor;
+    std::unique_ptr<zvt_editor>& editor = services.live_editor;
 };
 
 TEST_F(editor_test, NewClipsStandAtTheirPlaceOnTopAndDuplicatesKeepTheirOwnBox) {

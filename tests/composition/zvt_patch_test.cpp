@@ -14,8 +14,7 @@
 #include <string>
 #include <vector>
 
-// After the toolkit: its Windows type stand-ins confuse the toolkit headers.
-#include <FreeImage.h>
+#include "gl/zvt_freeimage.h"
 
 namespace {
 

@@ -2,24 +2,8 @@
 
 #include "core/zvt_globals.h"
 
-void zvt_settest::SetUp() {
-    zvt_editortracktest::SetUp();
-    if (HasFatalFailure())
-        return;
-    make_set();
-}
-
-void zvt_settest::TearDown() {
-    global_set = nullptr;
-    set.reset();
-    zvt_editortracktest::TearDown();
-}
-
 void zvt_settest::make_set() {
-    global_set = nullptr;
-    set.reset();
-    set = std::make_unique<zvt_set>(0);
-    global_set = set.get();
+    services.remake(zvt_testservices::set);
 }
 
 void zvt_settest::show_colour(int track_index, unsigned char r, unsigned char g, unsigned char b) {

@@ -14,8 +14,7 @@
 
 class zvt_settest : public zvt_editortracktest {
 protected:
-    void SetUp() override;
-    void TearDown() override;
+    zvt_settest() : zvt_editortracktest(zvt_testservices::set) {}
 
     // A new set as global_set, made with the settings as they are now.
     void make_set();
@@ -30,5 +29,5 @@ protected:
     zvt_scriptedanswerer answers;
     zvt_questions::scoped_answerer installed{answers};
     zvt_logcapture log{true};
-    std::unique_ptr<zvt_set> set;
+    std::unique_ptr<zvt_set>& set = services.current_set;
 };

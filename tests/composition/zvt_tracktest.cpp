@@ -1,53 +1,22 @@
 #include "zvt_tracktest.h"
 
-#include "gl/FramebufferObject.h"
 #include "core/zvt_outputgeometry.h"
 #include "gl/zvt_texturepool.h"
 
 #include <wx/filefn.h>
-#include <wx/filesys.h>
-#include <wx/fs_zip.h>
 
-#include <fstream>
-#include <iterator>
-
-// After the toolkit: its Windows type stand-ins confuse the toolkit headers.
-#include <FreeImage.h>
+#include "gl/zvt_freeimage.h"
 
 void zvt_tracktest::SetUp() {
     zvt_gltest::SetUp();
     if (HasFatalFailure())
         return;
-    // The program registers the zip file system at start-up; packs are read through it.
-    static const bool zip_handler = (wxFileSystem::AddHandler(new wxZipFSHandler), true);
-    (void)zip_handler;
-    const std::string packs = resources.path() + "effects/";
-    wxMkdir(packs);
-    for (const char* name : {"0-No-Effect", "sys_SlowMotion", "sys_yuv420bgra", "sys_jitter"}) {
-        const std::string from = std::string(ZVT_BUNDLE_DIR) + "/Resources/effects/" + name + ".fxpack";
-        ASSERT_TRUE(wxCopyFile(from, packs + name + ".fxpack")) << from;
-    }
-    std::ifstream shipped(std::string(ZVT_SOURCE_DIR) + "/Resources/layer-wipe-track/layermodes.txt");
-    write_modes(std::string(std::istreambuf_iterator<char>(shipped), std::istreambuf_iterator<char>()));
-    cache = std::make_unique<zvt_globalmediacache>();
-    global_mediacache = cache.get();
-    effects = std::make_unique<zvt_effectmanager>();
-    global_effectmanager = effects.get();
     frame_time_ms = 0;
-    make_manager();
+    services.start();
 }
 
 void zvt_tracktest::TearDown() {
-    global_trackmanager = nullptr;
-    manager.reset();
-    clips.clear();
-    FramebufferObject::unbind();
-    glDrawBuffer(GL_BACK);
-    glReadBuffer(GL_BACK);
-    global_effectmanager = nullptr;
-    effects.reset();
-    global_mediacache = nullptr;
-    cache.reset();
+    services.stop();
 }
 
 void zvt_tracktest::write_modes(const std::string& text) {
@@ -57,10 +26,7 @@ void zvt_tracktest::write_modes(const std::string& text) {
 }
 
 void zvt_tracktest::make_manager() {
-    global_trackmanager = nullptr;
-    manager.reset();
-    manager = std::make_unique<zvt_trackmanager>();
-    global_trackmanager = manager.get();
+    services.remake(zvt_testservices::track_manager);
 }
 
 zvt_clip& zvt_tracktest::make_clip() {
@@ -113,18 +79,8 @@ void zvt_editortracktest::SetUp() {
     zvt_tracktest::SetUp();
     if (HasFatalFailure())
         return;
-    editor = std::make_unique<zvt_editor>();
-    global_editor = editor.get();
     store->set_int("/windows/misc/", "layer_default_fadein", 1000);
     frame_time_ms = 5000;
-}
-
-void zvt_editortracktest::TearDown() {
-    global_trackmanager = nullptr;
-    manager.reset();
-    global_editor = nullptr;
-    editor.reset();
-    zvt_tracktest::TearDown();
 }
 
 zvt_clip& zvt_editortracktest::live_picture_clip() {

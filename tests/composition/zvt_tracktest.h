@@ -10,16 +10,10 @@
 #include "composition/zvt_layer.h"
 #include "composition/zvt_track.h"
 #include "composition/zvt_trackmanager.h"
-#include "core/zvt_config.h"
 #include "core/zvt_globals.h"
-#include "core/zvt_heapmanager.h"
-#include "core/zvt_singleton.h"
-#include "effects/zvt_effectmanager.h"
-#include "media/zvt_globalmediacache.h"
 #include "zvt_gltestcontext.h"
-#include "zvt_registryscope.h"
-#include "zvt_tempresources.h"
 #include "zvt_testenv.h"
+#include "zvt_testservices.h"
 
 #include <memory>
 #include <string>
@@ -27,6 +21,11 @@
 
 class zvt_tracktest : public zvt_gltest {
 protected:
+    // parts: what a derived fixture names besides these.
+    explicit zvt_tracktest(unsigned parts = 0)
+        : services("tracks", zvt_testservices::widget_registry | zvt_testservices::system_packs |
+                                 zvt_testservices::media_cache | zvt_testservices::effects_manager |
+                                 zvt_testservices::track_manager | parts) {}
     void SetUp() override;
     void TearDown() override;
 
@@ -51,26 +50,25 @@ protected:
     zvt_rgba track_pixel(zvt_track& t, float u, float v);
     int error_count() { return store->get_int("/stability/", "allerrcount", 0); }
 
-    zvt_tempresources resources{"tracks"};
-    Singleton<zvt_config>::scoped store;
-    Singleton<zvt_heapmanager>::scoped heap;
-    zvt_registryscope registry;
-    std::string folder = zvt_testenv::make_temp_dir("trackfiles") + "/";
-    std::unique_ptr<zvt_globalmediacache> cache;
-    std::unique_ptr<zvt_effectmanager> effects;
-    std::vector<std::unique_ptr<zvt_clip>> clips;
-    std::unique_ptr<zvt_trackmanager> manager;
+    zvt_testservices services;
+    zvt_tempresources& resources = services.resources;
+    Singleton<zvt_config>::scoped& store = services.store;
+    zvt_registryscope& registry = *services.registry;
+    const std::string& folder = services.files;
+    std::unique_ptr<zvt_globalmediacache>& cache = services.cache;
+    std::unique_ptr<zvt_effectmanager>& effects = services.effects;
+    std::vector<std::unique_ptr<zvt_clip>>& clips = services.clips;
+    std::unique_ptr<zvt_trackmanager>& manager = services.tracks;
     int picture_count = 0;
 };
 
 // With an editor as global_editor, which makes the clips that layers load.
 class zvt_editortracktest : public zvt_tracktest {
 protected:
+    explicit zvt_editortracktest(unsigned parts = 0) : zvt_tracktest(zvt_testservices::editor | parts) {}
     void SetUp() override;
-    // The layers let their clips go to the editor before it goes.
-    void TearDown() override;
     // A live clip of the editor playing a picture.
     zvt_clip& live_picture_clip();
 
-    std::unique_ptr<zvt_editor> editor;
+    std::unique_ptr<zvt_editor>& editor = services.live_editor;
 };

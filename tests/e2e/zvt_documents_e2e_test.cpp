@@ -5,7 +5,7 @@
 
 #include "zvt_testenv.h"
 
-#include <FreeImage.h>
+#include "gl/zvt_freeimage.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -7,7 +7,7 @@
 #include "core/zvt_singleton.h"
 #include "widgets/zvt_skin.h"
 
-#include <FreeImage.h>
+#include "gl/zvt_freeimage.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>

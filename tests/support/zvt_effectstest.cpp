@@ -1,35 +1,20 @@
 #include "zvt_effectstest.h"
 
-#include "gl/FramebufferObject.h"
-
-#include <wx/filefn.h>
-#include <wx/filesys.h>
-#include <wx/fs_zip.h>
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
-// After the toolkit: its Windows type stand-ins confuse the toolkit headers.
-#include <FreeImage.h>
+#include "gl/zvt_freeimage.h"
 
 void zvt_effectstest::SetUp() {
     zvt_gltest::SetUp();
     if (HasFatalFailure())
         return;
-    // The program registers the zip file system at start-up; packs are read through it.
-    static const bool zip_handler = (wxFileSystem::AddHandler(new wxZipFSHandler), true);
-    (void)zip_handler;
     clear_errors();
-    store->set_string("/filecache/", "abspath", folder + "cache/");
-    wxMkdir(effects_folder());
-    cache = std::make_unique<zvt_globalmediacache>();
-    global_mediacache = cache.get();
+    services.start();
 }
 
 void zvt_effectstest::TearDown() {
-    FramebufferObject::unbind();
-    glDrawBuffer(GL_BACK);
-    global_mediacache = nullptr;
-    cache.reset();
+    services.stop();
 }
 
 void zvt_effectstest::clear_errors() {

@@ -5,12 +5,9 @@
 #include "composition/zvt_track.h"
 #include "core/zvt_globals.h"
 
-#include <wx/filefn.h>
-
 #include <cstdlib>
 
-// After the toolkit: its Windows type stand-ins confuse the toolkit headers.
-#include <FreeImage.h>
+#include "gl/zvt_freeimage.h"
 
 bool zvt_near(const zvt_rgba& pixel, int r, int g, int b, int tolerance) {
     return std::abs(pixel.r - r) <= tolerance && std::abs(pixel.g - g) <= tolerance &&
@@ -18,48 +15,27 @@ bool zvt_near(const zvt_rgba& pixel, int r, int g, int b, int tolerance) {
 }
 
 void zvt_rendertest::SetUp() {
+    frame_time_ms = 0;
     zvt_effectstest::SetUp();
     if (HasFatalFailure())
         return;
-    const std::string packs = effects_folder();
-    for (const char* name : {"0-No-Effect", "sys_SlowMotion", "sys_yuv420bgra", "sys_jitter"}) {
-        const std::string from = std::string(ZVT_BUNDLE_DIR) + "/Resources/effects/" + name + ".fxpack";
-        ASSERT_TRUE(wxCopyFile(from, packs + name + ".fxpack")) << from;
-    }
-    wxMkdir(resources.path() + "layer-wipe-track");
-    for (const char* name : {"layermodes.txt", "wipemodes.txt"}) {
-        const std::string from = std::string(ZVT_SOURCE_DIR) + "/Resources/layer-wipe-track/" + name;
-        ASSERT_TRUE(wxCopyFile(from, resources.path() + "layer-wipe-track/" + name)) << from;
-    }
-    effects = std::make_unique<zvt_effectmanager>();
-    global_effectmanager = effects.get();
-    frame_time_ms = 0;
-    make_widgets();
-}
-
-void zvt_rendertest::TearDown() {
-    drop_widgets();
-    clips.clear();
-    glReadBuffer(GL_BACK);
-    global_effectmanager = nullptr;
-    effects.reset();
-    zvt_effectstest::TearDown();
+    place_render();
 }
 
 void zvt_rendertest::make_widgets() {
     drop_widgets();
-    manager = std::make_unique<zvt_trackmanager>();
-    global_trackmanager = manager.get();
-    render = std::make_unique<zvt_render>();
-    global_render = render.get();
+    services.remake(zvt_testservices::track_manager);
+    services.remake(zvt_testservices::render);
+    place_render();
+}
+
+void zvt_rendertest::place_render() {
     render->set_bbox(11.0f, 5.0f, 15.0f, 10.0f);
 }
 
 void zvt_rendertest::drop_widgets() {
-    global_render = nullptr;
-    render.reset();
-    global_trackmanager = nullptr;
-    manager.reset();
+    services.end(zvt_testservices::render);
+    services.end(zvt_testservices::track_manager);
 }
 
 void zvt_rendertest::set_output_size(int width, int height) {

@@ -6,17 +6,12 @@
 // test reads how many it caused and the last one. Packs and pictures are
 // made by the tests.
 
-#include "core/zvt_config.h"
 #include "core/zvt_globals.h"
-#include "core/zvt_heapmanager.h"
-#include "core/zvt_singleton.h"
 #include "effects/zvt_effectuser.h"
-#include "media/zvt_globalmediacache.h"
 #include "widgets/zvt_widget.h"
 #include "zvt_gltestcontext.h"
-#include "zvt_registryscope.h"
-#include "zvt_tempresources.h"
 #include "zvt_testenv.h"
+#include "zvt_testservices.h"
 
 #include <memory>
 #include <string>
@@ -43,6 +38,11 @@ class zvt_effectstest : public zvt_gltest {
 protected:
     using t_entries = std::vector<std::pair<std::string, std::string>>;
 
+    // parts: what a derived fixture names besides these.
+    explicit zvt_effectstest(unsigned parts = 0)
+        : services("effects", zvt_testservices::widget_registry | zvt_testservices::effect_packs |
+                                  zvt_testservices::media_cache | parts) {}
+
     void SetUp() override;
     void TearDown() override;
 
@@ -62,10 +62,9 @@ protected:
     static std::vector<unsigned char> texture_pixel(GLuint texture, int x, int y);
     std::string effects_folder() const { return resources.path() + "effects/"; }
 
-    zvt_tempresources resources{"effects"};
-    Singleton<zvt_config>::scoped store;
-    Singleton<zvt_heapmanager>::scoped heap;
-    zvt_registryscope registry;
-    std::string folder = zvt_testenv::make_temp_dir("effectfiles") + "/";
-    std::unique_ptr<zvt_globalmediacache> cache;
+    zvt_testservices services;
+    zvt_tempresources& resources = services.resources;
+    Singleton<zvt_config>::scoped& store = services.store;
+    const std::string& folder = services.files;
+    std::unique_ptr<zvt_globalmediacache>& cache = services.cache;
 };

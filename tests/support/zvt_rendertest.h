@@ -19,12 +19,15 @@ class zvt_track;
 
 class zvt_rendertest : public zvt_effectstest {
 protected:
+    zvt_rendertest()
+        : zvt_effectstest(zvt_testservices::system_packs | zvt_testservices::effects_manager |
+                          zvt_testservices::track_manager | zvt_testservices::render) {}
     void SetUp() override;
-    void TearDown() override;
 
     // Makes the manager and the render widget, reading the wipe modes.
     void make_widgets();
     void drop_widgets();
+    void place_render();
     // The output window's size as the settings give it without an output frame.
     void set_output_size(int width, int height);
     // A track showing a width x height picture on its bottom layer: (r1, g1,
@@ -41,10 +44,10 @@ protected:
     // The output texture at the fraction of the render picture.
     zvt_rgba output_pixel(float u, float v);
 
-    std::unique_ptr<zvt_effectmanager> effects;
-    std::vector<std::unique_ptr<zvt_clip>> clips;
-    std::unique_ptr<zvt_trackmanager> manager;
-    std::unique_ptr<zvt_render> render;
+    std::unique_ptr<zvt_effectmanager>& effects = services.effects;
+    std::vector<std::unique_ptr<zvt_clip>>& clips = services.clips;
+    std::unique_ptr<zvt_trackmanager>& manager = services.tracks;
+    std::unique_ptr<zvt_render>& render = services.render_widget;
     int picture_count = 0;
 };
 

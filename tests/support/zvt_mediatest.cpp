@@ -1,7 +1,6 @@
 #include "zvt_mediatest.h"
 
-// After the toolkit: its Windows type stand-ins confuse the toolkit headers.
-#include <FreeImage.h>
+#include "gl/zvt_freeimage.h"
 
 std::string zvt_mediatest::picture(const std::string& name, int width, int height, unsigned char r,
                                    unsigned char g, unsigned char b) {

@@ -18,8 +18,7 @@
 #include <cmath>
 #include <functional>
 
-// After the toolkit: its Windows type stand-ins confuse the toolkit headers.
-#include <FreeImage.h>
+#include "gl/zvt_freeimage.h"
 
 namespace {
 
