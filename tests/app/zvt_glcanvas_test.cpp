@@ -161,7 +161,9 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(zvt_testenv::gui_available()) << "needs a display: run under xvfb-run";
         global_widgetreg = new zvt_widgetreg;
-        frame = new wxFrame(nullptr, wxID_ANY, "canvas test", wxPoint(40, 40), wxDefaultSize);
+        // Right of every other test program's window (their shared context
+        // sits at 32, 32): the screen is read back where this one lies.
+        frame = new wxFrame(nullptr, wxID_ANY, "canvas test", wxPoint(1100, 40), wxDefaultSize);
         canvas = new logging_canvas(log, frame, wxID_ANY, wxDefaultPosition, wxSize(width, height),
                                     wxNO_BORDER, "mainCanvas", zvtGLCanvas::pixel_format());
         canvas->PushEventHandler(&paints);

@@ -23,7 +23,10 @@ protected:
             return;
         editor = std::make_unique<zvt_editor>();
         global_editor = editor.get();
-        frame = new zvtSlaveframe(nullptr, wxID_ANY, "output", wxPoint(40, 40), wxSize(160, 120),
+        // Apart from every window of this and the other test programs, which
+        // run at the same time on the same screen: its pixels are read off
+        // the screen.
+        frame = new zvtSlaveframe(nullptr, wxID_ANY, "output", wxPoint(1100, 600), wxSize(160, 120),
                                   wxDEFAULT_FRAME_STYLE);
         frame->SetClientSize(160, 120);
         frame->set_canvas(new zvtGLSlaveCanvas(frame, *gl().context(), zvtGLCanvas::pixel_format()));
