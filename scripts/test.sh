@@ -2,8 +2,12 @@
 # Installs what is missing, builds, and runs every test twice under one
 # virtual display: once in the normal build, once with AddressSanitizer and
 # UndefinedBehaviorSanitizer; then runs each fuzz target for a few seconds.
+# First of all, no include line may point up the layers (ARCHITECTURE.md).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+echo "== layers"
+bash scripts/check-layers.sh
 
 bash scripts/install-deps.sh
 bash scripts/build.sh release
