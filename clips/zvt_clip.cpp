@@ -5,7 +5,7 @@
 
 #include "clips/zvt_clipeditorview.h"
 #include "clips/zvt_clippanel.h"
-#include "composition/zvt_editor.h"
+#include "composition/zvt_cliphost.h"
 #include "composition/zvt_layer.h"
 #include "composition/zvt_track.h"
 #include "composition/zvt_trackmanager.h"
@@ -19,7 +19,6 @@
 #include "core/zvt_singleton.h"
 #include "gl/zvt_rendertarget.h"
 #include "effects/zvt_effectmanager.h"
-#include "composition/zvt_render.h"
 #include "media/zvt_cached_media.h"
 #include "media/zvt_globalmediacache.h"
 #include "media/zvt_linksunten.h"
@@ -55,12 +54,6 @@ float unit(float x) {
 // frames - 1 that never wraps below 0.
 unsigned last_frame_index(unsigned frames) {
     return frames > 0 ? frames - 1 : 0;
-}
-
-// The output render widget's Opacity in its range, which caps a cascading
-// clip's sound; 1 while the output render offers no such control.
-double output_opacity() {
-    return global_render ? double(global_render->slider_value_in_range()) : 1.0;
 }
 
 // A "Clip" child container's one "Slider" element; null when it is missing or empty.
@@ -353,7 +346,8 @@ double zvt_clip::compute_audio_gain() const {
             const zvt_wptr<zvt_track>& track = layer->get_track();
             gain = track.get() ? std::min(gain, double(track->get_value())) : 0.0;
         }
-        gain = std::min(gain, output_opacity());
+        if (const zvt_cliphost* host = zvt_cliphost::current())
+            gain = std::min(gain, host->output_gain_cap());
     }
     Singleton<zvt_config>::scoped store;
     if (layers.empty() && store->get_bool("/audiomanager/clips/", "silent_if_no_layer", true))
@@ -506,15 +500,16 @@ void zvt_clip::set_layer_link(const zvt_wptr<zvt_layer>& layer, bool linked) {
     else
         layers.erase(layer);
     publish();
-    if (!global_editor)
+    zvt_cliphost* host = zvt_cliphost::current();
+    if (!host)
         return;
     // A layer that lets go and another that takes the clip up in the same
     // pass (a patch whose layers displace each other) must not leave it on
     // the release list, or the next draw deletes what a layer plays.
     if (linked)
-        global_editor->reclaim_clip(zvt_wptr<zvt_clip>(this));
+        host->reclaim_clip(zvt_wptr<zvt_clip>(this));
     else if (layers.empty() && !zvt_keystate::shift_held() && !is_preload())
-        global_editor->release_clip(zvt_wptr<zvt_clip>(this));
+        host->release_clip(zvt_wptr<zvt_clip>(this));
 }
 
 bool zvt_clip::receive_osc(const osc::ReceivedMessage& message, const wxString& message_id) {
@@ -749,15 +744,15 @@ void zvt_clip::start_drag(const t_mouseevent& event) {
     drag_offset_y = transY;
     drag_factor_x = unit(event.fraction_along(false));
     drag_factor_y = unit(event.fraction_along(true));
-    if (global_editor)
-        global_editor->raise_clip(zvt_wptr<zvt_clip>(this));
+    if (zvt_cliphost* host = zvt_cliphost::current())
+        host->raise_clip(zvt_wptr<zvt_clip>(this));
 }
 
 bool zvt_clip::drag_body(const t_mouseevent& event) {
     zvt_widget* target = global_widgetreg ? global_widgetreg->get_drop_target().get() : nullptr;
     if (target && target != this && target->get_type() == WT_LINKSUNTEN) {
-        if (layers.empty() && global_editor)
-            global_editor->release_clip(zvt_wptr<zvt_clip>(this));
+        if (zvt_cliphost* host = zvt_cliphost::current(); host && layers.empty())
+            host->release_clip(zvt_wptr<zvt_clip>(this));
         return false;
     }
     const float h = float(std::max(1, event.canvas_height));
@@ -774,8 +769,8 @@ void zvt_clip::drop_body() {
     zvt_widget* target = global_widgetreg ? global_widgetreg->get_drop_target().get() : nullptr;
     const zvt_wtype kind = target && target != this ? target->get_type() : WT_CLIP;
     if (kind == WT_LAYERMANAGER || kind == WT_LAYER) {
-        if (global_trackmanager)
-            global_trackmanager->add_layer_for_clip(zvt_wptr<zvt_clip>(this), zvt_track::none);
+        if (zvt_cliphost* host = zvt_cliphost::current())
+            host->add_layer_for_clip(zvt_wptr<zvt_clip>(this));
         snap_back();
     } else if (kind == WT_EDITOR || kind == WT_CLIP) {
         scale = shown_scale;
@@ -823,7 +818,8 @@ void zvt_clip::minimize() {
             track = first->get_track();
     }
     const std::pair<double, double> place =
-        global_editor ? global_editor->place_clip_beside_layer(first, track) : std::make_pair(0.0, 0.0);
+        zvt_cliphost::current() ? zvt_cliphost::current()->place_clip_beside_layer(first, track)
+                                : std::make_pair(0.0, 0.0);
     shown_x = float(place.first);
     shown_y = float(place.second);
     scale = 0.3f;
@@ -926,8 +922,8 @@ void zvt_clip::on_command(t_command command) {
             asio_index_channel = std::max(0, int(panel->get_index_channel_field().get_state()) - 1);
         break;
     case CONTROL_DELETE:
-        if (released && layers.empty() && global_editor)
-            global_editor->release_clip(zvt_wptr<zvt_clip>(this));
+        if (zvt_cliphost* host = zvt_cliphost::current(); host && released && layers.empty())
+            host->release_clip(zvt_wptr<zvt_clip>(this));
         break;
     case CONTROL_MINIMIZE:
         if (released)
@@ -938,9 +934,8 @@ void zvt_clip::on_command(t_command command) {
             reload_media();
         break;
     case CONTROL_ADD:
-        if (released && global_trackmanager)
-            if (zvt_layer* layer =
-                    global_trackmanager->add_layer_for_clip(zvt_wptr<zvt_clip>(this), zvt_track::none).get())
+        if (zvt_cliphost* host = zvt_cliphost::current(); host && released)
+            if (zvt_layer* layer = host->add_layer_for_clip(zvt_wptr<zvt_clip>(this)).get())
                 layer->start_default_fade_in();
         break;
     case CONTROL_VOLUME:

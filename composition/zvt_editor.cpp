@@ -503,6 +503,15 @@ std::pair<double, double> zvt_editor::place_clip_beside_layer(const zvt_wptr<zvt
     return {x, y};
 }
 
+zvt_wptr<zvt_layer> zvt_editor::add_layer_for_clip(const zvt_wptr<zvt_clip>& clip) {
+    return global_trackmanager ? global_trackmanager->add_layer_for_clip(clip, zvt_track::none)
+                               : zvt_wptr<zvt_layer>();
+}
+
+double zvt_editor::output_gain_cap() const {
+    return global_render ? double(global_render->slider_value_in_range()) : 1.0;
+}
+
 float zvt_editor::get_client_bottom() const {
     if (!global_linksunten)
         return bbox.y1;

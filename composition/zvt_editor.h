@@ -16,6 +16,7 @@
 // clips holds it, so no clip is deleted under its hands.
 
 #include "clips/zvt_preloadbank.h"
+#include "composition/zvt_cliphost.h"
 #include "core/zvt_filesaveable.h"
 #include "media/zvt_clipmaker.h"
 #include "media/zvt_compressionprogress.h"
@@ -41,7 +42,8 @@ class zvt_editor : public zvt_widget,
                    public zvt_filesaveable,
                    public zvt_widgetresolver::t_editor_parts,
                    public zvt_compressionview,
-                   public zvt_clipmaker {
+                   public zvt_clipmaker,
+                   public zvt_cliphost {
 public:
     // Command id of the "New Clip .." button.
     static constexpr int new_clip_command = 0;
@@ -140,20 +142,23 @@ public:
     // Takes the clip off the live list; it is deleted at the next draw. A
     // preload clip is never released (true, nothing changes); a clip not in
     // the list answers false. Throws "Null pointer" for an empty one.
-    bool release_clip(const zvt_wptr<zvt_clip>& clip);
+    bool release_clip(const zvt_wptr<zvt_clip>& clip) override;
     void delete_released_clips();
     // A released clip that a layer plays again is live once more, on top;
     // any other clip is left as it is.
-    void reclaim_clip(const zvt_wptr<zvt_clip>& clip);
+    void reclaim_clip(const zvt_wptr<zvt_clip>& clip) override;
     std::size_t get_released_count() const { return released_clips.size(); }
     // Drawn last and hit first from now on; a clip not in the list stays out.
-    void raise_clip(const zvt_wptr<zvt_clip>& clip);
+    void raise_clip(const zvt_wptr<zvt_clip>& clip) override;
     const std::vector<zvt_wptr<zvt_clip>>& get_live_clips() const { return live_clips; }
     // Where a minimized clip parks: beside its layer's row in the track
     // manager when both are given, else the next cell of a staggered grid
     // of three rows of five near the editor's top left.
     std::pair<double, double> place_clip_beside_layer(const zvt_wptr<zvt_layer>& layer,
-                                                      const zvt_wptr<zvt_track>& track);
+                                                      const zvt_wptr<zvt_track>& track) override;
+    // Through the track manager, on its active track.
+    zvt_wptr<zvt_layer> add_layer_for_clip(const zvt_wptr<zvt_clip>& clip) override;
+    double output_gain_cap() const override;
     // The "New Clip .." button, then every live clip: body, picture (made
     // here for clips no layer plays), controls and window buttons.
     void draw_live_editor_page();
@@ -210,4 +215,5 @@ private:
     zvt_providerlist<zvt_widget>::t_entry resolver_root{
         zvt_widgetresolver::roots(zvt_widgetresolver::t_root::editor), *this};
     zvt_providerlist<zvt_clipmaker>::t_entry clip_maker{zvt_clipmaker::makers(), *this};
+    zvt_providerlist<zvt_cliphost>::t_entry clip_host{zvt_cliphost::hosts(), *this};
 };

@@ -27,8 +27,12 @@ public:
     std::vector<int> ids;
 };
 
+// With an editor: the output's cap on a clip's sound comes through the
+// clip's host, the editor, as in the program.
 class clipgain_test : public zvt_cliptest {
 protected:
+    clipgain_test() : zvt_cliptest(zvt_testservices::editor) {}
+
     void TearDown() override {
         layers.clear();
         tracks.clear();
