@@ -62,8 +62,6 @@ protected:
     // A width x height PNG of one colour, opened through the media cache.
     zvt_cached_media* picture(unsigned char r, unsigned char g, unsigned char b, int width = 16,
                               int height = 8);
-    static void write_png(const std::string& path, int width, int height, unsigned char r, unsigned char g,
-                          unsigned char b);
 
     zvt_testservices services;
     zvt_tempresources& resources = services.resources;

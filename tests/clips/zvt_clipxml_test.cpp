@@ -2,6 +2,7 @@
 // reads back from whole, partial and odd elements.
 
 #include "zvt_cliptest.h"
+#include "zvt_testpicture.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -140,7 +141,7 @@ TEST_F(clipxml_test, what_an_element_holds_or_lacks_loads_as_documented) {
 
 TEST_F(clipxml_test, a_path_is_opened_literally_and_a_bad_channel_is_not_taken) {
     const std::string path = folder + "100%d %s.png";
-    write_png(path, 4, 4, 1, 2, 3);
+    zvt_testpicture(4, 4, {1, 2, 3}).save(path);
     zvt_clip& clip = loaded("<Clip movie=\"" + path + "\" asio_index_channel=\"-2\" scale=\"2\"/>");
     ASSERT_TRUE(clip.get_media());
     EXPECT_EQ(clip.get_media()->get_file_name().GetFullPath().ToStdString(), path);

@@ -11,6 +11,7 @@
 #include "zvt_clipstagetest.h"
 #include "zvt_logcapture.h"
 #include "zvt_scriptedanswerer.h"
+#include "zvt_testpicture.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,7 +31,7 @@ protected:
             return;
         store->set_bool("/stability/", "verbose", true);
         for (const char* name : {"red", "green", "blue"})
-            write_png(folder + name + ".png", 16, 8, 200, 10, 10);
+            zvt_testpicture(16, 8, {200, 10, 10}).save(folder + name + ".png");
         bank = std::make_unique<zvt_preloadbank>(15, 5);
     }
     void TearDown() override {

@@ -2,10 +2,9 @@
 
 #include "core/zvt_outputgeometry.h"
 #include "gl/zvt_texturepool.h"
+#include "zvt_testpicture.h"
 
 #include <wx/filefn.h>
-
-#include "gl/zvt_freeimage.h"
 
 void zvt_tracktest::SetUp() {
     zvt_gltest::SetUp();
@@ -39,18 +38,7 @@ std::string zvt_tracktest::picture_file(unsigned char r1, unsigned char g1, unsi
                                         int height) {
     // Not ending in the number: three numbered pictures would open as a sequence.
     const std::string path = folder + "picture" + std::to_string(picture_count++) + "x.png";
-    FIBITMAP* bitmap = FreeImage_Allocate(width, height, 24);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const bool left = x < width / 2;
-            RGBQUAD colour{};
-            colour.rgbRed = left ? r1 : r2;
-            colour.rgbGreen = left ? g1 : g2;
-            colour.rgbBlue = left ? b1 : b2;
-            FreeImage_SetPixelColor(bitmap, unsigned(x), unsigned(y), &colour);
-        }
-    EXPECT_TRUE(FreeImage_Save(FIF_PNG, bitmap, path.c_str()));
-    FreeImage_Unload(bitmap);
+    zvt_testpicture(width, height, {r1, g1, b1}, {r2, g2, b2}).save(path);
     return path;
 }
 

@@ -4,8 +4,8 @@
 #include "zvt_e2esession.h"
 
 #include "zvt_testenv.h"
+#include "zvt_testpicture.h"
 
-#include "gl/zvt_freeimage.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,11 +22,7 @@ protected:
     // A small red picture in the run's own folder.
     std::string write_picture(const std::string& name) const {
         const std::string path = folder + name;
-        FIBITMAP* picture = FreeImage_Allocate(8, 8, 24);
-        RGBQUAD red{0, 0, 255, 0};
-        FreeImage_FillBackground(picture, &red);
-        EXPECT_TRUE(FreeImage_Save(FIF_PNG, picture, path.c_str()));
-        FreeImage_Unload(picture);
+        zvt_testpicture(8, 8, {255, 0, 0}).save(path);
         return path;
     }
 

@@ -5,6 +5,7 @@
 #include "media/zvt_cached_media.h"
 #include "widgets/zvt_slider.h"
 #include "zvt_effectstest.h"
+#include "zvt_testpicture.h"
 
 #include <tinyxml.h>
 #include <wx/mstream.h>
@@ -83,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         declaration_case{"/* uniform float zvt_millis_zvt; */", "", ""}));
 
 TEST_F(zvt_effectstest, a_fixed_texture_is_read_from_the_pack_folder_and_a_missing_one_frees_its_unit) {
-    const std::string png = png_bytes(4, 4, 200, 100, 50);
+    const std::string png = zvt_testpicture(4, 4, {200, 100, 50}).png_bytes();
     wxMemoryInputStream stream(png.data(), png.size());
     ASSERT_TRUE(zvt_fxtempfolder::write_file("Dustnoise_map.png", stream));
     zvt_effectbase effect;

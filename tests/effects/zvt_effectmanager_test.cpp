@@ -9,6 +9,7 @@
 #include "platform/zvt_v4l2frameconverter.h"
 #include "zvt_effectstest.h"
 #include "zvt_testmovies.h"
+#include "zvt_testpicture.h"
 #include "zvt_v4l2frametest.h"
 
 #include <linux/videodev2.h>
@@ -81,7 +82,7 @@ protected:
     zvt_cached_media* picture(unsigned char r, unsigned char g, unsigned char b, int width = 16,
                               int height = 8) {
         const std::string path = folder + "picture" + std::to_string(r) + ".png";
-        zvt_testenv::write_file(path, png_bytes(width, height, r, g, b));
+        zvt_testpicture(width, height, {r, g, b}).save(path);
         return global_mediacache->open_media(path);
     }
     void install_system_pack(const std::string& name) {
@@ -100,7 +101,8 @@ TEST_F(effectmanager_test,
     write_pack("Blur.zip", invert_shader);
     write_pack("Bad.fxpack", "void main() { nonsense; }\n");
     write_pack("Odd.fxpack", "uniform float zvt_wobble_zvt;\n" + std::string(invert_shader));
-    write_zip(effects_folder() + "Empty.fxpack", {{"textures/a.png", png_bytes(1, 1, 0, 0, 0)}});
+    write_zip(effects_folder() + "Empty.fxpack",
+              {{"textures/a.png", zvt_testpicture(1, 1, {0, 0, 0}).png_bytes()}});
     zvt_testenv::write_file(effects_folder() + "Garbage.fxpack", "not a zip at all");
     zvt_testenv::write_file(effects_folder() + "readme.txt", "effects go here");
     scan();

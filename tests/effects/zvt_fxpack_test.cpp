@@ -2,6 +2,7 @@
 
 #include "effects/zvt_fxtempfolder.h"
 #include "zvt_effectstest.h"
+#include "zvt_testpicture.h"
 
 #include <wx/dir.h>
 #include <wx/filefn.h>
@@ -16,8 +17,8 @@ const char* const grain_shader =
 using fxpack_test = zvt_effectstest;
 
 TEST_F(fxpack_test, a_pack_unpacks_its_pictures_under_its_name_and_is_read_once) {
-    const std::string path =
-        write_pack("Grain.fxpack", grain_shader, {{"noise.png", png_bytes(2, 2, 1, 2, 3)}});
+    const std::string path = write_pack("Grain.fxpack", grain_shader,
+                                        {{"noise.png", zvt_testpicture(2, 2, {1, 2, 3}).png_bytes()}});
     zvt_fxpack pack("Grain");
     ASSERT_TRUE(pack.load_from(path));
     EXPECT_TRUE(pack.is_loaded());
@@ -49,8 +50,8 @@ class fxpack_broken : public zvt_effectstest, public testing::WithParamInterface
 TEST_P(fxpack_broken, a_pack_without_shader_source_says_so_on_every_attempt) {
     const std::string path = effects_folder() + "Broken.fxpack";
     if (GetParam().zip)
-        write_zip(path,
-                  {{GetParam().shader_entry, grain_shader}, {"textures/a.png", png_bytes(1, 1, 0, 0, 0)}});
+        write_zip(path, {{GetParam().shader_entry, grain_shader},
+                         {"textures/a.png", zvt_testpicture(1, 1, {0, 0, 0}).png_bytes()}});
     else
         zvt_testenv::write_file(path, "PK\x03\x04 this is not an archive");
     zvt_fxpack pack("Broken");
@@ -69,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(cases, fxpack_broken,
                          [](const testing::TestParamInfo<broken_pack>& info) { return info.param.label; });
 
 TEST_F(fxpack_test, picture_entries_cannot_write_outside_the_picture_folder) {
-    const std::string png = png_bytes(1, 1, 9, 9, 9);
+    const std::string png = zvt_testpicture(1, 1, {9, 9, 9}).png_bytes();
     write_zip(effects_folder() + "Trap.fxpack", {{"textures/../../escape1.png", png},
                                                  {"textures/../escape2.png", png},
                                                  {"../escape3.png", png},

@@ -3,8 +3,6 @@
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
-#include "gl/zvt_freeimage.h"
-
 void zvt_effectstest::SetUp() {
     zvt_gltest::SetUp();
     if (HasFatalFailure())
@@ -43,25 +41,6 @@ std::string zvt_effectstest::write_pack(const std::string& file_name, const std:
     const std::string path = effects_folder() + file_name;
     write_zip(path, entries);
     return path;
-}
-
-std::string zvt_effectstest::png_bytes(int width, int height, unsigned char r, unsigned char g,
-                                       unsigned char b) {
-    FIBITMAP* bitmap = FreeImage_Allocate(width, height, 24);
-    RGBQUAD colour{};
-    colour.rgbRed = r;
-    colour.rgbGreen = g;
-    colour.rgbBlue = b;
-    FreeImage_FillBackground(bitmap, &colour);
-    FIMEMORY* memory = FreeImage_OpenMemory();
-    EXPECT_TRUE(FreeImage_SaveToMemory(FIF_PNG, bitmap, memory));
-    BYTE* data = nullptr;
-    DWORD size = 0;
-    FreeImage_AcquireMemory(memory, &data, &size);
-    std::string bytes(reinterpret_cast<const char*>(data), size);
-    FreeImage_CloseMemory(memory);
-    FreeImage_Unload(bitmap);
-    return bytes;
 }
 
 std::vector<unsigned char> zvt_effectstest::texture_pixel(GLuint texture, int x, int y) {

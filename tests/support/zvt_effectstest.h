@@ -56,8 +56,6 @@ protected:
     // A pack in the scanned effects folder with one shader and the pictures.
     std::string write_pack(const std::string& file_name, const std::string& shader,
                            const t_entries& pictures = {});
-    // A width x height PNG of one colour, as its bytes.
-    static std::string png_bytes(int width, int height, unsigned char r, unsigned char g, unsigned char b);
     // The RGBA bytes of a texture's pixel (x, y), rows from the bottom.
     static std::vector<unsigned char> texture_pixel(GLuint texture, int x, int y);
     std::string effects_folder() const { return resources.path() + "effects/"; }

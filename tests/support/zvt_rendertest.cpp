@@ -4,10 +4,9 @@
 #include "core/zvt_outputgeometry.h"
 #include "composition/zvt_track.h"
 #include "core/zvt_globals.h"
+#include "zvt_testpicture.h"
 
 #include <cstdlib>
-
-#include "gl/zvt_freeimage.h"
 
 bool zvt_near(const zvt_rgba& pixel, int r, int g, int b, int tolerance) {
     return std::abs(pixel.r - r) <= tolerance && std::abs(pixel.g - g) <= tolerance &&
@@ -48,18 +47,8 @@ void zvt_rendertest::show_picture(int index, unsigned char r1, unsigned char g1,
                                   float split) {
     // Numbered names would make a picture sequence, which opens only after a question.
     const std::string path = folder + "picture" + std::string(1, char('a' + picture_count++ % 26)) + ".png";
-    FIBITMAP* bitmap = FreeImage_Allocate(width, height, 24);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const bool left = float(x) < split * float(width);
-            RGBQUAD colour{};
-            colour.rgbRed = left ? r1 : r2;
-            colour.rgbGreen = left ? g1 : g2;
-            colour.rgbBlue = left ? b1 : b2;
-            FreeImage_SetPixelColor(bitmap, unsigned(x), unsigned(y), &colour);
-        }
-    ASSERT_TRUE(FreeImage_Save(FIF_PNG, bitmap, path.c_str()));
-    FreeImage_Unload(bitmap);
+    if (!zvt_testpicture(width, height, {r1, g1, b1}, {r2, g2, b2}, split).save(path))
+        return;
     clips.push_back(std::make_unique<zvt_clip>());
     ASSERT_TRUE(clips.back()->open_media_file(path)) << path;
     track(index).add_layer(zvt_wptr<zvt_clip>(clips.back().get()), 0);

@@ -1,0 +1,49 @@
+#include "zvt_testpicture.h"
+
+#include "gl/zvt_freeimage.h"
+
+namespace {
+
+RGBQUAD quad(zvt_rgba colour) {
+    RGBQUAD q{};
+    q.rgbRed = colour.r;
+    q.rgbGreen = colour.g;
+    q.rgbBlue = colour.b;
+    return q;
+}
+
+bool ends_with(const std::string& text, const std::string& end) {
+    return text.size() > end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+} // namespace
+
+zvt_testpicture::zvt_testpicture(int width, int height, zvt_rgba colour)
+    : zvt_testpicture(width, height, colour, colour, 1.0f) {}
+
+zvt_testpicture::zvt_testpicture(int width, int height, zvt_rgba left, zvt_rgba right, float split)
+    : bitmap(FreeImage_Allocate(width, height, 24)) {
+    RGBQUAD colour = quad(left);
+    FreeImage_FillBackground(bitmap.get(), &colour);
+    colour = quad(right);
+    for (int x = 0; x < width; ++x)
+        if (float(x) >= split * float(width))
+            for (int y = 0; y < height; ++y)
+                FreeImage_SetPixelColor(bitmap.get(), unsigned(x), unsigned(y), &colour);
+}
+
+bool zvt_testpicture::save(const std::string& path) const {
+    const bool saved =
+        FreeImage_Save(ends_with(path, ".jpg") ? FIF_JPEG : FIF_PNG, bitmap.get(), path.c_str());
+    EXPECT_TRUE(saved) << path;
+    return saved;
+}
+
+std::string zvt_testpicture::png_bytes() const {
+    const zvt_memory_ptr memory(FreeImage_OpenMemory());
+    EXPECT_TRUE(FreeImage_SaveToMemory(FIF_PNG, bitmap.get(), memory.get()));
+    BYTE* data = nullptr;
+    DWORD size = 0;
+    FreeImage_AcquireMemory(memory.get(), &data, &size);
+    return std::string(reinterpret_cast<const char*>(data), size);
+}

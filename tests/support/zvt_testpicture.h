@@ -1,0 +1,25 @@
+#pragma once
+// A picture made for a test, to open as media or to pack as an effect's
+// texture: width x height of one colour, or of two side by side, the left
+// one up to a fraction of the width. 24 bits, so it carries no alpha.
+
+#include "gl/zvt_freeimageptr.h"
+#include "zvt_gltestcontext.h"
+
+#include <string>
+
+class zvt_testpicture {
+public:
+    zvt_testpicture(int width, int height, zvt_rgba colour);
+    // Columns left of split x width are left, the rest right.
+    zvt_testpicture(int width, int height, zvt_rgba left, zvt_rgba right, float split = 0.5f);
+
+    // Writes the file: JPEG for a path ending in ".jpg", PNG otherwise. A
+    // failure fails the test; the result lets a caller stop there.
+    bool save(const std::string& path) const;
+    // What a PNG file of the picture holds.
+    std::string png_bytes() const;
+
+private:
+    zvt_bitmap_ptr bitmap;
+};
