@@ -1,15 +1,17 @@
-// What a track's composition costs per layer, against bare textured quads
+// What a track's composition costs per layer, against blended textured quads
 // drawn in the same run, under the display the run is given (xvfb-run -a -s
 // "-screen 0 1920x1080x24" build/bench/bench_layers). The render resolution
 // and the output area are 1280 x 720; each layer plays a clip of its own
 // showing a 1280 x 720 picture, rendered once before the runs so that only
 // the composition is timed. Both draw into a pooled texture of the render
-// size through a framebuffer object and finish with glFinish.
+// size through a framebuffer object, finish with glFinish and draw a few
+// frames before the timing.
 //   track_compose/N: one track of N layers (blend mode 0, opacity 0.5)
 //     composed through its generated program: the layers' texture matrices
 //     and wrap modes, the uniforms, one quad with N texture units.
-//   bare_quads/N: N quads over the output area, each one of the same clip
-//     textures with fixed-function texturing and no program.
+//   blended_quads/N: N quads over the output area, each one of the same
+//     clip textures blended at opacity 0.5 with fixed-function texturing and
+//     no program.
 // Times are wall-clock: the renderer works on threads of its own. "per_layer"
 // is the time of one iteration divided by N.
 #include <GL/glew.h>
@@ -77,42 +79,51 @@ void per_layer(benchmark::State& state) {
         double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// Frames drawn before the timing: the first ones link programs and let
+// llvmpipe compile the code for the state they draw in.
+constexpr int warm_up_frames = 3;
+
 void track_compose(benchmark::State& state) {
     zvt_track& track = *global_trackmanager->get_active_track().get();
     track.clear_layers();
     for (int i = 0; i < state.range(0); ++i)
         track.add_layer(zvt_wptr<zvt_clip>(clips[std::size_t(i)]), i)->opacity_slider.set_value(0.5f);
-    // The program links outside the timed frames.
-    track.compose_layers();
-    for (auto _ : state) {
+    const auto compose = [&track] {
         track.compose_layers();
         glFinish();
         GLuint composed = track.get_texture();
         zvt_texturepool::release_texture(composed);
-    }
+    };
+    for (int frame = 0; frame < warm_up_frames; ++frame)
+        compose();
+    for (auto _ : state)
+        compose();
     FramebufferObject::unbind();
     per_layer(state);
 }
 BENCHMARK(track_compose)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
-void bare_quads(benchmark::State& state) {
+void blended_quads(benchmark::State& state) {
     FramebufferObject framebuffer;
     const auto [s, t] = zvt_outputgeometry::pow2_texcoords(width, height);
-    for (auto _ : state) {
+    const int count = int(state.range(0));
+    std::vector<GLuint> sources;
+    for (int i = 0; i < count; ++i)
+        sources.push_back(GLuint(clips[std::size_t(i)]->get_output_texture()));
+    const auto draw = [&] {
         GLuint target = zvt_bench_begin_target(framebuffer, width, height);
-        glEnable(GL_TEXTURE_2D);
-        for (int i = 0; i < state.range(0); ++i) {
-            glBindTexture(GL_TEXTURE_2D, GLuint(clips[std::size_t(i)]->get_output_texture()));
-            draw_multitexture_quad(1, float(s), float(t));
-        }
-        glDisable(GL_TEXTURE_2D);
+        zvt_bench_blended_quads(sources, count, float(s), float(t), 0.5f);
         glFinish();
         zvt_texturepool::release_texture(target);
-    }
+    };
+    for (int frame = 0; frame < warm_up_frames; ++frame)
+        draw();
+    for (auto _ : state)
+        draw();
     FramebufferObject::unbind();
     per_layer(state);
 }
-BENCHMARK(bare_quads)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(blended_quads)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 } // namespace
 

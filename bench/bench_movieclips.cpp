@@ -67,10 +67,7 @@ public:
     void signoff(zvt_audioemitter*) override {}
 };
 
-const std::string& movie() {
-    static const std::string path = zvt_bench_make_movie("zvt_bench_720p_sound.mp4", "1280x720", true);
-    return path;
-}
+std::string movie;
 
 void clips(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
@@ -80,7 +77,7 @@ void clips(benchmark::State& state) {
         std::vector<std::unique_ptr<t_decoder>> decoders;
         for (int i = 0; i < count; ++i) {
             auto decoder =
-                std::make_unique<t_decoder>(std::make_unique<zvt_moviedecoder>(movie()), true, &output);
+                std::make_unique<t_decoder>(std::make_unique<zvt_moviedecoder>(movie), true, &output);
             decoder->start();
             players.push_back(std::make_unique<clock_clip>());
             decoder->set_clip(players.back().get());
@@ -128,6 +125,8 @@ BENCHMARK(clips)->DenseRange(1, 8)->Arg(12)->Iterations(1)->Unit(benchmark::kSec
 } // namespace
 
 int main(int argc, char** argv) {
-    return zvt_bench_gl_main(argc, argv, "bench_movieclips",
-                             [](const std::filesystem::path&) { return !movie().empty(); });
+    return zvt_bench_gl_main(argc, argv, "bench_movieclips", [](const std::filesystem::path& folder) {
+        movie = zvt_bench_make_movie(folder, "1280x720", 10, true);
+        return !movie.empty();
+    });
 }

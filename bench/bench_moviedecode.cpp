@@ -1,12 +1,14 @@
-// The movie decode path without OpenGL against FFmpeg's own command line on
-// the same file, made at the start of the run: 1920 x 1080, 25 fps, 10 s of
-// testsrc2 in H.264 4:2:0 without sound (build/bench/bench_moviedecode).
-//   ffmpeg_null: `ffmpeg -i <file> -f null -`, decoding every frame.
+// The movie decode path without OpenGL against libavcodec decoding the same
+// file in a plain loop with the same thread settings, made before the
+// timing: 1920 x 1080, 25 fps, 4 s of testsrc2 in H.264 4:2:0 without sound
+// (taskset -c 0,1 build/bench/bench_moviedecode). Both open the file in
+// each iteration.
+//   libavcodec_loop: every picture decoded, nothing done with it.
 //   decoder_and_unpacker: the movie decoder read by the unpacking thread,
 //     each picture copied out as unpadded planes and taken from its queue,
 //     until the end of the file.
 // Compare the two times: the decode path should need at most 1/0.9 of
-// FFmpeg's.
+// the loop's.
 #include "zvt_benchmovie.h"
 #include "core/zvt_heapmanager.h"
 #include "core/zvt_singleton.h"
@@ -24,21 +26,19 @@
 
 namespace {
 
-constexpr int frame_count = 250;
+constexpr int seconds = 4;
+constexpr int frame_count = 25 * seconds;
 
-const std::string& movie() {
-    static const std::string path = zvt_bench_make_movie("zvt_bench_1080p.mp4", "1920x1080", false);
-    return path;
-}
+std::string movie;
 
-void ffmpeg_null(benchmark::State& state) {
-    zvt_bench_ffmpeg_null(state, movie());
+void libavcodec_loop(benchmark::State& state) {
+    zvt_bench_libavcodec_loop(state, movie);
 }
 
 void decoder_and_unpacker(benchmark::State& state) {
     Singleton<zvt_heapmanager>::scoped heap;
     for (auto _ : state) {
-        zvt_moviedecoder kit(movie());
+        zvt_moviedecoder kit(movie);
         if (kit.open() != zvt_moviedecoder::ok) {
             state.SkipWithError("cannot open");
             break;
@@ -68,7 +68,9 @@ void decoder_and_unpacker(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(ffmpeg_null)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(libavcodec_loop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(decoder_and_unpacker)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return zvt_bench_movie_main(argc, argv, "bench_moviedecode", "1920x1080", seconds, movie);
+}

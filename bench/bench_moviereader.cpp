@@ -1,9 +1,11 @@
-// The movie reader against FFmpeg's own command line on the same file, made
-// at the start of the run: 1280 x 720, 25 fps, 10 s of testsrc2 in H.264
-// 4:2:0 (build/bench/bench_moviereader).
-//   ffmpeg_null: `ffmpeg -i <file> -f null -`, decoding every frame.
-//   reader_in_order: frames 0..249 read in order as A, R, G, B bottom row
-//     first; a time near ffmpeg_null's shows no seeking per frame.
+// The movie reader against libavcodec decoding the same file in a plain
+// loop with the same thread settings, made before the timing: 1280 x 720,
+// 25 fps, 4 s of testsrc2 in H.264 4:2:0 (taskset -c 0,1
+// build/bench/bench_moviereader).
+//   libavcodec_loop: every picture decoded, nothing done with it.
+//   reader_in_order: frames 0..99 read in order as A, R, G, B bottom row
+//     first; its time over the loop's is the conversion and the copy, with
+//     no seeking per frame ("seeks").
 //   reader_random_frame: one read of a frame away from the last one read,
 //     which seeks to the key frame before it and decodes forward.
 #include "zvt_benchmovie.h"
@@ -18,20 +20,18 @@
 
 namespace {
 
-constexpr int frame_count = 250;
+constexpr int seconds = 4;
+constexpr int frame_count = 25 * seconds;
 
-const std::string& movie() {
-    static const std::string path = zvt_bench_make_movie("zvt_bench_720p.mp4", "1280x720", false);
-    return path;
-}
+std::string movie;
 
-void ffmpeg_null(benchmark::State& state) {
-    zvt_bench_ffmpeg_null(state, movie());
+void libavcodec_loop(benchmark::State& state) {
+    zvt_bench_libavcodec_loop(state, movie);
 }
 
 void reader_in_order(benchmark::State& state) {
     for (auto _ : state) {
-        zvt_moviereader reader(movie());
+        zvt_moviereader reader(movie);
         if (reader.open() != zvt_moviedecoder::ok) {
             state.SkipWithError("cannot open");
             break;
@@ -47,16 +47,16 @@ void reader_in_order(benchmark::State& state) {
 }
 
 void reader_random_frame(benchmark::State& state) {
-    zvt_moviereader reader(movie());
+    zvt_moviereader reader(movie);
     if (reader.open() != zvt_moviedecoder::ok) {
         state.SkipWithError("cannot open");
         return;
     }
     std::vector<unsigned char> pixels(static_cast<size_t>(reader.get_frame_bytes()));
-    // 137 frames on each time, wrapping: never within reading-forward reach.
+    // 37 frames on each time, wrapping: never within reading-forward reach (1 s).
     int n = 0;
     for (auto _ : state) {
-        n = (n + 137) % frame_count;
+        n = (n + 37) % frame_count;
         if (reader.read_frame(n, pixels.data()) != zvt_moviedecoder::ok)
             state.SkipWithError("a frame did not come");
     }
@@ -64,8 +64,10 @@ void reader_random_frame(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(ffmpeg_null)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(libavcodec_loop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(reader_in_order)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(reader_random_frame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return zvt_bench_movie_main(argc, argv, "bench_moviereader", "1280x720", seconds, movie);
+}

@@ -1,14 +1,17 @@
-// The cost of one output paint of the render widget against bare textured
-// quads, at a render resolution and output size of 1280 x 720, under the
-// display the run is given (Xvfb: xvfb-run -a -s "-screen 0 1920x1080x24"
-// build/bench/bench_outputrender). Both finish with glFinish and hand the
-// paint's textures back to the pool, as the next paint's media work does.
+// The cost of one output paint of the render widget against blended
+// textured quads, at a render resolution and output size of 1280 x 720,
+// under the display the run is given (Xvfb: xvfb-run -a -s "-screen 0
+// 1920x1080x24" build/bench/bench_outputrender). Both draw a few paints
+// before the timing, finish with glFinish and hand the paint's textures back
+// to the pool, as the next paint's media work does.
 //   output_paint_3x8_720p: the render widget's draw with three tracks of
-//     eight layers, each playing a 1280 x 720 picture: 24 clip passes, three
-//     track compositions of eight units, the output pass, the panel, the
-//     letter-boxed picture and the virtual texture.
-//   bare_quads_24_720p: 24 textured 1280 x 720 quads with fixed-function
-//     texturing into one 1280 x 720 pool texture, one per layer.
+//     eight layers at opacity 0.5, each playing a 1280 x 720 picture: 24
+//     clip passes, three track compositions of eight units, the output
+//     pass, the panel, the letter-boxed picture and the virtual texture.
+//   blended_quads_24_720p: what a hand-written program needs for the same
+//     picture: 24 textured 1280 x 720 quads blended at opacity 0.5 with
+//     fixed-function texturing into one 1280 x 720 pool texture, then that
+//     texture as one full-screen quad into another.
 #include <GL/glew.h>
 
 #include "zvt_benchglmain.h"
@@ -40,63 +43,104 @@ namespace {
 const int width = 1280;
 const int height = 720;
 const int layers_per_track = 8;
+const float layer_opacity = 0.5f;
+
+// Paints before the timing: the first ones load the pictures, link the
+// programs and let llvmpipe compile the code for the state they draw in.
+constexpr int warm_up_paints = 3;
 
 zvt_render* render = nullptr;
-GLuint bare_source = 0;
+// One source per track, of the pictures' size and colours.
+std::vector<GLuint> bare_sources;
+
+void paint() {
+    ++frame_counter;
+    frame_time_ms += 40;
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, 17.0, 0.0, 10.0, -10.0, 10.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    render->draw();
+    glFinish();
+    zvt_texturepool::release_tagged_textures(1);
+}
 
 void output_paint_3x8_720p(benchmark::State& state) {
-    for (auto _ : state) {
-        ++frame_counter;
-        frame_time_ms += 40;
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0.0, 17.0, 0.0, 10.0, -10.0, 10.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        render->draw();
-        glFinish();
-        zvt_texturepool::release_tagged_textures(1);
-    }
+    for (int frame = 0; frame < warm_up_paints; ++frame)
+        paint();
+    for (auto _ : state)
+        paint();
     state.counters["paints_per_s"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(output_paint_3x8_720p)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
-void bare_quads_24_720p(benchmark::State& state) {
-    FramebufferObject framebuffer;
+// The 24 layers blended into one target, then that target drawn as one
+// full-screen quad into the output's.
+void blend_and_output(FramebufferObject& framebuffer) {
     const float s = float(width) / 2048.0f;
     const float t = float(height) / 1024.0f;
-    for (auto _ : state) {
-        zvt_bench_begin_target(framebuffer, width, height);
-        glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, bare_source);
-        for (int quad = 0; quad < zvt_trackmanager::track_count * layers_per_track; ++quad)
-            draw_multitexture_quad(1, s, t);
-        glDisable(GL_TEXTURE_2D);
-        FramebufferObject::unbind();
-        glDrawBuffer(GL_BACK);
-        glFinish();
-        zvt_texturepool::release_tagged_textures(1);
-    }
+    GLuint layers = zvt_bench_begin_target(framebuffer, width, height);
+    zvt_bench_blended_quads(bare_sources, zvt_trackmanager::track_count * layers_per_track, s, t,
+                            layer_opacity);
+    GLuint output = zvt_bench_begin_target(framebuffer, width, height);
+    zvt_bench_blended_quads({layers}, 1, s, t, 1.0f);
+    FramebufferObject::unbind();
+    glDrawBuffer(GL_BACK);
+    glFinish();
+    zvt_texturepool::release_texture(layers);
+    zvt_texturepool::release_texture(output);
 }
-BENCHMARK(bare_quads_24_720p)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+
+void blended_quads_24_720p(benchmark::State& state) {
+    FramebufferObject framebuffer;
+    for (int frame = 0; frame < warm_up_paints; ++frame)
+        blend_and_output(framebuffer);
+    for (auto _ : state)
+        blend_and_output(framebuffer);
+}
+BENCHMARK(blended_quads_24_720p)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+
+struct track_colour {
+    const char* name;
+    BYTE red, green, blue;
+};
+const track_colour track_colours[] = {{"red", 200, 30, 30}, {"green", 30, 200, 30}, {"blue", 30, 30, 200}};
 
 // Three pictures, one per track, with names that make no picture sequence.
 std::vector<std::string> write_pictures(const std::filesystem::path& folder) {
     std::vector<std::string> paths;
-    for (const char* name : {"red", "green", "blue"}) {
-        const std::string path = (folder / (std::string(name) + ".png")).string();
+    for (const track_colour& colour : track_colours) {
+        const std::string path = (folder / (std::string(colour.name) + ".png")).string();
         FIBITMAP* bitmap = FreeImage_Allocate(width, height, 24);
-        RGBQUAD colour{};
-        colour.rgbRed = name[0] == 'r' ? 200 : 30;
-        colour.rgbGreen = name[0] == 'g' ? 200 : 30;
-        colour.rgbBlue = name[0] == 'b' ? 200 : 30;
-        FreeImage_FillBackground(bitmap, &colour);
+        RGBQUAD fill{};
+        fill.rgbRed = colour.red;
+        fill.rgbGreen = colour.green;
+        fill.rgbBlue = colour.blue;
+        FreeImage_FillBackground(bitmap, &fill);
         FreeImage_Save(FIF_PNG, bitmap, path.c_str());
         FreeImage_Unload(bitmap);
         paths.push_back(path);
     }
     return paths;
+}
+
+// The same pictures as opaque textures for the blended quads.
+void make_bare_sources() {
+    for (const track_colour& colour : track_colours) {
+        std::vector<GLubyte> pixels(std::size_t(width) * height * 4, 255);
+        for (std::size_t i = 0; i < pixels.size(); i += 4) {
+            pixels[i] = colour.red;
+            pixels[i + 1] = colour.green;
+            pixels[i + 2] = colour.blue;
+        }
+        const GLuint source =
+            zvt_texturepool::acquire_texture(width, height, 2, zvt_texturepool::mode_plain, GL_RGBA);
+        glBindTexture(GL_TEXTURE_2D, source);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        bare_sources.push_back(source);
+    }
 }
 
 } // namespace
@@ -143,13 +187,15 @@ int main(int argc, char** argv) {
                     for (int slot = 0; slot < layers_per_track; ++slot) {
                         clips.push_back(std::make_unique<zvt_clip>());
                         clips.back()->open_media_file(pictures[std::size_t(i)]);
-                        track.add_layer(zvt_wptr<zvt_clip>(clips.back().get()), slot);
+                        track.add_layer(zvt_wptr<zvt_clip>(clips.back().get()), slot)
+                            ->opacity_slider.set_value(layer_opacity);
                     }
                 }
-                bare_source =
-                    zvt_texturepool::acquire_texture(width, height, 2, zvt_texturepool::mode_plain, GL_RGBA);
+                make_bare_sources();
                 benchmark::RunSpecifiedBenchmarks();
-                zvt_texturepool::release_texture(bare_source);
+                for (GLuint& source : bare_sources)
+                    zvt_texturepool::release_texture(source);
+                bare_sources.clear();
                 global_render = nullptr;
                 render = nullptr;
                 global_trackmanager = nullptr;

@@ -2,9 +2,12 @@
 // message and mapped input event resolves its address, and every route
 // evaluates its formula once per painted frame. The model the addresses
 // walk into is the tests' stand-in for tracks, layers, clips, preload places
-// and keystone elements. No display needed.
+// and keystone elements. No display needed. The model's objects read and
+// save settings and the preload bank, so the run gets a throw-away Resources
+// folder, never the bundle's.
 #include "tests/support/zvt_registryscope.h"
 #include "tests/widgets/zvt_resolverworld.h"
+#include "zvt_benchmain.h"
 
 #include "core/zvt_globals.h"
 #include "widgets/zvt_route.h"
@@ -105,4 +108,6 @@ BENCHMARK(propagate_routes)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return zvt_bench_main(argc, argv, "bench_resolver");
+}

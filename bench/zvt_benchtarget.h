@@ -1,12 +1,16 @@
 #pragma once
 // The pool texture that benchmarks drawing bare quads draw into, set up the
-// way an offscreen pass of the program sets up its target.
+// way an offscreen pass of the program sets up its target, and the blended
+// quads they draw.
 
 #include <GL/glew.h>
 
 #include "gl/FramebufferObject.h"
 #include "gl/zvt_rendertarget.h"
+#include "gl/zvt_glhelpers.h"
 #include "gl/zvt_texturepool.h"
+
+#include <vector>
 
 inline void zvt_bench_identity_matrices() {
     glMatrixMode(GL_PROJECTION);
@@ -25,4 +29,25 @@ inline GLuint zvt_bench_begin_target(FramebufferObject& framebuffer, int width, 
     zvt_rendertarget::draw_into(framebuffer, target, 0, 0, width, height);
     glClear(GL_COLOR_BUFFER_BIT);
     return target;
+}
+
+// The peer of layer blending: count quads over the whole target, each one of
+// the sources in turn at texture coordinates s, t, blended over what is there
+// at the opacity, with fixed-function texturing and no program. Blended, not
+// opaque: llvmpipe skips the work of an opaque quad that a later one covers.
+inline void zvt_bench_blended_quads(const std::vector<GLuint>& sources, int count, float s, float t,
+                                    float opacity) {
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(1.0f, 1.0f, 1.0f, opacity);
+    for (int quad = 0; quad < count; ++quad) {
+        glBindTexture(GL_TEXTURE_2D, sources[std::size_t(quad) % sources.size()]);
+        draw_multitexture_quad(1, s, t);
+    }
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glDisable(GL_BLEND);
+    glDisable(GL_TEXTURE_2D);
 }
