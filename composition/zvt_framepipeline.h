@@ -1,0 +1,67 @@
+#pragma once
+// One frame of the show, in the order it is made: the output program when a
+// track's wipe mode changed, every layer's clip through its passes, every
+// track composing its layers, the tracks mixed into the output texture
+// under the output transform and opacity, the output effect, the loopback
+// copy (the 640 x 480 virtual texture live capture shows) and a pending
+// screenshot. The render widget runs it at the start of its draw and shows
+// its output; the output window shows the last output.
+//
+// The program owns one (global_framepipeline), made and released with the
+// render widget. It reads the transform, the output effect and the mixing
+// program from the render widget it is given. GUI thread; rendering needs
+// the canvas context current.
+
+#include <GL/glew.h>
+
+#include "composition/zvt_framecontext.h"
+#include "core/zvt_providerlist.h"
+#include "media/zvt_loopbacksource.h"
+
+#include <wx/string.h>
+
+#include <memory>
+
+class FramebufferObject;
+class zvt_render;
+
+class zvt_framepipeline : public zvt_loopbacksource {
+public:
+    static constexpr int virtual_width = 640;
+    static constexpr int virtual_height = 480;
+
+    zvt_framepipeline();
+    ~zvt_framepipeline() override;
+    zvt_framepipeline(const zvt_framepipeline&) = delete;
+    zvt_framepipeline& operator=(const zvt_framepipeline&) = delete;
+
+    // Renders this paint's frame with the render widget's controls.
+    void render_frame(zvt_render& render);
+    // The context of the last frame rendered.
+    const zvt_framecontext& get_context() const { return context; }
+    // The last frame's output picture; 0 before the first.
+    GLuint get_output_texture() const { return output_texture; }
+    // 0 until the first frame while "/media/virtual/" "open" is on.
+    GLuint get_virtual_texture() const override { return virtual_texture; }
+
+private:
+    // The layers' clips and then the tracks, so every track texture is of
+    // this paint.
+    static void render_sources();
+    void mix_tracks(const zvt_render& render);
+    void draw_mixing_quad(const zvt_render& render, unsigned units) const;
+    void apply_output_effect(zvt_render& render);
+    void copy_to_loopback();
+    void write_screenshot(const wxString& path);
+    FramebufferObject& framebuffer();
+
+    zvt_framecontext context;
+    // Made by the first frame, so a pipeline made while no context is
+    // current never touches OpenGL.
+    std::unique_ptr<FramebufferObject> output_framebuffer;
+    GLuint output_texture = 0;
+    GLuint virtual_texture = 0;
+    // Declared last: live capture finds the loopback picture here only while
+    // the pipeline's members all exist.
+    zvt_providerlist<const zvt_loopbacksource>::t_entry loopback_source{zvt_loopbacksource::sources(), *this};
+};
