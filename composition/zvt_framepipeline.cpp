@@ -71,11 +71,23 @@ void zvt_framepipeline::render_sources() {
         track->compose_layers();
 }
 
+void zvt_framepipeline::size_outputs() {
+    const int rw = context.render_width;
+    const int rh = context.render_height;
+    if (mixed[0] && mixed_size.width == rw && mixed_size.height == rh)
+        return;
+    for (zvt_gltexture& texture : mixed)
+        texture = zvt_texturepool::make_owned_texture(unsigned(rw), unsigned(rh), zvt_texturepool::mode_plain,
+                                                      GL_BGRA);
+    mixed_size = {rw, rh};
+}
+
 void zvt_framepipeline::mix_tracks(const zvt_render& render) {
     const int rw = context.render_width;
     const int rh = context.render_height;
-    output_texture =
-        zvt_texturepool::acquire_texture(unsigned(rw), unsigned(rh), 1, zvt_texturepool::mode_plain, GL_BGRA);
+    size_outputs();
+    mixed_last ^= 1u;
+    output_texture = mixed[mixed_last].get();
     const zvt_rendertarget target;
     // The tracks are added without blending: blending with the cleared black
     // would weigh the sum by its alpha once more.
@@ -150,10 +162,10 @@ void zvt_framepipeline::apply_output_effect(zvt_render& render) {
 
 void zvt_framepipeline::copy_to_loopback() {
     const zvt_rendertarget target;
-    if (!virtual_texture || !glIsTexture(virtual_texture))
-        virtual_texture = zvt_texturepool::acquire_texture(virtual_width, virtual_height, 2,
-                                                           zvt_texturepool::mode_plain, GL_RGBA);
-    draw_into(framebuffer(), virtual_texture, virtual_width, virtual_height);
+    if (!loopback)
+        loopback = zvt_texturepool::make_owned_texture(virtual_width, virtual_height,
+                                                       zvt_texturepool::mode_plain, GL_RGBA);
+    draw_into(framebuffer(), loopback.get(), virtual_width, virtual_height);
     glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
     zvt_rendertarget::project(0.0, 1.0, 0.0, 1.0);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);

@@ -16,6 +16,7 @@
 
 #include "composition/zvt_framecontext.h"
 #include "core/zvt_providerlist.h"
+#include "gl/zvt_glname.h"
 #include "media/zvt_loopbacksource.h"
 
 #include <wx/string.h>
@@ -39,15 +40,19 @@ public:
     void render_frame(zvt_render& render);
     // The context of the last frame rendered.
     const zvt_framecontext& get_context() const { return context; }
-    // The last frame's output picture; 0 before the first.
+    // The last frame's output picture: the last mixed picture, or the
+    // output effect's picture of it; 0 before the first frame.
     GLuint get_output_texture() const { return output_texture; }
     // 0 until the first frame while "/media/virtual/" "open" is on.
-    GLuint get_virtual_texture() const override { return virtual_texture; }
+    GLuint get_virtual_texture() const override { return loopback.get(); }
 
 private:
     // The layers' clips and then the tracks, so every track texture is of
     // this paint.
     static void render_sources();
+    // The two output textures at the render size, made anew only when it changed.
+    void size_outputs();
+    // Into the output texture not shown last, which is shown from then on.
     void mix_tracks(const zvt_render& render);
     void draw_mixing_quad(const zvt_render& render, unsigned units) const;
     void apply_output_effect(zvt_render& render);
@@ -59,8 +64,13 @@ private:
     // Made by the first frame, so a pipeline made while no context is
     // current never touches OpenGL.
     std::unique_ptr<FramebufferObject> output_framebuffer;
+    // A frame mixes into one while the other still holds the last output,
+    // which the output window and the loopback copy may show meanwhile.
+    zvt_gltexture mixed[2];
+    unsigned mixed_last = 0;
+    zvt_outputgeometry::t_size mixed_size;
     GLuint output_texture = 0;
-    GLuint virtual_texture = 0;
+    zvt_gltexture loopback;
     // Declared last: live capture finds the loopback picture here only while
     // the pipeline's members all exist.
     zvt_providerlist<const zvt_loopbacksource>::t_entry loopback_source{zvt_loopbacksource::sources(), *this};
