@@ -14,6 +14,8 @@
 #include "gl/zvt_texturepool.h"
 
 #include <algorithm>
+#include <chrono>
+#include <utility>
 #include <vector>
 
 #include "gl/zvt_freeimage.h"
@@ -42,33 +44,75 @@ FramebufferObject& zvt_framepipeline::framebuffer() {
     return *output_framebuffer;
 }
 
+const char* zvt_framepipeline::stage_name(t_stage stage) {
+    static const char* const names[stage_count] = {"program",       "clips",    "tracks",    "mix",
+                                                   "output effect", "loopback", "screenshot"};
+    return stage < t_stage::count ? names[std::size_t(stage)] : "";
+}
+
 void zvt_framepipeline::render_frame(zvt_render& render) {
     if (!global_trackmanager)
         return;
     context = zvt_framecontext::current();
-    if (render.is_program_out_of_date())
-        render.compile();
-    render_sources();
-    mix_tracks(render);
-    apply_output_effect(render);
+    stage_ms.fill(0.0);
+    programs_built = 0;
+    // Errors the widgets left are not the stages' to answer for.
+    for (int left = 16; left > 0 && glGetError() != GL_NO_ERROR; --left) {
+    }
+    run_stage(t_stage::program, [&] { return build_program(render); });
+    run_stage(t_stage::clips, [] { return render_clips(); });
+    run_stage(t_stage::tracks, [&] { return compose_tracks(); });
+    run_stage(t_stage::mix, [&] { return mix_tracks(render); });
+    run_stage(t_stage::output_effect, [&] { return apply_output_effect(render); });
     if (!context.loopback_open)
         return;
-    copy_to_loopback();
+    run_stage(t_stage::loopback, [&] { return copy_to_loopback(); });
     if (const std::optional<wxString> path = render.take_screenshot_request(context.frame_number))
-        write_screenshot(*path);
+        run_stage(t_stage::screenshot, [&] { return write_screenshot(*path); });
 }
 
-void zvt_framepipeline::render_sources() {
-    std::vector<zvt_track*> tracks;
+template <class Work> void zvt_framepipeline::run_stage(t_stage stage, Work&& work) {
+    const auto start = std::chrono::steady_clock::now();
+    wxString failure = work();
+    if (const GLenum error = glGetError(); error != GL_NO_ERROR && failure.empty())
+        failure = wxString::Format("Output %s: OpenGL error 0x%04x", stage_name(stage), unsigned(error));
+    const std::size_t index = std::size_t(stage);
+    stage_ms[index] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const wxString before = std::exchange(last_failure[index], failure);
+    if (failure.empty())
+        return;
+    ++failure_count;
+    if (failure != before)
+        report_error(failure);
+}
+
+wxString zvt_framepipeline::build_program(zvt_render& render) {
+    if (!render.is_program_out_of_date())
+        return wxString();
+    render.compile();
+    ++programs_built;
+    return render.get_program().get()
+               ? wxString()
+               : wxString("Output program could not be built: the tracks cannot be mixed");
+}
+
+wxString zvt_framepipeline::render_clips() {
     for (int i = 0; i < zvt_trackmanager::track_count; ++i)
         if (zvt_track* track = global_trackmanager->get_track(i).get())
-            tracks.push_back(track);
-    for (zvt_track* track : tracks)
-        for (int slot = 0; slot < track->max_layers(); ++slot)
-            if (zvt_layer* layer = track->get_layer(slot).get())
-                layer->render_clip();
-    for (zvt_track* track : tracks)
-        track->compose_layers();
+            for (int slot = 0; slot < track->max_layers(); ++slot)
+                if (zvt_layer* layer = track->get_layer(slot).get())
+                    layer->render_clip();
+    return wxString();
+}
+
+wxString zvt_framepipeline::compose_tracks() {
+    for (int i = 0; i < zvt_trackmanager::track_count; ++i)
+        if (zvt_track* track = global_trackmanager->get_track(i).get()) {
+            programs_built += track->needs_rebuild() ? 1 : 0;
+            track->compose_layers();
+        }
+    return wxString();
 }
 
 void zvt_framepipeline::size_outputs() {
@@ -82,19 +126,19 @@ void zvt_framepipeline::size_outputs() {
     mixed_size = {rw, rh};
 }
 
-void zvt_framepipeline::mix_tracks(const zvt_render& render) {
-    const int rw = context.render_width;
-    const int rh = context.render_height;
+wxString zvt_framepipeline::mix_tracks(const zvt_render& render) {
     size_outputs();
-    mixed_last ^= 1u;
     output_texture = mixed[mixed_last].get();
+    const zvt_outputprogram& program = render.get_program();
+    if (!program.get())
+        return "Output mix: no output program; the output keeps its last picture";
+    const unsigned next = mixed_last ^ 1u;
     const zvt_rendertarget target;
     // The tracks are added without blending: blending with the cleared black
     // would weigh the sum by its alpha once more.
-    draw_into(framebuffer(), output_texture, rw, rh);
-    const zvt_outputprogram& program = render.get_program();
-    if (!program.get())
-        return;
+    draw_into(framebuffer(), mixed[next].get(), context.render_width, context.render_height);
+    if (!framebuffer().is_complete())
+        return "Output mix: the output texture cannot be drawn into; the output keeps its last picture";
     glUseProgram(program.get());
     unsigned units = 0;
     for (int i = 0; i < zvt_trackmanager::track_count; ++i) {
@@ -118,6 +162,9 @@ void zvt_framepipeline::mix_tracks(const zvt_render& render) {
     }
     glMatrixMode(GL_MODELVIEW);
     glUseProgram(0);
+    mixed_last = next;
+    output_texture = mixed[next].get();
+    return wxString();
 }
 
 // The output transform: translation, then the rotation in the picture's
@@ -146,21 +193,23 @@ void zvt_framepipeline::draw_mixing_quad(const zvt_render& render, unsigned unit
     glPopMatrix();
 }
 
-void zvt_framepipeline::apply_output_effect(zvt_render& render) {
+wxString zvt_framepipeline::apply_output_effect(zvt_render& render) {
     const wxString& effect = render.get_output_effect_name();
     if (effect == zvt_render::no_effect || !global_effectmanager)
-        return;
+        return wxString();
     const zvt_rendertarget target;
     const int result =
         global_effectmanager->renderWithFx(nullptr, output_texture, effect, zvt_wptr<zvt_widget>(&render),
                                            context.render_width, context.render_height);
-    // An effect that cannot be used (reported by the manager) leaves the
-    // mixed picture rather than no picture at all.
-    if (result != zvt_effectmanager::no_effect)
-        output_texture = GLuint(result);
+    // An effect that cannot be used or did not draw leaves the mixed
+    // picture rather than no picture at all.
+    if (result == zvt_effectmanager::no_effect || GLuint(result) == zvt_texturepool::black_texture())
+        return "Output effect " + effect + " gave no picture; the output is the mixed picture";
+    output_texture = GLuint(result);
+    return wxString();
 }
 
-void zvt_framepipeline::copy_to_loopback() {
+wxString zvt_framepipeline::copy_to_loopback() {
     const zvt_rendertarget target;
     if (!loopback)
         loopback = zvt_texturepool::make_owned_texture(virtual_width, virtual_height,
@@ -170,11 +219,12 @@ void zvt_framepipeline::copy_to_loopback() {
     zvt_rendertarget::project(0.0, 1.0, 0.0, 1.0);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     draw_textured_rect(output_texture, 0.0f, 0.0f, 1.0f, 1.0f, context.s, context.t);
+    return wxString();
 }
 
 // The render resolution's part of the output texture, upright: texture rows
 // and bitmap rows both run bottom-up.
-void zvt_framepipeline::write_screenshot(const wxString& path) {
+wxString zvt_framepipeline::write_screenshot(const wxString& path) {
     const int rw = context.render_width;
     const int rh = context.render_height;
     int width = 0;
@@ -188,6 +238,5 @@ void zvt_framepipeline::write_screenshot(const wxString& path) {
                             FreeImage_GetScanLine(bitmap.get(), y));
             saved = FreeImage_Save(FIF_JPEG, bitmap.get(), path.utf8_string().c_str(), JPEG_DEFAULT) != 0;
         }
-    if (!saved)
-        report_error("Screenshot could not be written: " + path);
+    return saved ? wxString() : "Screenshot could not be written: " + path;
 }

@@ -21,6 +21,7 @@
 
 #include <wx/string.h>
 
+#include <array>
 #include <memory>
 
 class FramebufferObject;
@@ -30,6 +31,11 @@ class zvt_framepipeline : public zvt_loopbacksource {
 public:
     static constexpr int virtual_width = 640;
     static constexpr int virtual_height = 480;
+    // The stages of a frame, in their order.
+    enum class t_stage { program, clips, tracks, mix, output_effect, loopback, screenshot, count };
+    static constexpr std::size_t stage_count = std::size_t(t_stage::count);
+    // "program", "clips", ... for reports and benchmarks.
+    static const char* stage_name(t_stage stage);
 
     zvt_framepipeline();
     ~zvt_framepipeline() override;
@@ -46,18 +52,34 @@ public:
     // 0 until the first frame while "/media/virtual/" "open" is on.
     GLuint get_virtual_texture() const override { return loopback.get(); }
 
+    // Milliseconds the stage took in the last frame (0 when it did not run),
+    // as the GUI thread spent them handing the work to OpenGL.
+    double get_stage_ms(t_stage stage) const { return stage_ms[std::size_t(stage)]; }
+    // Stage runs that failed since the pipeline was made. A failure is
+    // reported unless the stage failed the same way in its last run.
+    long get_failure_count() const { return failure_count; }
+    // Shader programs (the output program, the tracks' programs) built in
+    // the last frame.
+    int get_programs_built() const { return programs_built; }
+
 private:
+    // Each stage answers what went wrong (the report), empty when nothing
+    // did. A stage that leaves an OpenGL error has failed too.
+    template <class Work> void run_stage(t_stage stage, Work&& work);
+    wxString build_program(zvt_render& render);
     // The layers' clips and then the tracks, so every track texture is of
     // this paint.
-    static void render_sources();
+    static wxString render_clips();
+    wxString compose_tracks();
     // The two output textures at the render size, made anew only when it changed.
     void size_outputs();
-    // Into the output texture not shown last, which is shown from then on.
-    void mix_tracks(const zvt_render& render);
+    // Into the output texture not shown last, which is shown from then on;
+    // a mix that fails leaves the last good one.
+    wxString mix_tracks(const zvt_render& render);
     void draw_mixing_quad(const zvt_render& render, unsigned units) const;
-    void apply_output_effect(zvt_render& render);
-    void copy_to_loopback();
-    void write_screenshot(const wxString& path);
+    wxString apply_output_effect(zvt_render& render);
+    wxString copy_to_loopback();
+    wxString write_screenshot(const wxString& path);
     FramebufferObject& framebuffer();
 
     zvt_framecontext context;
@@ -70,6 +92,11 @@ private:
     unsigned mixed_last = 0;
     zvt_outputgeometry::t_size mixed_size;
     GLuint output_texture = 0;
+    std::array<double, stage_count> stage_ms{};
+    // Each stage's failure in its last run, empty when it went well.
+    std::array<wxString, stage_count> last_failure;
+    long failure_count = 0;
+    int programs_built = 0;
     zvt_gltexture loopback;
     // Declared last: live capture finds the loopback picture here only while
     // the pipeline's members all exist.
