@@ -185,16 +185,25 @@ std::string zvt_render::wipe_mode_of(unsigned track, unsigned index) {
     return wipe_mode_names.empty() ? std::string() : wipe_mode_names.front();
 }
 
-void zvt_render::compile() {
-    program_out_of_date = false;
-    std::vector<std::string> modes;
+std::vector<unsigned> zvt_render::track_modes() {
+    std::vector<unsigned> selections;
     const unsigned tracks = global_trackmanager ? unsigned(zvt_trackmanager::track_count) : 0u;
     for (unsigned i = 0; i < tracks; ++i) {
         zvt_track* track = global_trackmanager->get_track(int(i)).get();
-        modes.push_back(wipe_mode_of(i, track ? track->mode_list.get_selection() : 0u));
+        selections.push_back(track ? track->mode_list.get_selection() : 0u);
     }
+    return selections;
+}
+
+void zvt_render::compile() {
+    program_out_of_date = false;
+    built_modes = track_modes();
+    std::vector<std::string> modes;
+    for (unsigned i = 0; i < built_modes.size(); ++i)
+        modes.push_back(wipe_mode_of(i, built_modes[i]));
     if (modes.empty())
         return;
+    const unsigned tracks = unsigned(modes.size());
     vertex_text = zvt_outputprogram::vertex_text(tracks);
     fragment_text = zvt_outputprogram::fragment_text(wipe_mode_code, modes);
     program.build(vertex_text, fragment_text);

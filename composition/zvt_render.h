@@ -88,7 +88,11 @@ public:
     const std::vector<std::string>& get_wipe_mode_names() const { return wipe_mode_names; }
     // A track's wipe mode changed: the program is built anew at the next draw.
     void set_program_out_of_date() { program_out_of_date = true; }
-    bool is_program_out_of_date() const { return program_out_of_date; }
+    // Also when a track's wipe mode differs from the one the program was
+    // built with, however often and by whom it was changed since: a remote
+    // peer may set it many times between two paints, and the program is
+    // then built once, for the last.
+    bool is_program_out_of_date() const { return program_out_of_date || track_modes() != built_modes; }
     // Builds the program for the tracks' current wipe modes. A mode index
     // past the names is mixed with the first mode (plainly without any
     // mode), and reported the first time.
@@ -145,6 +149,8 @@ public:
 
 private:
     void set_up_control(zvt_widget& control, const wxString& help, const wxString& address, int id);
+    // Each track's wipe mode selection, in the track manager's order.
+    static std::vector<unsigned> track_modes();
     // The wipe mode name track i is mixed with.
     std::string wipe_mode_of(unsigned track, unsigned index);
     float panel_height();
@@ -156,6 +162,7 @@ private:
     std::vector<std::string> wipe_mode_names;
     std::string wipe_mode_code;
     bool program_out_of_date = true;
+    std::vector<unsigned> built_modes;
     bool reported_missing_mode = false;
     wxString output_effect;
     wxString preview_effect;

@@ -188,7 +188,6 @@ TEST_F(framepipeline_test, AFailingStageIsReportedOnceCountedAndTheOutputKeepsIt
     ASSERT_EQ(errors(), 0) << last_error();
     show_colour(0, 0, 0, 200);
     track(0).mode_list.select(1);
-    track(0).draw();
     render_frame();
     render_frame();
     EXPECT_TRUE(frame_rgb(output_pixel(0.5f, 0.5f), zvt_rgba{0, 200, 0, 255})) << "the last good picture";
@@ -196,10 +195,39 @@ TEST_F(framepipeline_test, AFailingStageIsReportedOnceCountedAndTheOutputKeepsIt
     EXPECT_TRUE(last_error().StartsWith("Output mix: no output program")) << last_error();
     EXPECT_EQ(errors(), 3) << "the link report, the build and the mix, once";
     track(0).mode_list.select(0);
-    track(0).draw();
     render_frame();
     EXPECT_TRUE(frame_rgb(output_pixel(0.5f, 0.5f), zvt_rgba{0, 0, 200, 255}));
     EXPECT_EQ(pipeline().get_failure_count(), 3);
+}
+
+// A peer may send a mode many times between two paints; the program it
+// changes is built once, at the frame, for the last mode sent.
+TEST_F(framepipeline_test, ModesSentManyTimesInOnePaintBuildEachProgramOnce) {
+    show_colour(0, 200, 0, 0);
+    zvt_layer& top = add_colour_layer(0, 1, {0, 0, 255, 255});
+    track(0).set_fader(0.4f);
+    // The track's list learns the number of wipe modes when the program draws it.
+    track(0).mode_list.element_count = unsigned(render->get_wipe_mode_names().size());
+    ASSERT_EQ(render->get_wipe_mode_names()[1], "wipeleft");
+    render_frame();
+    render_frame();
+    ASSERT_EQ(pipeline().get_programs_built(), 0);
+    for (int i = 0; i < 100; ++i) {
+        send_mode(top.mode_list, i % 3);
+        send_mode(track(0).mode_list, i % 2 == 0 ? 1 : 0);
+    }
+    send_mode(top.mode_list, 1);
+    send_mode(track(0).mode_list, 1);
+    render_frame();
+    EXPECT_EQ(pipeline().get_programs_built(), 2) << "the track's program and the output program";
+    EXPECT_EQ(top.get_blend_mode(), 1);
+    EXPECT_NE(render->get_fragment_text().find("coord_wipeleft(TSTAT0"), std::string::npos);
+    // Added layers (200, 0, 255), shown left of the wipe only.
+    EXPECT_TRUE(frame_rgb(output_pixel(0.1f, 0.5f), zvt_rgba{200, 0, 255, 255}));
+    EXPECT_TRUE(frame_rgb(output_pixel(0.9f, 0.5f), zvt_rgba{0, 0, 0, 255}));
+    render_frame();
+    EXPECT_EQ(pipeline().get_programs_built(), 0);
+    EXPECT_EQ(errors(), 0) << last_error();
 }
 
 } // namespace
