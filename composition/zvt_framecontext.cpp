@@ -11,7 +11,7 @@ zvt_framecontext zvt_framecontext::current() {
     const auto [rw, rh] = zvt_outputgeometry::render_size();
     context.render_width = rw;
     context.render_height = rh;
-    const auto [s, t] = zvt_outputgeometry::render_texcoords();
+    const auto [s, t] = zvt_outputgeometry::pow2_texcoords(rw, rh);
     context.s = s;
     context.t = t;
     Singleton<zvt_config>::scoped store;

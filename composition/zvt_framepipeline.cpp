@@ -110,7 +110,7 @@ wxString zvt_framepipeline::compose_tracks() {
     for (int i = 0; i < zvt_trackmanager::track_count; ++i)
         if (zvt_track* track = global_trackmanager->get_track(i).get()) {
             programs_built += track->needs_rebuild() ? 1 : 0;
-            track->compose_layers();
+            track->compose_layers(context);
         }
     return wxString();
 }
