@@ -25,6 +25,7 @@
 #include "app/zvt_slaveframe.h"
 #include "app/zvt_glslavecanvas.h"
 #include "effects/zvt_effectmanager.h"
+#include "composition/zvt_framepipeline.h"
 #include "composition/zvt_render.h"
 #include "media/zvt_audiomanager.h"
 #include "media/zvt_compressthread.h"
@@ -228,6 +229,7 @@ void zvtGLCanvas::create_long_lived_objects() {
     global_layermanager = create_toplevel<zvt_layermanager>();
     global_set = create_toplevel<zvt_set>(0);
     global_render = create_toplevel<zvt_render>();
+    global_framepipeline = new zvt_framepipeline;
     global_editor = create_toplevel<zvt_editor>();
     global_linksunten = create_toplevel<zvt_linksunten>();
     // The track manager outlives the OSC side, which is deleted first.
@@ -270,6 +272,7 @@ void zvtGLCanvas::release_long_lived_objects() {
     delete_object(global_iodmx);
     delete_object(global_iokeyboard);
     release_service(global_resolver);
+    delete_object(global_framepipeline);
     delete_object(global_widgetreg);
     global_trackmanager = nullptr;
     global_layermanager = nullptr;

@@ -1,21 +1,18 @@
 #include "composition/zvt_render.h"
 
-#include "composition/zvt_layer.h"
+#include "composition/zvt_framecontext.h"
+#include "composition/zvt_framepipeline.h"
 #include "core/zvt_outputgeometry.h"
 #include "composition/zvt_track.h"
 #include "composition/zvt_trackmanager.h"
-#include "core/zvt_config.h"
 #include "core/zvt_errorreport.h"
 #include "gl/zvt_glhelpers.h"
 #include "core/zvt_globals.h"
 #include "core/zvt_range.h"
 #include "core/zvt_singleton.h"
-#include "gl/FramebufferObject.h"
 #include "effects/zvt_effectmanager.h"
 #include "gl/zvt_rendertarget.h"
 #include "effects/zvt_wipemodes.h"
-#include "gl/zvt_freeimageptr.h"
-#include "gl/zvt_texturepool.h"
 #include "widgets/zvt_skin.h"
 #include "widgets/zvt_textcache.h"
 
@@ -26,8 +23,6 @@
 #include <cmath>
 #include <iterator>
 #include <vector>
-
-#include "gl/zvt_freeimage.h"
 
 const char* const zvt_render::no_effect = "0-No-Effect";
 
@@ -40,18 +35,7 @@ const float unit_scale_value = float(std::pow(0.05, 0.2));
 // Width over height of the render picture, which every view of the output
 // keeps: the output window, the panel and the rotation alike.
 float picture_aspect() {
-    const auto [rw, rh] = zvt_outputgeometry::render_size();
-    return rw > 0 && rh > 0 ? float(rw) / float(rh) : 1.0f;
-}
-
-// Everything drawn from here on goes into the whole texture, cleared to
-// opaque black, and replaces what is there: no blending, no depth test.
-void draw_into(FramebufferObject& target, GLuint texture, int width, int height) {
-    zvt_rendertarget::draw_into(target, texture, 0, 0, width, height);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glDisable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
+    return zvt_framecontext::aspect_of(zvt_outputgeometry::render_size());
 }
 
 } // namespace
@@ -201,28 +185,31 @@ std::string zvt_render::wipe_mode_of(unsigned track, unsigned index) {
     return wipe_mode_names.empty() ? std::string() : wipe_mode_names.front();
 }
 
-void zvt_render::compile() {
-    program_out_of_date = false;
-    std::vector<std::string> modes;
+std::vector<unsigned> zvt_render::track_modes() {
+    std::vector<unsigned> selections;
     const unsigned tracks = global_trackmanager ? unsigned(zvt_trackmanager::track_count) : 0u;
     for (unsigned i = 0; i < tracks; ++i) {
         zvt_track* track = global_trackmanager->get_track(int(i)).get();
-        modes.push_back(wipe_mode_of(i, track ? track->mode_list.get_selection() : 0u));
+        selections.push_back(track ? track->mode_list.get_selection() : 0u);
     }
+    return selections;
+}
+
+void zvt_render::compile() {
+    program_out_of_date = false;
+    built_modes = track_modes();
+    std::vector<std::string> modes;
+    for (unsigned i = 0; i < built_modes.size(); ++i)
+        modes.push_back(wipe_mode_of(i, built_modes[i]));
     if (modes.empty())
         return;
+    const unsigned tracks = unsigned(modes.size());
     vertex_text = zvt_outputprogram::vertex_text(tracks);
     fragment_text = zvt_outputprogram::fragment_text(wipe_mode_code, modes);
     program.build(vertex_text, fragment_text);
 }
 
 // ---- drawing ----
-
-FramebufferObject& zvt_render::framebuffer() {
-    if (!output_framebuffer)
-        output_framebuffer = std::make_unique<FramebufferObject>();
-    return *output_framebuffer;
-}
 
 float zvt_render::panel_height() {
     const int parameters =
@@ -231,25 +218,28 @@ float zvt_render::panel_height() {
 }
 
 void zvt_render::draw() {
+    if (global_framepipeline)
+        global_framepipeline->render_frame(*this);
     const float height = panel_height();
     glPushMatrix();
     draw_panel(height);
     draw_parameters();
     draw_controls();
-    if (global_trackmanager) {
-        if (program_out_of_date)
-            compile();
-        render_sources();
-        mix_tracks();
-        apply_output_effect();
-        const auto [s, t] = zvt_outputgeometry::render_texcoords();
-        draw_output_quad(output_texture, height, s, t, bbox);
-        draw_hover_preview(s, t);
-        Singleton<zvt_config>::scoped store;
-        if (store->get_bool("/media/virtual/", "open", true))
-            take_screenshot();
+    if (global_trackmanager && global_framepipeline) {
+        const zvt_framecontext& context = global_framepipeline->get_context();
+        const GLuint output = global_framepipeline->get_output_texture();
+        draw_output_quad(output, height, context.s, context.t, bbox);
+        draw_hover_preview(output, context.s, context.t);
     }
     glPopMatrix();
+}
+
+GLuint zvt_render::get_output_texture() const {
+    return global_framepipeline ? global_framepipeline->get_output_texture() : 0;
+}
+
+GLuint zvt_render::get_virtual_texture() const {
+    return global_framepipeline ? global_framepipeline->get_virtual_texture() : 0;
 }
 
 void zvt_render::draw_panel(float height) {
@@ -330,102 +320,14 @@ void zvt_render::draw_controls() {
     glPopMatrix();
 }
 
-void zvt_render::render_sources() {
-    std::vector<zvt_track*> tracks;
-    for (int i = 0; i < zvt_trackmanager::track_count; ++i)
-        if (zvt_track* track = global_trackmanager->get_track(i).get())
-            tracks.push_back(track);
-    for (zvt_track* track : tracks)
-        for (int slot = 0; slot < track->max_layers(); ++slot)
-            if (zvt_layer* layer = track->get_layer(slot).get())
-                layer->render_clip();
-    for (zvt_track* track : tracks)
-        track->compose_layers();
-}
-
-void zvt_render::mix_tracks() {
-    const auto [rw, rh] = zvt_outputgeometry::render_size();
-    output_texture =
-        zvt_texturepool::acquire_texture(unsigned(rw), unsigned(rh), 1, zvt_texturepool::mode_plain, GL_BGRA);
-    const zvt_rendertarget target;
-    // The tracks are added without blending: blending with the cleared black
-    // would weigh the sum by its alpha once more.
-    draw_into(framebuffer(), output_texture, rw, rh);
-    if (!program.get())
-        return;
-    glUseProgram(program.get());
-    unsigned units = 0;
-    for (int i = 0; i < zvt_trackmanager::track_count; ++i) {
-        zvt_track* track = global_trackmanager->get_track(i).get();
-        glActiveTexture(GL_TEXTURE0 + GLenum(i));
-        glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, track ? track->get_texture() : zvt_texturepool::black_texture());
-        program.set_track_uniforms(unsigned(i), i, track ? track->get_value() : 0.0f);
-        units = unsigned(i) + 1;
-    }
-    glActiveTexture(GL_TEXTURE0);
-    zvt_rendertarget::project(-0.5, 0.5, -0.5, 0.5);
-    const float opacity = slider_value_in_range();
-    glColor4f(opacity, opacity, opacity, 1.0f);
-    draw_mixing_quad(units);
-    for (unsigned unit = units; unit-- > 0;) {
-        glActiveTexture(GL_TEXTURE0 + unit);
-        glDisable(GL_TEXTURE_2D);
-        glMatrixMode(GL_TEXTURE);
-        glLoadIdentity();
-    }
-    glMatrixMode(GL_MODELVIEW);
-    glUseProgram(0);
-}
-
-// The output transform: translation, then the rotation in the picture's
-// proportions, the scale and the horizontal-versus-vertical scale.
-void zvt_render::draw_mixing_quad(unsigned units) const {
-    const float aspect = picture_aspect();
-    const float k = get_scale();
-    const float f = get_scalexy_factor();
-    glPushMatrix();
-    glLoadIdentity();
-    glTranslatef(get_translation_x(), get_translation_y(), 0.0f);
-    glScalef(1.0f / aspect, 1.0f, 1.0f);
-    glRotatef(get_rotation(), 0.0f, 0.0f, 1.0f);
-    glScalef(aspect, 1.0f, 1.0f);
-    glScalef(k, k, 1.0f);
-    glScalef(1.0f / f, f, 1.0f);
-    const auto [s, t] = zvt_outputgeometry::render_texcoords();
-    const float corners[4][4] = {
-        {-0.5f, -0.5f, 0, 0}, {0.5f, -0.5f, 1, 0}, {0.5f, 0.5f, 1, 1}, {-0.5f, 0.5f, 0, 1}};
-    glBegin(GL_QUADS);
-    for (const auto& corner : corners) {
-        for (unsigned unit = 0; unit < units; ++unit)
-            glMultiTexCoord2d(GL_TEXTURE0 + unit, corner[2] * s, corner[3] * t);
-        glVertex2f(corner[0], corner[1]);
-    }
-    glEnd();
-    glPopMatrix();
-}
-
-void zvt_render::apply_output_effect() {
-    if (output_effect == no_effect || !global_effectmanager)
-        return;
-    const auto [rw, rh] = zvt_outputgeometry::render_size();
-    const zvt_rendertarget target;
-    const int result = global_effectmanager->renderWithFx(nullptr, output_texture, output_effect,
-                                                          zvt_wptr<zvt_widget>(this), rw, rh);
-    // An effect that cannot be used (reported by the manager) leaves the
-    // mixed picture rather than no picture at all.
-    if (result != zvt_effectmanager::no_effect)
-        output_texture = GLuint(result);
-}
-
-void zvt_render::draw_hover_preview(double s, double t) {
+void zvt_render::draw_hover_preview(GLuint output, double s, double t) {
     glTranslatef(0.0f, 0.0f, 2.0f);
     if (preview_effect.empty() || !global_effectmanager)
         return;
     int preview = zvt_effectmanager::no_effect;
     {
         const zvt_rendertarget target;
-        preview = global_effectmanager->renderWithFx(nullptr, output_texture, preview_effect,
+        preview = global_effectmanager->renderWithFx(nullptr, output, preview_effect,
                                                      zvt_wptr<zvt_widget>(this), 256.0 * s, 256.0 * t);
     }
     if (preview == zvt_effectmanager::no_effect)
@@ -477,6 +379,7 @@ void zvt_render::draw_textured_frame(float x1, float y1, float x2, float y2, dou
 }
 
 void zvt_render::draw_output_picture() const {
+    const GLuint output_texture = get_output_texture();
     if (!output_texture || !glIsTexture(output_texture))
         return;
     GLint viewport[4] = {};
@@ -493,7 +396,7 @@ void zvt_render::draw_output_picture() const {
 }
 
 void zvt_render::update_preview() {
-    render_into_preview(output_texture, preview_size, preview_size);
+    render_into_preview(get_output_texture(), preview_size, preview_size);
 }
 
 // ---- screenshots ----
@@ -503,43 +406,12 @@ void zvt_render::request_screenshot(const wxString& file_name) {
     screenshot_requested = true;
 }
 
-void zvt_render::take_screenshot() {
-    {
-        const zvt_rendertarget target;
-        if (!virtual_texture || !glIsTexture(virtual_texture))
-            virtual_texture = zvt_texturepool::acquire_texture(virtual_width, virtual_height, 2,
-                                                               zvt_texturepool::mode_plain, GL_RGBA);
-        draw_into(framebuffer(), virtual_texture, virtual_width, virtual_height);
-        glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
-        zvt_rendertarget::project(0.0, 1.0, 0.0, 1.0);
-        const auto [s, t] = zvt_outputgeometry::render_texcoords();
-        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-        draw_textured_rect(output_texture, 0.0f, 0.0f, 1.0f, 1.0f, s, t);
-    }
-    if (screenshot_requested)
-        write_screenshot();
-}
-
-// The render resolution's part of the output texture, upright: texture rows
-// and bitmap rows both run bottom-up.
-void zvt_render::write_screenshot() {
+std::optional<wxString> zvt_render::take_screenshot_request(long frame_number) {
+    if (!screenshot_requested)
+        return std::nullopt;
     screenshot_requested = false;
     const wxString name = screenshot_file_name.empty()
-                              ? wxString::Format("zvt_screenshot_%ld.jpg", long(frame_counter))
+                              ? wxString::Format("zvt_screenshot_%ld.jpg", frame_number)
                               : screenshot_file_name;
-    const wxString path = screenshot_folder + name;
-    const auto [rw, rh] = zvt_outputgeometry::render_size();
-    int width = 0;
-    int height = 0;
-    const std::vector<unsigned char> pixels = read_texture_pixels(output_texture, GL_BGR, width, height);
-    bool saved = false;
-    if (width >= rw && height >= rh && rw > 0 && rh > 0)
-        if (const zvt_bitmap_ptr bitmap{FreeImage_Allocate(rw, rh, 24)}) {
-            for (int y = 0; y < rh; ++y)
-                std::copy_n(pixels.data() + std::size_t(y) * std::size_t(width) * 3, std::size_t(rw) * 3,
-                            FreeImage_GetScanLine(bitmap.get(), y));
-            saved = FreeImage_Save(FIF_JPEG, bitmap.get(), path.utf8_string().c_str(), JPEG_DEFAULT) != 0;
-        }
-    if (!saved)
-        report_error("Screenshot could not be written: " + path);
+    return screenshot_folder + name;
 }

@@ -3,14 +3,12 @@
 // its transform controls. One instance, kept in global_render and drawn as a
 // top-level widget; the receiver address "/zvt/render" names it.
 //
-// Every draw makes the layers' clips render, the tracks compose, and mixes
-// the track textures through the program generated from the wipe modes into
-// the output texture (a pool texture of the render resolution, renewed every
-// paint), under the output transform and opacity and through the output
-// effect when one is chosen. The result is shown letter-boxed in the panel,
-// copied into the 640 x 480 virtual texture (the loopback picture of live
-// capture) and written as a screenshot when one was asked for. The output
-// window shows the output texture of the previous paint.
+// Every draw first runs the frame pipeline (global_framepipeline), which
+// mixes the tracks through the program this widget builds from the wipe
+// modes, under this widget's output transform, opacity and output effect,
+// and makes the loopback copy and a screenshot asked for here. The widget
+// then shows the pipeline's output letter-boxed in the panel. The output
+// window shows the output of the previous paint.
 //
 // The output picture covers the render resolution's part of its texture
 // wherever it is drawn, shown or saved, and keeps the render resolution's
@@ -21,7 +19,6 @@
 
 #include "composition/zvt_previewable.h"
 #include "effects/zvt_outputprogram.h"
-#include "media/zvt_loopbacksource.h"
 #include "widgets/zvt_button.h"
 #include "widgets/zvt_choice2.h"
 #include "widgets/zvt_slider.h"
@@ -29,16 +26,11 @@
 #include "widgets/zvt_widget.h"
 #include "widgets/zvt_widgetresolver.h"
 
-#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-class FramebufferObject;
-
-class zvt_render : public zvt_widget,
-                   public zvt_previewable,
-                   public zvt_widgetresolver::t_output_effect,
-                   public zvt_loopbacksource {
+class zvt_render : public zvt_widget, public zvt_previewable, public zvt_widgetresolver::t_output_effect {
 public:
     // Command ids of the controls.
     enum t_control {
@@ -53,9 +45,6 @@ public:
     };
     // The output effect name that applies no effect.
     static const char* const no_effect;
-    // The size of the virtual texture's picture.
-    static constexpr int virtual_width = 640;
-    static constexpr int virtual_height = 480;
 
     // The controls with their receiver addresses, the identity transform,
     // the effect list of the effects manager (when there is one) and the
@@ -99,16 +88,22 @@ public:
     const std::vector<std::string>& get_wipe_mode_names() const { return wipe_mode_names; }
     // A track's wipe mode changed: the program is built anew at the next draw.
     void set_program_out_of_date() { program_out_of_date = true; }
-    bool is_program_out_of_date() const { return program_out_of_date; }
+    // Also when a track's wipe mode differs from the one the program was
+    // built with, however often and by whom it was changed since: a remote
+    // peer may set it many times between two paints, and the program is
+    // then built once, for the last.
+    bool is_program_out_of_date() const { return program_out_of_date || track_modes() != built_modes; }
     // Builds the program for the tracks' current wipe modes. A mode index
     // past the names is mixed with the first mode (plainly without any
     // mode), and reported the first time.
     void compile();
     const std::string& get_fragment_text() const { return fragment_text; }
     const std::string& get_vertex_text() const { return vertex_text; }
+    // No program (0) before the first build and after a failed one.
+    const zvt_outputprogram& get_program() const { return program; }
 
     // ---- drawing ----
-    // The panel, then the output pass; see the class comment.
+    // The frame pipeline, then the panel and the output; see the class comment.
     void draw() override;
     void update_preview() override;
     // The texture letter-boxed to the render picture's proportions in the
@@ -123,9 +118,11 @@ public:
     // current projection, in the render picture's proportions against the
     // viewport's, for the output window; nothing before the first draw.
     void draw_output_picture() const;
-    GLuint get_output_texture() const { return output_texture; }
-    // 0 until the first draw while "/media/virtual/" "open" is on.
-    GLuint get_virtual_texture() const override { return virtual_texture; }
+    // The pipeline's last output; 0 without a pipeline or before its first frame.
+    GLuint get_output_texture() const;
+    // The pipeline's loopback picture: 0 until the first draw while
+    // "/media/virtual/" "open" is on.
+    GLuint get_virtual_texture() const;
 
     // ---- screenshots ----
     // Written at the next draw while "/media/virtual/" "open" is on; an
@@ -135,8 +132,10 @@ public:
     // Put before the file name as it stands.
     void set_screenshot_folder(const wxString& folder) { screenshot_folder = folder; }
     const wxString& get_screenshot_folder() const { return screenshot_folder; }
-    // Refreshes the virtual texture and writes a requested screenshot.
-    void take_screenshot();
+    // The path of the screenshot asked for (the folder followed by the file
+    // name, the frame number standing in for an empty one), which is served
+    // with this; nothing while none is asked for.
+    std::optional<wxString> take_screenshot_request(long frame_number);
 
     zvt_slider scale_slider;
     zvt_slider scalexy_slider;
@@ -150,37 +149,26 @@ public:
 
 private:
     void set_up_control(zvt_widget& control, const wxString& help, const wxString& address, int id);
+    // Each track's wipe mode selection, in the track manager's order.
+    static std::vector<unsigned> track_modes();
     // The wipe mode name track i is mixed with.
     std::string wipe_mode_of(unsigned track, unsigned index);
     float panel_height();
     void draw_panel(float height);
     void draw_parameters();
     void draw_controls();
-    // The layers' clips and then the tracks, so every track texture is of
-    // this paint.
-    static void render_sources();
-    // The tracks through the program into a new output texture.
-    void mix_tracks();
-    void draw_mixing_quad(unsigned units) const;
-    void apply_output_effect();
-    void draw_hover_preview(double s, double t);
-    void write_screenshot();
-    FramebufferObject& framebuffer();
+    void draw_hover_preview(GLuint output, double s, double t);
 
     std::vector<std::string> wipe_mode_names;
     std::string wipe_mode_code;
     bool program_out_of_date = true;
+    std::vector<unsigned> built_modes;
     bool reported_missing_mode = false;
-    // Made by the first draw, so a widget built while no context is current
-    // never touches OpenGL.
-    std::unique_ptr<FramebufferObject> output_framebuffer;
-    GLuint output_texture = 0;
     wxString output_effect;
     wxString preview_effect;
     bool screenshot_requested = false;
     wxString screenshot_file_name;
     wxString screenshot_folder;
-    GLuint virtual_texture = 0;
     zvt_outputprogram program;
     std::string fragment_text;
     std::string vertex_text;
@@ -188,5 +176,4 @@ private:
     // members exist.
     zvt_providerlist<zvt_widget>::t_entry resolver_root{
         zvt_widgetresolver::roots(zvt_widgetresolver::t_root::render), *this};
-    zvt_providerlist<const zvt_loopbacksource>::t_entry loopback_source{zvt_loopbacksource::sources(), *this};
 };

@@ -456,10 +456,10 @@ void zvt_track::bind_layers() {
     }
 }
 
-void zvt_track::compose_layers() {
+void zvt_track::compose_layers(const zvt_framecontext& frame) {
     if (rebuild_shader)
         build_shader_source();
-    draw_composition();
+    draw_composition(frame);
     for (int unit = slot_count - 1; unit >= 0; --unit) {
         glActiveTexture(GL_TEXTURE0 + GLenum(unit));
         glDisable(GL_TEXTURE_2D);
@@ -470,12 +470,13 @@ void zvt_track::compose_layers() {
     glMatrixMode(GL_MODELVIEW);
 }
 
-void zvt_track::draw_composition() {
+void zvt_track::draw_composition(const zvt_framecontext& frame) {
     const zvt_rendertarget target;
     glUseProgram(program.get());
     bind_layers();
 
-    const auto [rw, rh] = zvt_outputgeometry::render_size();
+    const int rw = frame.render_width;
+    const int rh = frame.render_height;
     texture =
         zvt_texturepool::acquire_texture(unsigned(rw), unsigned(rh), 1, zvt_texturepool::mode_plain, GL_RGBA);
     if (!framebuffer)
@@ -488,7 +489,8 @@ void zvt_track::draw_composition() {
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     // Without any program that linked, the cleared black is the picture.
     if (program) {
-        const auto [s, t] = zvt_outputgeometry::pow2_texcoords(rw, rh);
+        const double s = frame.s;
+        const double t = frame.t;
         const float corners[4][4] = {{-1, -1, 0, 0}, {1, -1, 1, 0}, {1, 1, 1, 1}, {-1, 1, 0, 1}};
         glBegin(GL_QUADS);
         for (const auto& corner : corners) {

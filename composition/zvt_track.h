@@ -10,6 +10,7 @@
 // The slots hold weak pointers; the track deletes the layers it removes.
 // GUI thread only; compositing needs the canvas context current.
 
+#include "composition/zvt_framecontext.h"
 #include "composition/zvt_previewable.h"
 #include "gl/zvt_glname.h"
 #include "core/zvt_wptr.h"
@@ -146,9 +147,10 @@ public:
     // Generates, compiles and links the compositing program. A program that
     // fails to link is reported and dropped; the last good one stays.
     void build_shader_source();
-    // The layers, bottom to top, into a fresh pooled texture of the render
-    // size.
-    void compose_layers();
+    // The layers, bottom to top, into a fresh pooled texture of the
+    // frame's render size; without a frame, of the render size now.
+    void compose_layers(const zvt_framecontext& frame);
+    void compose_layers() { compose_layers(zvt_framecontext::current()); }
     GLuint get_texture() const { return texture; }
     const std::string& get_fragment_source() const { return fragment_source; }
     GLuint get_program() const { return program.get(); }
@@ -171,7 +173,7 @@ public:
 private:
     // The layers through the program into the track texture, inside one
     // offscreen pass; the texture units are reset afterwards by the caller.
-    void draw_composition();
+    void draw_composition(const zvt_framecontext& frame);
     // The removals asked for since the last draw, the latest first.
     void remove_pending_layers();
     // The element's clips through the editor, each saved id once; a "Clip"

@@ -23,6 +23,7 @@ zvt_trackmanager* global_trackmanager = nullptr;
 zvt_layermanager* global_layermanager = nullptr;
 zvt_set* global_set = nullptr;
 zvt_render* global_render = nullptr;
+zvt_framepipeline* global_framepipeline = nullptr;
 zvt_editor* global_editor = nullptr;
 zvt_linksunten* global_linksunten = nullptr;
 zvt_osc* global_osc = nullptr;

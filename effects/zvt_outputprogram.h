@@ -27,8 +27,8 @@ public:
     // Compiles and links the two texts into a new program that replaces the
     // old one. One that fails to link is reported with the logs and the
     // sources and dropped: until the next build there is no program, and
-    // the output stays black rather than showing the tracks multiplied by
-    // the fixed-function stages.
+    // the output keeps its last picture rather than showing the tracks
+    // multiplied by the fixed-function stages.
     void build(const std::string& vertex, const std::string& fragment);
     GLuint get() const { return program.get(); }
     // Sets TSAMP<track> to the unit and TSTAT<track> to the value where the

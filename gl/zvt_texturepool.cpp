@@ -61,6 +61,11 @@ GLuint zvt_texturepool::acquire_texture(unsigned width, unsigned height, int own
     return id;
 }
 
+zvt_gltexture zvt_texturepool::make_owned_texture(unsigned width, unsigned height, int mode, GLenum format) {
+    glcontextfence fence;
+    return make_texture(power_of_two(width), power_of_two(height), mode, format);
+}
+
 zvt_texturepool::_tex* zvt_texturepool::take_free(int width, int height, int mode, GLenum format) {
     for (auto it = free_textures.begin(); it != free_textures.end(); ++it) {
         _tex* candidate = it->second;

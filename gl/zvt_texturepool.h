@@ -38,6 +38,10 @@ public:
     // GL_TEXTURE_2D only when made here.
     static GLuint acquire_texture(unsigned width, unsigned height, int owner, int mode, GLenum format,
                                   bool reuse = true);
+    // A texture the caller owns, outside the pool, made as the pool makes
+    // its own (sides raised to powers of two, zero contents): for an object
+    // that draws into the same texture every paint for its life.
+    static zvt_gltexture make_owned_texture(unsigned width, unsigned height, int mode, GLenum format);
     // Back to the released ones; the variable becomes 0. 0, the black and
     // the placeholder texture and names the pool does not hand out are
     // ignored (the variable is cleared all the same).

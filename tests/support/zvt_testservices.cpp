@@ -95,7 +95,8 @@ void zvt_testservices::remake(part which) {
     case track_manager:
         return make_part(tracks, global_trackmanager);
     case render:
-        return make_part(render_widget, global_render);
+        make_part(render_widget, global_render);
+        return make_part(pipeline, global_framepipeline);
     case editor:
         return make_part(live_editor, global_editor);
     case layer_manager:
@@ -118,6 +119,7 @@ void zvt_testservices::end(part which) {
     case track_manager:
         return end_part(tracks, global_trackmanager);
     case render:
+        end_part(pipeline, global_framepipeline);
         return end_part(render_widget, global_render);
     case editor:
         return end_part(live_editor, global_editor);

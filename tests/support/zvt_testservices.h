@@ -12,6 +12,7 @@
 #include "clips/zvt_clip.h"
 #include "composition/zvt_editor.h"
 #include "composition/zvt_layermanager.h"
+#include "composition/zvt_framepipeline.h"
 #include "composition/zvt_render.h"
 #include "composition/zvt_set.h"
 #include "composition/zvt_trackmanager.h"
@@ -43,7 +44,7 @@ public:
         effects_manager = 1u << 4,
         // Reading the bundle's layer mode list.
         track_manager = 1u << 5,
-        // Reading the bundle's wipe mode list.
+        // Reading the bundle's wipe mode list; with the frame pipeline, as the program makes them.
         render = 1u << 6,
         editor = 1u << 7,
         layer_manager = 1u << 8,
@@ -75,6 +76,7 @@ public:
     std::unique_ptr<zvt_effectmanager> effects;
     std::unique_ptr<zvt_trackmanager> tracks;
     std::unique_ptr<zvt_render> render_widget;
+    std::unique_ptr<zvt_framepipeline> pipeline;
     std::unique_ptr<zvt_editor> live_editor;
     std::unique_ptr<zvt_layermanager> layers;
     std::unique_ptr<zvt_linksunten> panel;

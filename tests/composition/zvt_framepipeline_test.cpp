@@ -1,0 +1,233 @@
+#include "zvt_oscmessage.h"
+#include "zvt_rendertest.h"
+#include "zvt_testpicture.h"
+
+#include "composition/zvt_framepipeline.h"
+#include "composition/zvt_layer.h"
+#include "composition/zvt_track.h"
+#include "core/zvt_globals.h"
+#include "core/zvt_outputgeometry.h"
+#include "gl/zvt_glhelpers.h"
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+// Red, green and blue exactly; alpha is what the additive mix leaves.
+testing::AssertionResult frame_rgb(const zvt_rgba& pixel, const zvt_rgba& expected) {
+    if (pixel.r == expected.r && pixel.g == expected.g && pixel.b == expected.b)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << testing::PrintToString(pixel);
+}
+
+class framepipeline_test : public zvt_rendertest {
+public:
+    // What the cases of the picture table set up with.
+    using zvt_rendertest::show_colour;
+    using zvt_rendertest::track;
+
+    zvt_framepipeline& pipeline() { return *services.pipeline; }
+    // A frame as the program renders it, without any widget drawn.
+    void render_frame() {
+        ++frame_counter;
+        pipeline().render_frame(*render);
+    }
+    std::vector<unsigned char> output_bytes() {
+        int width = 0;
+        int height = 0;
+        return read_texture_pixels(pipeline().get_output_texture(), GL_BGR, width, height);
+    }
+    // A layer above the bottom one playing a picture of one colour.
+    zvt_layer& add_colour_layer(int index, int slot, zvt_rgba colour) {
+        const std::string path =
+            folder + "layer" + std::to_string(index) + "_" + std::to_string(slot) + ".png";
+        EXPECT_TRUE(zvt_testpicture(64, 48, colour).save(path));
+        clips.push_back(std::make_unique<zvt_clip>());
+        EXPECT_TRUE(clips.back()->open_media_file(path)) << path;
+        return *track(index).add_layer(zvt_wptr<zvt_clip>(clips.back().get()), slot).get();
+    }
+
+protected:
+    // Sends the selection to the list as a peer's "Mode" message would.
+    static void send_mode(zvt_listbox& list, int index) {
+        const float before = list.get_value();
+        list.select(index);
+        const float value = list.get_value();
+        list.zvt_widget::set_value(before);
+        const zvt_oscmessage message("/mode",
+                                     [value](osc::OutboundPacketStream& stream) { stream << value; });
+        list.receive_osc(message.received(), "");
+    }
+
+public:
+    // The output effect that turns the picture to its negative by the amount.
+    void use_amount_effect(float amount) {
+        write_pack("Amount.fxpack",
+                   "uniform sampler2D zvt_tex_plus_0_zvt;\n"
+                   "uniform float zvt_vertslider_Amount_0_1_0x5_zvt;\n"
+                   "void main() { vec4 c = texture2D(zvt_tex_plus_0_zvt, gl_TexCoord[0].st);\n"
+                   "  gl_FragColor = vec4(mix(c.rgb, 1.0 - c.rgb, zvt_vertslider_Amount_0_1_0x5_zvt), "
+                   "1.0); }\n");
+        effects->scan_effects();
+        render->effect_choice.select_text("Amount");
+        render->on_command({float(zvt_render::CONTROL_EFFECT), 0.0f, 0.0f, 1.0f});
+        ASSERT_EQ(render->get_output_effect_name(), "Amount");
+        render->get_effect_parameter(0)->set_value(amount);
+    }
+};
+
+struct frame_case {
+    const char* label;
+    std::function<void(framepipeline_test&)> set_up;
+    zvt_rgba centre;
+};
+
+class framepipeline_picture_test : public framepipeline_test,
+                                   public testing::WithParamInterface<frame_case> {};
+
+// The widget's paint and the pipeline on its own draw the same bytes, and
+// where blending is exact, the colour the shows's parts make.
+TEST_P(framepipeline_picture_test, ThePipelineAloneDrawsWhatTheWidgetPaintDraws) {
+    const frame_case& c = GetParam();
+    c.set_up(*this);
+    paint();
+    const std::vector<unsigned char> widget_path = output_bytes();
+    render_frame();
+    const std::vector<unsigned char> pipeline_path = output_bytes();
+    ASSERT_FALSE(widget_path.empty());
+    EXPECT_TRUE(widget_path == pipeline_path);
+    EXPECT_NE(render->get_output_texture(), 0u);
+    EXPECT_TRUE(frame_rgb(output_pixel(0.5f, 0.5f), c.centre));
+    EXPECT_EQ(pipeline().get_failure_count(), 0);
+    EXPECT_EQ(errors(), 0) << last_error();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    frames, framepipeline_picture_test,
+    testing::Values(frame_case{"TrackOfTwoLayers",
+                               [](framepipeline_test& t) {
+                                   t.show_colour(0, 255, 0, 0);
+                                   t.add_colour_layer(0, 1, {0, 0, 255, 255});
+                               },
+                               {0, 0, 255, 255}},
+                    frame_case{"TrackOfTwoLayersAdded",
+                               [](framepipeline_test& t) {
+                                   t.show_colour(0, 200, 0, 0);
+                                   t.add_colour_layer(0, 1, {0, 0, 255, 255}).mode_list.select(1);
+                               },
+                               {200, 0, 255, 255}},
+                    frame_case{"MixOfTwoTracks",
+                               [](framepipeline_test& t) {
+                                   t.show_colour(0, 100, 0, 0);
+                                   t.show_colour(1, 0, 80, 0);
+                                   t.track(0).set_fader(1.0f);
+                                   t.track(1).set_fader(1.0f);
+                               },
+                               {100, 80, 0, 255}},
+                    frame_case{"OutputEffect",
+                               [](framepipeline_test& t) {
+                                   t.show_colour(0, 200, 100, 0);
+                                   t.use_amount_effect(1.0f);
+                               },
+                               {55, 155, 255, 255}}),
+    [](const testing::TestParamInfo<frame_case>& info) { return std::string(info.param.label); });
+
+TEST_F(framepipeline_test, AFrameReadsItsContextOnceAndTimesItsStages) {
+    set_output_size(320, 240);
+    show_colour(0, 10, 20, 30);
+    frame_counter = 41;
+    render_frame();
+    const zvt_framecontext& context = pipeline().get_context();
+    EXPECT_EQ(context.frame_number, 42);
+    const auto [rw, rh] = zvt_outputgeometry::render_size();
+    EXPECT_EQ(context.render_width, rw);
+    EXPECT_EQ(context.render_height, rh);
+    const auto [s, t] = zvt_outputgeometry::render_texcoords();
+    EXPECT_DOUBLE_EQ(context.s, s);
+    EXPECT_DOUBLE_EQ(context.t, t);
+    EXPECT_TRUE(context.loopback_open);
+    using stage = zvt_framepipeline::t_stage;
+    for (stage ran : {stage::program, stage::clips, stage::tracks, stage::mix, stage::loopback})
+        EXPECT_GT(pipeline().get_stage_ms(ran), 0.0) << zvt_framepipeline::stage_name(ran);
+    EXPECT_EQ(pipeline().get_stage_ms(stage::screenshot), 0.0) << "none asked for";
+    store->set_bool("/media/virtual/", "open", false);
+    render_frame();
+    EXPECT_FALSE(pipeline().get_context().loopback_open);
+    EXPECT_EQ(pipeline().get_stage_ms(stage::loopback), 0.0);
+}
+
+// Two textures take turns, so the last output stays whole while the next is drawn.
+TEST_F(framepipeline_test, TheOutputTexturesAreKeptAndTakeTurns) {
+    show_colour(0, 255, 0, 0);
+    render_frame();
+    const GLuint first = pipeline().get_output_texture();
+    render_frame();
+    const GLuint second = pipeline().get_output_texture();
+    render_frame();
+    EXPECT_NE(first, second);
+    EXPECT_EQ(pipeline().get_output_texture(), first);
+    EXPECT_TRUE(frame_rgb(texel(second, 1, 1), zvt_rgba{255, 0, 0, 255}));
+}
+
+// The second mode has no functions: a program that uses it cannot be built.
+const char* const breakable_modes = "wipe modes\n"
+                                    "//--plain\n"
+                                    "vec2 coord_plain(float s, vec2 c) { return c; }\n"
+                                    "float color_plain(float s, vec2 c, vec4 k) { return 1.0; }\n"
+                                    "//--missing\n";
+
+TEST_F(framepipeline_test, AFailingStageIsReportedOnceCountedAndTheOutputKeepsItsLastPicture) {
+    zvt_testenv::write_file(resources.path() + "layer-wipe-track/wipemodes.txt", breakable_modes);
+    make_widgets();
+    show_colour(0, 0, 200, 0);
+    track(0).set_fader(1.0f);
+    track(0).mode_list.element_count = unsigned(render->get_wipe_mode_names().size());
+    render_frame();
+    ASSERT_TRUE(frame_rgb(output_pixel(0.5f, 0.5f), zvt_rgba{0, 200, 0, 255}));
+    ASSERT_EQ(errors(), 0) << last_error();
+    show_colour(0, 0, 0, 200);
+    track(0).mode_list.select(1);
+    render_frame();
+    render_frame();
+    EXPECT_TRUE(frame_rgb(output_pixel(0.5f, 0.5f), zvt_rgba{0, 200, 0, 255})) << "the last good picture";
+    EXPECT_EQ(pipeline().get_failure_count(), 3) << "the build, and the mix of both frames";
+    EXPECT_TRUE(last_error().StartsWith("Output mix: no output program")) << last_error();
+    EXPECT_EQ(errors(), 3) << "the link report, the build and the mix, once";
+    track(0).mode_list.select(0);
+    render_frame();
+    EXPECT_TRUE(frame_rgb(output_pixel(0.5f, 0.5f), zvt_rgba{0, 0, 200, 255}));
+    EXPECT_EQ(pipeline().get_failure_count(), 3);
+}
+
+// A peer may send a mode many times between two paints; the program it
+// changes is built once, at the frame, for the last mode sent.
+TEST_F(framepipeline_test, ModesSentManyTimesInOnePaintBuildEachProgramOnce) {
+    show_colour(0, 200, 0, 0);
+    zvt_layer& top = add_colour_layer(0, 1, {0, 0, 255, 255});
+    track(0).set_fader(0.4f);
+    // The track's list learns the number of wipe modes when the program draws it.
+    track(0).mode_list.element_count = unsigned(render->get_wipe_mode_names().size());
+    ASSERT_EQ(render->get_wipe_mode_names()[1], "wipeleft");
+    render_frame();
+    render_frame();
+    ASSERT_EQ(pipeline().get_programs_built(), 0);
+    for (int i = 0; i < 100; ++i) {
+        send_mode(top.mode_list, i % 3);
+        send_mode(track(0).mode_list, i % 2 == 0 ? 1 : 0);
+    }
+    send_mode(top.mode_list, 1);
+    send_mode(track(0).mode_list, 1);
+    render_frame();
+    EXPECT_EQ(pipeline().get_programs_built(), 2) << "the track's program and the output program";
+    EXPECT_EQ(top.get_blend_mode(), 1);
+    EXPECT_NE(render->get_fragment_text().find("coord_wipeleft(TSTAT0"), std::string::npos);
+    // Added layers (200, 0, 255), shown left of the wipe only.
+    EXPECT_TRUE(frame_rgb(output_pixel(0.1f, 0.5f), zvt_rgba{200, 0, 255, 255}));
+    EXPECT_TRUE(frame_rgb(output_pixel(0.9f, 0.5f), zvt_rgba{0, 0, 0, 255}));
+    render_frame();
+    EXPECT_EQ(pipeline().get_programs_built(), 0);
+    EXPECT_EQ(errors(), 0) << last_error();
+}
+
+} // namespace
