@@ -7,7 +7,8 @@
 //   output_paint_3x8_720p: the render widget's draw with three tracks of
 //     eight layers at opacity 0.5, each playing a 1280 x 720 picture: 24
 //     clip passes, three track compositions of eight units, the output
-//     pass, the panel, the letter-boxed picture and the virtual texture.
+//     pass, the panel, the letter-boxed picture and the virtual texture,
+//     through the frame pipeline the widget runs.
 //   blended_quads_24_720p: what a hand-written program needs for the same
 //     picture: 24 textured 1280 x 720 quads blended at opacity 0.5 with
 //     fixed-function texturing into one 1280 x 720 pool texture, then that
@@ -24,6 +25,7 @@
 #include "core/zvt_globals.h"
 #include "gl/FramebufferObject.h"
 #include "effects/zvt_effectmanager.h"
+#include "composition/zvt_framepipeline.h"
 #include "composition/zvt_render.h"
 #include "media/zvt_globalmediacache.h"
 #include "platform/zvt_bundle.h"
@@ -177,6 +179,8 @@ int main(int argc, char** argv) {
             {
                 zvt_trackmanager tracks;
                 global_trackmanager = &tracks;
+                zvt_framepipeline pipeline;
+                global_framepipeline = &pipeline;
                 zvt_render widget;
                 global_render = &widget;
                 render = &widget;
@@ -198,6 +202,7 @@ int main(int argc, char** argv) {
                 bare_sources.clear();
                 global_render = nullptr;
                 render = nullptr;
+                global_framepipeline = nullptr;
                 global_trackmanager = nullptr;
             }
             clips.clear();
