@@ -27,6 +27,22 @@ int thread_count() {
     return count;
 }
 
+// AddressSanitizer's quarantine keeps freed blocks resident, so resident
+// growth there tells nothing about what is held.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZVT_RESIDENT_UNTOLD
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define ZVT_RESIDENT_UNTOLD
+#endif
+#ifdef ZVT_RESIDENT_UNTOLD
+constexpr bool address_sanitizer = true;
+#else
+constexpr bool address_sanitizer = false;
+#endif
+
 long long resident_bytes() {
     long long pages = 0, resident = 0;
     std::ifstream("/proc/self/statm") >> pages >> resident;
@@ -291,7 +307,8 @@ TEST_F(preloadclip_test, AMovieWaitingInItsPlaceRunsNoThreadAndHoldsLittleUntilF
     const long long per_movie = (resident_bytes() - resident) / 4;
     std::cout << "resident growth per waiting 720p movie: " << per_movie / 1024 << " KiB" << std::endl;
     EXPECT_EQ(thread_count(), threads) << "no movie waiting in the bank runs a thread";
-    EXPECT_LT(per_movie, 16LL << 20);
+    if (!address_sanitizer)
+        EXPECT_LT(per_movie, 16LL << 20);
 
     ASSERT_TRUE(places[1]->fire(zvt_preloadclip::FIRE_ADD));
     EXPECT_GT(thread_count(), threads) << "the fired copy plays through its own decoder";
