@@ -27,20 +27,21 @@ int thread_count() {
     return count;
 }
 
-// AddressSanitizer's quarantine keeps freed blocks resident, so resident
-// growth there tells nothing about what is held.
+// A sanitizer's shadow memory (and AddressSanitizer's quarantine of freed
+// blocks) grows with what is allocated and freed, so resident growth there
+// tells nothing about what is held.
 #if defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #define ZVT_RESIDENT_UNTOLD
 #endif
 #endif
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define ZVT_RESIDENT_UNTOLD
 #endif
 #ifdef ZVT_RESIDENT_UNTOLD
-constexpr bool address_sanitizer = true;
+constexpr bool sanitized = true;
 #else
-constexpr bool address_sanitizer = false;
+constexpr bool sanitized = false;
 #endif
 
 long long resident_bytes() {
@@ -307,7 +308,7 @@ TEST_F(preloadclip_test, AMovieWaitingInItsPlaceRunsNoThreadAndHoldsLittleUntilF
     const long long per_movie = (resident_bytes() - resident) / 4;
     std::cout << "resident growth per waiting 720p movie: " << per_movie / 1024 << " KiB" << std::endl;
     EXPECT_EQ(thread_count(), threads) << "no movie waiting in the bank runs a thread";
-    if (!address_sanitizer)
+    if (!sanitized)
         EXPECT_LT(per_movie, 16LL << 20);
 
     ASSERT_TRUE(places[1]->fire(zvt_preloadclip::FIRE_ADD));
