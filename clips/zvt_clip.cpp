@@ -349,8 +349,7 @@ double zvt_clip::compute_audio_gain() const {
         if (const zvt_cliphost* host = zvt_cliphost::current())
             gain = std::min(gain, host->output_gain_cap());
     }
-    Singleton<zvt_config>::scoped store;
-    if (layers.empty() && store->get_bool("/audiomanager/clips/", "silent_if_no_layer", true))
+    if (layers.empty() && silent_if_no_layer.get())
         gain = 0.0;
     return gain;
 }

@@ -15,6 +15,7 @@
 // is carried out by the next paint.
 
 #include "clips/t_playstate.h"
+#include "core/zvt_cachedsetting.h"
 #include "media/zvt_syncmaster.h"
 #include "composition/zvt_previewable.h"
 #include "control/zvt_iobase.h"
@@ -272,6 +273,8 @@ public:
     wxString saved_mode_name;
     std::atomic<int> asio_index_channel{0};
     double clip_audio_fade = 1.0;
+    // Asked at every advance, without a text lookup.
+    mutable zvt_cachedsetting<bool> silent_if_no_layer{"/audiomanager/clips/", "silent_if_no_layer", true};
     zvt_choice cascading_fade;
     // Brightness of the top strip of the controls view, lit while the
     // pointer is in its top quarter.

@@ -17,6 +17,8 @@
 #include "widgets/zvt_deletebutton.h"
 #include "widgets/zvt_textbutton.h"
 
+#include <atomic>
+
 class zvt_track;
 
 class zvt_preloadclip : public zvt_clip {
@@ -72,6 +74,8 @@ public:
     void enter_full_view();
     void leave_full_view();
     bool is_full_size() const { return full_size; }
+    // Only the open place plays its medium; closed it waits in the bank.
+    bool waits_in_bank() const override { return !full_size; }
     // The place's compact look: preview, caption, highlight, the five
     // small buttons and the title; runs the pending preview first.
     void draw_in_place();
@@ -109,7 +113,8 @@ private:
     void draw_small_buttons(float x, float y, float size);
 
     bool preview_pending = true;
-    bool full_size = false;
+    // Asked by the cache loader's thread too.
+    std::atomic<bool> full_size{false};
     wxString place_number;
     wxString title;
     zvt_wptr<zvt_layer> gate_layer;

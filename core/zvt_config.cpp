@@ -69,11 +69,14 @@ zvt_config::zvt_config() {
     configuration = find_or_create_child(root, "Configuration0");
 }
 
+std::atomic<std::uint64_t> zvt_config::changes{1};
+
 zvt_config::~zvt_config() {
     save();
 }
 
 void zvt_config::load() {
+    ++changes;
     if (!wxFileExists(file_name))
         return;
     wxString error;
@@ -177,6 +180,7 @@ bool zvt_config::write_attribute(const wxString& path, const wxString& name, con
     if (!attribute)
         return false;
     attribute->SetValue(text);
+    ++changes;
     return true;
 }
 
@@ -254,6 +258,7 @@ void zvt_config::set_element(const wxString& path, const TiXmlElement& source) {
     element->Clear();
     for (const TiXmlNode* child = source.FirstChild(); child; child = child->NextSibling())
         element->InsertEndChild(*child);
+    ++changes;
 }
 
 void zvt_config::remove_element(const wxString& path) {
@@ -262,6 +267,7 @@ void zvt_config::remove_element(const wxString& path) {
     if (!element)
         return;
     element->Parent()->RemoveChild(element);
+    ++changes;
 }
 
 // Elements below the path's element are about to go, and the path cache may

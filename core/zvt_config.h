@@ -9,6 +9,8 @@
 #include <tinyxml.h>
 #include <wx/string.h>
 
+#include <atomic>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
@@ -72,6 +74,11 @@ public:
     // file as UTF-8 under a declaration naming UTF-8 instead.
     static TiXmlDeclaration system_declaration();
 
+    // Counts the writes, loads and element changes of every store of the
+    // process, so a reader on a hot path (zvt_cachedsetting) asks the store
+    // again only when this moved. Never 0; read without the store.
+    static std::uint64_t change_count() { return changes.load(std::memory_order_acquire); }
+
     // Holds the store's lock for a sequence of operations that must not
     // interleave with another thread's (read, compare, write back). The lock
     // is recursive, so the operations inside take it again freely.
@@ -110,4 +117,5 @@ private:
     std::unordered_map<std::wstring, cached_path> path_cache;
     wxString file_name;
     std::recursive_mutex lock;
+    static std::atomic<std::uint64_t> changes;
 };

@@ -84,8 +84,7 @@ void zvt_cached_swf::loadFrame(int frame, int) {
 // The clock difference is taken in 64 bits: an external clock may jump
 // anywhere in the int range.
 void zvt_cached_swf::render_instance(int frame) {
-    Singleton<zvt_config>::scoped store;
-    const int limit = store->get_int(swf_settings_path, "ASlimit", 10);
+    const int limit = action_limit.get();
     if (frame_count > 1 && static_cast<long long>(limit) < frame_count)
         instance->goto_frame(frame);
     const int now = frame_time_ms;

@@ -8,6 +8,7 @@
 // GUI thread; construction and destruction take the context guard for the
 // framebuffer object.
 
+#include "core/zvt_cachedsetting.h"
 #include "gl/FramebufferObject.h"
 #include "media/zvt_cached_media.h"
 
@@ -43,6 +44,8 @@ private:
     void render_instance(int frame);
 
     int32_t last_advance_ms = 0;
+    // "/media/swf/" "ASlimit", read every paint.
+    zvt_cachedsetting<int> action_limit{"/media/swf/", "ASlimit", 10};
     GLuint texture = 0;
     std::unique_ptr<FramebufferObject> framebuffer;
     bool has_movie = false;

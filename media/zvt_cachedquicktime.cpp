@@ -15,7 +15,6 @@ namespace {
 const int movie_path_normalisation =
     wxPATH_NORM_ENV_VARS | wxPATH_NORM_DOTS | wxPATH_NORM_TILDE | wxPATH_NORM_ABSOLUTE;
 const int compression_requester = 4;
-const int default_load_behaviour = 2;
 
 } // namespace
 
@@ -83,9 +82,7 @@ void zvt_cachedquicktime::loadFrame(int frame, int requester) {
         fetch(import, frame);
         return;
     }
-    Singleton<zvt_config>::scoped store;
-    const auto behaviour =
-        static_cast<unsigned>(store->get_int("/media/avi/", "loadbehaviour", default_load_behaviour));
+    const auto behaviour = static_cast<unsigned>(load_behaviour.get());
     if (behaviour <= 1)
         fetch(playback, frame);
 }

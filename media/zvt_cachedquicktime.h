@@ -9,6 +9,7 @@
 // Frames are stored as A, R, G, B bytes, the bottom row first, marked
 // GL_BGRA: the pooled upload's packed 8-8-8-8 type reads that order.
 
+#include "core/zvt_cachedsetting.h"
 #include "media/zvt_pooledmedia.h"
 
 #include <memory>
@@ -49,6 +50,8 @@ private:
     void fetch(guarded_reader& slot, int frame);
 
     int last_error = -1;
+    // Read for every frame a clip asks for; GUI thread.
+    zvt_cachedsetting<int> load_behaviour{"/media/avi/", "loadbehaviour", 2};
     guarded_reader playback;
     guarded_reader import;
 };

@@ -7,12 +7,14 @@
 #include "media/t_decoder.h"
 #include "gl/zvt_texturepool.h"
 #include "platform/zvt_moviedecoder.h"
+#include "gl/zvt_streamtexture.h"
 #include "widgets/zvt_widget.h"
 
 #include <wx/log.h>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -21,6 +23,30 @@ uint32_t to_uint32(double value) {
     if (!(value > 0))
         return 0;
     return static_cast<uint32_t>(std::min(value, 4294967295.0));
+}
+
+// The kit's current picture in a texture of its own, packed as a decoder's
+// stream texture packs it, so it draws through the same system effect. 0
+// without a picture. GL context current.
+GLuint upload_first_picture(zvt_moviedecoder& kit, bool yuv420) {
+    const int width = kit.get_width();
+    const int height = yuv420 ? zvt_streamtexture::yuv420_rows(width, kit.get_height()) : kit.get_height();
+    const unsigned char* pixels = yuv420 ? kit.get_yvu() : kit.get_bgra();
+    if (!pixels || width <= 0 || height <= 0)
+        return 0;
+    // The packed planes fill only part of the last texel rows.
+    std::vector<unsigned char> frame(static_cast<size_t>(width) * height * 4);
+    std::copy_n(pixels, std::min(frame.size(), yuv420 ? size_t(kit.get_yvu_bytes()) : frame.size()),
+                frame.begin());
+    GLuint texture = zvt_texturepool::acquire_texture(
+        static_cast<unsigned>(width), static_cast<unsigned>(height), 2, zvt_texturepool::mode_plain, GL_BGRA);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    GLint alignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, frame.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    return texture;
 }
 
 } // namespace
@@ -33,6 +59,10 @@ zvt_ffmpegmedia::~zvt_ffmpegmedia() {
     stop_cached_decoders();
     for (auto& [user, decoder] : decoders)
         t_decoder::retire(std::move(decoder));
+    if (first_picture) {
+        glcontextfence fence;
+        zvt_texturepool::release_texture(first_picture);
+    }
 }
 
 std::unique_ptr<zvt_moviedecoder> zvt_ffmpegmedia::new_kit() const {
@@ -52,8 +82,7 @@ bool zvt_ffmpegmedia::open(const wxString& name) {
         error_text += "serious problems";
         return false;
     }
-    // The first picture tells the pixel format for certain; the decoder
-    // made below starts from it again.
+    // The first picture tells the pixel format for certain.
     kit->next_video_frame();
     // Planes of odd sides do not divide into the packed layout: those
     // pictures travel as BGRA.
@@ -61,7 +90,6 @@ bool zvt_ffmpegmedia::open(const wxString& name) {
     if (kit->has_audio())
         wxLogDebug("audio %i, %i, %i", kit->get_sample_rate(),
                    static_cast<int>(kit->get_audio_bitrate() / 1000), kit->get_channels());
-    kit->seek_video(0);
     const double rate = kit->get_frame_rate();
     const uint32_t ms = rate > 0 ? to_uint32(1000.0 / rate) : 0;
     const uint32_t count = to_uint32(kit->get_duration() * rate);
@@ -70,8 +98,11 @@ bool zvt_ffmpegmedia::open(const wxString& name) {
         error_text += "setDimensions failed";
         return false;
     }
-    if (std::unique_ptr<t_decoder> ready = make_decoder(std::move(kit)))
-        cached_decoders.push_back(std::move(ready));
+    // A movie may wait in the bank for the whole show: it keeps its first
+    // picture, and the kit goes with its codec threads and buffers. The
+    // first clip that plays it opens the file again in its own decoder.
+    glcontextfence fence;
+    first_picture = upload_first_picture(*kit, yuv420);
     return true;
 }
 
@@ -147,11 +178,16 @@ void zvt_ffmpegmedia::stop_cached_decoders() {
     }
 }
 
+bool zvt_ffmpegmedia::waits_in_bank(const zvt_wptr<zvt_widget>& user) {
+    const zvt_syncmaster* master = media_user_of(user.get());
+    return master && master->waits_in_bank();
+}
+
 void zvt_ffmpegmedia::set_user(bool attach, zvt_wptr<zvt_widget> clip) {
-    if (attach)
-        add_decoder(clip);
-    else
+    if (!attach)
         remove_decoder(clip);
+    else if (!waits_in_bank(clip))
+        add_decoder(clip);
 }
 
 t_decoder* zvt_ffmpegmedia::decoder_of(const zvt_wptr<zvt_widget>& user) {
@@ -162,6 +198,10 @@ t_decoder* zvt_ffmpegmedia::decoder_of(const zvt_wptr<zvt_widget>& user) {
 void zvt_ffmpegmedia::loadFrameIntoTexture(GLuint& frame_or_texture, zvt_wptr<zvt_widget> user) {
     if (t_decoder* decoder = decoder_of(user)) {
         frame_or_texture = decoder->request_texture();
+        return;
+    }
+    if (waits_in_bank(user)) {
+        frame_or_texture = first_picture ? first_picture : zvt_texturepool::black_texture();
         return;
     }
     add_decoder(user);

@@ -2,9 +2,10 @@
 // A movie file the program decodes itself through FFmpeg, with its sound.
 // It keeps no frames: every clip that plays it (a user) gets a decoder of
 // its own, which follows that clip's media time, emits the sound and
-// streams the pictures into its own texture. A few decoders are made ahead
-// of use, so a clip that starts playing gets one without waiting for the
-// file to open.
+// streams the pictures into its own texture. A clip waiting in the preload
+// bank gets no decoder: it is shown the movie's first picture, kept from
+// opening, until it plays. Decoders made ahead of use ("preloaded_decoders")
+// let a clip start without waiting for the file to open.
 //
 // GUI thread only. Decoders taken out of use are stopped and handed to the
 // media cache, which deletes them once their threads have ended.
@@ -27,15 +28,16 @@ public:
     zvt_mediakind get_type() const override { return zvt_mediakind::ffmpeg; }
     // Refused with "cannot open stream", "serious problems" or
     // "setDimensions failed" in the error text; no decoder remains then.
-    // A movie that opens leaves one decoder ready.
+    // A movie that opens keeps its first picture and no decoder.
     bool open(const wxString& name) override;
     void loadFrame(int, int) override {}
     // The texture of the user's decoder, whatever frame is asked for. A
-    // user without one gets a decoder and, for this paint, the shared
-    // fallback texture.
+    // user waiting in the bank gets the first picture; any other user
+    // without a decoder gets one and, for this paint, the shared fallback
+    // texture.
     void loadFrameIntoTexture(GLuint& frame_or_texture, zvt_wptr<zvt_widget> user) override;
-    // Attaching gives the user a decoder, detaching stops it; the base's
-    // user set is not touched.
+    // Attaching gives the user a decoder unless it waits in the bank,
+    // detaching stops it; the base's user set is not touched.
     void set_user(bool attach, zvt_wptr<zvt_widget> clip) override;
     void set_speed(zvt_wptr<zvt_widget> user, double speed) override;
     // To frame x frame_ms milliseconds.
@@ -65,13 +67,18 @@ public:
 
     size_t ready_decoder_count() const { return cached_decoders.size(); }
     size_t user_decoder_count() const { return decoders.size(); }
+    // The first picture's texture, packed as the decoders' streams; 0 when
+    // the movie has no picture.
+    GLuint get_first_picture() const { return first_picture; }
 
 private:
     t_decoder* decoder_of(const zvt_wptr<zvt_widget>& user);
+    static bool waits_in_bank(const zvt_wptr<zvt_widget>& user);
     std::unique_ptr<zvt_moviedecoder> new_kit() const;
 
     // Served last in, first out.
     std::vector<std::unique_ptr<t_decoder>> cached_decoders;
     std::map<zvt_wptr<zvt_widget>, std::unique_ptr<t_decoder>> decoders;
     bool yuv420 = false;
+    GLuint first_picture = 0;
 };

@@ -238,10 +238,9 @@ void zvt_globalmediacache::trim_unpredicted_chunks(const std::vector<zvt_cached_
 }
 
 long long zvt_globalmediacache::memory_budget() const {
-    Singleton<zvt_config>::scoped store;
-    if (store->get_string("/memory/", "scheme", "fixed") == "fixed" || free_memory_at_start < 0)
-        return static_cast<long long>(store->get_int("/memory/fixed/", "amount", 512)) << 20;
-    return store->get_int("/memory/relative/", "amount", 75) * free_memory_at_start / 100;
+    if (memory_scheme.get() == "fixed" || free_memory_at_start < 0)
+        return static_cast<long long>(fixed_amount.get()) << 20;
+    return relative_amount.get() * free_memory_at_start / 100;
 }
 
 zvt_globalmediacache::t_memory_state zvt_globalmediacache::evaluate_memory_scheme() const {

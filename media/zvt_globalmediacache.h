@@ -8,6 +8,7 @@
 
 #include <GL/glew.h>
 
+#include "core/zvt_cachedsetting.h"
 #include "gl/zvt_texturepool.h"
 #include "media/zvt_mediakind.h"
 #include "media/zvt_mediapictures.h"
@@ -60,8 +61,8 @@ public:
     // amount of MiB, or a percentage of the memory free at start (the fixed
     // amount when the system cannot tell).
     long long memory_budget() const;
-    // The budget against the frame memory cache and the textures, read
-    // from the settings at every call.
+    // The budget against the frame memory cache and the textures, with the
+    // settings as they are now.
     t_memory_state evaluate_memory_scheme() const;
     // The level for bytes in use against a budget; a budget of 0 or less
     // is full as soon as anything is in use.
@@ -152,6 +153,10 @@ private:
     int last_schedule_ms = 0;
     // Bytes; -1 when the system cannot tell.
     long long free_memory_at_start = -1;
+    // The budget is weighed every paint. GUI thread.
+    mutable zvt_cachedsetting<wxString> memory_scheme{"/memory/", "scheme", "fixed"};
+    mutable zvt_cachedsetting<int> fixed_amount{"/memory/fixed/", "amount", 512};
+    mutable zvt_cachedsetting<int> relative_amount{"/memory/relative/", "amount", 75};
     // Widgets open their pictures here while the cache lives.
     zvt_mediapictures pictures{*this};
     // Last, so it stops before the media it works on go.

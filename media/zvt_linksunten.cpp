@@ -29,16 +29,6 @@ constexpr float slider_span = 1.6f;
 
 enum beat_source { beat_detector = 0, beat_taps = 1, beat_midi_clock = 2 };
 
-int setting_int(const char* name, int fallback) {
-    Singleton<zvt_config>::scoped store;
-    return store->get_int("/generators/", name, fallback);
-}
-
-bool setting_bool(const char* name, bool fallback) {
-    Singleton<zvt_config>::scoped store;
-    return store->get_bool("/generators/", name, fallback);
-}
-
 // The clock is an int that an external source may set anywhere.
 long long ms_since(int then) {
     return static_cast<long long>(frame_time_ms) - then;
@@ -48,7 +38,7 @@ long long ms_since(int then) {
 
 zvt_linksunten::zvt_linksunten() : analyser(std::make_unique<zvt_audioanalyser>()) {
     set_helptext("deletion area - drop items here to delete");
-    if (setting_bool("openaudioanalyzer", true))
+    if (analyser_shown.get())
         create_sliders();
     beat_slider.set_name("/zvt/beatslider");
     tap_button.set_name("/zvt/beatbutton");
@@ -136,7 +126,7 @@ void zvt_linksunten::renew_bpm_detector() {
 }
 
 float zvt_linksunten::get_bpm() {
-    switch (setting_int("beatdetectiontype", beat_detector)) {
+    switch (beat_detection.get()) {
     case beat_detector: {
         const float estimate = analyser->detector_bpm();
         if (estimate != 0.0f)
@@ -170,9 +160,9 @@ void zvt_linksunten::draw() {
     glColor4f(brightness, brightness, brightness, brightness);
     zvt_widget::draw();
     glTranslatef(0.0f, 0.0f, 0.01f);
-    if (!sliders.empty() && setting_bool("openaudioanalyzer", true))
+    if (!sliders.empty() && analyser_shown.get())
         draw_sliders();
-    if (setting_bool("showtimeloop", true))
+    if (timeloop_shown.get())
         draw_beat();
     hint_line.draw();
     if (global_audiomanager && global_audiomanager->get_channel_count() > 0)
@@ -211,7 +201,7 @@ void zvt_linksunten::draw_beat() {
     const t_widget_extents& box = get_bbox();
     const float x1 = box.x2 - 0.8f;
     beat_slider.set_rect(x1, box.y1 + 0.025f, x1 + 0.3f, box.y2 - 0.055f);
-    if (setting_int("beatdetectiontype", beat_detector) == beat_taps)
+    if (beat_detection.get() == beat_taps)
         draw_tap_button(beat_slider.get_bbox());
     advance_beat_phase();
     glColor4f(0.6f, 0.6f, 0.6f, 1.0f);

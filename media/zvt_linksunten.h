@@ -11,6 +11,7 @@
 // from the audio thread through the analyser's atomics, which each draw
 // applies to the sliders.
 
+#include "core/zvt_cachedsetting.h"
 #include "media/zvt_audioinputlistener.h"
 #include "widgets/zvt_hintline.h"
 #include "widgets/zvt_slider.h"
@@ -95,6 +96,11 @@ private:
     std::vector<std::unique_ptr<zvt_slider>> sliders;
     // What each band slider showed after the last exchange.
     std::vector<float> applied_levels;
+    // Read every paint.
+    zvt_cachedsetting<bool> analyser_shown{"/generators/", "openaudioanalyzer", true};
+    zvt_cachedsetting<bool> timeloop_shown{"/generators/", "showtimeloop", true};
+    // 0 the detector, 1 taps, 2 MIDI clock.
+    zvt_cachedsetting<int> beat_detection{"/generators/", "beatdetectiontype", 0};
     float brightness = 0.5f;
     bool default_clip_armed = false;
     zvt_hintline hint_line;

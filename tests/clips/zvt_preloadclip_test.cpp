@@ -5,12 +5,50 @@
 // layer's clip; and the clearing question, the preview and the full view.
 #include "clips/zvt_preloadclip.h"
 
+#include "media/zvt_globalmediacache.h"
 #include "widgets/zvt_widgetregistry.h"
 #include "zvt_clipstagetest.h"
 #include "zvt_oscmessage.h"
 #include "zvt_scriptedanswerer.h"
+#include "zvt_testmovies.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
 
 namespace {
+
+int thread_count() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ++count;
+    return count;
+}
+
+// A sanitizer's shadow memory (and AddressSanitizer's quarantine of freed
+// blocks) grows with what is allocated and freed, so resident growth there
+// tells nothing about what is held.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define ZVT_RESIDENT_UNTOLD
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ZVT_RESIDENT_UNTOLD
+#endif
+#ifdef ZVT_RESIDENT_UNTOLD
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+
+long long resident_bytes() {
+    long long pages = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
 
 class preloadclip_test : public zvt_clipstagetest {
 protected:
@@ -242,6 +280,50 @@ TEST_F(preloadclip_test, TheFullViewPlaysFromKeyIn) {
     preload->leave_full_view();
     EXPECT_FALSE(preload->is_full_size());
     preload->set_media(nullptr);
+}
+
+TEST_F(preloadclip_test, AMovieWaitingInItsPlaceRunsNoThreadAndHoldsLittleUntilFired) {
+    store->set_bool("/audiomanager/out/", "open_audio", false);
+    // Each place its own 720p movie: one file opened four times is one media.
+    int number = 10;
+    auto place_movie = [this, &number](const std::string& name) {
+        const std::string path = folder + name + ".mp4";
+        std::filesystem::copy_file(zvt_testmovies::hd_with_sound(), path,
+                                   std::filesystem::copy_options::overwrite_existing);
+        auto place = std::make_unique<zvt_preloadclip>(number++);
+        place->set_media(cache->open_media(path));
+        next_frame();
+        place->update_preview();
+        EXPECT_FALSE(place->is_preview_pending()) << name << ": the first picture is the preview";
+        return place;
+    };
+    // The first movie pays for what every later one shares (the preview
+    // pass, the colour program, FFmpeg's tables).
+    std::vector<std::unique_ptr<zvt_preloadclip>> places;
+    places.push_back(place_movie("warm"));
+    const int threads = thread_count();
+    const long long resident = resident_bytes();
+    for (const char* name : {"one", "two", "three", "four"})
+        places.push_back(place_movie(name));
+    const long long per_movie = (resident_bytes() - resident) / 4;
+    std::cout << "resident growth per waiting 720p movie: " << per_movie / 1024 << " KiB" << std::endl;
+    EXPECT_EQ(thread_count(), threads) << "no movie waiting in the bank runs a thread";
+    if (!sanitized)
+        EXPECT_LT(per_movie, 16LL << 20);
+
+    ASSERT_TRUE(places[1]->fire(zvt_preloadclip::FIRE_ADD));
+    EXPECT_GT(thread_count(), threads) << "the fired copy plays through its own decoder";
+    places[2]->enter_full_view();
+    GLuint texture = 0;
+    places[2]->get_media()->loadFrameIntoTexture(texture, zvt_wptr<zvt_widget>(places[2].get()));
+    const int playing = thread_count();
+    places[2]->leave_full_view();
+    EXPECT_TRUE(zvt_testenv::wait_until([&] {
+        cache->update();
+        return thread_count() < playing;
+    })) << "the open place played; closed again, its decoder ends";
+    for (auto& place : places)
+        place->set_media(nullptr);
 }
 
 } // namespace

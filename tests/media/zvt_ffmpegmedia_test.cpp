@@ -1,6 +1,9 @@
 #include "media/zvt_ffmpegmedia.h"
 
+#include "gl/zvt_streamtexture.h"
+#include "media/t_decoder.h"
 #include "media/zvt_syncmaster.h"
+#include "platform/zvt_moviedecoder.h"
 #include "widgets/zvt_widget.h"
 #include "zvt_logcapture.h"
 #include "zvt_mediatest.h"
@@ -10,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -28,6 +32,13 @@ public:
     int getAudioStartChannel() override { return 0; }
 };
 
+// A clip in the preload bank until it is opened.
+class bank_clip : public playing_clip {
+public:
+    bool waits_in_bank() const override { return waiting; }
+    bool waiting = true;
+};
+
 // A widget that is no sync master: its decoder is never driven.
 class plain_user : public zvt_widget {
 public:
@@ -39,6 +50,23 @@ int ffmpeg_thread_count() {
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
         ++count;
     return count;
+}
+
+// The lower-left width x rows texels of a pool texture, 4 bytes each.
+std::vector<unsigned char> texels(GLuint texture, int width, int rows) {
+    GLint full_width = 0, full_height = 0;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &full_width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &full_height);
+    std::vector<unsigned char> all(static_cast<size_t>(full_width) * full_height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, all.data());
+    std::vector<unsigned char> shown;
+    for (int row = 0; row < rows; ++row) {
+        const auto start = all.begin() + static_cast<long>(row) * full_width * 4;
+        shown.insert(shown.end(), start, start + width * 4);
+    }
+    return shown;
 }
 
 class ffmpegmedia_test : public zvt_mediatest {
@@ -76,7 +104,8 @@ TEST_F(ffmpegmedia_test, a_movie_opens_with_its_format_and_system_effect) {
         EXPECT_EQ(media->get_frame_ms(), c.frame_ms) << c.path;
         EXPECT_EQ(media->get_system_effect(), c.effect) << c.path;
         EXPECT_TRUE(media->plays_per_user());
-        EXPECT_EQ(media->ready_decoder_count(), 1u) << "one decoder made while opening";
+        EXPECT_EQ(media->ready_decoder_count(), 0u) << "no decoder until a clip plays it";
+        EXPECT_EQ(media->get_first_picture() != 0, c.width > 0) << c.path;
     }
     EXPECT_EQ(cache->get_movie_names().size(), 4u);
     EXPECT_EQ(errors(), 0);
@@ -98,7 +127,7 @@ TEST_F(ffmpegmedia_test, users_take_ready_decoders_and_the_last_one_leaving_empt
     ASSERT_NE(media, nullptr);
     store->set_int("/media/ffmpeg/", "preloaded_decoders", 3);
     media->preload();
-    EXPECT_EQ(media->ready_decoder_count(), 3u) << "two more beside the one from opening";
+    EXPECT_EQ(media->ready_decoder_count(), 3u);
 
     playing_clip first;
     {
@@ -148,6 +177,47 @@ TEST_F(ffmpegmedia_test, a_user_without_a_decoder_gets_one_and_the_fallback_for_
         texture = 7;
         media->loadFrameIntoTexture(texture, link);
         EXPECT_EQ(texture, zvt_texturepool::black_texture()) << "the decoder's stream, black until a picture";
+        media->set_user(false, link);
+    }
+}
+
+TEST_F(ffmpegmedia_test, a_clip_waiting_in_the_bank_sees_the_first_picture_and_runs_no_thread) {
+    struct picture_case {
+        std::string path;
+        bool yuv420;
+    };
+    for (const picture_case& c :
+         {picture_case{movies::counted(), true}, picture_case{movies::six_channels(), false}}) {
+        t_decoder::reap_finished_decoders(true);
+        const int before = ffmpeg_thread_count();
+        zvt_ffmpegmedia* media = open(c.path);
+        ASSERT_NE(media, nullptr);
+        bank_clip clip;
+        const zvt_wptr<zvt_widget> link(&clip);
+        media->set_user(true, link);
+        media->seek(link, 10);
+        GLuint texture = 0;
+        media->loadFrameIntoTexture(texture, link);
+        EXPECT_EQ(texture, media->get_first_picture()) << c.path;
+        EXPECT_EQ(media->user_decoder_count(), 0u) << c.path;
+        EXPECT_EQ(ffmpeg_thread_count(), before) << c.path << ": opening and waiting start no thread";
+
+        // Byte for byte the picture a decoder of the movie starts with.
+        zvt_moviedecoder kit(c.path);
+        ASSERT_EQ(kit.open(), zvt_moviedecoder::ok);
+        ASSERT_EQ(kit.next_video_frame(), zvt_moviedecoder::ok);
+        const int rows =
+            c.yuv420 ? zvt_streamtexture::yuv420_rows(kit.get_width(), kit.get_height()) : kit.get_height();
+        std::vector<unsigned char> expected(static_cast<size_t>(kit.get_width()) * rows * 4);
+        const size_t bytes = c.yuv420 ? size_t(kit.get_yvu_bytes()) : expected.size();
+        std::copy_n(c.yuv420 ? kit.get_yvu() : kit.get_bgra(), bytes, expected.begin());
+        EXPECT_TRUE(texels(texture, kit.get_width(), rows) == expected) << c.path;
+
+        // Opened from the bank, the clip plays through a decoder of its own.
+        clip.waiting = false;
+        media->loadFrameIntoTexture(texture, link);
+        EXPECT_EQ(media->user_decoder_count(), 1u) << c.path;
+        EXPECT_GT(ffmpeg_thread_count(), before) << c.path;
         media->set_user(false, link);
     }
 }

@@ -123,6 +123,12 @@ std::string grown() {
     return path;
 }
 
+std::string hd_with_sound() {
+    return make("hd.mp4", "-f lavfi -i testsrc2=size=1280x720:rate=25 -f lavfi -i "
+                          "\"aevalsrc=sin(440*2*PI*t)|sin(660*2*PI*t):s=44100:d=2\" -t 2 -c:v libx264 "
+                          "-pix_fmt yuv420p -c:a aac -shortest");
+}
+
 std::string garbage() {
     static std::string path;
     if (path.empty()) {

@@ -36,6 +36,9 @@ std::string top_red_bottom_blue();
 // MPEG-4 part 2 in AVI, 25 fps: 10 red pictures of 64 x 48, then 10 blue
 // ones of 160 x 120 (two streams joined, as a file may come from outside).
 std::string grown();
+// 1280 x 720, 25 fps, 2 s of testsrc2, H.264 4:2:0, with a stereo AAC tone
+// at 44100 Hz: the size of movie a show keeps in its bank.
+std::string hd_with_sound();
 // Bytes no demuxer takes for a movie.
 std::string garbage();
 
