@@ -308,8 +308,9 @@ TEST_F(preloadclip_test, AMovieWaitingInItsPlaceRunsNoThreadAndHoldsLittleUntilF
     const long long per_movie = (resident_bytes() - resident) / 4;
     std::cout << "resident growth per waiting 720p movie: " << per_movie / 1024 << " KiB" << std::endl;
     EXPECT_EQ(thread_count(), threads) << "no movie waiting in the bank runs a thread";
-    if (!sanitized)
+    if (!sanitized) {
         EXPECT_LT(per_movie, 16LL << 20);
+    }
 
     ASSERT_TRUE(places[1]->fire(zvt_preloadclip::FIRE_ADD));
     EXPECT_GT(thread_count(), threads) << "the fired copy plays through its own decoder";
