@@ -55,6 +55,7 @@ void t_decoder::start() {
         init_audio(*output, sample_rate, channels);
     }
     const double rate = kit->get_frame_rate();
+    frame_rate = rate;
     frame_duration = rate > 0 ? 1.0 / rate : 0.0;
     seekToTime(0);
     thread = std::thread(&t_decoder::Entry, this);
@@ -86,10 +87,26 @@ void t_decoder::stop() {
         signoff_all(*output);
 }
 
-uint64_t t_decoder::get_frame_number() {
-    video_hold video(unpacker->get_video_lock());
-    video_hold audio(unpacker->get_audio_lock());
-    return kit->get_frame_number();
+void t_decoder::request_seek(int ms) {
+    if (ms < 0)
+        return;
+    {
+        // Under the wake lock, so a thread about to wait sees it.
+        std::lock_guard<std::mutex> hold(wake_lock);
+        pending_seek_ms = ms;
+    }
+    wake_signal.notify_one();
+}
+
+uint64_t t_decoder::get_frame_number() const {
+    const int pending = pending_seek_ms;
+    return pending == no_seek ? shown_frame.load() : frame_at(pending * 0.001);
+}
+
+uint64_t t_decoder::frame_at(double seconds) const {
+    const double frame = seconds * frame_rate;
+    // A time computed as frame / rate lands on that frame.
+    return frame > 0 ? static_cast<uint64_t>(frame + 1e-6) : 0;
 }
 
 void t_decoder::retire(std::unique_ptr<t_decoder> decoder) {
@@ -124,16 +141,11 @@ void t_decoder::post_wake() {
     wake_signal.notify_one();
 }
 
-void t_decoder::wait_wake() {
-    std::unique_lock<std::mutex> hold(wake_lock);
-    wake_signal.wait(hold, [this] { return woken; });
-    woken = false;
-}
-
 bool t_decoder::wait_wake_for(int ms) {
     std::unique_lock<std::mutex> hold(wake_lock);
-    const bool was_woken =
-        wake_signal.wait_for(hold, std::chrono::milliseconds(ms), [this] { return woken; });
+    wake_signal.wait_for(hold, std::chrono::milliseconds(ms),
+                         [this] { return woken || pending_seek_ms != no_seek; });
+    const bool was_woken = woken;
     woken = false;
     return was_woken;
 }
@@ -143,6 +155,7 @@ void t_decoder::Entry() {
         // After a failed step nothing more is decoded until the decoder is
         // stopped; the thread sleeps meanwhile.
         if (last_result != zvt_moviedecoder::ok) {
+            carry_out_seek();
             wait_wake_for(10);
             continue;
         }
@@ -161,10 +174,12 @@ bool t_decoder::frame_step() {
             hold.unlock();
             if (stop_requested)
                 return false;
+            carry_out_seek();
             wait_wake_for(1);
             hold.lock();
         }
     }
+    carry_out_seek();
     const double now_speed = speed;
     unpacker->set_audio_enabled(now_speed >= 0);
     double media_seconds = 0;
@@ -198,8 +213,28 @@ bool t_decoder::frame_step() {
         return false;
     }
     waiting = true;
-    wait_wake();
+    wait_for_request();
     return true;
+}
+
+void t_decoder::wait_for_request() {
+    while (!wait_wake_for(sound_tick_ms)) {
+        carry_out_seek();
+        emit_ahead();
+    }
+}
+
+void t_decoder::carry_out_seek() {
+    int ms = pending_seek_ms;
+    if (ms == no_seek)
+        return;
+    seekToTime(ms);
+    // Let go only after the seek set the position, so no one reads the old
+    // one between; a request that came meanwhile stays for the next time.
+    pending_seek_ms.compare_exchange_strong(ms, no_seek);
+    // The clip's next answer tells where it went; until then the sound goes
+    // on from here.
+    note_clip_time(ms * 0.001);
 }
 
 bool t_decoder::ask_clip(double& media_seconds, double& jump_ms) {
@@ -215,8 +250,31 @@ bool t_decoder::ask_clip(double& media_seconds, double& jump_ms) {
 void t_decoder::sound_step(double media_seconds, double jump_ms) {
     if (jump_ms >= 0)
         seekToTime(static_cast<int>(jump_ms));
+    // A time that stands (a paused clip) or went back is not carried on
+    // between paints.
+    clip_moving = media_seconds > clip_seconds;
+    note_clip_time(media_seconds);
     emit_due_sound(media_seconds);
     last_result = zvt_moviedecoder::ok;
+}
+
+void t_decoder::note_clip_time(double media_seconds) {
+    clip_seconds = media_seconds;
+    clip_asked_at = std::chrono::steady_clock::now();
+}
+
+double t_decoder::estimated_clip_seconds() const {
+    if (!clip_moving)
+        return clip_seconds;
+    const double since =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - clip_asked_at).count();
+    return clip_seconds + std::min(since, estimate_limit_seconds) * speed;
+}
+
+void t_decoder::emit_ahead() {
+    if (speed < 1 || get_synctype() != 2 || stop_requested)
+        return;
+    emit_due_sound(estimated_clip_seconds());
 }
 
 void t_decoder::emit_due_sound(double media_seconds) {
@@ -273,6 +331,7 @@ void t_decoder::show(double media_seconds) {
         return;
     const t_unpacked_videoframe& front = queue.front();
     stream.upload_data(front.data, front.size);
+    shown_frame = frame_at(front.time);
     if (unpacker->get_audio_enabled()) {
         // Once the movie's sound has ended its time stands still; the
         // pictures after it follow the clip's time.
@@ -290,6 +349,8 @@ void t_decoder::show(double media_seconds) {
 int t_decoder::seekToTime(int ms) {
     if (ms < 0)
         return negative_seek;
+    // The position until a picture of the target is shown.
+    shown_frame = frame_at(ms * 0.001);
     video_hold video(unpacker->get_video_lock());
     video_hold audio(unpacker->get_audio_lock());
     if (kit->get_video_time() == 0 && ms == 0) {

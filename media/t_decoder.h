@@ -5,11 +5,19 @@
 // unpacker's queue into the stream texture and advances the queue when that
 // picture is due. The unpacker reads the movie ahead on its own thread.
 //
+// Between two requests the thread does not just sleep: it carries out the
+// seek asked for last, and, playing forward with sound, every sound_tick_ms
+// it emits the sound up to where the clip's time has got to since it was
+// last asked, so the output's ring stays filled ahead of what is heard
+// however late the next paint comes. A late paint delays pictures only.
+//
 // Threads: this one, its unpacker, and the GUI thread (start, texture
-// requests, speed, seeks, stop, destruction). The movie is used only under
-// the unpacker's video_lock then audio_lock, or under video_lock alone for
-// reading its times. The clip is read and written only under clip_lock;
-// the sound step takes audio_lock before clip_lock.
+// requests, speed, seek requests, stop, destruction). After start the GUI
+// thread never calls the movie: a seek is a request this thread carries
+// out, and the frame number comes from an atomic. The movie is used only
+// under the unpacker's video_lock then audio_lock, or under video_lock alone
+// for reading its times. The clip is read and written only under
+// clip_lock; the sound step takes audio_lock before clip_lock.
 //
 // A stopped decoder is handed to retire(); its thread ends within one
 // wake-up, and the media cache deletes it with reap_finished_decoders().
@@ -19,6 +27,7 @@
 #include "gl/zvt_streamtexture.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -61,11 +70,14 @@ public:
     // GUI side: lets a waiting thread prepare the next picture, then gives
     // the texture to draw (the black texture until a picture arrived).
     GLuint request_texture();
-    // Moves pictures and sound to ms; the movie's result code, 14 for a
-    // negative time. The queues are cleared in any case.
-    int seekToTime(int ms);
-    // The frame number of the picture the unpacker decoded last.
-    uint64_t get_frame_number();
+    // Asks the thread to move pictures and sound to ms and returns at once;
+    // of requests made before the thread gets to them only the last counts.
+    // A negative time is refused: nothing changes. Any thread.
+    void request_seek(int ms);
+    // The frame a pending seek goes to, else that of the picture shown last
+    // (or of the last seek, until a picture of it is shown). Any thread;
+    // never waits for the movie.
+    uint64_t get_frame_number() const;
     // Detaches the clip and lets the thread finish. GUI thread.
     void stop();
     bool is_finished() const { return finished; }
@@ -82,10 +94,24 @@ private:
     void Entry();
     // One step per texture request; false once the thread must finish.
     bool frame_step();
+    // Until the next texture request (or stop): seeks and sound ticks.
+    void wait_for_request();
+    // The last seek requested, if any, done here on the thread.
+    void carry_out_seek();
+    // Moves pictures and sound to ms; the movie's result code, 14 for a
+    // negative time. The queues are cleared in any case. This thread, or
+    // before it runs.
+    int seekToTime(int ms);
     // A step driven by the clip's media time: sound, then the picture.
     bool forward_step();
     void sound_step(double media_seconds, double jump_ms);
     void emit_due_sound(double media_seconds);
+    // Sound up to where the clip's time has got to since it was last asked.
+    void emit_ahead();
+    // The clip's time was media_seconds just now.
+    void note_clip_time(double media_seconds);
+    double estimated_clip_seconds() const;
+    uint64_t frame_at(double seconds) const;
     // Without sound sync: the thread moves the movie on itself.
     void own_picture_step();
     void show(double media_seconds);
@@ -95,8 +121,8 @@ private:
     void recompute_sample_pos();
 
     void post_wake();
-    void wait_wake();
-    // True when woken before the time ran out.
+    // True when woken before the time ran out; a seek request also ends the
+    // wait early (answering false unless woken too).
     bool wait_wake_for(int ms);
 
     std::atomic<bool> waiting{false};
@@ -106,6 +132,11 @@ private:
     std::atomic<bool> stop_requested{false};
     std::atomic<bool> finished{false};
     std::atomic<double> speed{1.0};
+    // The latest seek request in ms; no_seek when none waits.
+    std::atomic<int> pending_seek_ms{no_seek};
+    // Frames per second, for the frame numbers of times.
+    std::atomic<double> frame_rate{0.0};
+    std::atomic<uint64_t> shown_frame{0};
     bool yuv420;
     std::unique_ptr<zvt_moviedecoder> kit;
     // Declared after the movie: ends before the movie it reads.
@@ -124,7 +155,19 @@ private:
     int sample_rate = 0;
     int channels = 0;
     bool has_sound = false;
+    // The clip's time when last asked (or sought to), and when that was;
+    // whether it had moved on since the ask before. This thread only.
+    double clip_seconds = 0;
+    std::chrono::steady_clock::time_point clip_asked_at;
+    bool clip_moving = false;
     std::thread thread;
 
     static constexpr int unset_channel = -33;
+    static constexpr int no_seek = -1;
+    // Short enough that the sound rings (about 186 ms) never run dry.
+    static constexpr int sound_tick_ms = 20;
+    // How far past the clip's last answer sound goes out: a paint may come
+    // this late without a gap; a clip that stopped being painted falls
+    // silent after it.
+    static constexpr double estimate_limit_seconds = 0.4;
 };

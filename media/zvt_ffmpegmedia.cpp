@@ -216,7 +216,7 @@ void zvt_ffmpegmedia::set_speed(zvt_wptr<zvt_widget> user, double speed) {
 
 void zvt_ffmpegmedia::seek(zvt_wptr<zvt_widget> user, int frame) {
     if (t_decoder* decoder = decoder_of(user))
-        decoder->seekToTime(frame * frame_ms);
+        decoder->request_seek(frame * frame_ms);
 }
 
 double zvt_ffmpegmedia::get_position(zvt_wptr<zvt_widget> user) {

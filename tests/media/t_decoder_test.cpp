@@ -1,19 +1,26 @@
 #include "media/t_decoder.h"
 
 #include "media/zvt_syncmaster.h"
+#include "media/zvt_audioinputlistener.h"
+#include "media/zvt_audiomanager.h"
 #include "media/zvt_audiooutput.h"
 #include "platform/zvt_moviedecoder.h"
+#include "zvt_audiohome.h"
+#include "zvt_jackserver.h"
 #include "zvt_mediatest.h"
 #include "zvt_testmovies.h"
 
 #include <atomic>
 #include <chrono>
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -124,18 +131,50 @@ protected:
 TEST_F(decoder_test, black_until_a_picture_then_the_frame_sought) {
     auto decoder = make(movies::counted(), &output);
     EXPECT_EQ(decoder->request_texture(), zvt_texturepool::black_texture()) << "no clip yet, no picture";
-    EXPECT_EQ(decoder->seekToTime(-40), t_decoder::negative_seek);
+    decoder->request_seek(-40);
+    EXPECT_EQ(decoder->get_frame_number(), 0u) << "a negative time is refused";
 
     decoder->set_clip(&clip);
     for (int frame : {120, 30, 200, 75}) {
         clip.media_ms = frame * 40.0;
-        ASSERT_EQ(decoder->seekToTime(frame * 40), zvt_moviedecoder::ok);
+        decoder->request_seek(frame * 40);
+        // Where the seek goes, or a picture of it if one was shown already.
+        const uint64_t position = decoder->get_frame_number();
+        EXPECT_GE(position, static_cast<uint64_t>(frame));
+        EXPECT_LE(position, static_cast<uint64_t>(frame + 3));
         // Pictures not ahead of the sound read so far (a few hundredths of a
         // second) are dropped, so the first one shown is at most three on.
         const int shown = request_until(*decoder, [frame](int f) { return f >= frame && f <= frame + 3; });
         EXPECT_GE(shown, frame);
         EXPECT_LE(shown, frame + 3);
     }
+}
+
+TEST_F(decoder_test, a_burst_of_seeks_returns_at_once_and_the_last_one_is_shown) {
+    auto decoder = make(movies::counted(), &output);
+    decoder->set_clip(&clip);
+    ASSERT_GE(request_until(*decoder, [](int f) { return f >= 0; }), 0);
+    // As in a paint that took a thousand "Position" messages: each seek in
+    // the movie costs milliseconds and waits for the unpacker's pass, so the
+    // burst could only return this soon if none was made here.
+    const int last = 180;
+    const auto begin = clock_type::now();
+    for (int i = 0; i < 1000; ++i) {
+        clip.media_ms = (i % 200) * 40.0;
+        decoder->request_seek((i % 200) * 40);
+    }
+    clip.media_ms = last * 40.0;
+    decoder->request_seek(last * 40);
+    const uint64_t position = decoder->get_frame_number();
+    decoder->request_texture();
+    const double burst_ms = std::chrono::duration<double, std::milli>(clock_type::now() - begin).count();
+    EXPECT_LT(burst_ms, 200.0) << "1,001 requests and a texture request, nothing waited for the movie";
+    EXPECT_GE(position, static_cast<uint64_t>(last)) << "where the last seek goes";
+    EXPECT_LE(position, static_cast<uint64_t>(last + 3));
+
+    const int shown = request_until(*decoder, [](int f) { return f >= last && f <= last + 3; });
+    EXPECT_GE(shown, last);
+    EXPECT_LE(shown, last + 3);
 }
 
 TEST_F(decoder_test, the_sound_emitted_follows_the_played_time_at_the_output_rate) {
@@ -176,7 +215,7 @@ TEST_F(decoder_test, backwards_each_request_shows_an_earlier_picture) {
     auto decoder = make(movies::counted(), &output);
     decoder->set_clip(&clip);
     clip.media_ms = 100 * 40.0;
-    ASSERT_EQ(decoder->seekToTime(100 * 40), zvt_moviedecoder::ok);
+    decoder->request_seek(100 * 40);
     decoder->set_speed(-2);
     std::vector<int> frames;
     int last = request_until(*decoder, [](int f) { return f >= 0 && f <= 100; });
@@ -253,6 +292,98 @@ TEST_F(decoder_test, a_retired_decoder_ends_its_threads_and_the_media_cache_reap
     // The cache's own threads went with it (compression and cache loader)
     // and the retired decoder left none behind.
     EXPECT_LE(thread_count(), before - 2);
+}
+
+// Records what the stream's first input hears (the test loops the first
+// output back into it) and counts the frames played: the stream's own clock.
+class recorded_input : public zvt_audioinputlistener {
+public:
+    explicit recorded_input(size_t capacity) : samples(capacity) {}
+
+    void analyse_input(const short* in, unsigned long count) override {
+        const size_t at = filled.load(std::memory_order_relaxed);
+        const size_t n = std::min<size_t>(count, samples.size() - at);
+        std::copy(in, in + n, samples.begin() + static_cast<long>(at));
+        filled.store(at + n, std::memory_order_release);
+        frames.fetch_add(count, std::memory_order_release);
+    }
+    double played_ms() const { return static_cast<double>(frames.load(std::memory_order_acquire)) / 44.1; }
+    std::vector<short> heard() const {
+        return {samples.begin(), samples.begin() + static_cast<long>(filled.load(std::memory_order_acquire))};
+    }
+
+private:
+    std::vector<short> samples;
+    std::atomic<size_t> filled{0};
+    std::atomic<unsigned long> frames{0};
+};
+
+// The longest run of samples that stand still (silence, or the last sample
+// held by a ring that ran dry) between the first and the last loud one; the
+// way back through JACK's floating-point ports dithers by a step.
+size_t longest_gap(const std::vector<short>& samples) {
+    auto loud = [](short s) { return std::abs(s) > 100; };
+    const auto first = std::find_if(samples.begin(), samples.end(), loud);
+    const auto last = std::find_if(samples.rbegin(), samples.rend(), loud).base();
+    size_t longest = 0;
+    size_t run = 0;
+    for (auto it = first; it < last && it + 1 < samples.end(); ++it) {
+        run = std::abs(*(it + 1) - *it) <= 2 ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+// The program's audio manager on a JACK server's dummy driver, paced in real
+// time, its first output looped back into its first input.
+class decoder_paced_test : public decoder_test {
+protected:
+    static void SetUpTestSuite() { jack = new zvt_jackserver; }
+    static void TearDownTestSuite() {
+        delete jack;
+        jack = nullptr;
+    }
+    void SetUp() override {
+        decoder_test::SetUp();
+        ASSERT_TRUE(jack->running()) << "no JACK dummy server could be started";
+    }
+
+    static zvt_jackserver* jack;
+    zvt_audiohome home{""};
+};
+
+zvt_jackserver* decoder_paced_test::jack = nullptr;
+
+TEST_F(decoder_paced_test, late_paints_delay_no_sound) {
+    Singleton<zvt_audiomanager>::scoped manager;
+    ASSERT_EQ(manager->get_channel_count(), 2) << "JACK's system device";
+    const std::string connect = "jack_connect -s " + jack->name() + " PortAudio:out_0 PortAudio:in_0";
+    ASSERT_EQ(std::system(connect.c_str()), 0);
+    recorded_input input(44100 * 30);
+    manager->set_input_listener(&input);
+
+    auto decoder = make(movies::counted(), nullptr);
+    decoder->set_clip(&clip);
+    // Eight paints a second, as a loaded machine paints: unevenly, one
+    // 200 ms after the one before. The clip's time follows the stream and is
+    // published at each paint only, as a clip does.
+    const double begin = input.played_ms();
+    double due = begin;
+    for (int paint = 0; paint < 36; ++paint) {
+        due += std::array<double, 3>{50.0, 200.0, 125.0}[paint % 3];
+        ASSERT_TRUE(zvt_testenv::wait_until([&] { return input.played_ms() >= due; }, 20000))
+            << "the stream stopped playing";
+        clip.media_ms = input.played_ms() - begin;
+        decoder->request_texture();
+    }
+    const double ended = input.played_ms();
+    ASSERT_TRUE(zvt_testenv::wait_until([&] { return input.played_ms() >= ended + 800.0; }, 20000));
+    manager->set_input_listener(nullptr);
+    decoder.reset();
+
+    const std::vector<short> heard = input.heard();
+    EXPECT_GT(heard.size(), 44100u * 4) << "4.5 s played";
+    EXPECT_LT(longest_gap(heard), 44100u / 50) << "no gap of 20 ms or more";
 }
 
 } // namespace
