@@ -198,9 +198,9 @@ wxString zvt_framepipeline::apply_output_effect(zvt_render& render) {
     if (effect == zvt_render::no_effect || !global_effectmanager)
         return wxString();
     const zvt_rendertarget target;
-    const int result =
-        global_effectmanager->renderWithFx(nullptr, output_texture, effect, zvt_wptr<zvt_widget>(&render),
-                                           context.render_width, context.render_height);
+    const int result = global_effectmanager->renderWithFx(
+        nullptr, output_texture, effect, zvt_wptr<zvt_widget>(&render), context.render_width,
+        context.render_height, {context.render_width, context.render_height});
     // An effect that cannot be used or did not draw leaves the mixed
     // picture rather than no picture at all.
     if (result == zvt_effectmanager::no_effect || GLuint(result) == zvt_texturepool::black_texture())

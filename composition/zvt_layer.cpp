@@ -2,7 +2,6 @@
 
 #include "clips/zvt_clip.h"
 #include "composition/zvt_editor.h"
-#include "core/zvt_outputgeometry.h"
 #include "composition/zvt_track.h"
 #include "composition/zvt_trackmanager.h"
 #include "gl/glscissorfence.h"
@@ -223,7 +222,7 @@ int zvt_layer::get_blend_mode() const {
     return int(mode_list.get_selection());
 }
 
-bool zvt_layer::bind_transformed_texture() {
+bool zvt_layer::bind_transformed_texture(const zvt_framecontext& frame) {
     zvt_clip* playing = clip.get();
     const zvt_cached_media* media = playing ? playing->get_media() : nullptr;
     if (!media)
@@ -249,7 +248,8 @@ bool zvt_layer::bind_transformed_texture() {
     const float mh = float(media->get_height());
     const float sx = media->get_tex_s();
     const float sy = media->get_tex_t();
-    const auto [rw, rh] = zvt_outputgeometry::render_size();
+    const int rw = frame.render_width;
+    const int rh = frame.render_height;
     const float pw = float(next_pow2(rw));
     const float ph = float(next_pow2(rh));
     GLint tw = 0;
@@ -282,7 +282,7 @@ bool zvt_layer::bind_transformed_texture() {
     glScalef(kx, ky, 1.0f);
     glScalef(1.0f / q, q, 1.0f);
     glScalef(d, d, 1.0f);
-    apply_scale_mode(mw, mh, reduced_w, reduced_h);
+    apply_scale_mode(mw, mh, reduced_w, reduced_h, frame);
     glTranslatef(-cx, -cy, 0.0f);
     glTranslatef(-((reduced_w - mw) / 2.0f) / pw, -((reduced_h - mh) / 2.0f) / ph, 0.0f);
     glTranslatef(sx * get_translation_x(), sy * get_translation_y(), 0.0f);
@@ -290,8 +290,8 @@ bool zvt_layer::bind_transformed_texture() {
     return true;
 }
 
-bool zvt_layer::bind_texture_or_black() {
-    if (bind_transformed_texture())
+bool zvt_layer::bind_texture_or_black(const zvt_framecontext& frame) {
+    if (bind_transformed_texture(frame))
         return true;
     glBindTexture(GL_TEXTURE_2D, zvt_texturepool::black_texture());
     glMatrixMode(GL_TEXTURE);
@@ -300,14 +300,13 @@ bool zvt_layer::bind_texture_or_black() {
     return false;
 }
 
-void zvt_layer::apply_scale_mode(float mw, float mh, float rw, float rh) {
+void zvt_layer::apply_scale_mode(float mw, float mh, float rw, float rh, const zvt_framecontext& frame) {
     switch (get_scale_mode()) {
     case SCALE_FILL:
         glScalef(mw / rw, mh / rh, 1.0f);
         break;
     case SCALE_ASPECT: {
-        const auto [ow, oh] = zvt_outputgeometry::output_size();
-        const float ar = (float(ow) / float(oh)) / (mw / mh);
+        const float ar = (float(frame.output_width) / float(frame.output_height)) / (mw / mh);
         const float f = ar > 1.0f ? mh / rh : mw / rw;
         glScalef(f, f, 1.0f);
         break;
@@ -499,8 +498,10 @@ void zvt_layer::draw_picture(const zvt_clip& playing) {
                       shown != zvt_texturepool::placeholder_texture();
     const float b = real ? 1.0f : 0.0f;
     glEnable(GL_TEXTURE_2D);
-    bind_texture_or_black();
-    const auto [s, t] = zvt_outputgeometry::render_texcoords();
+    const zvt_framecontext frame = zvt_framecontext::last_paint();
+    bind_texture_or_black(frame);
+    const double s = frame.s;
+    const double t = frame.t;
     glColor4f(b, b, b, get_opacity());
     glBegin(GL_POLYGON);
     glTexCoord2d(0.0, 0.0);

@@ -9,6 +9,7 @@
 // layers that play it) nor its track. It is deleted by its track only.
 
 #include "composition/layerstate.h"
+#include "composition/zvt_framecontext.h"
 #include "composition/zvt_previewable.h"
 #include "widgets/zvt_undoable.h"
 #include "core/zvt_wptr.h"
@@ -96,12 +97,15 @@ public:
 
     // ---- drawing ----
     // Binds the clip's output texture on the current unit with the layer's
-    // texture matrix and wrap modes, leaving the modelview matrix selected;
-    // false, with no state changed, without a clip or without its media.
-    bool bind_transformed_texture();
+    // texture matrix for the frame's render and output sizes, and its wrap
+    // modes, leaving the modelview matrix selected; false, with no state
+    // changed, without a clip or without its media.
+    bool bind_transformed_texture(const zvt_framecontext& frame);
+    // For the sizes read now (a preview outside the paint).
+    bool bind_transformed_texture() { return bind_transformed_texture(zvt_framecontext::current()); }
     // The same, or the black texture under the identity texture matrix
     // where there is no picture, so nothing bound earlier shows through.
-    bool bind_texture_or_black();
+    bool bind_texture_or_black(const zvt_framecontext& frame);
     // The clip's frame of this paint.
     void render_clip();
 
@@ -199,7 +203,7 @@ private:
     void link_clip(const zvt_wptr<zvt_clip>& next);
     void mark_track_changed() const;
     // Multiplies the scale of the scale mode onto the texture matrix.
-    void apply_scale_mode(float mw, float mh, float rw, float rh);
+    void apply_scale_mode(float mw, float mh, float rw, float rh, const zvt_framecontext& frame);
 
     float press_x = 0.0f;
     float press_y = 0.0f;

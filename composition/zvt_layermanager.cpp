@@ -4,7 +4,7 @@
 
 #include "clips/zvt_clip.h"
 #include "composition/zvt_layer.h"
-#include "core/zvt_outputgeometry.h"
+#include "composition/zvt_framecontext.h"
 #include "composition/zvt_set.h"
 #include "composition/zvt_track.h"
 #include "composition/zvt_trackmanager.h"
@@ -164,7 +164,9 @@ void zvt_layermanager::draw_layer_pictures(float& depth) {
     if (!track)
         return;
     const float w = (bbox.x2 - bbox.x1) / float(slot_count);
-    const auto [u, v] = zvt_outputgeometry::render_texcoords();
+    const zvt_framecontext frame = zvt_framecontext::last_paint();
+    const double u = frame.s;
+    const double v = frame.t;
     for (int j = 0; j < slot_count; ++j) {
         zvt_layer* layer = track->get_layer(j).get();
         if (!layer || !layer->get_clip().get())
@@ -177,7 +179,7 @@ void zvt_layermanager::draw_layer_pictures(float& depth) {
         button.draw();
         step_up(depth);
         glEnable(GL_TEXTURE_2D);
-        if (layer->bind_transformed_texture()) {
+        if (layer->bind_transformed_texture(frame)) {
             const float half = (box.y2 - box.y1) / 2.0f;
             const float centre = bbox.x2 - w;
             glColor4f(1.0f, 1.0f, 1.0f, 1.0f);

@@ -229,7 +229,7 @@ void zvt_render::draw() {
         const zvt_framecontext& context = global_framepipeline->get_context();
         const GLuint output = global_framepipeline->get_output_texture();
         draw_output_quad(output, height, context.s, context.t, bbox);
-        draw_hover_preview(output, context.s, context.t);
+        draw_hover_preview(output, context);
     }
     glPopMatrix();
 }
@@ -320,7 +320,9 @@ void zvt_render::draw_controls() {
     glPopMatrix();
 }
 
-void zvt_render::draw_hover_preview(GLuint output, double s, double t) {
+void zvt_render::draw_hover_preview(GLuint output, const zvt_framecontext& frame) {
+    const double s = frame.s;
+    const double t = frame.t;
     glTranslatef(0.0f, 0.0f, 2.0f);
     if (preview_effect.empty() || !global_effectmanager)
         return;
@@ -328,7 +330,8 @@ void zvt_render::draw_hover_preview(GLuint output, double s, double t) {
     {
         const zvt_rendertarget target;
         preview = global_effectmanager->renderWithFx(nullptr, output, preview_effect,
-                                                     zvt_wptr<zvt_widget>(this), 256.0 * s, 256.0 * t);
+                                                     zvt_wptr<zvt_widget>(this), 256.0 * s, 256.0 * t,
+                                                     {frame.render_width, frame.render_height});
     }
     if (preview == zvt_effectmanager::no_effect)
         return;

@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+struct zvt_framecontext;
+
 class zvt_render : public zvt_widget, public zvt_previewable, public zvt_widgetresolver::t_output_effect {
 public:
     // Command ids of the controls.
@@ -157,7 +159,7 @@ private:
     void draw_panel(float height);
     void draw_parameters();
     void draw_controls();
-    void draw_hover_preview(GLuint output, double s, double t);
+    void draw_hover_preview(GLuint output, const zvt_framecontext& frame);
 
     std::vector<std::string> wipe_mode_names;
     std::string wipe_mode_code;

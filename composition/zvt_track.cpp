@@ -434,7 +434,7 @@ void zvt_track::build_shader_source() {
                  "/source:" + wxString::FromUTF8(fragment_source.c_str()));
 }
 
-void zvt_track::bind_layers() {
+void zvt_track::bind_layers(const zvt_framecontext& frame) {
     const GLuint prog = program.get();
     for (int slot = 0; slot < slot_count; ++slot) {
         glActiveTexture(GL_TEXTURE0 + GLenum(slot));
@@ -446,7 +446,7 @@ void zvt_track::bind_layers() {
         glEnable(GL_TEXTURE_2D);
         const std::string n = std::to_string(slot);
         glUniform1i(glGetUniformLocation(prog, ("L" + n).c_str()), slot);
-        layer->bind_texture_or_black();
+        layer->bind_texture_or_black(frame);
         const std::string opacity = "opacityL" + n;
         const GLint location = glGetUniformLocation(prog, opacity.c_str());
         if (location < 0)
@@ -473,7 +473,7 @@ void zvt_track::compose_layers(const zvt_framecontext& frame) {
 void zvt_track::draw_composition(const zvt_framecontext& frame) {
     const zvt_rendertarget target;
     glUseProgram(program.get());
-    bind_layers();
+    bind_layers(frame);
 
     const int rw = frame.render_width;
     const int rh = frame.render_height;
@@ -547,9 +547,9 @@ void zvt_track::draw() {
 void zvt_track::draw_picture(float x1, float x2) const {
     if (!texture)
         return;
-    const auto [s, t] = zvt_outputgeometry::render_texcoords();
+    const zvt_framecontext frame = zvt_framecontext::last_paint();
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    draw_textured_rect(texture, x1, bbox.y1, x2, bbox.y2, s, t);
+    draw_textured_rect(texture, x1, bbox.y1, x2, bbox.y2, frame.s, frame.t);
 }
 
 void zvt_track::follow_wipe_mode() {

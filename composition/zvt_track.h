@@ -183,9 +183,9 @@ private:
     // Through the track manager, which also tells the OSC side.
     void mark_changed_by_manager();
     void build_fragment_source();
-    // Binds each slot's layer on its unit; units of empty slots are switched
-    // off, layers without a picture bind the black texture.
-    void bind_layers();
+    // Binds each slot's layer on its unit for the frame; units of empty
+    // slots are switched off, layers without a picture bind the black texture.
+    void bind_layers(const zvt_framecontext& frame);
     void draw_picture(float x1, float x2) const;
     void draw_buttons(float picture_x1, float picture_x2);
     // The Mode list offers the output's wipe modes; a new selection has the

@@ -5,7 +5,6 @@
 #include "effects/zvt_effectuser.h"
 #include "effects/zvt_fxpack.h"
 #include "media/zvt_cached_media.h"
-#include "core/zvt_outputgeometry.h"
 #include "gl/zvt_rendertarget.h"
 #include "gl/zvt_texturepool.h"
 #include "platform/zvt_bundle.h"
@@ -145,8 +144,8 @@ int zvt_effectmanager::remove_user(const zvt_wptr<zvt_widget>& user) {
 
 // ---- one pass ----
 
-void zvt_effectmanager::target_size(const zvt_wptr<zvt_widget>& user, double width, double height, int& w,
-                                    int& h) {
+void zvt_effectmanager::target_size(const zvt_wptr<zvt_widget>& user, double width, double height,
+                                    zvt_outputgeometry::t_size render_size, int& w, int& h) {
     w = h = 0;
     switch (user->get_type()) {
     case WT_PRELOADCLIP: {
@@ -163,25 +162,24 @@ void zvt_effectmanager::target_size(const zvt_wptr<zvt_widget>& user, double wid
         w = int(width);
         h = int(height);
         return;
-    case WT_RENDER: {
-        const zvt_outputgeometry::t_size size = zvt_outputgeometry::render_size();
-        w = size.width;
-        h = size.height;
+    case WT_RENDER:
+        w = render_size.width;
+        h = render_size.height;
         return;
-    }
     default:
         return;
     }
 }
 
 int zvt_effectmanager::renderWithFx(zvt_cached_media* source, GLuint source_texture, const wxString& name,
-                                    const zvt_wptr<zvt_widget>& user, double width, double height) {
+                                    const zvt_wptr<zvt_widget>& user, double width, double height,
+                                    zvt_outputgeometry::t_size render_size) {
     zvt_effectbase* effect = find_checked(name);
     if (!effect)
         return no_effect;
     frame_texture_release scratch;
     int w = 0, h = 0;
-    target_size(user, width, height, w, h);
+    target_size(user, width, height, render_size, w, h);
     if (source && loads_frame_before_pass(source->get_type()) && user->get_type() == WT_CLIP) {
         const auto* clip = dynamic_cast<const zvt_effectuser*>(user.get());
         source->loadFrame(clip ? int(clip->get_current_frame()) : 0, 4);

@@ -10,6 +10,7 @@
 
 #include <GL/glew.h>
 
+#include "core/zvt_outputgeometry.h"
 #include "core/zvt_wptr.h"
 #include "gl/FramebufferObject.h"
 
@@ -67,14 +68,17 @@ public:
     int remove_user(const zvt_wptr<zvt_widget>& user);
 
     // One pass of the effect over the media's current frame (or over the
-    // source texture when there is no media) into a texture sized for the
-    // user: the result, valid until the next paint; no_effect when the
-    // effect cannot be used; the black texture when the pass failed. The
-    // manager's framebuffer stays bound: the caller runs its passes within
-    // one zvt_rendertarget, which sets the matrices up and puts the window
-    // back after the last.
+    // source texture when there is no media) of width x height into a
+    // texture sized for the user: a clip's of the source size, the output
+    // render widget's of the paint's render size, given by the caller (the
+    // manager reads no setting in a pass). The result is valid until the
+    // next paint; no_effect when the effect cannot be used; the black
+    // texture when the pass failed. The manager's framebuffer stays bound:
+    // the caller runs its passes within one zvt_rendertarget, which sets the
+    // matrices up and puts the window back after the last.
     int renderWithFx(zvt_cached_media* source, GLuint source_texture, const wxString& name,
-                     const zvt_wptr<zvt_widget>& user, double width, double height);
+                     const zvt_wptr<zvt_widget>& user, double width, double height,
+                     zvt_outputgeometry::t_size render_size = {});
     // Per bound texture unit, the coordinate (s, t) scaled to the part of
     // its power-of-two texture the picture fills.
     static void set_texcoords(const zvt_effectbase& effect, float s, float t);
@@ -87,7 +91,8 @@ public:
 private:
     zvt_effectbase* find_checked(const wxString& name);
     void report_missing(const wxString& name);
-    static void target_size(const zvt_wptr<zvt_widget>& user, double width, double height, int& w, int& h);
+    static void target_size(const zvt_wptr<zvt_widget>& user, double width, double height,
+                            zvt_outputgeometry::t_size render_size, int& w, int& h);
     static void draw_quad(const zvt_effectbase& effect, bool top_row_first);
     static void reset_texture_units();
 

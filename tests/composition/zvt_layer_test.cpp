@@ -6,6 +6,7 @@
 #include "zvt_logcapture.h"
 #include "zvt_tracktest.h"
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -232,6 +233,35 @@ TEST_F(layer_draw_test, APreloadViewIsPlacedAtItsReducedRenderSize) {
         glMatrixMode(GL_TEXTURE);
         glLoadIdentity();
         glMatrixMode(GL_MODELVIEW);
+        layer.set_clip(zvt_wptr<zvt_clip>());
+    }
+}
+
+TEST_F(layer_draw_test, TheFramesSizesPlaceThePictureWhateverTheSettingsSayMeanwhile) {
+    const auto texture_matrix = [](zvt_layer& layer, const zvt_framecontext& frame) {
+        EXPECT_TRUE(layer.bind_transformed_texture(frame));
+        std::array<GLfloat, 16> m{};
+        glGetFloatv(GL_TEXTURE_MATRIX, m.data());
+        glMatrixMode(GL_TEXTURE);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        return m;
+    };
+    // The render size is the output size, which the aspect mode reads too.
+    for (const zvt_layer::t_scale_mode mode : {zvt_layer::SCALE_FILL, zvt_layer::SCALE_ASPECT}) {
+        store->set_int("/performance/", "outputres", 4);
+        store->set_int("/windows/out/", "sizeX", 640);
+        store->set_int("/windows/out/", "sizeY", 360);
+        zvt_layer layer;
+        layer.set_clip(zvt_wptr<zvt_clip>(&picture_clip(255, 0, 0, 0, 255, 0)));
+        layer.scalemode_button.set_index(mode);
+        layer.render_clip();
+        const zvt_framecontext frame = zvt_framecontext::current();
+        const std::array<GLfloat, 16> placed = texture_matrix(layer, frame);
+        store->set_int("/windows/out/", "sizeX", 300);
+        store->set_int("/windows/out/", "sizeY", 500);
+        EXPECT_EQ(texture_matrix(layer, frame), placed) << mode;
+        EXPECT_NE(texture_matrix(layer, zvt_framecontext::current()), placed) << mode;
         layer.set_clip(zvt_wptr<zvt_clip>());
     }
 }

@@ -182,8 +182,11 @@ TEST_P(effectmanager_sizes, the_target_size_follows_the_user) {
     zvt_testclip user(GetParam().kind);
     user.full_size = GetParam().full_size;
     zvt_cached_media* source = picture(1, 2, 3);
+    // The paint's render size: the output render widget's target, which no
+    // other user takes.
+    const zvt_outputgeometry::t_size render_size{640, 360};
     const int result = manager->renderWithFx(source, 0, "Size", zvt_wptr<zvt_widget>(&user), GetParam().width,
-                                             GetParam().height);
+                                             GetParam().height, render_size);
     FramebufferObject::unbind();
     const std::vector<unsigned char> pixel = texture_pixel(GLuint(result), 0, 0);
     ASSERT_EQ(pixel.size(), 4u);
@@ -197,7 +200,8 @@ INSTANTIATE_TEST_SUITE_P(cases, effectmanager_sizes,
                                          size_case{WT_PRELOADCLIP, false, 512, 384, 512, 384},
                                          size_case{WT_PRELOADCLIP, false, 1000, 100, 500, 50},
                                          size_case{WT_PRELOADCLIP, true, 1000, 1000, 1000, 1000},
-                                         size_case{WT_CLIP, false, 720, 576, 720, 576}));
+                                         size_case{WT_CLIP, false, 720, 576, 720, 576},
+                                         size_case{WT_RENDER, false, 256, 192, 640, 360}));
 
 TEST_F(effectmanager_test, the_system_packs_load_and_pass_plain_pictures_through) {
     for (const char* name : {"0-No-Effect", "sys_SlowMotion", "sys_yuv420bgra", "sys_jitter"})
