@@ -63,13 +63,7 @@ protected:
 public:
     // The output effect that turns the picture to its negative by the amount.
     void use_amount_effect(float amount) {
-        write_pack("Amount.fxpack",
-                   "uniform sampler2D zvt_tex_plus_0_zvt;\n"
-                   "uniform float zvt_vertslider_Amount_0_1_0x5_zvt;\n"
-                   "void main() { vec4 c = texture2D(zvt_tex_plus_0_zvt, gl_TexCoord[0].st);\n"
-                   "  gl_FragColor = vec4(mix(c.rgb, 1.0 - c.rgb, zvt_vertslider_Amount_0_1_0x5_zvt), "
-                   "1.0); }\n");
-        effects->scan_effects();
+        write_amount_effect();
         render->effect_choice.select_text("Amount");
         render->on_command({float(zvt_render::CONTROL_EFFECT), 0.0f, 0.0f, 1.0f});
         ASSERT_EQ(render->get_output_effect_name(), "Amount");

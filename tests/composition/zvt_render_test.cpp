@@ -430,13 +430,7 @@ TEST_F(render_test, TheLoopbackSourceHandsOutThePreviousPaintsOutput) {
 }
 
 TEST_F(render_test, TheOutputEffectAppliesWithItsParametersReachedByAddress) {
-    write_pack("Amount.fxpack",
-               "uniform sampler2D zvt_tex_plus_0_zvt;\n"
-               "uniform float zvt_vertslider_Amount_0_1_0x5_zvt;\n"
-               "void main() { vec4 c = texture2D(zvt_tex_plus_0_zvt, gl_TexCoord[0].st);\n"
-               "  gl_FragColor = vec4(mix(c.rgb, 1.0 - c.rgb, zvt_vertslider_Amount_0_1_0x5_zvt), "
-               "1.0); }\n");
-    effects->scan_effects();
+    write_amount_effect();
     show_colour(0, 200, 100, 0);
     render->effect_choice.select_text("Amount");
     render->on_command({float(zvt_render::CONTROL_EFFECT), 0.0f, 0.0f, 1.0f});

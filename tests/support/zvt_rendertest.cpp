@@ -67,3 +67,13 @@ zvt_rgba zvt_rendertest::output_pixel(float u, float v) {
     const auto [rw, rh] = zvt_outputgeometry::render_size();
     return texel(render->get_output_texture(), int(u * float(rw)), int(v * float(rh)));
 }
+
+void zvt_rendertest::write_amount_effect() {
+    write_pack("Amount.fxpack",
+               "uniform sampler2D zvt_tex_plus_0_zvt;\n"
+               "uniform float zvt_vertslider_Amount_0_1_0x5_zvt;\n"
+               "void main() { vec4 c = texture2D(zvt_tex_plus_0_zvt, gl_TexCoord[0].st);\n"
+               "  gl_FragColor = vec4(mix(c.rgb, 1.0 - c.rgb, zvt_vertslider_Amount_0_1_0x5_zvt), "
+               "1.0); }\n");
+    effects->scan_effects();
+}

@@ -24,6 +24,10 @@ protected:
                           zvt_testservices::track_manager | zvt_testservices::render) {}
     void SetUp() override;
 
+    // An output effect pack "Amount.fxpack" that turns the picture to its
+    // negative by its one parameter, "Amount"; the effects are scanned again.
+    void write_amount_effect();
+
     // Makes the manager and the render widget, reading the wipe modes.
     void make_widgets();
     void drop_widgets();
