@@ -64,9 +64,10 @@ void zvt_framepipeline::render_frame(zvt_render& render) {
     run_stage(t_stage::tracks, [&] { return compose_tracks(); });
     run_stage(t_stage::mix, [&] { return mix_tracks(render); });
     run_stage(t_stage::output_effect, [&] { return apply_output_effect(render); });
+    // While "/media/virtual/" "open" is off a pending screenshot waits too.
     if (!context.loopback_open)
         return;
-    run_stage(t_stage::loopback, [&] { return copy_to_loopback(); });
+    refresh_loopback();
     if (const std::optional<wxString> path = render.take_screenshot_request(context.frame_number))
         run_stage(t_stage::screenshot, [&] { return write_screenshot(*path); });
 }
@@ -207,6 +208,15 @@ wxString zvt_framepipeline::apply_output_effect(zvt_render& render) {
         return "Output effect " + effect + " gave no picture; the output is the mixed picture";
     output_texture = GLuint(result);
     return wxString();
+}
+
+// Nobody shows an old copy either: a user that comes back finds black until
+// the paint after it attached, as before the first paint.
+void zvt_framepipeline::refresh_loopback() {
+    if (zvt_loopbacksource::is_shown())
+        run_stage(t_stage::loopback, [&] { return copy_to_loopback(); });
+    else
+        loopback.reset();
 }
 
 wxString zvt_framepipeline::copy_to_loopback() {

@@ -390,6 +390,10 @@ TEST_F(render_test, WhileTheVirtualMediaIsClosedScreenshotsWait) {
 // picture, the virtual texture and the screenshot were the output window's
 // part of the render picture.
 TEST_F(render_test, ARenderSizeOtherThanTheOutputWindowIsShownAndSavedWhole) {
+    zvt_livecapture loopback;
+    ASSERT_TRUE(loopback.open(zvt_livecapture::loopback_name));
+    zvt_clip viewer;
+    viewer.set_media(&loopback);
     set_output_size(200, 150);
     store->set_int("/performance/", "outputres", 1);
     // Red but for a green strip at the right edge.
@@ -416,6 +420,8 @@ TEST_F(render_test, ARenderSizeOtherThanTheOutputWindowIsShownAndSavedWhole) {
 TEST_F(render_test, TheLoopbackSourceHandsOutThePreviousPaintsOutput) {
     zvt_livecapture loopback;
     ASSERT_TRUE(loopback.open(zvt_livecapture::loopback_name));
+    zvt_clip viewer;
+    viewer.set_media(&loopback);
     GLuint texture = 0;
     loopback.loadFrameIntoTexture(texture, zvt_wptr<zvt_widget>());
     EXPECT_EQ(texture, zvt_texturepool::black_texture()) << "before the first paint";
