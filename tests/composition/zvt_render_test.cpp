@@ -1,6 +1,7 @@
 #include "zvt_rendertest.h"
 
 #include "core/zvt_outputgeometry.h"
+#include "composition/zvt_layer.h"
 #include "composition/zvt_track.h"
 #include "control/zvt_osc.h"
 #include "core/zvt_globals.h"
@@ -273,6 +274,28 @@ TEST_F(renderosc_test, PreviewInAnyCaseAnswersWithThePictureAndChangesNothing) {
         EXPECT_STREQ(message.AddressPattern(), "/zvt/reply");
         EXPECT_FLOAT_EQ(render->slider_value_in_range(), 0.5f) << word;
     }
+}
+
+// A preview is a pass of its own: a paint draws none that nobody shows or
+// asked for, and a peer's request still gets one of the current output.
+TEST_F(renderosc_test, APaintDrawsNoPreviewUntilAPeerAsksForOne) {
+    show_colour(0, 255, 0, 0);
+    for (int i = 0; i < 3; ++i)
+        paint();
+    zvt_layer* layer = track(0).get_layer(0).get();
+    ASSERT_NE(layer, nullptr);
+    const auto previews = [&] {
+        return std::vector<bool>{render->has_preview_texture(), track(0).has_preview_texture(),
+                                 layer->has_preview_texture()};
+    };
+    EXPECT_EQ(previews(), (std::vector<bool>{false, false, false}));
+    send("/zvt/render", [](osc::OutboundPacketStream& s) { s << "preview"; });
+    std::string bytes;
+    ASSERT_TRUE(replies->peer.receive(bytes, 2000));
+    EXPECT_EQ(previews(), (std::vector<bool>{true, false, false}));
+    EXPECT_TRUE(zvt_near(texel(render->get_preview_texture(), 10, 10), 255, 0, 0))
+        << testing::PrintToString(texel(render->get_preview_texture(), 10, 10));
+    EXPECT_EQ(errors(), 0) << last_error();
 }
 
 TEST_F(renderosc_test, ResetActsOnlyAtAValueOfAtMostAHundredth) {
