@@ -60,6 +60,7 @@ void zvt_framepipeline::render_frame(zvt_render& render) {
     for (int left = 16; left > 0 && glGetError() != GL_NO_ERROR; --left) {
     }
     run_stage(t_stage::program, [&] { return build_program(render); });
+    catch_up_loopback();
     run_stage(t_stage::clips, [] { return render_clips(); });
     run_stage(t_stage::tracks, [&] { return compose_tracks(); });
     run_stage(t_stage::mix, [&] { return mix_tracks(render); });
@@ -210,8 +211,15 @@ wxString zvt_framepipeline::apply_output_effect(zvt_render& render) {
     return wxString();
 }
 
-// Nobody shows an old copy either: a user that comes back finds black until
-// the paint after it attached, as before the first paint.
+// A clip that began to show the loopback since the last paint renders
+// before this paint's copy: it gets the last output, as it would have had
+// the copy been made all along.
+void zvt_framepipeline::catch_up_loopback() {
+    if (context.loopback_open && !loopback && output_texture != 0 && zvt_loopbacksource::is_shown())
+        run_stage(t_stage::loopback, [&] { return copy_to_loopback(); });
+}
+
+// Nobody is shown an old copy either.
 void zvt_framepipeline::refresh_loopback() {
     if (zvt_loopbacksource::is_shown())
         run_stage(t_stage::loopback, [&] { return copy_to_loopback(); });

@@ -81,6 +81,7 @@ private:
     void draw_mixing_quad(const zvt_render& render, unsigned units) const;
     wxString apply_output_effect(zvt_render& render);
     // The copy only while a clip shows the loopback source.
+    void catch_up_loopback();
     void refresh_loopback();
     wxString copy_to_loopback();
     wxString write_screenshot(const wxString& path);

@@ -167,8 +167,7 @@ TEST_F(framepipeline_test, AFrameReadsItsContextOnceAndTimesItsStages) {
 }
 
 // The copy is a pass of its own every paint, so it is made only while a
-// clip shows the loopback source; a clip that shows it later gets black
-// until the paint after, not an old picture.
+// clip shows the loopback source.
 TEST_F(framepipeline_test, TheLoopbackCopyIsMadeOnlyWhileAClipShowsIt) {
     using stage = zvt_framepipeline::t_stage;
     zvt_livecapture loopback;
@@ -197,6 +196,27 @@ TEST_F(framepipeline_test, TheLoopbackCopyIsMadeOnlyWhileAClipShowsIt) {
     EXPECT_EQ(pipeline().get_stage_ms(stage::loopback), 0.0);
     EXPECT_EQ(shown(), zvt_texturepool::black_texture()) << "no old picture for the next one";
     EXPECT_EQ(pipeline().get_failure_count(), 0);
+    EXPECT_EQ(errors(), 0) << last_error();
+}
+
+// A clip that starts to show the loopback renders before the paint's copy,
+// and still gets the last paint's output, as when the copy was made every
+// paint.
+TEST_F(framepipeline_test, AClipThatStartsToShowTheLoopbackGetsTheLastOutput) {
+    zvt_livecapture loopback;
+    ASSERT_TRUE(loopback.open(zvt_livecapture::loopback_name));
+    show_colour(0, 40, 160, 220);
+    render_frame();
+    ASSERT_EQ(pipeline().get_virtual_texture(), 0u);
+    show_colour(0, 200, 0, 0);
+    clips.push_back(std::make_unique<zvt_clip>());
+    zvt_clip& viewer = *clips.back();
+    viewer.set_media(&loopback);
+    ASSERT_NE(track(1).add_layer(zvt_wptr<zvt_clip>(&viewer), 0).get(), nullptr);
+    render_frame();
+    const zvt_rgba seen = texel(GLuint(viewer.get_output_texture()), 10, 10);
+    EXPECT_TRUE(zvt_near(seen, 40, 160, 220)) << testing::PrintToString(seen);
+    viewer.set_media(nullptr);
     EXPECT_EQ(errors(), 0) << last_error();
 }
 
