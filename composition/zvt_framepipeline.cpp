@@ -60,13 +60,15 @@ void zvt_framepipeline::render_frame(zvt_render& render) {
     for (int left = 16; left > 0 && glGetError() != GL_NO_ERROR; --left) {
     }
     run_stage(t_stage::program, [&] { return build_program(render); });
+    catch_up_loopback();
     run_stage(t_stage::clips, [] { return render_clips(); });
     run_stage(t_stage::tracks, [&] { return compose_tracks(); });
     run_stage(t_stage::mix, [&] { return mix_tracks(render); });
     run_stage(t_stage::output_effect, [&] { return apply_output_effect(render); });
+    // While "/media/virtual/" "open" is off a pending screenshot waits too.
     if (!context.loopback_open)
         return;
-    run_stage(t_stage::loopback, [&] { return copy_to_loopback(); });
+    refresh_loopback();
     if (const std::optional<wxString> path = render.take_screenshot_request(context.frame_number))
         run_stage(t_stage::screenshot, [&] { return write_screenshot(*path); });
 }
@@ -207,6 +209,22 @@ wxString zvt_framepipeline::apply_output_effect(zvt_render& render) {
         return "Output effect " + effect + " gave no picture; the output is the mixed picture";
     output_texture = GLuint(result);
     return wxString();
+}
+
+// A clip that began to show the loopback since the last paint renders
+// before this paint's copy: it gets the last output, as it would have had
+// the copy been made all along.
+void zvt_framepipeline::catch_up_loopback() {
+    if (context.loopback_open && !loopback && output_texture != 0 && zvt_loopbacksource::is_shown())
+        run_stage(t_stage::loopback, [&] { return copy_to_loopback(); });
+}
+
+// Nobody is shown an old copy either.
+void zvt_framepipeline::refresh_loopback() {
+    if (zvt_loopbacksource::is_shown())
+        run_stage(t_stage::loopback, [&] { return copy_to_loopback(); });
+    else
+        loopback.reset();
 }
 
 wxString zvt_framepipeline::copy_to_loopback() {

@@ -3,9 +3,10 @@
 // track's wipe mode changed, every layer's clip through its passes, every
 // track composing its layers, the tracks mixed into the output texture
 // under the output transform and opacity, the output effect, the loopback
-// copy (the 640 x 480 virtual texture live capture shows) and a pending
-// screenshot. The render widget runs it at the start of its draw and shows
-// its output; the output window shows the last output.
+// copy (the 640 x 480 virtual texture live capture shows, made only while a
+// clip shows it) and a pending screenshot. The render widget runs it at the
+// start of its draw and shows its output; the output window shows the last
+// output.
 //
 // The program owns one (global_framepipeline), made and released with the
 // render widget. It reads the transform, the output effect and the mixing
@@ -49,7 +50,8 @@ public:
     // The last frame's output picture: the last mixed picture, or the
     // output effect's picture of it; 0 before the first frame.
     GLuint get_output_texture() const { return output_texture; }
-    // 0 until the first frame while "/media/virtual/" "open" is on.
+    // 0 until the first frame while "/media/virtual/" "open" is on and a
+    // clip shows the loopback source, and again while none does.
     GLuint get_virtual_texture() const override { return loopback.get(); }
 
     // Milliseconds the stage took in the last frame (0 when it did not run),
@@ -78,6 +80,9 @@ private:
     wxString mix_tracks(const zvt_render& render);
     void draw_mixing_quad(const zvt_render& render, unsigned units) const;
     wxString apply_output_effect(zvt_render& render);
+    // The copy only while a clip shows the loopback source.
+    void catch_up_loopback();
+    void refresh_loopback();
     wxString copy_to_loopback();
     wxString write_screenshot(const wxString& path);
     FramebufferObject& framebuffer();

@@ -123,7 +123,7 @@ public:
     // The pipeline's last output; 0 without a pipeline or before its first frame.
     GLuint get_output_texture() const;
     // The pipeline's loopback picture: 0 until the first draw while
-    // "/media/virtual/" "open" is on.
+    // "/media/virtual/" "open" is on and a clip shows the loopback source.
     GLuint get_virtual_texture() const;
 
     // ---- screenshots ----

@@ -27,6 +27,8 @@ zvt_providerlist<const zvt_loopbacksource>& zvt_loopbacksource::sources() {
     return list;
 }
 
+std::atomic<int> zvt_loopbacksource::viewers{0};
+
 zvt_livecapture::zvt_livecapture() {
     kind = zvt_mediakind::live_capture;
 }
@@ -34,6 +36,7 @@ zvt_livecapture::zvt_livecapture() {
 // The thread reads the device and writes the stream texture, so it ends
 // first.
 zvt_livecapture::~zvt_livecapture() {
+    zvt_loopbacksource::viewers_changed(loopback_users, 0);
     if (grab_thread) {
         grab_thread->Delete();
         delete grab_thread;
@@ -92,6 +95,10 @@ bool zvt_livecapture::start_thread() {
 }
 
 void zvt_livecapture::users_changed(int user_count) {
+    if (loopback) {
+        zvt_loopbacksource::viewers_changed(loopback_users, user_count);
+        loopback_users = user_count;
+    }
     if (!grab_thread)
         return;
     if (user_count <= 0) {

@@ -35,7 +35,8 @@ public:
     // render widget's virtual texture, the output of the last paint at
     // 640 x 480; black before the first one.
     void loadFrameIntoTexture(GLuint& frame_or_texture, zvt_wptr<zvt_widget> user) override;
-    // The thread pauses at 0 users and runs above.
+    // The thread pauses at 0 users and runs above; the loopback's users
+    // decide whether the output is copied for it.
     void users_changed(int user_count) override;
     // Device frames pass the effect that keeps their bytes in place.
     wxString get_system_effect() override;
@@ -53,6 +54,8 @@ private:
     bool start_thread();
 
     bool loopback = false;
+    // The users the loopback last counted in for the output's copy.
+    int loopback_users = 0;
     int poll_ms = 0;
     std::unique_ptr<zvt_v4l2capture> device;
     std::unique_ptr<zvt_streamtexture> stream_texture;

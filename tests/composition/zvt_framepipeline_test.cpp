@@ -8,6 +8,8 @@
 #include "core/zvt_globals.h"
 #include "core/zvt_outputgeometry.h"
 #include "gl/zvt_glhelpers.h"
+#include "gl/zvt_texturepool.h"
+#include "media/zvt_livecapture.h"
 
 #include <functional>
 #include <vector>
@@ -142,13 +144,74 @@ TEST_F(framepipeline_test, AFrameReadsItsContextOnceAndTimesItsStages) {
     EXPECT_DOUBLE_EQ(context.t, t);
     EXPECT_TRUE(context.loopback_open);
     using stage = zvt_framepipeline::t_stage;
-    for (stage ran : {stage::program, stage::clips, stage::tracks, stage::mix, stage::loopback})
+    for (stage ran : {stage::program, stage::clips, stage::tracks, stage::mix})
         EXPECT_GT(pipeline().get_stage_ms(ran), 0.0) << zvt_framepipeline::stage_name(ran);
+    EXPECT_EQ(pipeline().get_stage_ms(stage::loopback), 0.0) << "no clip shows the loopback";
     EXPECT_EQ(pipeline().get_stage_ms(stage::screenshot), 0.0) << "none asked for";
+    zvt_livecapture loopback;
+    ASSERT_TRUE(loopback.open(zvt_livecapture::loopback_name));
+    zvt_clip viewer;
+    viewer.set_media(&loopback);
+    render_frame();
+    EXPECT_GT(pipeline().get_stage_ms(stage::loopback), 0.0);
     store->set_bool("/media/virtual/", "open", false);
     render_frame();
     EXPECT_FALSE(pipeline().get_context().loopback_open);
     EXPECT_EQ(pipeline().get_stage_ms(stage::loopback), 0.0);
+}
+
+// The copy is a pass of its own every paint, so it is made only while a
+// clip shows the loopback source.
+TEST_F(framepipeline_test, TheLoopbackCopyIsMadeOnlyWhileAClipShowsIt) {
+    using stage = zvt_framepipeline::t_stage;
+    zvt_livecapture loopback;
+    ASSERT_TRUE(loopback.open(zvt_livecapture::loopback_name));
+    const auto shown = [&] {
+        GLuint texture = 0;
+        loopback.loadFrameIntoTexture(texture, zvt_wptr<zvt_widget>());
+        return texture;
+    };
+    show_colour(0, 40, 160, 220);
+    render_frame();
+    EXPECT_EQ(pipeline().get_stage_ms(stage::loopback), 0.0);
+    EXPECT_EQ(pipeline().get_virtual_texture(), 0u);
+    zvt_clip viewer;
+    viewer.set_media(&loopback);
+    EXPECT_EQ(shown(), zvt_texturepool::black_texture()) << "no copy made yet";
+    render_frame();
+    EXPECT_GT(pipeline().get_stage_ms(stage::loopback), 0.0);
+    ASSERT_NE(pipeline().get_virtual_texture(), 0u);
+    EXPECT_EQ(shown(), pipeline().get_virtual_texture());
+    for (const auto& [x, y] : {std::pair{5, 5}, std::pair{320, 240}, std::pair{634, 474}})
+        EXPECT_TRUE(zvt_near(texel(shown(), x, y), 40, 160, 220))
+            << testing::PrintToString(texel(shown(), x, y));
+    viewer.set_media(nullptr);
+    render_frame();
+    EXPECT_EQ(pipeline().get_stage_ms(stage::loopback), 0.0);
+    EXPECT_EQ(shown(), zvt_texturepool::black_texture()) << "no old picture for the next one";
+    EXPECT_EQ(pipeline().get_failure_count(), 0);
+    EXPECT_EQ(errors(), 0) << last_error();
+}
+
+// A clip that starts to show the loopback renders before the paint's copy,
+// and still gets the last paint's output, as when the copy was made every
+// paint.
+TEST_F(framepipeline_test, AClipThatStartsToShowTheLoopbackGetsTheLastOutput) {
+    zvt_livecapture loopback;
+    ASSERT_TRUE(loopback.open(zvt_livecapture::loopback_name));
+    show_colour(0, 40, 160, 220);
+    render_frame();
+    ASSERT_EQ(pipeline().get_virtual_texture(), 0u);
+    show_colour(0, 200, 0, 0);
+    clips.push_back(std::make_unique<zvt_clip>());
+    zvt_clip& viewer = *clips.back();
+    viewer.set_media(&loopback);
+    ASSERT_NE(track(1).add_layer(zvt_wptr<zvt_clip>(&viewer), 0).get(), nullptr);
+    render_frame();
+    const zvt_rgba seen = texel(GLuint(viewer.get_output_texture()), 10, 10);
+    EXPECT_TRUE(zvt_near(seen, 40, 160, 220)) << testing::PrintToString(seen);
+    viewer.set_media(nullptr);
+    EXPECT_EQ(errors(), 0) << last_error();
 }
 
 // Two textures take turns, so the last output stays whole while the next is drawn.

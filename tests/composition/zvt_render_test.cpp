@@ -1,6 +1,7 @@
 #include "zvt_rendertest.h"
 
 #include "core/zvt_outputgeometry.h"
+#include "composition/zvt_layer.h"
 #include "composition/zvt_track.h"
 #include "control/zvt_osc.h"
 #include "core/zvt_globals.h"
@@ -275,6 +276,28 @@ TEST_F(renderosc_test, PreviewInAnyCaseAnswersWithThePictureAndChangesNothing) {
     }
 }
 
+// A preview is a pass of its own: a paint draws none that nobody shows or
+// asked for, and a peer's request still gets one of the current output.
+TEST_F(renderosc_test, APaintDrawsNoPreviewUntilAPeerAsksForOne) {
+    show_colour(0, 255, 0, 0);
+    for (int i = 0; i < 3; ++i)
+        paint();
+    zvt_layer* layer = track(0).get_layer(0).get();
+    ASSERT_NE(layer, nullptr);
+    const auto previews = [&] {
+        return std::vector<bool>{render->has_preview_texture(), track(0).has_preview_texture(),
+                                 layer->has_preview_texture()};
+    };
+    EXPECT_EQ(previews(), (std::vector<bool>{false, false, false}));
+    send("/zvt/render", [](osc::OutboundPacketStream& s) { s << "preview"; });
+    std::string bytes;
+    ASSERT_TRUE(replies->peer.receive(bytes, 2000));
+    EXPECT_EQ(previews(), (std::vector<bool>{true, false, false}));
+    EXPECT_TRUE(zvt_near(texel(render->get_preview_texture(), 10, 10), 255, 0, 0))
+        << testing::PrintToString(texel(render->get_preview_texture(), 10, 10));
+    EXPECT_EQ(errors(), 0) << last_error();
+}
+
 TEST_F(renderosc_test, ResetActsOnlyAtAValueOfAtMostAHundredth) {
     render->translationx_slider.zvt_widget::set_value(0.9f);
     render->opacity_slider.zvt_widget::set_value(0.2f);
@@ -390,6 +413,10 @@ TEST_F(render_test, WhileTheVirtualMediaIsClosedScreenshotsWait) {
 // picture, the virtual texture and the screenshot were the output window's
 // part of the render picture.
 TEST_F(render_test, ARenderSizeOtherThanTheOutputWindowIsShownAndSavedWhole) {
+    zvt_livecapture loopback;
+    ASSERT_TRUE(loopback.open(zvt_livecapture::loopback_name));
+    zvt_clip viewer;
+    viewer.set_media(&loopback);
     set_output_size(200, 150);
     store->set_int("/performance/", "outputres", 1);
     // Red but for a green strip at the right edge.
@@ -416,6 +443,8 @@ TEST_F(render_test, ARenderSizeOtherThanTheOutputWindowIsShownAndSavedWhole) {
 TEST_F(render_test, TheLoopbackSourceHandsOutThePreviousPaintsOutput) {
     zvt_livecapture loopback;
     ASSERT_TRUE(loopback.open(zvt_livecapture::loopback_name));
+    zvt_clip viewer;
+    viewer.set_media(&loopback);
     GLuint texture = 0;
     loopback.loadFrameIntoTexture(texture, zvt_wptr<zvt_widget>());
     EXPECT_EQ(texture, zvt_texturepool::black_texture()) << "before the first paint";
