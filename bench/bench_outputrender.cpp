@@ -7,8 +7,9 @@
 //   output_paint_3x8_720p: the render widget's draw with three tracks of
 //     eight layers at opacity 0.5, each playing a 1280 x 720 picture: 24
 //     clip passes, three track compositions of eight units, the output
-//     pass, the panel, the letter-boxed picture and the virtual texture,
-//     through the frame pipeline the widget runs.
+//     pass, the panel and the letter-boxed picture, through the frame
+//     pipeline the widget runs (no clip shows the loopback source, so no
+//     loopback copy is made).
 //   blended_quads_24_720p: what a hand-written program needs for the same
 //     picture: 24 textured 1280 x 720 quads blended at opacity 0.5 with
 //     fixed-function texturing into one 1280 x 720 pool texture, then that
