@@ -32,10 +32,11 @@ namespace {
 // root, in single precision.
 const float unit_scale_value = float(std::pow(0.05, 0.2));
 
-// Width over height of the render picture, which every view of the output
-// keeps: the output window, the panel and the rotation alike.
+// Width over height of the render picture the last frame was made at, which
+// every view of the output keeps: the output window, the panel and the
+// rotation alike.
 float picture_aspect() {
-    return zvt_framecontext::aspect_of(zvt_outputgeometry::render_size());
+    return zvt_framecontext::last_paint().picture_aspect();
 }
 
 } // namespace
@@ -388,11 +389,14 @@ void zvt_render::draw_output_picture() const {
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
     const float window_aspect = viewport[3] > 0 ? float(viewport[2]) / float(viewport[3]) : 1.0f;
-    const float ratio = picture_aspect() / window_aspect;
+    // The sizes of the frame that made the output, read once at its paint.
+    const zvt_framecontext frame = zvt_framecontext::last_paint();
+    const float ratio = frame.picture_aspect() / window_aspect;
     // Bars above and below a wider picture, beside a narrower one.
     const float w = ratio > 1.0f ? 1.0f : ratio;
     const float h = ratio > 1.0f ? 1.0f / ratio : 1.0f;
-    const auto [s, t] = zvt_outputgeometry::render_texcoords();
+    const double s = frame.s;
+    const double t = frame.t;
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     draw_textured_rect(output_texture, (1.0f - w) / 2.0f, (1.0f - h) / 2.0f, (1.0f + w) / 2.0f,
                        (1.0f + h) / 2.0f, s, t);
