@@ -101,8 +101,8 @@ public:
     // modes, leaving the modelview matrix selected; false, with no state
     // changed, without a clip or without its media.
     bool bind_transformed_texture(const zvt_framecontext& frame);
-    // For the sizes read now (a preview outside the paint).
-    bool bind_transformed_texture() { return bind_transformed_texture(zvt_framecontext::current()); }
+    // For the sizes of the last paint (a preview outside the paint).
+    bool bind_transformed_texture() { return bind_transformed_texture(zvt_framecontext::last_paint()); }
     // The same, or the black texture under the identity texture matrix
     // where there is no picture, so nothing bound earlier shows through.
     bool bind_texture_or_black(const zvt_framecontext& frame);

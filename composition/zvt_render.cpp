@@ -2,7 +2,6 @@
 
 #include "composition/zvt_framecontext.h"
 #include "composition/zvt_framepipeline.h"
-#include "core/zvt_outputgeometry.h"
 #include "composition/zvt_track.h"
 #include "composition/zvt_trackmanager.h"
 #include "core/zvt_errorreport.h"
@@ -124,8 +123,9 @@ bool zvt_render::receive_osc(const osc::ReceivedMessage& message, const wxString
         ++arg;
     if (arg != message.ArgumentsEnd() && arg->IsString() &&
         wxString(arg->AsStringUnchecked()).CmpNoCase("preview") == 0) {
-        const auto [s, t] = zvt_outputgeometry::render_texcoords();
-        send_preview(message, message_id, s, t);
+        // The output was made at the last paint's render size.
+        const zvt_framecontext frame = zvt_framecontext::last_paint();
+        send_preview(message, message_id, frame.s, frame.t);
         return true;
     }
     return zvt_widget::receive_osc(message, message_id);

@@ -4,7 +4,6 @@
 #include "composition/zvt_editor.h"
 #include "composition/zvt_layer.h"
 #include "composition/zvt_layermodes.h"
-#include "core/zvt_outputgeometry.h"
 #include "composition/zvt_patch.h"
 #include "composition/zvt_trackmanager.h"
 #include "core/zvt_errorreport.h"
@@ -192,9 +191,10 @@ void zvt_track::render_into_patch_preview(int count, int index, const zvt_wptr<z
     zvt_rendertarget::project(0.0, 1.0, 0.0, 1.0);
     glUseProgram(0);
     glDisable(GL_BLEND);
-    const auto [s, t] = zvt_outputgeometry::render_texcoords();
+    // The part of the texture the paint that composed it covered.
+    const zvt_framecontext frame = zvt_framecontext::last_paint();
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    draw_textured_rect(texture, 0.0f, 0.0f, 1.0f, 1.0f, s, t);
+    draw_textured_rect(texture, 0.0f, 0.0f, 1.0f, 1.0f, frame.s, frame.t);
 }
 
 void zvt_track::load_xml(const TiXmlElement* element, int context) {
@@ -373,8 +373,9 @@ bool zvt_track::receive_osc(const osc::ReceivedMessage& message, const wxString&
         return zvt_widget::receive_osc(message, message_id);
     if (!arg->IsString() || std::string(arg->AsStringUnchecked()) != "preview")
         return false;
-    const auto [u, v] = zvt_outputgeometry::render_texcoords();
-    send_preview(message, message_id, u, v);
+    // update_preview composes with the last paint's context: crop to its part.
+    const zvt_framecontext frame = zvt_framecontext::last_paint();
+    send_preview(message, message_id, frame.s, frame.t);
     return true;
 }
 

@@ -148,9 +148,10 @@ public:
     // fails to link is reported and dropped; the last good one stays.
     void build_shader_source();
     // The layers, bottom to top, into a fresh pooled texture of the
-    // frame's render size; without a frame, of the render size now.
+    // frame's render size; without a frame, with the last paint's context
+    // (a preview outside the paint agrees with the picture the paint made).
     void compose_layers(const zvt_framecontext& frame);
-    void compose_layers() { compose_layers(zvt_framecontext::current()); }
+    void compose_layers() { compose_layers(zvt_framecontext::last_paint()); }
     GLuint get_texture() const { return texture; }
     const std::string& get_fragment_source() const { return fragment_source; }
     GLuint get_program() const { return program.get(); }

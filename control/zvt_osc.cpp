@@ -112,18 +112,17 @@ void zvt_osc::process_received() {
         std::lock_guard<std::mutex> guard(queue_lock);
         taken.swap(queue);
     }
-    Singleton<zvt_config>::scoped store;
     t_pass pass;
-    pass.receive = store->get_bool("/osc/", "receive", false);
-    pass.dump = store->get_bool("/osc/", "dump_received", false);
-    pass.timesync = store->get_bool("/osc/broadcast/", "timesync", false);
+    pass.receive = receive_setting.get();
+    pass.dump = dump_setting.get();
+    pass.timesync = timesync_setting.get();
     for (const packet& received : taken)
         dispatch_packet(received, pass);
     if (shutting_down)
         return;
-    if (store->get_bool("/osc/", "sendingreply", false))
+    if (sendingreply_setting.get())
         send_livesign();
-    if (store->get_bool("/osc/", "send", false))
+    if (send_setting.get())
         send_state();
     if (pass.timesync && (!host || host->get_clock_hold() == 0))
         broadcast_time_signal();

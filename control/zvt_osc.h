@@ -8,6 +8,7 @@
 
 #include "control/zvt_oschostfilter.h"
 #include "control/zvt_oscsender.h"
+#include "core/zvt_cachedsetting.h"
 #include "core/zvt_peeranswerer.h"
 #include "core/zvt_replypeer.h"
 
@@ -128,6 +129,12 @@ private:
     long dropped_messages = 0;
     // Answers the questions a peer's request raises, while it is handled.
     zvt_peeranswerer peer_answers;
+    // What every paint's pass reads, looked up by text only after a change.
+    zvt_cachedsetting<bool> receive_setting{"/osc/", "receive", false};
+    zvt_cachedsetting<bool> dump_setting{"/osc/", "dump_received", false};
+    zvt_cachedsetting<bool> timesync_setting{"/osc/broadcast/", "timesync", false};
+    zvt_cachedsetting<bool> sendingreply_setting{"/osc/", "sendingreply", false};
+    zvt_cachedsetting<bool> send_setting{"/osc/", "send", false};
     // Last, so it stops before anything it queues into goes.
     std::unique_ptr<zvt_oscthread> thread;
 };

@@ -2,6 +2,7 @@
 
 #include "media/zvt_syncmaster.h"
 #include "media/t_unpacker.h"
+#include "core/zvt_errorreport.h"
 #include "core/zvt_singleton.h"
 #include "media/zvt_audiomanager.h"
 #include "media/zvt_audiooutput.h"
@@ -346,32 +347,50 @@ void t_decoder::show(double media_seconds) {
         unpacker->pop_video_frame();
 }
 
-int t_decoder::seekToTime(int ms) {
+void t_decoder::seekToTime(int ms) {
     if (ms < 0)
-        return negative_seek;
+        return;
+    const uint64_t before_frame = shown_frame;
     // The position until a picture of the target is shown.
     shown_frame = frame_at(ms * 0.001);
     video_hold video(unpacker->get_video_lock());
     video_hold audio(unpacker->get_audio_lock());
     if (kit->get_video_time() == 0 && ms == 0) {
         recompute_sample_pos();
-        wxLogDebug("t_decoder::seekToTime quality warning: skip seek");
-        return zvt_moviedecoder::ok;
+        return;
     }
     unpacker->clear_video_frames();
     unpacker->clear_audio_frames();
-    int result = kit->seek_video(ms);
-    if (kit->has_audio()) {
-        // The sound is read forward when the target lies ahead of it, else
-        // sought; either way it lands on the target itself.
-        result = kit->seek_audio_forward(ms);
-        if (result != zvt_moviedecoder::ok)
-            result = kit->seek_audio(ms);
+    const int result = move_kit_to(ms);
+    if (result != zvt_moviedecoder::ok) {
+        // A movie left wherever the failed seek stopped reading would jump;
+        // it goes back to the picture it showed, and the operator learns why.
+        const double before_ms = double(before_frame) * frame_duration * 1000.0;
+        report_error(wxString::Format("Movie seek to %.3f s failed (code %d): it stays at %.3f s", ms * 0.001,
+                                      result, before_ms * 0.001));
+        move_kit_to(before_ms);
+        shown_frame = before_frame;
     }
     recompute_sample_pos();
-    wxLogDebug("t_decoder::seekToTime: decoder frame time %f / %f / seeked to to %f", kit->get_video_time(),
-               kit->get_audio_time(), ms / 1000.0);
-    return result;
+}
+
+int t_decoder::move_kit_to(double ms) {
+    // The end itself (a clip at its key-out) is the last picture: past it
+    // there is none to land on.
+    const double last_ms = (kit->get_duration() - frame_duration) * 1000.0;
+    if (frame_duration > 0 && last_ms > 0)
+        ms = std::min(ms, last_ms);
+    int result = kit->seek_video(ms);
+    // Sound alone has no pictures to move.
+    if (result == zvt_moviedecoder::no_stream)
+        result = zvt_moviedecoder::ok;
+    if (result != zvt_moviedecoder::ok || !kit->has_audio())
+        return result;
+    // The sound is read forward when the target lies ahead of it, else
+    // sought; either way it lands on the target itself.
+    if (kit->seek_audio_forward(ms) == zvt_moviedecoder::ok)
+        return zvt_moviedecoder::ok;
+    return kit->seek_audio(ms);
 }
 
 void t_decoder::recompute_sample_pos() {

@@ -42,9 +42,6 @@ class zvt_syncmaster;
 
 class t_decoder : public zvt_audioemitter {
 public:
-    // seekToTime's answer to a negative time.
-    static constexpr int negative_seek = 14;
-
     // Takes the movie (opened or not) and starts the unpacker, which waits
     // for it. The sound goes to the program's audio manager, or to output
     // when one is given (it must outlive the decoder).
@@ -98,10 +95,10 @@ private:
     void wait_for_request();
     // The last seek requested, if any, done here on the thread.
     void carry_out_seek();
-    // Moves pictures and sound to ms; the movie's result code, 14 for a
-    // negative time. The queues are cleared in any case. This thread, or
-    // before it runs.
-    int seekToTime(int ms);
+    // Moves pictures and sound to ms; a negative time is ignored. The queues
+    // are cleared in any case. A seek the movie fails is reported and the
+    // movie goes back to where it was. This thread, or before it runs.
+    void seekToTime(int ms);
     // A step driven by the clip's media time: sound, then the picture.
     bool forward_step();
     void sound_step(double media_seconds, double jump_ms);
@@ -118,6 +115,8 @@ private:
     // The clip's media time in seconds and its jump target in ms; false
     // without a clip.
     bool ask_clip(double& media_seconds, double& jump_ms);
+    // The movie's pictures, then its sound, to ms; the first failure.
+    int move_kit_to(double ms);
     void recompute_sample_pos();
 
     void post_wake();

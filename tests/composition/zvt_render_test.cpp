@@ -298,6 +298,56 @@ TEST_F(renderosc_test, APaintDrawsNoPreviewUntilAPeerAsksForOne) {
     EXPECT_EQ(errors(), 0) << last_error();
 }
 
+// The width and height of the JPEG a preview reply carries; 0 x 0 without one.
+std::pair<unsigned, unsigned> reply_picture_size(const std::string& bytes) {
+    osc::ReceivedPacket answer(bytes.data(), osc::osc_bundle_element_size_t(bytes.size()));
+    osc::ReceivedMessage message(*osc::ReceivedBundle(answer).ElementsBegin());
+    std::string jpeg;
+    for (auto arg = message.ArgumentsBegin(); arg != message.ArgumentsEnd(); ++arg)
+        if (arg->IsBlob()) {
+            const void* data = nullptr;
+            osc::osc_bundle_element_size_t size = 0;
+            arg->AsBlob(data, size);
+            jpeg.assign(static_cast<const char*>(data), std::size_t(size));
+        }
+    FIMEMORY* memory = FreeImage_OpenMemory(reinterpret_cast<BYTE*>(jpeg.data()), DWORD(jpeg.size()));
+    FIBITMAP* picture = FreeImage_LoadFromMemory(FIF_JPEG, memory);
+    FreeImage_CloseMemory(memory);
+    if (!picture)
+        return {0, 0};
+    const std::pair<unsigned, unsigned> size{FreeImage_GetWidth(picture), FreeImage_GetHeight(picture)};
+    FreeImage_Unload(picture);
+    return size;
+}
+
+// A preview is cropped to the part of its texture the last paint covered,
+// the size that paint was made at: a render size changed since is seen from
+// the next paint on, by the preview and the picture alike.
+TEST_F(renderosc_test, APreviewIsCroppedToTheRenderSizeOfTheLastPaint) {
+    set_output_size(200, 150);
+    store->set_int("/performance/", "outputres", 0);
+    show_colour(0, 255, 0, 0);
+    paint();
+    store->set_int("/performance/", "outputres", 4);
+    const auto preview_sizes = [&] {
+        std::vector<std::pair<unsigned, unsigned>> sizes;
+        for (const char* address : {"/zvt/render", "/zvt/track/1"}) {
+            send(address, [](osc::OutboundPacketStream& s) { s << "preview"; });
+            std::string bytes;
+            EXPECT_TRUE(replies->peer.receive(bytes, 2000)) << address;
+            sizes.push_back(reply_picture_size(bytes));
+        }
+        return sizes;
+    };
+    using sizes = std::vector<std::pair<unsigned, unsigned>>;
+    // 256 x 256 fills its texture.
+    EXPECT_EQ(preview_sizes(), (sizes{{128u, 128u}, {128u, 128u}}));
+    paint();
+    // 200 x 150 covers 0.78 x 0.59 of a 256 x 256 texture.
+    EXPECT_EQ(preview_sizes(), (sizes{{100u, 75u}, {100u, 75u}}));
+    EXPECT_EQ(errors(), 0) << last_error();
+}
+
 TEST_F(renderosc_test, ResetActsOnlyAtAValueOfAtMostAHundredth) {
     render->translationx_slider.zvt_widget::set_value(0.9f);
     render->opacity_slider.zvt_widget::set_value(0.2f);

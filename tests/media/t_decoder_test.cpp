@@ -257,6 +257,37 @@ TEST_F(decoder_test, a_cut_movie_plays_to_its_cut_then_holds_its_last_picture_in
     EXPECT_EQ(shown_frame(decoder->request_texture()), held);
 }
 
+// A seek that reads past the data of a cut file (it states the whole
+// length) fails: it is reported and the movie stays where it was, instead of
+// showing nothing from wherever the seek stopped. The end the file states
+// (where a clip at its key-out seeks) lands on its last picture, no failure.
+TEST_F(decoder_test, a_seek_the_movie_cannot_make_is_reported_and_the_picture_stays) {
+    auto decoder = make(movies::cut(), &output);
+    decoder->set_clip(&clip);
+    clip.media_ms = 12 * 40.0;
+    decoder->request_seek(12 * 40);
+    const auto near_12 = [](int f) { return f >= 12 && f <= 15; };
+    ASSERT_TRUE(near_12(request_until(*decoder, near_12)));
+    const int errors_before = errors();
+    // The clip stays where it is, as the movie should.
+    decoder->request_seek(200 * 40);
+    const auto until = clock_type::now() + std::chrono::seconds(3);
+    while (decoder->get_frame_number() >= 200u && clock_type::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(errors(), errors_before + 1) << "one report of the failed seek";
+    EXPECT_TRUE(last_error().Contains("Movie seek to 8.000 s failed")) << last_error();
+    EXPECT_LE(decoder->get_frame_number(), 15u) << "the movie stays where it was";
+    EXPECT_TRUE(near_12(request_until(*decoder, near_12)));
+
+    auto whole = make(movies::counted(), &output);
+    whole->set_clip(&clip);
+    clip.media_ms = 249 * 40.0;
+    whole->request_seek(10000);
+    request_until(
+        *whole, [](int) { return false; }, 500);
+    EXPECT_EQ(errors(), errors_before + 1) << "the stated end is no failure: " << last_error();
+}
+
 TEST_F(decoder_test, pictures_after_the_end_of_the_sound_follow_the_clip) {
     auto decoder = make(movies::short_sound(), &output);
     decoder->set_clip(&clip);
