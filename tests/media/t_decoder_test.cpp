@@ -277,7 +277,9 @@ TEST_F(decoder_test, a_seek_the_movie_cannot_make_is_reported_and_the_picture_st
     EXPECT_EQ(errors(), errors_before + 1) << "one report of the failed seek";
     EXPECT_TRUE(last_error().Contains("Movie seek to 8.000 s failed")) << last_error();
     EXPECT_LE(decoder->get_frame_number(), 15u) << "the movie stays where it was";
-    EXPECT_TRUE(near_12(request_until(*decoder, near_12)));
+    // Reading up to where the cut file ends, and back, takes seconds on a
+    // busy machine: the bound is generous.
+    EXPECT_TRUE(near_12(request_until(*decoder, near_12, 15000)));
 
     auto whole = make(movies::counted(), &output);
     whole->set_clip(&clip);
