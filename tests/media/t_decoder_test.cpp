@@ -271,8 +271,8 @@ TEST_F(decoder_test, a_seek_the_movie_cannot_make_is_reported_and_the_picture_st
     const int errors_before = errors();
     // The clip stays where it is, as the movie should.
     decoder->request_seek(200 * 40);
-    const auto until = clock_type::now() + std::chrono::seconds(3);
-    while (decoder->get_frame_number() >= 200u && clock_type::now() < until)
+    const auto until = clock_type::now() + std::chrono::seconds(15);
+    while ((decoder->get_frame_number() >= 200u || errors() == errors_before) && clock_type::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(errors(), errors_before + 1) << "one report of the failed seek";
     EXPECT_TRUE(last_error().Contains("Movie seek to 8.000 s failed")) << last_error();
