@@ -13,7 +13,7 @@ namespace {
 
 using t_points = std::vector<wxRealPoint>;
 
-constexpr int owner_id = 7;
+constexpr int curve_owner_id = 7;
 
 t_points points_of(const zvt_splinecontrol& control) {
     t_points out;
@@ -114,7 +114,7 @@ protected:
         if (HasFatalFailure())
             return;
         control.set_rect(0, 0, 8, 8);
-        control.set_command_target(zvt_wptr<zvt_widget>(&target), owner_id);
+        control.set_command_target(zvt_wptr<zvt_widget>(&target), curve_owner_id);
         owner.place(16, 16, 16.5f, 16.5f);
         owner.on_draw = [this] {
             glPushMatrix();
@@ -160,7 +160,7 @@ TEST_F(zvt_splinecontrol_draw, TheCurveIsDrawnInsideTheMarginAndFollowsADraggedP
     // The other points pass on what the registry tells them too.
     std::vector<float> kinds;
     for (const t_command& c : target.commands) {
-        EXPECT_EQ(int(c.command_id), owner_id);
+        EXPECT_EQ(int(c.command_id), curve_owner_id);
         if (c.mouse_kind() != zvt_mousekind::press_elsewhere && c.mouse_kind() != zvt_mousekind::other_in_use)
             kinds.push_back(c.kind);
     }
