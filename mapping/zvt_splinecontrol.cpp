@@ -107,11 +107,10 @@ void zvt_splinecontrol::draw_curve(bool highlighted) {
     else
         glColor3f(0.4f, 0.4f, 0.4f);
     glCallList(display_list.get());
+    // Each handle puts back the colour it found.
     if (highlighted)
-        for (const auto& pivot : pivots) {
-            glColor3f(1.0f, 1.0f, 0.0f);
+        for (const auto& pivot : pivots)
             pivot->draw_scaled(handle_pixels, handle_pixels);
-        }
     glTranslatef(0.0f, 0.0f, -curve_lift);
     glPopMatrix();
 }
