@@ -1,8 +1,9 @@
 #pragma once
 // Owners of OpenGL object names: one owner per name, deleting it when the
-// owner goes, so no error path leaks a texture, framebuffer, pixel buffer or
-// program. Movable, not copyable. Owners are made and destroyed with the
-// context that made the name current (the GUI thread's canvas context).
+// owner goes, so no error path leaks a texture, framebuffer, pixel buffer,
+// program or display list. Movable, not copyable. Owners are made and
+// destroyed with the context that made the name current (the GUI thread's
+// canvas context).
 
 #include <GL/glew.h>
 
@@ -76,8 +77,15 @@ struct zvt_glprogram_kind {
     static void destroy(GLuint name) { glDeleteProgram(name); }
 };
 
+struct zvt_gldisplaylist_kind {
+    static GLuint create() { return glGenLists(1); }
+    static void destroy(GLuint name) { glDeleteLists(name, 1); }
+};
+
 using zvt_gltexture = zvt_glname<zvt_gltexture_kind>;
 using zvt_glframebuffer = zvt_glname<zvt_glframebuffer_kind>;
 // Pixel buffers (GL_PIXEL_UNPACK_BUFFER, GL_PIXEL_PACK_BUFFER) and every other buffer object.
 using zvt_glpixelbuffer = zvt_glname<zvt_glbuffer_kind>;
 using zvt_glprogram = zvt_glname<zvt_glprogram_kind>;
+// One display list.
+using zvt_gldisplaylist = zvt_glname<zvt_gldisplaylist_kind>;

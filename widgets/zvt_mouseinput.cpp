@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <deque>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -38,6 +39,7 @@ struct t_mousestate {
     std::map<zvt_wptr<zvt_widget>, int> enlarged_widgets;
     std::deque<int> frame_times;
     wxWeakRef<wxWindow> mouse_window;
+    std::vector<std::pair<zvt_wptr<zvt_widget>, std::function<void()>>> after_layer;
 };
 
 t_mousestate& state() {
@@ -133,6 +135,15 @@ void draw_frame_rate() {
     draw_text(wxString::Format(".zvt %3.0ffps", 50000.0 / double(times.back() - times.front())), 9);
 }
 
+// A task may ask again for the next paint: the list is taken over first.
+void run_after_layer_tasks() {
+    auto tasks = std::move(state().after_layer);
+    state().after_layer.clear();
+    for (auto& [widget, task] : tasks)
+        if (widget.get())
+            task();
+}
+
 void begin_recording_frame() {
     t_mousestate& s = state();
     s.recording = s.hit_records.empty();
@@ -219,6 +230,11 @@ void draw_widget_layer() {
     glMatrixMode(GL_TEXTURE);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
+    run_after_layer_tasks();
+}
+
+void after_widget_layer(const zvt_wptr<zvt_widget>& widget, std::function<void()> task) {
+    state().after_layer.emplace_back(widget, std::move(task));
 }
 
 void pixels_to_units(double x, double y, double& ux, double& uy) {

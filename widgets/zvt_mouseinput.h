@@ -11,6 +11,7 @@
 #include "widgets/t_widget_extents_in_inwcoord.h"
 
 #include <deque>
+#include <functional>
 
 class wxWindow;
 class zvt_widget;
@@ -31,6 +32,12 @@ void read_viewport();
 // Once per paint: the timed return of enlarged widgets, the registry's tick
 // and draw pass, then the drag overlay.
 void draw_widget_layer();
+
+// Runs the task once at the end of the next widget layer, when everything
+// that paint draws is in the back buffer and not yet shown: the one moment
+// the picture on screen can be read back reliably (X11 keeps no dependable
+// front buffer). Dropped when the widget died first.
+void after_widget_layer(const zvt_wptr<zvt_widget>& widget, std::function<void()> task);
 
 void pixels_to_units(double x, double y, double& ux, double& uy);
 

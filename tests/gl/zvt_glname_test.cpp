@@ -9,7 +9,7 @@ namespace {
 using glname_test = zvt_gltest;
 
 TEST_F(glname_test, owners_delete_their_names_and_moves_pass_them_on) {
-    GLuint texture = 0, buffer = 0, program = 0, framebuffer = 0;
+    GLuint texture = 0, buffer = 0, program = 0, framebuffer = 0, list = 0;
     {
         zvt_gltexture owned_texture = zvt_gltexture::create();
         texture = owned_texture.get();
@@ -25,7 +25,10 @@ TEST_F(glname_test, owners_delete_their_names_and_moves_pass_them_on) {
         framebuffer = owned_framebuffer.get();
         glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer);
         glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+        zvt_gldisplaylist owned_list = zvt_gldisplaylist::create();
+        list = owned_list.get();
         EXPECT_TRUE(glIsTexture(texture));
+        EXPECT_TRUE(glIsList(list));
         EXPECT_TRUE(glIsBuffer(buffer));
         EXPECT_TRUE(glIsProgram(program));
         EXPECT_TRUE(glIsFramebufferEXT(framebuffer));
@@ -36,6 +39,7 @@ TEST_F(glname_test, owners_delete_their_names_and_moves_pass_them_on) {
         EXPECT_TRUE(glIsTexture(texture)) << "a move hands the name over, it does not delete it";
     }
     EXPECT_FALSE(glIsTexture(texture));
+    EXPECT_FALSE(glIsList(list));
     EXPECT_FALSE(glIsBuffer(buffer));
     EXPECT_FALSE(glIsProgram(program));
     EXPECT_FALSE(glIsFramebufferEXT(framebuffer));

@@ -211,4 +211,29 @@ TEST_F(zvt_mouseinput_test, ADraggedButtonShowsItsPointerOnceTheMouseIsFarFromIt
     EXPECT_EQ(read_pixel(px(10), px(10)), (zvt_rgba{0, 0, 0, 255}));
 }
 
+TEST_F(zvt_mouseinput_test, ATaskAfterTheLayerSeesTheWholePaintOnceAndDiesWithItsWidget) {
+    zvt_widgetprobe button(WT_BUTTON);
+    button.drag_pointer = true;
+    button.place(1, 1, 3, 3);
+    register_toplevel(button);
+    paint();
+    mouse(zvt_mousebutton::left, zvt_mousekind::press, 2, 2);
+    warp_to(10, 10);
+    std::vector<zvt_rgba> seen;
+    after_widget_layer(zvt_wptr<zvt_widget>(&button), [&] { seen.push_back(read_pixel(px(10), px(10))); });
+    EXPECT_TRUE(seen.empty());
+    paint();
+    paint();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].r, 153) << "the drag pointer, drawn last, is already there";
+    mouse(zvt_mousebutton::left, zvt_mousekind::release, 10, 10);
+
+    {
+        zvt_widgetprobe gone;
+        after_widget_layer(zvt_wptr<zvt_widget>(&gone), [&] { seen.push_back(zvt_rgba{}); });
+    }
+    paint();
+    EXPECT_EQ(seen.size(), 1u);
+}
+
 } // namespace
