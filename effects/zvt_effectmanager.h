@@ -79,6 +79,10 @@ public:
     int renderWithFx(zvt_cached_media* source, GLuint source_texture, const wxString& name,
                      const zvt_wptr<zvt_widget>& user, double width, double height,
                      zvt_outputgeometry::t_size render_size = {});
+    // The picture a pass of the plain effect would copy, without the copy:
+    // the texture of the clip's current frame of the media, loaded as a
+    // pass loads it; the black texture while that frame is missing.
+    GLuint frame_texture(zvt_cached_media& source, const zvt_wptr<zvt_widget>& clip);
     // Per bound texture unit, the coordinate (s, t) scaled to the part of
     // its power-of-two texture the picture fills.
     static void set_texcoords(const zvt_effectbase& effect, float s, float t);
@@ -93,6 +97,8 @@ private:
     void report_missing(const wxString& name);
     static void target_size(const zvt_wptr<zvt_widget>& user, double width, double height,
                             zvt_outputgeometry::t_size render_size, int& w, int& h);
+    // Media that draw a frame only when asked: a clip's current one.
+    static void load_for_pass(zvt_cached_media& source, const zvt_wptr<zvt_widget>& user);
     static void draw_quad(const zvt_effectbase& effect, bool top_row_first);
     static void reset_texture_units();
 
