@@ -109,10 +109,14 @@ wxString zvt_framepipeline::render_clips() {
 }
 
 wxString zvt_framepipeline::compose_tracks() {
+    tracks_composed = 0;
     for (int i = 0; i < zvt_trackmanager::track_count; ++i)
         if (zvt_track* track = global_trackmanager->get_track(i).get()) {
-            programs_built += track->needs_rebuild() ? 1 : 0;
-            track->compose_layers(context);
+            const bool rebuilds = track->needs_rebuild();
+            if (track->compose_frame(context)) {
+                programs_built += rebuilds ? 1 : 0;
+                ++tracks_composed;
+            }
         }
     return wxString();
 }

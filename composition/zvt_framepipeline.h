@@ -63,6 +63,8 @@ public:
     // Shader programs (the output program, the tracks' programs) built in
     // the last frame.
     int get_programs_built() const { return programs_built; }
+    // Tracks composed in the last frame: the empty ones are not.
+    int get_tracks_composed() const { return tracks_composed; }
 
 private:
     // Each stage answers what went wrong (the report), empty when nothing
@@ -102,6 +104,7 @@ private:
     std::array<wxString, stage_count> last_failure;
     long failure_count = 0;
     int programs_built = 0;
+    int tracks_composed = 0;
     zvt_gltexture loopback;
     // Declared last: live capture finds the loopback picture here only while
     // the pipeline's members all exist.

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -333,6 +334,29 @@ TEST_F(framepipeline_test, APlainPictureIsShownAsItsCopyWasWithoutTheCopy) {
                   {0.5f, 0.98f, {0, 0, 0, 255}}};
     for (const auto& place : places)
         EXPECT_TRUE(frame_rgb(output_pixel(place.u, place.v), place.colour)) << place.u << ", " << place.v;
+    EXPECT_EQ(pipeline().get_failure_count(), 0);
+    EXPECT_EQ(errors(), 0) << last_error();
+}
+
+// A track without layers is black in the mix without a pass drawing it; a
+// show without layers composes nothing at all.
+TEST_F(framepipeline_test, EmptyTracksAreNotComposed) {
+    for (int i = 0; i < zvt_trackmanager::track_count; ++i)
+        track(i).set_fader(1.0f);
+    render_frame();
+    EXPECT_EQ(pipeline().get_tracks_composed(), 0);
+    EXPECT_TRUE(frame_rgb(output_pixel(0.5f, 0.5f), {0, 0, 0, 255}));
+    show_colour(1, 0, 90, 0);
+    render_frame();
+    EXPECT_EQ(pipeline().get_tracks_composed(), 1);
+    EXPECT_EQ(track(0).get_texture(), zvt_texturepool::black_texture());
+    for (const auto& [u, v] : {std::pair{0.5f, 0.5f}, {0.01f, 0.01f}, {0.99f, 0.99f}})
+        EXPECT_TRUE(frame_rgb(output_pixel(u, v), {0, 90, 0, 255})) << u << ", " << v;
+    track(1).clear_layers();
+    render_frame();
+    EXPECT_EQ(pipeline().get_tracks_composed(), 0);
+    EXPECT_TRUE(frame_rgb(output_pixel(0.5f, 0.5f), {0, 0, 0, 255}));
+    EXPECT_EQ(pipeline().get_programs_built(), 0) << "no program for no layers";
     EXPECT_EQ(pipeline().get_failure_count(), 0);
     EXPECT_EQ(errors(), 0) << last_error();
 }
