@@ -204,9 +204,12 @@ wxString zvt_framepipeline::apply_output_effect(zvt_render& render) {
     if (effect == zvt_render::no_effect || !global_effectmanager)
         return wxString();
     const zvt_rendertarget target;
+    // Into the texture the mix did not draw: it held the last output, which
+    // the output window has shown by now.
+    const GLuint into = mixed[mixed_last ^ 1u].get();
     const int result = global_effectmanager->renderWithFx(
         nullptr, output_texture, effect, zvt_wptr<zvt_widget>(&render), context.render_width,
-        context.render_height, {context.render_width, context.render_height});
+        context.render_height, {context.render_width, context.render_height}, into);
     // An effect that cannot be used or did not draw leaves the mixed
     // picture rather than no picture at all.
     if (result == zvt_effectmanager::no_effect || GLuint(result) == zvt_texturepool::black_texture())

@@ -94,7 +94,10 @@ private:
     // current never touches OpenGL.
     std::unique_ptr<FramebufferObject> output_framebuffer;
     // A frame mixes into one while the other still holds the last output,
-    // which the output window and the loopback copy may show meanwhile.
+    // which the output window and the loopback copy may show meanwhile; the
+    // output effect then draws into the other, and mixed_last stays on the
+    // mixed picture, so a mix that fails keeps the last mixed picture under
+    // the effect rather than the effect over its own result.
     zvt_gltexture mixed[2];
     unsigned mixed_last = 0;
     zvt_outputgeometry::t_size mixed_size;

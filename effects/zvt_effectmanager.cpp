@@ -174,7 +174,7 @@ void zvt_effectmanager::target_size(const zvt_wptr<zvt_widget>& user, double wid
 
 int zvt_effectmanager::renderWithFx(zvt_cached_media* source, GLuint source_texture, const wxString& name,
                                     const zvt_wptr<zvt_widget>& user, double width, double height,
-                                    zvt_outputgeometry::t_size render_size) {
+                                    zvt_outputgeometry::t_size render_size, GLuint into) {
     zvt_effectbase* effect = find_checked(name);
     if (!effect)
         return no_effect;
@@ -183,8 +183,10 @@ int zvt_effectmanager::renderWithFx(zvt_cached_media* source, GLuint source_text
     target_size(user, width, height, render_size, w, h);
     if (source)
         load_for_pass(*source, user);
-    const GLuint target = zvt_texturepool::acquire_texture(unsigned(std::max(w, 1)), unsigned(std::max(h, 1)),
-                                                           1, zvt_texturepool::mode_plain, GL_RGBA);
+    const GLuint target =
+        into != 0 ? into
+                  : zvt_texturepool::acquire_texture(unsigned(std::max(w, 1)), unsigned(std::max(h, 1)), 1,
+                                                     zvt_texturepool::mode_plain, GL_RGBA);
     zvt_rendertarget::draw_into(framebuffer, target, 0, 0, w, h);
     glPushAttrib(GL_COLOR_BUFFER_BIT);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);

@@ -75,10 +75,12 @@ public:
     // next paint; no_effect when the effect cannot be used; the black
     // texture when the pass failed. The manager's framebuffer stays bound:
     // the caller runs its passes within one zvt_rendertarget, which sets the
-    // matrices up and puts the window back after the last.
+    // matrices up and puts the window back after the last. A caller that
+    // keeps a texture of that size for the result names it as into: the
+    // pass then draws there and gives it back.
     int renderWithFx(zvt_cached_media* source, GLuint source_texture, const wxString& name,
                      const zvt_wptr<zvt_widget>& user, double width, double height,
-                     zvt_outputgeometry::t_size render_size = {});
+                     zvt_outputgeometry::t_size render_size = {}, GLuint into = 0);
     // The picture a pass of the plain effect would copy, without the copy:
     // the texture of the clip's current frame of the media, loaded as a
     // pass loads it; the black texture while that frame is missing.

@@ -229,6 +229,25 @@ TEST_F(framepipeline_test, TheOutputTexturesAreKeptAndTakeTurns) {
     EXPECT_TRUE(frame_rgb(texel(second, 1, 1), zvt_rgba{255, 0, 0, 255}));
 }
 
+// The output effect draws into the pipeline's other output texture, not
+// into one of the pool's; the mixed picture stays beneath it.
+TEST_F(framepipeline_test, TheOutputEffectDrawsIntoTheOtherOutputTexture) {
+    show_colour(0, 200, 100, 0);
+    render_frame();
+    const GLuint first = pipeline().get_output_texture();
+    render_frame();
+    const GLuint second = pipeline().get_output_texture();
+    use_amount_effect(1.0f);
+    for (int frame = 0; frame < 3; ++frame) {
+        render_frame();
+        const GLuint shown = pipeline().get_output_texture();
+        ASSERT_TRUE(shown == first || shown == second);
+        EXPECT_TRUE(frame_rgb(texel(shown, 1, 1), zvt_rgba{55, 155, 255, 255}));
+        EXPECT_TRUE(frame_rgb(texel(shown == first ? second : first, 1, 1), zvt_rgba{200, 100, 0, 255}));
+    }
+    EXPECT_EQ(pipeline().get_failure_count(), 0);
+}
+
 // The second mode has no functions: a program that uses it cannot be built.
 const char* const breakable_modes = "wipe modes\n"
                                     "//--plain\n"
