@@ -626,6 +626,10 @@ void zvt_clip::render_passes() {
             system_pass.clear();
     }
     const zvt_wptr<zvt_widget> self(this);
+    if (shows_media_as_stored(system_pass)) {
+        output_texture = int(global_effectmanager->frame_texture(*media, self));
+        return;
+    }
     const double w = media->get_width(), h = media->get_height();
     if (!system_pass.empty())
         output_texture = global_effectmanager->renderWithFx(media, 0, system_pass, self, w, h);
@@ -636,6 +640,14 @@ void zvt_clip::render_passes() {
         output_texture =
             global_effectmanager->renderWithFx(source, GLuint(output_texture), effect_names[i], self, w, h);
     }
+}
+
+// A preload clip's passes make its reduced picture, which the layers
+// binding it expect.
+bool zvt_clip::shows_media_as_stored(const wxString& system_pass) const {
+    return system_pass == no_effect && !is_preload() && samples_as_stored(media->get_type()) &&
+           std::all_of(effect_names.begin(), effect_names.end(),
+                       [](const wxString& name) { return name == no_effect; });
 }
 
 void zvt_clip::draw_frame_image() {

@@ -170,7 +170,8 @@ public:
     void render_frame();
     void draw_frame_image();
     void update_preview() override;
-    // What the clip rendered last: a texture name, the black texture, or -33
+    // What the clip rendered last: a texture name (a pass's result or the
+    // media's own texture, upright either way), the black texture, or -33
     // when an effect of the chain could not be used.
     int get_output_texture() const { return output_texture; }
     // Four bytes a pixel (A, R, G, B) to three (R, G, B).
@@ -314,8 +315,12 @@ private:
     // The rewind a decoder asked for in its first queries.
     void take_rewind_request();
     // The system pass and the chain's passes; the output texture holds the
-    // last pass's result, or the black texture without a medium.
+    // last pass's result, or the black texture without a medium. Where no
+    // pass would change the picture, it is the media's own texture.
     void render_passes();
+    // No pass but the plain one's copy, of media that keep their picture as
+    // a track samples it.
+    bool shows_media_as_stored(const wxString& system_pass) const;
     void send_media_info(const osc::ReceivedMessage& message, const wxString& message_id,
                          const zvt_cached_media* shown);
     bool is_preload() const { return get_type() == WT_PRELOADCLIP; }

@@ -109,10 +109,14 @@ wxString zvt_framepipeline::render_clips() {
 }
 
 wxString zvt_framepipeline::compose_tracks() {
+    tracks_composed = 0;
     for (int i = 0; i < zvt_trackmanager::track_count; ++i)
         if (zvt_track* track = global_trackmanager->get_track(i).get()) {
-            programs_built += track->needs_rebuild() ? 1 : 0;
-            track->compose_layers(context);
+            const bool rebuilds = track->needs_rebuild();
+            if (track->compose_frame(context)) {
+                programs_built += rebuilds ? 1 : 0;
+                ++tracks_composed;
+            }
         }
     return wxString();
 }
@@ -200,9 +204,12 @@ wxString zvt_framepipeline::apply_output_effect(zvt_render& render) {
     if (effect == zvt_render::no_effect || !global_effectmanager)
         return wxString();
     const zvt_rendertarget target;
+    // Into the texture the mix did not draw: it held the last output, which
+    // the output window has shown by now.
+    const GLuint into = mixed[mixed_last ^ 1u].get();
     const int result = global_effectmanager->renderWithFx(
         nullptr, output_texture, effect, zvt_wptr<zvt_widget>(&render), context.render_width,
-        context.render_height, {context.render_width, context.render_height});
+        context.render_height, {context.render_width, context.render_height}, into);
     // An effect that cannot be used or did not draw leaves the mixed
     // picture rather than no picture at all.
     if (result == zvt_effectmanager::no_effect || GLuint(result) == zvt_texturepool::black_texture())

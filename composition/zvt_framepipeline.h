@@ -63,6 +63,8 @@ public:
     // Shader programs (the output program, the tracks' programs) built in
     // the last frame.
     int get_programs_built() const { return programs_built; }
+    // Tracks composed in the last frame: the empty ones are not.
+    int get_tracks_composed() const { return tracks_composed; }
 
 private:
     // Each stage answers what went wrong (the report), empty when nothing
@@ -92,7 +94,10 @@ private:
     // current never touches OpenGL.
     std::unique_ptr<FramebufferObject> output_framebuffer;
     // A frame mixes into one while the other still holds the last output,
-    // which the output window and the loopback copy may show meanwhile.
+    // which the output window and the loopback copy may show meanwhile; the
+    // output effect then draws into the other, and mixed_last stays on the
+    // mixed picture, so a mix that fails keeps the last mixed picture under
+    // the effect rather than the effect over its own result.
     zvt_gltexture mixed[2];
     unsigned mixed_last = 0;
     zvt_outputgeometry::t_size mixed_size;
@@ -102,6 +107,7 @@ private:
     std::array<wxString, stage_count> last_failure;
     long failure_count = 0;
     int programs_built = 0;
+    int tracks_composed = 0;
     zvt_gltexture loopback;
     // Declared last: live capture finds the loopback picture here only while
     // the pipeline's members all exist.

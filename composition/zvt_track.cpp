@@ -471,6 +471,17 @@ void zvt_track::compose_layers(const zvt_framecontext& frame) {
     glMatrixMode(GL_MODELVIEW);
 }
 
+bool zvt_track::compose_frame(const zvt_framecontext& frame) {
+    if (count_layers() != 0) {
+        compose_layers(frame);
+        return true;
+    }
+    // Its program waits for the first layer; built now, it would be counted
+    // every frame as built.
+    texture = zvt_texturepool::black_texture();
+    return false;
+}
+
 void zvt_track::draw_composition(const zvt_framecontext& frame) {
     const zvt_rendertarget target;
     glUseProgram(program.get());

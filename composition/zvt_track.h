@@ -152,6 +152,9 @@ public:
     // (a preview outside the paint agrees with the picture the paint made).
     void compose_layers(const zvt_framecontext& frame);
     void compose_layers() { compose_layers(zvt_framecontext::last_paint()); }
+    // The frame's composition, left out while no slot holds a layer: the
+    // picture is then the black texture. True when a pass drew it.
+    bool compose_frame(const zvt_framecontext& frame);
     GLuint get_texture() const { return texture; }
     const std::string& get_fragment_source() const { return fragment_source; }
     GLuint get_program() const { return program.get(); }

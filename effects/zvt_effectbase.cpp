@@ -335,6 +335,13 @@ bool zvt_effectbase::render(zvt_cached_media* source_media, GLuint source_textur
     return true;
 }
 
+GLuint zvt_effectbase::current_frame_texture(zvt_cached_media& media, const zvt_wptr<zvt_widget>& clip,
+                                             float offset) {
+    GLuint texture = media.wrap_frame_index(current_frame_of(clip) + offset);
+    media.loadFrameIntoTexture(texture, clip);
+    return is_missing_frame(texture) ? 0 : texture;
+}
+
 bool zvt_effectbase::bind_sampler(const sampler& input, zvt_cached_media* source_media, GLuint source_texture,
                                   const zvt_wptr<zvt_widget>& user, double width, double height) {
     if (input.media) {
@@ -354,9 +361,8 @@ bool zvt_effectbase::bind_sampler(const sampler& input, zvt_cached_media* source
     // Only clips have a frame to count from; other users still get a size
     // entry, so every unit's coordinates come from its own texture.
     if (is_clip(user)) {
-        GLuint texture = source_media->wrap_frame_index(current_frame_of(user) + float(input.offset));
-        source_media->loadFrameIntoTexture(texture, user);
-        if (is_missing_frame(texture))
+        const GLuint texture = current_frame_texture(*source_media, user, float(input.offset));
+        if (texture == 0)
             return false;
         glBindTexture(GL_TEXTURE_2D, texture);
     }

@@ -95,6 +95,10 @@ public:
 
     // The smallest power of two not below n; 1 for n up to 1.
     static unsigned pow2(unsigned n);
+    // The texture of the clip's current frame of the media, offset by whole
+    // frames, loaded as a pass binds it; 0 while that frame is missing.
+    static GLuint current_frame_texture(zvt_cached_media& media, const zvt_wptr<zvt_widget>& clip,
+                                        float offset);
 
 private:
     void add_declaration(const std::string& type, const std::string& uniform);

@@ -2,6 +2,7 @@
 
 #include "core/zvt_errorreport.h"
 #include "core/zvt_globals.h"
+#include "effects/zvt_effectbase.h"
 #include "effects/zvt_effectuser.h"
 #include "effects/zvt_fxpack.h"
 #include "media/zvt_cached_media.h"
@@ -173,19 +174,19 @@ void zvt_effectmanager::target_size(const zvt_wptr<zvt_widget>& user, double wid
 
 int zvt_effectmanager::renderWithFx(zvt_cached_media* source, GLuint source_texture, const wxString& name,
                                     const zvt_wptr<zvt_widget>& user, double width, double height,
-                                    zvt_outputgeometry::t_size render_size) {
+                                    zvt_outputgeometry::t_size render_size, GLuint into) {
     zvt_effectbase* effect = find_checked(name);
     if (!effect)
         return no_effect;
     frame_texture_release scratch;
     int w = 0, h = 0;
     target_size(user, width, height, render_size, w, h);
-    if (source && loads_frame_before_pass(source->get_type()) && user->get_type() == WT_CLIP) {
-        const auto* clip = dynamic_cast<const zvt_effectuser*>(user.get());
-        source->loadFrame(clip ? int(clip->get_current_frame()) : 0, 4);
-    }
-    const GLuint target = zvt_texturepool::acquire_texture(unsigned(std::max(w, 1)), unsigned(std::max(h, 1)),
-                                                           1, zvt_texturepool::mode_plain, GL_RGBA);
+    if (source)
+        load_for_pass(*source, user);
+    const GLuint target =
+        into != 0 ? into
+                  : zvt_texturepool::acquire_texture(unsigned(std::max(w, 1)), unsigned(std::max(h, 1)), 1,
+                                                     zvt_texturepool::mode_plain, GL_RGBA);
     zvt_rendertarget::draw_into(framebuffer, target, 0, 0, w, h);
     glPushAttrib(GL_COLOR_BUFFER_BIT);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
@@ -201,6 +202,19 @@ int zvt_effectmanager::renderWithFx(zvt_cached_media* source, GLuint source_text
         return int(target);
     wxLogDebug("Quality warning: zvt_effectmanager::renderWithFx aborted with blacktex");
     return int(zvt_texturepool::black_texture());
+}
+
+void zvt_effectmanager::load_for_pass(zvt_cached_media& source, const zvt_wptr<zvt_widget>& user) {
+    if (!loads_frame_before_pass(source.get_type()) || user->get_type() != WT_CLIP)
+        return;
+    const auto* clip = dynamic_cast<const zvt_effectuser*>(user.get());
+    source.loadFrame(clip ? int(clip->get_current_frame()) : 0, 4);
+}
+
+GLuint zvt_effectmanager::frame_texture(zvt_cached_media& source, const zvt_wptr<zvt_widget>& clip) {
+    load_for_pass(source, clip);
+    const GLuint texture = zvt_effectbase::current_frame_texture(source, clip, 0.0f);
+    return texture != 0 ? texture : zvt_texturepool::black_texture();
 }
 
 // FFmpeg frames are stored top row first, so their first pass turns them over.

@@ -75,10 +75,16 @@ public:
     // next paint; no_effect when the effect cannot be used; the black
     // texture when the pass failed. The manager's framebuffer stays bound:
     // the caller runs its passes within one zvt_rendertarget, which sets the
-    // matrices up and puts the window back after the last.
+    // matrices up and puts the window back after the last. A caller that
+    // keeps a texture of that size for the result names it as into: the
+    // pass then draws there and gives it back.
     int renderWithFx(zvt_cached_media* source, GLuint source_texture, const wxString& name,
                      const zvt_wptr<zvt_widget>& user, double width, double height,
-                     zvt_outputgeometry::t_size render_size = {});
+                     zvt_outputgeometry::t_size render_size = {}, GLuint into = 0);
+    // The picture a pass of the plain effect would copy, without the copy:
+    // the texture of the clip's current frame of the media, loaded as a
+    // pass loads it; the black texture while that frame is missing.
+    GLuint frame_texture(zvt_cached_media& source, const zvt_wptr<zvt_widget>& clip);
     // Per bound texture unit, the coordinate (s, t) scaled to the part of
     // its power-of-two texture the picture fills.
     static void set_texcoords(const zvt_effectbase& effect, float s, float t);
@@ -93,6 +99,8 @@ private:
     void report_missing(const wxString& name);
     static void target_size(const zvt_wptr<zvt_widget>& user, double width, double height,
                             zvt_outputgeometry::t_size render_size, int& w, int& h);
+    // Media that draw a frame only when asked: a clip's current one.
+    static void load_for_pass(zvt_cached_media& source, const zvt_wptr<zvt_widget>& user);
     static void draw_quad(const zvt_effectbase& effect, bool top_row_first);
     static void reset_texture_units();
 

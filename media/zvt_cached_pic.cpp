@@ -140,8 +140,11 @@ bool zvt_cached_pic::open(const wxString& name) {
     if (compress)
         wxLogDebug("Quality note: compressed static picture %s", name);
     glcontextfence fence;
+    // Never a released one: what another picture left beyond this one's
+    // size would show around it where a track samples the picture itself.
     GLuint uploaded = zvt_texturepool::acquire_texture(
-        w, h, 2, compress ? zvt_texturepool::mode_driver_compressed : zvt_texturepool::mode_plain, GL_RGBA);
+        w, h, 2, compress ? zvt_texturepool::mode_driver_compressed : zvt_texturepool::mode_plain, GL_RGBA,
+        false);
     glBindTexture(GL_TEXTURE_2D, uploaded);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_BGRA,

@@ -45,6 +45,13 @@ constexpr bool frames_top_row_first(zvt_mediakind kind) {
     return kind == zvt_mediakind::ffmpeg;
 }
 
+// The media's one texture is made for it alone, upright, with nothing
+// beyond the picture: a track may sample it as the plain effect's copy of it
+// would be sampled, and the copy is left out.
+constexpr bool samples_as_stored(zvt_mediakind kind) {
+    return kind == zvt_mediakind::picture;
+}
+
 // The media draws a frame only when asked to load it, so an effect pass over
 // a clip of it asks for the clip's current frame first.
 constexpr bool loads_frame_before_pass(zvt_mediakind kind) {

@@ -11,7 +11,9 @@
 #include "gl/zvt_texturepool.h"
 #include "media/zvt_livecapture.h"
 
+#include <algorithm>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -227,6 +229,25 @@ TEST_F(framepipeline_test, TheOutputTexturesAreKeptAndTakeTurns) {
     EXPECT_TRUE(frame_rgb(texel(second, 1, 1), zvt_rgba{255, 0, 0, 255}));
 }
 
+// The output effect draws into the pipeline's other output texture, not
+// into one of the pool's; the mixed picture stays beneath it.
+TEST_F(framepipeline_test, TheOutputEffectDrawsIntoTheOtherOutputTexture) {
+    show_colour(0, 200, 100, 0);
+    render_frame();
+    const GLuint first = pipeline().get_output_texture();
+    render_frame();
+    const GLuint second = pipeline().get_output_texture();
+    use_amount_effect(1.0f);
+    for (int frame = 0; frame < 3; ++frame) {
+        render_frame();
+        const GLuint shown = pipeline().get_output_texture();
+        ASSERT_TRUE(shown == first || shown == second);
+        EXPECT_TRUE(frame_rgb(texel(shown, 1, 1), zvt_rgba{55, 155, 255, 255}));
+        EXPECT_TRUE(frame_rgb(texel(shown == first ? second : first, 1, 1), zvt_rgba{200, 100, 0, 255}));
+    }
+    EXPECT_EQ(pipeline().get_failure_count(), 0);
+}
+
 // The second mode has no functions: a program that uses it cannot be built.
 const char* const breakable_modes = "wipe modes\n"
                                     "//--plain\n"
@@ -284,6 +305,78 @@ TEST_F(framepipeline_test, ModesSentManyTimesInOnePaintBuildEachProgramOnce) {
     EXPECT_TRUE(frame_rgb(output_pixel(0.9f, 0.5f), zvt_rgba{0, 0, 0, 255}));
     render_frame();
     EXPECT_EQ(pipeline().get_programs_built(), 0);
+    EXPECT_EQ(errors(), 0) << last_error();
+}
+
+// A picture shown without effects is sampled by its track as it is stored,
+// with no copy; the output is what the plain effect's copy of it gave, byte
+// for byte, around and beyond layers scaled down, moved and turned.
+TEST_F(framepipeline_test, APlainPictureIsShownAsItsCopyWasWithoutTheCopy) {
+    set_output_size(320, 240);
+    write_pack("Same.fxpack",
+               "uniform sampler2D zvt_tex_plus_0_zvt;\n"
+               "void main() { gl_FragColor = texture2D(zvt_tex_plus_0_zvt, gl_TexCoord[0].st); }\n");
+    effects->scan_effects();
+    show_picture(0, 255, 0, 0, 0, 255, 0, 40, 24);
+    zvt_layer& bottom = *track(0).get_layer(0).get();
+    bottom.scale_slider.set_value(0.631f); // half the size
+    zvt_layer& top = add_colour_layer(0, 1, {0, 0, 255, 255});
+    top.scale_slider.set_value(0.7248f); // a quarter
+    top.rotation_slider.set_value(0.6f);
+    top.translationy_slider.set_value(0.4f);
+    top.opacity_slider.set_value(0.5f);
+    render_frame();
+    const std::vector<unsigned char> direct = output_bytes();
+    std::vector<GLuint> stored;
+    for (zvt_layer* layer : {&bottom, &top})
+        stored.push_back(GLuint(layer->get_clip()->get_output_texture()));
+    for (zvt_layer* layer : {&bottom, &top}) {
+        layer->get_clip()->effect_names.Clear();
+        layer->get_clip()->effect_names.Add("Same");
+    }
+    render_frame();
+    EXPECT_TRUE(direct == output_bytes());
+    for (zvt_layer* layer : {&bottom, &top})
+        EXPECT_EQ(std::count(stored.begin(), stored.end(), GLuint(layer->get_clip()->get_output_texture())),
+                  0)
+            << "a pass made the copy";
+    // Half the blue layer over: the red and green halves, their edges drawn
+    // out to the left and below, and the black beyond the stored picture to
+    // the right and above (where the blue one shows black too).
+    const struct {
+        float u, v;
+        zvt_rgba colour;
+    } places[] = {{0.02f, 0.5f, {128, 0, 128, 255}},
+                  {0.35f, 0.5f, {128, 0, 128, 255}},
+                  {0.65f, 0.5f, {0, 128, 128, 255}},
+                  {0.98f, 0.5f, {0, 0, 0, 255}},
+                  {0.5f, 0.98f, {0, 0, 0, 255}}};
+    for (const auto& place : places)
+        EXPECT_TRUE(frame_rgb(output_pixel(place.u, place.v), place.colour)) << place.u << ", " << place.v;
+    EXPECT_EQ(pipeline().get_failure_count(), 0);
+    EXPECT_EQ(errors(), 0) << last_error();
+}
+
+// A track without layers is black in the mix without a pass drawing it; a
+// show without layers composes nothing at all.
+TEST_F(framepipeline_test, EmptyTracksAreNotComposed) {
+    for (int i = 0; i < zvt_trackmanager::track_count; ++i)
+        track(i).set_fader(1.0f);
+    render_frame();
+    EXPECT_EQ(pipeline().get_tracks_composed(), 0);
+    EXPECT_TRUE(frame_rgb(output_pixel(0.5f, 0.5f), {0, 0, 0, 255}));
+    show_colour(1, 0, 90, 0);
+    render_frame();
+    EXPECT_EQ(pipeline().get_tracks_composed(), 1);
+    EXPECT_EQ(track(0).get_texture(), zvt_texturepool::black_texture());
+    for (const auto& [u, v] : {std::pair{0.5f, 0.5f}, {0.01f, 0.01f}, {0.99f, 0.99f}})
+        EXPECT_TRUE(frame_rgb(output_pixel(u, v), {0, 90, 0, 255})) << u << ", " << v;
+    track(1).clear_layers();
+    render_frame();
+    EXPECT_EQ(pipeline().get_tracks_composed(), 0);
+    EXPECT_TRUE(frame_rgb(output_pixel(0.5f, 0.5f), {0, 0, 0, 255}));
+    EXPECT_EQ(pipeline().get_programs_built(), 0) << "no program for no layers";
+    EXPECT_EQ(pipeline().get_failure_count(), 0);
     EXPECT_EQ(errors(), 0) << last_error();
 }
 
