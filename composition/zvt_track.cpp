@@ -491,6 +491,9 @@ void zvt_track::draw_composition(const zvt_framecontext& frame) {
     const int rh = frame.render_height;
     texture =
         zvt_texturepool::acquire_texture(unsigned(rw), unsigned(rh), 1, zvt_texturepool::mode_plain, GL_RGBA);
+    // The mix samples past the picture where the output is drawn smaller or
+    // moved: there it must read transparent black.
+    zvt_texturepool::set_edges(texture, true);
     if (!framebuffer)
         framebuffer = std::make_unique<FramebufferObject>();
     // The whole render picture, whatever the output window's size.

@@ -187,6 +187,10 @@ int zvt_effectmanager::renderWithFx(zvt_cached_media* source, GLuint source_text
         into != 0 ? into
                   : zvt_texturepool::acquire_texture(unsigned(std::max(w, 1)), unsigned(std::max(h, 1)), 1,
                                                      zvt_texturepool::mode_plain, GL_RGBA);
+    // A pass result is read within the picture only: by the next pass, or by
+    // a layer that sets its own edges when it binds it.
+    if (into == 0)
+        zvt_texturepool::set_edges(target, false);
     zvt_rendertarget::draw_into(framebuffer, target, 0, 0, w, h);
     glPushAttrib(GL_COLOR_BUFFER_BIT);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);

@@ -87,6 +87,21 @@ zvt_texturepool::_tex* zvt_texturepool::take_free(int width, int height, int mod
     return nullptr;
 }
 
+void zvt_texturepool::set_edges(GLuint id, bool transparent_border) {
+    glBindTexture(GL_TEXTURE_2D, id);
+    apply_edges(transparent_border);
+}
+
+void zvt_texturepool::apply_edges(bool transparent_border) {
+    const GLint wrap = transparent_border ? GL_CLAMP_TO_BORDER : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    if (!transparent_border)
+        return;
+    const GLfloat border[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+}
+
 zvt_gltexture zvt_texturepool::make_texture(int width, int height, int mode, GLenum format) {
     zvt_gltexture texture = zvt_gltexture::create();
     glBindTexture(GL_TEXTURE_2D, texture.get());
@@ -97,10 +112,7 @@ zvt_gltexture zvt_texturepool::make_texture(int width, int height, int mode, GLe
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
                         filter(store->get_int("/performance/engine/", "texture_mag_mode", 1)));
     }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-    const GLfloat border[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+    apply_edges(true);
 
     const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
     std::unique_ptr<unsigned char[]> zeros(new (std::nothrow) unsigned char[bytes]());

@@ -38,6 +38,12 @@ public:
     // GL_TEXTURE_2D only when made here.
     static GLuint acquire_texture(unsigned width, unsigned height, int owner, int mode, GLenum format,
                                   bool reuse = true);
+    // How sampling past the picture's edge reads: transparent black (the
+    // pool's default, for a picture drawn smaller than its place) or the edge
+    // pixels (cheaper to sample on some drivers, where nothing past the edge
+    // is ever read). Textures come back from the pool as their last user
+    // left them, so a user that relies on one sets it.
+    static void set_edges(GLuint id, bool transparent_border);
     // A texture the caller owns, outside the pool, made as the pool makes
     // its own (sides raised to powers of two, zero contents): for an object
     // that draws into the same texture every paint for its life.
@@ -75,6 +81,8 @@ public:
 
 private:
     static zvt_gltexture make_texture(int width, int height, int mode, GLenum format);
+    // On the texture bound to GL_TEXTURE_2D.
+    static void apply_edges(bool transparent_border);
     static _tex* take_free(int width, int height, int mode, GLenum format);
     static void delete_texture(GLuint id);
     static bool is_shared(GLuint id) { return id != 0 && (id == blacktex || id == placeholdertex); }
