@@ -69,6 +69,7 @@ protected:
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         draw_widget_layer();
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
 
     static wxKeyEvent key(int code, bool shift, bool alt) {
