@@ -645,15 +645,16 @@ zvt_outputcorrection::t_record zvt_outputcorrection::parse_document(const TiXmlD
     const int softedges = count_children(*root, softedge_name);
     if (!counts_fit(*record, softedges))
         return nullptr;
-    const auto read_groups = [root](const char* name, auto& groups) {
+    // Only a window without pivots is worth a warning of its own.
+    const auto read_groups = [root](const char* name, auto& groups, bool warn_empty) {
         for (const TiXmlElement* e = root->FirstChildElement(name); e; e = e->NextSiblingElement(name)) {
             groups.emplace_back();
-            if (!read_pivots(*e, groups.back()) && name == window_name)
+            if (!read_pivots(*e, groups.back()) && warn_empty)
                 report_error(_("warning: no pivots. keystone file may be incompatible. "));
         }
     };
-    read_groups(window_name, record->winpivots);
-    read_groups(softedge_name, record->softpivots);
+    read_groups(window_name, record->winpivots, true);
+    read_groups(softedge_name, record->softpivots, false);
     record->numwin = int(record->winpivots.size());
     const std::size_t p = std::size_t(record->precision);
     if (record->numwin < 1 || record->numwin * record->precision * record->precision > store_points ||

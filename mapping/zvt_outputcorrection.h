@@ -14,13 +14,13 @@
 // every file switch. Held by the program's long-lived objects beside the
 // editor, which reaches it as its output mapping. GUI thread only.
 
+#include <GL/glew.h>
+
 #include "composition/zvt_outputmapping.h"
 #include "core/zvt_filesaveable.h"
 #include "widgets/zvt_button.h"
 #include "widgets/zvt_choice.h"
 #include "widgets/zvt_pivot.h"
-
-#include <GL/glew.h>
 
 #include <array>
 #include <map>
