@@ -75,9 +75,9 @@ const std::vector<menu_definition>& menu_bar_layout() {
           {zvtFrame::id_save_playlist_as, "Save &Playlist As", false},
           {zvtFrame::id_playlist_from_triggerbank, "&Create Playlist from Triggerbank", false}}},
         {"&Keystone+Softedge",
-         {{zvtFrame::id_load_correction, "Load Output &Correction", false},
-          {zvtFrame::id_save_correction, "Save Output &Correction", false},
-          {zvtFrame::id_save_correction_as, "Save Output &Correction As", false}}},
+         {{zvtFrame::id_load_correction, "Load Output &Correction", true},
+          {zvtFrame::id_save_correction, "Save Output &Correction", true},
+          {zvtFrame::id_save_correction_as, "Save Output &Correction As", true}}},
         {"&Settings",
          {{zvtFrame::id_io_settings, "&Input and Output - Keyboard, Midi, DMX etc.\tSHIFT+1", false},
           {zvtFrame::id_media_settings, "&Media - Clips,Images,Live,Virtual\tSHIFT+2", false},
@@ -116,6 +116,10 @@ zvt_showfile::loader_table showfile_loaders() {
     loaders[zvt_showfile::preloadfile] = [](const wxString& path) {
         if (global_editor)
             global_editor->open_file(path);
+    };
+    loaders[zvt_showfile::keystonefile] = [](const wxString& path) {
+        if (global_editor)
+            global_editor->load_correction_file(path);
     };
     loaders[zvt_showfile::midifile] = [](const wxString& path) {
         if (global_iomidi)
@@ -285,8 +289,10 @@ void zvtFrame::OnImportSet(wxCommandEvent&) {
 void zvtFrame::OnSaveAll(wxCommandEvent&) {
     if (global_set)
         global_set->save(false);
-    if (global_editor)
+    if (global_editor) {
         global_editor->save(false);
+        global_editor->save_correction_file(false);
+    }
 }
 
 void zvtFrame::OnLoadPreload(wxCommandEvent&) {
@@ -302,6 +308,21 @@ void zvtFrame::OnSavePreload(wxCommandEvent&) {
 void zvtFrame::OnSavePreloadAs(wxCommandEvent&) {
     if (global_editor)
         global_editor->save_as();
+}
+
+void zvtFrame::OnLoadCorrection(wxCommandEvent&) {
+    if (global_editor)
+        global_editor->open_correction_file();
+}
+
+void zvtFrame::OnSaveCorrection(wxCommandEvent&) {
+    if (global_editor)
+        global_editor->save_correction_file(true);
+}
+
+void zvtFrame::OnSaveCorrectionAs(wxCommandEvent&) {
+    if (global_editor)
+        global_editor->save_correction_file_as();
 }
 
 void zvtFrame::OnClearPreload(wxCommandEvent&) {
@@ -354,6 +375,9 @@ wxBEGIN_EVENT_TABLE(zvtFrame, wxFrame)
     EVT_MENU(zvtFrame::id_save_preload, zvtFrame::OnSavePreload)
     EVT_MENU(zvtFrame::id_save_preload_as, zvtFrame::OnSavePreloadAs)
     EVT_MENU(zvtFrame::id_clear_preload, zvtFrame::OnClearPreload)
+    EVT_MENU(zvtFrame::id_load_correction, zvtFrame::OnLoadCorrection)
+    EVT_MENU(zvtFrame::id_save_correction, zvtFrame::OnSaveCorrection)
+    EVT_MENU(zvtFrame::id_save_correction_as, zvtFrame::OnSaveCorrectionAs)
     EVT_MENU(zvtFrame::id_import_clips, zvtFrame::OnImportClips)
     EVT_MENU(zvtFrame::id_load_showfile, zvtFrame::OnLoadShowfile)
     EVT_MENU(zvtFrame::id_create_showfile, zvtFrame::OnCreateShowfile)

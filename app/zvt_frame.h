@@ -82,6 +82,10 @@ public:
     void OnSavePreload(wxCommandEvent& event);
     void OnSavePreloadAs(wxCommandEvent& event);
     void OnClearPreload(wxCommandEvent& event);
+    // The output correction's file, through the editor.
+    void OnLoadCorrection(wxCommandEvent& event);
+    void OnSaveCorrection(wxCommandEvent& event);
+    void OnSaveCorrectionAs(wxCommandEvent& event);
     void OnImportClips(wxCommandEvent& event);
     void OnLoadShowfile(wxCommandEvent& event);
     void OnCreateShowfile(wxCommandEvent& event);

@@ -30,6 +30,7 @@
 #include "media/zvt_audiomanager.h"
 #include "media/zvt_compressthread.h"
 #include "media/zvt_globalmediacache.h"
+#include "mapping/zvt_outputcorrection.h"
 #include "media/zvt_linksunten.h"
 #include "platform/zvt_glxcontext.h"
 #include "platform/zvt_keycode.h"
@@ -231,6 +232,7 @@ void zvtGLCanvas::create_long_lived_objects() {
     global_render = create_toplevel<zvt_render>();
     global_framepipeline = new zvt_framepipeline;
     global_editor = create_toplevel<zvt_editor>();
+    output_correction = std::make_unique<zvt_outputcorrection>();
     global_linksunten = create_toplevel<zvt_linksunten>();
     // The track manager outlives the OSC side, which is deleted first.
     global_osc = new zvt_osc(this, global_trackmanager);
@@ -273,6 +275,7 @@ void zvtGLCanvas::release_long_lived_objects() {
     delete_object(global_iokeyboard);
     release_service(global_resolver);
     delete_object(global_framepipeline);
+    output_correction.reset();
     delete_object(global_widgetreg);
     global_trackmanager = nullptr;
     global_layermanager = nullptr;
@@ -460,6 +463,8 @@ void zvtGLCanvas::OnKeyDown(wxKeyEvent& event) {
         field->on_key(key);
     if (global_iokeyboard)
         global_iokeyboard->on_key(key, true);
+    if (global_editor)
+        global_editor->on_key_down(key);
 }
 
 void zvtGLCanvas::OnKeyUp(wxKeyEvent& event) {

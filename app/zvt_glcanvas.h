@@ -18,6 +18,7 @@
 #include <memory>
 
 class zvt_config;
+class zvt_outputcorrection;
 
 class zvtGLCanvas : public wxGLCanvas, public zvt_oschost {
 public:
@@ -88,6 +89,10 @@ private:
     zvt_timer timer;
     wxStopWatch stopwatch;
     std::unique_ptr<wxGLContext> context;
+    // The editor's output correction: made beside it, since the editor's
+    // layer lies below the correction's; it reaches it as its output
+    // mapping. Its pivots are widgets, so it goes before the registry.
+    std::unique_ptr<zvt_outputcorrection> output_correction;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -4,6 +4,7 @@
 
 #include "clips/zvt_clip.h"
 #include "composition/zvt_layer.h"
+#include "composition/zvt_outputmapping.h"
 #include "composition/zvt_track.h"
 #include "composition/zvt_trackmanager.h"
 #include "composition/zvt_programmablemap.h"
@@ -16,6 +17,7 @@
 #include "composition/zvt_render.h"
 #include "media/zvt_globalmediacache.h"
 #include "media/zvt_linksunten.h"
+#include "gl/zvt_glhelpers.h"
 #include "widgets/zvt_textcache.h"
 
 #include <oscpack/osc/OscReceivedElements.h>
@@ -189,6 +191,9 @@ void zvt_editor::draw_current_page() {
         glTranslatef(0.0f, 0.5f, 0.01f);
         preload_bank->draw();
         break;
+    case keystone_tab:
+        draw_keystone_page();
+        break;
     case capture_tab: {
         apply_page_transform(30.0f, 30.0f);
         t_widget_extents window;
@@ -200,6 +205,35 @@ void zvt_editor::draw_current_page() {
     default:
         break;
     }
+}
+
+// The output mapping's page, and over it the rubber band while one is dragged.
+void zvt_editor::draw_keystone_page() {
+    zvt_outputmapping* mapping = zvt_outputmapping::current();
+    if (!mapping)
+        return;
+    glPushMatrix();
+    apply_page_transform(2.0f, 2.0f);
+    mapping->draw_editing_view();
+    glPopMatrix();
+    if (!has_selection_rect())
+        return;
+    const float width = bbox.x2 - bbox.x1;
+    const float height = bbox.y2 - bbox.y1;
+    const float x1 = bbox.x1 + selection_rect[0] * width;
+    const float y1 = bbox.y1 + selection_rect[1] * height;
+    const float x2 = bbox.x1 + selection_rect[2] * width;
+    const float y2 = bbox.y1 + selection_rect[3] * height;
+    glTranslatef(0.0f, 0.0f, 1.0f);
+    glColor4f(0.2f, 0.2f, 0.2f, 0.9f);
+    draw_rect(GL_QUADS, x1, y1, x2, y2);
+    const GLboolean depth_test = glIsEnabled(GL_DEPTH_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glColor4f(0.5f, 0.5f, 0.5f, 0.5f);
+    draw_rect(GL_LINE_LOOP, x1, y1, x2, y2);
+    if (depth_test)
+        glEnable(GL_DEPTH_TEST);
+    glTranslatef(0.0f, 0.0f, -1.0f);
 }
 
 // The current tab's button is left out, so the tab stays open towards its
@@ -259,6 +293,9 @@ void zvt_editor::draw_tab_labels() {
 void zvt_editor::handle_event(t_mouseevent* event) {
     zvt_widget::handle_event(event);
     follow_selection(*event);
+    zvt_outputmapping* mapping = correction();
+    if (event->kind == zvt_mousekind::release && get_current_tab_kind() == keystone_tab && mapping)
+        mapping->select_in_rectangle();
     if (event->kind == zvt_mousekind::double_click && get_current_tab_kind() == live_editor_tab) {
         zvt_applicationrequests::get().open_media_dialog();
     }
@@ -350,9 +387,46 @@ std::array<float, 4> zvt_editor::selection_rect_in_units() const {
 
 // ---- correction documents ----
 
+// The keystone2 editor does not exist yet: while it is chosen, nothing
+// answers for the correction documents.
+zvt_outputmapping* zvt_editor::correction() const {
+    return use_keystone2 ? nullptr : zvt_outputmapping::current();
+}
+
 bool zvt_editor::load_correction_file(const wxString& path) {
-    wxLogDebug("no correction document to load %s into", path);
-    return false;
+    zvt_outputmapping* mapping = correction();
+    return mapping && mapping->get_document().open_file(path);
+}
+
+bool zvt_editor::open_correction_file() {
+    zvt_outputmapping* mapping = correction();
+    return mapping && mapping->get_document().open();
+}
+
+bool zvt_editor::save_correction_file(bool overwrite_prompt) {
+    zvt_outputmapping* mapping = correction();
+    return mapping && mapping->get_document().save(overwrite_prompt);
+}
+
+bool zvt_editor::save_correction_file_as() {
+    zvt_outputmapping* mapping = correction();
+    return mapping && mapping->get_document().save_as();
+}
+
+bool zvt_editor::load_correction_cached(const wxString& path) {
+    zvt_outputmapping* mapping = correction();
+    return mapping && mapping->load(path);
+}
+
+void zvt_editor::preload_correction_file(const wxString& path) {
+    if (zvt_outputmapping* mapping = correction())
+        mapping->preload(path);
+}
+
+void zvt_editor::on_key_down(const wxKeyEvent& key) {
+    zvt_outputmapping* mapping = correction();
+    if (mapping && get_current_tab_kind() == keystone_tab)
+        mapping->nudge_selection(key);
 }
 
 // ---- parts reached by address ----
@@ -371,10 +445,20 @@ zvt_wptr<zvt_widget> zvt_editor::find_element_by_kind(const wxString&, int) cons
     return zvt_wptr<zvt_widget>();
 }
 
-// No output correction stands between yet: the picture fills the window.
+// Through the output correction when it is in use and exists; otherwise
+// the picture fills the window in its own proportions.
 void zvt_editor::draw_output() {
-    if (global_render)
+    if (!global_render)
+        return;
+    zvt_outputmapping* mapping = correction();
+    const GLuint output = global_render->get_output_texture();
+    if (!mapping || !output) {
         global_render->draw_output_picture();
+        return;
+    }
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, output);
+    mapping->draw_corrected_output();
 }
 
 void zvt_editor::on_command(t_command command) {

@@ -37,6 +37,8 @@ class zvt_cached_media;
 class zvt_clip;
 class zvt_layer;
 class zvt_track;
+class zvt_outputmapping;
+class wxKeyEvent;
 
 class zvt_editor : public zvt_widget,
                    public zvt_filesaveable,
@@ -78,15 +80,17 @@ public:
     // Deletes the released clips first, then fills the box and draws the
     // current page and the tab strip.
     void draw() override;
-    // The selection rectangle follows press and drag; a double click on the
-    // Live Editor page asks the main frame to open media.
+    // The selection rectangle follows press and drag, and a release on the
+    // Keystone page picks the correction's pivots inside it; a double click
+    // on the Live Editor page asks the main frame to open media.
     void handle_event(t_mouseevent* event) override;
     // "loadkeystone" path loads a correction file; anything else sets the
     // value as for any widget.
     bool receive_osc(const osc::ReceivedMessage& message, const wxString& message_id) override;
     // Picks the tab at v (0 first, 1 last) and nothing else of a tab switch.
     void set_value(float v) override;
-    // Draws the output picture into the unit square of the current context.
+    // Draws the output picture into the unit square of the current context:
+    // through the output correction while keystone2 is not in use.
     void draw_output();
     // A release of "New Clip .." opens the "Open Media" dialog; each chosen
     // file becomes a new live clip.
@@ -114,9 +118,20 @@ public:
     std::array<float, 4> selection_rect_in_units() const;
 
     // ---- correction documents ----
-    // The keystone2 editor or the output correction, whichever is active;
-    // false while no correction document is in the program.
+    // Each acts on the output correction while keystone2 is not in use
+    // and false (or nothing) otherwise, or while no correction exists.
+    // The path's file when it exists, else the open dialog.
     bool load_correction_file(const wxString& path);
+    bool open_correction_file();
+    bool save_correction_file(bool overwrite_prompt);
+    bool save_correction_file_as();
+    // Switches to a preloaded correction (true), else opens the file.
+    bool load_correction_cached(const wxString& path);
+    // Reads the file into the correction's cache; the output stays.
+    void preload_correction_file(const wxString& path);
+    // A key went down on the canvas: on the Keystone page it nudges the
+    // picked pivots.
+    void on_key_down(const wxKeyEvent& key);
 
     // ---- parts reached by address ----
     zvt_wptr<zvt_widget> get_playlist() const override;
@@ -186,6 +201,9 @@ private:
     void draw_live_clip(zvt_clip& clip);
     void build_tabs();
     void draw_current_page();
+    void draw_keystone_page();
+    // The output correction while keystone2 is not in use; null otherwise.
+    zvt_outputmapping* correction() const;
     // Scales the page so that it spans width by height units.
     void apply_page_transform(float width, float height);
     void draw_tab_strip();

@@ -8,11 +8,13 @@ zvt_keystate::t_modifiers& zvt_keystate::modifiers() {
 }
 
 void zvt_keystate::key_pressed(const wxKeyEvent& event) {
-    modifiers() = {event.ShiftDown(), event.ControlDown()};
+    modifiers() = {event.ShiftDown(), event.ControlDown(), event.AltDown()};
 }
 
 void zvt_keystate::key_released() {
+    const bool alt = modifiers().alt;
     modifiers() = {};
+    modifiers().alt = alt;
 }
 
 bool zvt_keystate::shift_held() {
@@ -21,4 +23,8 @@ bool zvt_keystate::shift_held() {
 
 bool zvt_keystate::control_held() {
     return modifiers().control;
+}
+
+bool zvt_keystate::alt_in_last_key_down() {
+    return modifiers().alt;
 }

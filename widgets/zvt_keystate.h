@@ -2,7 +2,8 @@
 // The modifier keys as the main canvas's key handling last saw them: a key
 // pressed sets them from its event, any key released clears them. Mouse
 // events carry them to the widget they are aimed at; code without a mouse
-// event reads them here. GUI thread only.
+// event reads them here. Alt is kept as the last key-down carried it, until
+// the next key-down. GUI thread only.
 
 class wxKeyEvent;
 
@@ -13,11 +14,13 @@ public:
 
     static bool shift_held();
     static bool control_held();
+    static bool alt_in_last_key_down();
 
 private:
     struct t_modifiers {
         bool shift = false;
         bool control = false;
+        bool alt = false;
     };
     static t_modifiers& modifiers();
 };

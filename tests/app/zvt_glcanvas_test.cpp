@@ -17,6 +17,7 @@
 #include "app/zvt_timer.h"
 #include "composition/zvt_render.h"
 #include "media/zvt_audiomanager.h"
+#include "mapping/zvt_outputcorrection.h"
 #include "media/zvt_linksunten.h"
 #include "platform/zvt_glxcontext.h"
 #include "widgets/zvt_choice2.h"
@@ -592,6 +593,36 @@ TEST_F(glcanvas_test, the_modifiers_of_the_last_key_go_with_the_mouse_events) {
     EXPECT_EQ(probe.modifiers,
               (std::vector<held>{
                   {true, false}, {true, false}, {true, true}, {true, true}, {false, false}, {false, false}}));
+}
+
+// Every key but Tab and Escape goes on to the output correction while the
+// editor shows its Keystone page: an arrow moves the picked pivots by one
+// pixel of the output window.
+TEST_F(glcanvas_test, keys_on_the_keystone_page_nudge_the_picked_pivots) {
+    Singleton<zvt_config>::scoped store;
+    store->set_int("/windows/keystone2/", "use_keystone2", 0);
+    store->set_int("/windows/out/", "sizeX", 400);
+    auto editor = std::make_unique<zvt_editor>();
+    global_editor = editor.get();
+    zvt_outputcorrection correction;
+    zvt_pivot& pivot = *correction.get_current().winpivots[0][0];
+    zvt_pivot::set_drag_selection({&pivot});
+    auto key = [this](int code) {
+        wxKeyEvent event(wxEVT_KEY_DOWN);
+        event.m_keyCode = code;
+        canvas->GetEventHandler()->ProcessEvent(event);
+    };
+    key(WXK_RIGHT);
+    EXPECT_FLOAT_EQ(pivot.transX, 0.0f) << "the Live Editor page keeps the keys";
+    const auto& tabs = editor->get_tabs();
+    editor->switch_to_tab(int(std::find(tabs.begin(), tabs.end(), zvt_editor::keystone_tab) - tabs.begin()));
+    key(WXK_RIGHT);
+    EXPECT_FLOAT_EQ(pivot.transX, 1.0f / 400.0f);
+    key(WXK_TAB);
+    key(WXK_ESCAPE);
+    EXPECT_FLOAT_EQ(pivot.transX, 1.0f / 400.0f);
+    zvt_pivot::set_drag_selection({});
+    global_editor = nullptr;
 }
 
 } // namespace

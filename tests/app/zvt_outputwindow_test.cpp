@@ -5,6 +5,7 @@
 #include "core/zvt_globals.h"
 #include "app/zvt_glslavecanvas.h"
 #include "app/zvt_slaveframe.h"
+#include "mapping/zvt_outputcorrection.h"
 
 #include <wx/app.h>
 
@@ -137,6 +138,38 @@ TEST_F(outputwindow_test, ASquareRenderPictureIsShownWholeBetweenBars) {
         return all;
     });
     EXPECT_TRUE(shown) << seen;
+}
+
+// While keystone2 is not in use the window shows the output through the
+// output correction: its standard record shows the whole picture, and a
+// soft edge darkens the middle.
+TEST_F(outputwindow_test, WithoutKeystone2TheOutputGoesThroughTheCorrection) {
+    store->set_int("/windows/keystone2/", "use_keystone2", 0);
+    global_editor = nullptr;
+    editor = std::make_unique<zvt_editor>();
+    global_editor = editor.get();
+    zvt_outputcorrection correction;
+    show_colour(0, 0, 200, 0);
+    paint();
+    // What the window shows at x across its middle once green reaches the
+    // value there; empty when it does.
+    const auto missing = [&](float x, int green) {
+        int r = -1;
+        int g = -1;
+        int b = -1;
+        const bool shown = zvt_testenv::wait_until([&] {
+            frame->get_canvas()->paint_output();
+            wxTheApp->Yield(true);
+            return screen_colour(*frame->get_canvas(), x, 0.5f, r, g, b) && std::abs(g - green) <= 3;
+        });
+        return shown ? std::string() : std::to_string(r) + " " + std::to_string(g) + " " + std::to_string(b);
+    };
+    EXPECT_EQ(missing(0.02f, 200), "");
+    EXPECT_EQ(missing(0.5f, 200), "");
+    correction.on_command({float(zvt_outputcorrection::more_soft_vertical), 1.0f, 0.0f, 0.0f});
+    EXPECT_EQ(missing(0.5f, 6), "") << "200 x (1 - 0.9688)";
+    EXPECT_EQ(missing(0.2f, 200), "");
+    gl().make_current();
 }
 
 } // namespace
