@@ -7,7 +7,8 @@
 //   program: the built zentravis on a copy of the bundle's Resources with a
 //     home of its own, idle (empty bank and tracks, output window shown) for
 //     10 s on the same display.
-// Both report resident_mb (VmRSS) at the end; the program's run also reports
+// Both report resident_mb (VmRSS) at the end, with its anonymous and
+// file-backed parts (anon_mb, file_mb); the program's run also reports
 // ratio, its resident memory over the bare windows'. 1.5 at most holds.
 #include "zvt_benchglmain.h"
 #include "zvt_benchresident.h"
@@ -26,6 +27,14 @@ namespace {
 constexpr int idle_seconds = 10;
 
 double bare_resident_mb = 0;
+
+// Resident memory of the process in MB: all of it, and its anonymous and
+// file-backed parts (libraries, the LLVM that Mesa's llvmpipe compiles with).
+void report_resident(benchmark::State& state, const std::string& process) {
+    state.counters["resident_mb"] = zvt_bench_status_kb(process, "VmRSS") / 1024.0;
+    state.counters["anon_mb"] = zvt_bench_status_kb(process, "RssAnon") / 1024.0;
+    state.counters["file_mb"] = zvt_bench_status_kb(process, "RssFile") / 1024.0;
+}
 
 void paint(wxGLCanvas* canvas, wxGLContext& context) {
     canvas->SetCurrent(context);
@@ -59,24 +68,14 @@ void bare_windows(benchmark::State& state) {
                 paint(main_canvas, context);
             }
             bare_resident_mb = zvt_bench_resident_kb() / 1024.0;
+            report_resident(state, "self");
         }
         output_frame->Destroy();
         main_frame->Destroy();
         wxTheApp->Yield(true);
     }
-    state.counters["resident_mb"] = bare_resident_mb;
 }
 BENCHMARK(bare_windows)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-
-// VmRSS of the process in kB; 0 when it cannot be read.
-long resident_kb_of(pid_t process) {
-    std::ifstream status("/proc/" + std::to_string(process) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::atol(line.c_str() + 6);
-    return 0;
-}
 
 void program(benchmark::State& state) {
     const std::filesystem::path run = std::filesystem::temp_directory_path() / "zvt_bench_idlememory_run";
@@ -96,14 +95,14 @@ void program(benchmark::State& state) {
             _exit(127);
         }
         std::this_thread::sleep_for(std::chrono::seconds(3 + idle_seconds));
-        const long resident = resident_kb_of(child);
+        const long resident = zvt_bench_status_kb(std::to_string(child), "VmRSS");
+        report_resident(state, std::to_string(child));
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
         if (resident == 0) {
             state.SkipWithError("the program did not run (see its program.log)");
             break;
         }
-        state.counters["resident_mb"] = resident / 1024.0;
         if (bare_resident_mb > 0)
             state.counters["ratio"] = resident / 1024.0 / bare_resident_mb;
     }
