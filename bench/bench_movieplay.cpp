@@ -2,8 +2,8 @@
 // clip on the FFmpeg media its file opens (the clip's decoder and unpacker,
 // the colour pass into the clip's texture), the sound through the program's
 // audio manager on a JACK server's dummy driver (paced in real time), a
-// paint every 40 ms that publishes the stream's clock as the frame time and
-// renders every clip's frame. 20 s are measured after a 1 s start
+// paint every 40 ms that publishes the stream's clock as the frame time, lets
+// the media cache do its per-frame work and renders every clip's frame. 20 s are measured after a 1 s start
 // (xvfb-run -a -s "-screen 0 1920x1080x24" taskset -c 0,1 build/bench/bench_movieplay;
 // say the load, uptime).
 //   movies/N: N movies at once, each its own file.
@@ -27,6 +27,7 @@
 #include "core/zvt_globals.h"
 #include "gl/FramebufferObject.h"
 #include "media/zvt_audiomanager.h"
+#include "media/zvt_globalmediacache.h"
 #include "zvt_jackserver.h"
 #include "zvt_recordedinput.h"
 #include "zvt_testmovies.h"
@@ -126,10 +127,13 @@ void play(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     Singleton<zvt_audiomanager>::scoped manager;
     const std::string connect = "jack_connect -s " + jack->name() + " PortAudio:out_0 PortAudio:in_0";
-    if (manager->get_channel_count() != 2 || std::system(connect.c_str()) != 0) {
+    if (manager->get_channel_count() != 2) {
         state.SkipWithError("no stream on JACK's system device");
         return;
     }
+    // A stream kept open from the run before is connected already; sound_s
+    // tells when nothing was heard.
+    [[maybe_unused]] const int connected = std::system((connect + " 2>/dev/null").c_str());
     zvt_recordedinput input(44100 * (seconds + 4));
     manager->set_input_listener(&input);
     for (auto _ : state) {
@@ -154,6 +158,8 @@ void play(benchmark::State& state) {
             }
             frame_time_ms = static_cast<int>(manager->get_time_ms());
             ++frame_counter;
+            global_mediacache->update();
+            global_mediacache->process_load_requests();
             for (auto& played : clips)
                 played.paint(counted);
             glFinish();
