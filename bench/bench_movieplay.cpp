@@ -2,11 +2,11 @@
 // clip on the FFmpeg media its file opens (the clip's decoder and unpacker,
 // the colour pass into the clip's texture), the sound through the program's
 // audio manager on a JACK server's dummy driver (paced in real time), a
-// paint every 40 ms that publishes the stream's clock as the frame time, lets
-// the media cache do its per-frame work and renders every clip's frame. 20 s are measured after a 1 s start
-// (xvfb-run -a -s "-screen 0 1920x1080x24" taskset -c 0,1 build/bench/bench_movieplay;
-// say the load, uptime).
-//   movies/N: N movies at once, each its own file.
+// paint every 40 ms that publishes the stream's clock as the frame time,
+// lets the media cache do its per-frame work and renders every clip's frame.
+// 20 s are measured after a 1 s start (xvfb-run -a -s "-screen 0 1920x1080x24" taskset -c 0,1
+// build/bench/bench_movieplay; say the load, uptime).
+//   play/N: N movies at once, each its own file.
 //   pictures_per_s: distinct pictures a second the slowest clip rendered
 //     (the movie codes each picture's number in a colour band on its left;
 //     a paint's picture is read back from the clip's texture); 25 holds.
@@ -96,8 +96,7 @@ std::map<std::string, double> cpu_ms_by_thread() {
     return by_name;
 }
 
-band_colour read_band(GLuint texture) {
-    static FramebufferObject reader;
+band_colour read_band(const FramebufferObject& reader, GLuint texture) {
     reader.bind();
     reader.attach_texture(GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture);
     unsigned char rgba[4] = {};
@@ -111,9 +110,9 @@ struct played_clip {
     explicit played_clip(const std::string& movie) : clip(std::make_unique<zvt_clip>()) {
         clip->open_media_file(movie);
     }
-    void paint(bool counted) {
+    void paint(const FramebufferObject& reader, bool counted) {
         clip->render_frame();
-        const band_colour now = read_band(GLuint(clip->get_output_texture()));
+        const band_colour now = read_band(reader, GLuint(clip->get_output_texture()));
         if (counted && now.differs(shown))
             ++distinct;
         shown = now;
@@ -136,6 +135,7 @@ void play(benchmark::State& state) {
     [[maybe_unused]] const int connected = std::system((connect + " 2>/dev/null").c_str());
     zvt_recordedinput input(44100 * (seconds + 4));
     manager->set_input_listener(&input);
+    const FramebufferObject reader;
     for (auto _ : state) {
         std::vector<played_clip> clips;
         for (int i = 0; i < count; ++i)
@@ -161,7 +161,7 @@ void play(benchmark::State& state) {
             global_mediacache->update();
             global_mediacache->process_load_requests();
             for (auto& played : clips)
-                played.paint(counted);
+                played.paint(reader, counted);
             glFinish();
             if (counted && clock_type::now() - due > std::chrono::milliseconds(40))
                 ++slow;
