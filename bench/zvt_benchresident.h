@@ -1,17 +1,23 @@
 #pragma once
-// The process's resident memory, for benchmarks that report its growth over
-// a run.
+// A process's resident memory, for benchmarks that report it or its growth
+// over a run.
 
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
-// In kB, as /proc/self/status states it; 0 where it cannot be read.
-inline long zvt_bench_resident_kb() {
-    std::ifstream status("/proc/self/status");
+// A field of /proc/<process>/status in kB ("VmRSS", "RssAnon", "RssFile"),
+// process "self" or a process id; 0 where it cannot be read.
+inline long zvt_bench_status_kb(const std::string& process, const std::string& field) {
+    std::ifstream status("/proc/" + process + "/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::atol(line.c_str() + 6);
+        if (line.rfind(field + ":", 0) == 0)
+            return std::atol(line.c_str() + field.size() + 1);
     return 0;
+}
+
+// This process's VmRSS in kB.
+inline long zvt_bench_resident_kb() {
+    return zvt_bench_status_kb("self", "VmRSS");
 }

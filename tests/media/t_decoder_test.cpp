@@ -1,12 +1,12 @@
 #include "media/t_decoder.h"
 
 #include "media/zvt_syncmaster.h"
-#include "media/zvt_audioinputlistener.h"
 #include "media/zvt_audiomanager.h"
 #include "media/zvt_audiooutput.h"
 #include "platform/zvt_moviedecoder.h"
 #include "zvt_audiohome.h"
 #include "zvt_jackserver.h"
+#include "zvt_recordedinput.h"
 #include "zvt_mediatest.h"
 #include "zvt_testmovies.h"
 
@@ -327,46 +327,6 @@ TEST_F(decoder_test, a_retired_decoder_ends_its_threads_and_the_media_cache_reap
     EXPECT_LE(thread_count(), before - 2);
 }
 
-// Records what the stream's first input hears (the test loops the first
-// output back into it) and counts the frames played: the stream's own clock.
-class recorded_input : public zvt_audioinputlistener {
-public:
-    explicit recorded_input(size_t capacity) : samples(capacity) {}
-
-    void analyse_input(const short* in, unsigned long count) override {
-        const size_t at = filled.load(std::memory_order_relaxed);
-        const size_t n = std::min<size_t>(count, samples.size() - at);
-        std::copy(in, in + n, samples.begin() + static_cast<long>(at));
-        filled.store(at + n, std::memory_order_release);
-        frames.fetch_add(count, std::memory_order_release);
-    }
-    double played_ms() const { return static_cast<double>(frames.load(std::memory_order_acquire)) / 44.1; }
-    std::vector<short> heard() const {
-        return {samples.begin(), samples.begin() + static_cast<long>(filled.load(std::memory_order_acquire))};
-    }
-
-private:
-    std::vector<short> samples;
-    std::atomic<size_t> filled{0};
-    std::atomic<unsigned long> frames{0};
-};
-
-// The longest run of samples that stand still (silence, or the last sample
-// held by a ring that ran dry) between the first and the last loud one; the
-// way back through JACK's floating-point ports dithers by a step.
-size_t longest_gap(const std::vector<short>& samples) {
-    auto loud = [](short s) { return std::abs(s) > 100; };
-    const auto first = std::find_if(samples.begin(), samples.end(), loud);
-    const auto last = std::find_if(samples.rbegin(), samples.rend(), loud).base();
-    size_t longest = 0;
-    size_t run = 0;
-    for (auto it = first; it < last && it + 1 < samples.end(); ++it) {
-        run = std::abs(*(it + 1) - *it) <= 2 ? run + 1 : 0;
-        longest = std::max(longest, run);
-    }
-    return longest;
-}
-
 // The program's audio manager on a JACK server's dummy driver, paced in real
 // time, its first output looped back into its first input.
 class decoder_paced_test : public decoder_test {
@@ -392,7 +352,7 @@ TEST_F(decoder_paced_test, late_paints_delay_no_sound) {
     ASSERT_EQ(manager->get_channel_count(), 2) << "JACK's system device";
     const std::string connect = "jack_connect -s " + jack->name() + " PortAudio:out_0 PortAudio:in_0";
     ASSERT_EQ(std::system(connect.c_str()), 0);
-    recorded_input input(44100 * 30);
+    zvt_recordedinput input(44100 * 30);
     manager->set_input_listener(&input);
 
     auto decoder = make(movies::counted(), nullptr);
@@ -416,7 +376,7 @@ TEST_F(decoder_paced_test, late_paints_delay_no_sound) {
 
     const std::vector<short> heard = input.heard();
     EXPECT_GT(heard.size(), 44100u * 4) << "4.5 s played";
-    EXPECT_LT(longest_gap(heard), 44100u / 50) << "no gap of 20 ms or more";
+    EXPECT_LT(zvt_recordedinput::longest_gap(heard), 44100u / 50) << "no gap of 20 ms or more";
 }
 
 } // namespace

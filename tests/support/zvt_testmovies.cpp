@@ -129,6 +129,15 @@ std::string hd_with_sound() {
                           "-pix_fmt yuv420p -c:a aac -shortest");
 }
 
+std::string hd_counted(int seconds) {
+    const std::string length = std::to_string(seconds);
+    return make("hd_counted" + length + ".mp4",
+                "-f lavfi -i testsrc2=size=1280x720:rate=25 -f lavfi -i \"" + counted_pictures(seconds) +
+                    ",scale=160:720\" -f lavfi -i \"aevalsrc=sin(440*2*PI*t)|sin(660*2*PI*t):s=44100:d=" +
+                    length + "\" -filter_complex \"[0:v][1:v]overlay=0:0:shortest=1\" -t " + length +
+                    " -c:v libx264 -pix_fmt yuv420p -c:a aac");
+}
+
 std::string garbage() {
     static std::string path;
     if (path.empty()) {

@@ -39,6 +39,10 @@ std::string grown();
 // 1280 x 720, 25 fps, 2 s of testsrc2, H.264 4:2:0, with a stereo AAC tone
 // at 44100 Hz: the size of movie a show keeps in its bank.
 std::string hd_with_sound();
+// The same for seconds with the counted colour in its left 160 columns: the
+// pictures a show plays, each told from the one before by its colour (past
+// 10 s the green stays, the red still changes with every picture).
+std::string hd_counted(int seconds);
 // Bytes no demuxer takes for a movie.
 std::string garbage();
 
