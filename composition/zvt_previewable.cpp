@@ -1,6 +1,7 @@
 #include "composition/zvt_previewable.h"
 
 #include "control/zvt_oscreply.h"
+#include "core/zvt_globals.h"
 #include "gl/zvt_glhelpers.h"
 #include "gl/FramebufferObject.h"
 #include "gl/zvt_rendertarget.h"
@@ -132,35 +133,47 @@ void zvt_previewable::draw_source(GLuint source) const {
     glPopMatrix();
 }
 
+// Every request of one paint gets the picture made for the first: the
+// owners' pictures change only with a paint, and a peer asking many times a
+// paint must not cost a render, a read-back and an encoding each.
 void zvt_previewable::send_preview(const osc::ReceivedMessage& request, const wxString& message_id, double u,
                                    double v) {
+    if (answer.jpeg.empty() || answer.frame != frame_counter || answer.u != u || answer.v != v)
+        answer = {frame_counter, u, v, encode_preview(u, v)};
+    if (answer.jpeg.empty())
+        return;
+    zvt_oscreply::send(
+        request, message_id, answer.jpeg.size() + 8, 1, [&](osc::OutboundPacketStream& packet) {
+            packet << osc::Blob(answer.jpeg.data(), osc::osc_bundle_element_size_t(answer.jpeg.size()));
+        });
+}
+
+std::string zvt_previewable::encode_preview(double u, double v) {
     update_preview();
     if (width == 0 || height == 0 || !has_preview_texture())
-        return;
+        return std::string();
     zvt_bitmap_ptr whole = read_texture(preview_texture, width, height);
     if (!whole)
-        return;
+        return std::string();
     // The owners' pictures sit in a preview of the fixed size.
     const int top = int(std::trunc(height - v * preview_size));
     const int right = int(std::trunc(u * preview_size));
     if (right <= 0 || top >= height)
-        return;
+        return std::string();
     zvt_bitmap_ptr cropped(
         FreeImage_Copy(whole.get(), 0, top < 0 ? 0 : top, right > width ? width : right, height));
     whole.reset();
     if (!cropped)
-        return;
+        return std::string();
     zvt_memory_ptr stream(FreeImage_OpenMemory());
     if (!stream)
-        return;
+        return std::string();
     const long size = encode_jpeg(cropped.get(), stream.get(), jpeg_budget);
     if (size <= 0)
-        return;
+        return std::string();
     BYTE* data = nullptr;
     DWORD stream_size = 0;
     if (!FreeImage_AcquireMemory(stream.get(), &data, &stream_size) || DWORD(size) > stream_size)
-        return;
-    zvt_oscreply::send(request, message_id, std::size_t(size) + 8, 1, [&](osc::OutboundPacketStream& packet) {
-        packet << osc::Blob(data, osc::osc_bundle_element_size_t(size));
-    });
+        return std::string();
+    return std::string(reinterpret_cast<const char*>(data), std::size_t(size));
 }

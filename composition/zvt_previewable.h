@@ -9,6 +9,7 @@
 #include <GL/glew.h>
 
 #include <memory>
+#include <string>
 
 namespace osc {
 class ReceivedMessage;
@@ -46,6 +47,8 @@ public:
     // cropped to the lower-left u x v of the preview (the part of the owner's
     // power-of-two texture its picture fills). Nothing is sent without a
     // preview, for an empty crop or when the picture cannot be encoded.
+    // Asked again within the same paint with the same crop, it answers with
+    // the picture it sent first.
     void send_preview(const osc::ReceivedMessage& request, const wxString& message_id, double u, double v);
 
     int get_preview_width() const { return width; }
@@ -56,6 +59,18 @@ public:
 
 private:
     void draw_source(GLuint source) const;
+    // The preview rendered anew, cropped and encoded; empty when there is
+    // nothing to send.
+    std::string encode_preview(double u, double v);
+
+    // The last picture sent, with the paint and the crop it was made for.
+    struct t_answer {
+        int frame = 0;
+        double u = 0.0;
+        double v = 0.0;
+        std::string jpeg;
+    };
+    t_answer answer;
 
     int width = 0;
     int height = 0;

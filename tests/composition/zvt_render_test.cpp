@@ -298,8 +298,8 @@ TEST_F(renderosc_test, APaintDrawsNoPreviewUntilAPeerAsksForOne) {
     EXPECT_EQ(errors(), 0) << last_error();
 }
 
-// The width and height of the JPEG a preview reply carries; 0 x 0 without one.
-std::pair<unsigned, unsigned> reply_picture_size(const std::string& bytes) {
+// The JPEG a preview reply carries; empty without one.
+std::string reply_jpeg(const std::string& bytes) {
     osc::ReceivedPacket answer(bytes.data(), osc::osc_bundle_element_size_t(bytes.size()));
     osc::ReceivedMessage message(*osc::ReceivedBundle(answer).ElementsBegin());
     std::string jpeg;
@@ -310,6 +310,12 @@ std::pair<unsigned, unsigned> reply_picture_size(const std::string& bytes) {
             arg->AsBlob(data, size);
             jpeg.assign(static_cast<const char*>(data), std::size_t(size));
         }
+    return jpeg;
+}
+
+// The width and height of the JPEG a preview reply carries; 0 x 0 without one.
+std::pair<unsigned, unsigned> reply_picture_size(const std::string& bytes) {
+    std::string jpeg = reply_jpeg(bytes);
     FIMEMORY* memory = FreeImage_OpenMemory(reinterpret_cast<BYTE*>(jpeg.data()), DWORD(jpeg.size()));
     FIBITMAP* picture = FreeImage_LoadFromMemory(FIF_JPEG, memory);
     FreeImage_CloseMemory(memory);
@@ -345,6 +351,29 @@ TEST_F(renderosc_test, APreviewIsCroppedToTheRenderSizeOfTheLastPaint) {
     paint();
     // 200 x 150 covers 0.78 x 0.59 of a 256 x 256 texture.
     EXPECT_EQ(preview_sizes(), (sizes{{100u, 75u}, {100u, 75u}}));
+    EXPECT_EQ(errors(), 0) << last_error();
+}
+
+// A peer asking many times within one paint costs one render, read-back
+// and encoding: the pictures change only with a paint.
+TEST_F(renderosc_test, APreviewAskedAgainInOnePaintIsAnsweredWithoutMakingItAgain) {
+    show_colour(0, 255, 0, 0);
+    paint();
+    const auto ask = [&] {
+        send("/zvt/track/1", [](osc::OutboundPacketStream& s) { s << "preview"; });
+        std::string bytes;
+        EXPECT_TRUE(replies->peer.receive(bytes, 2000));
+        return reply_jpeg(bytes);
+    };
+    const auto preview = [&] { return texel(track(0).get_preview_texture(), 10, 10); };
+    const std::string red = ask();
+    ASSERT_FALSE(red.empty());
+    send("/zvt/track/1/layer/1/Opacity", [](osc::OutboundPacketStream& s) { s << 0.0f; });
+    EXPECT_TRUE(ask() == red) << "the picture sent first";
+    EXPECT_TRUE(zvt_near(preview(), 255, 0, 0)) << testing::PrintToString(preview());
+    paint();
+    EXPECT_TRUE(ask() != red) << "a new picture";
+    EXPECT_TRUE(zvt_near(preview(), 0, 0, 0)) << testing::PrintToString(preview());
     EXPECT_EQ(errors(), 0) << last_error();
 }
 

@@ -32,6 +32,12 @@ public:
 
     int port() const { return bound_port; }
 
+    // Room for a burst of large datagrams, as far as the system allows
+    // (net.core.rmem_max); a full buffer drops what comes.
+    void widen_receive_buffer(int bytes) const {
+        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+    }
+
     void send(int port, const std::string& bytes, const char* address = "127.0.0.1") const {
         sockaddr_in to = endpoint(address, port);
         sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);

@@ -1,0 +1,129 @@
+// End-to-end: a peer drives a layer playing a movie with a thousand messages
+// a second, a mix of everything it may send at that rate: the layer's
+// opacity, scale, rotation and blend mode, the clip's position, the track's
+// wipe mode, and questions (the clip's info, the previews of the layer, the
+// track and the output) that each want an answer under "/zvt/reply". No
+// value may hold up the paint, and every question gets its answer.
+#include "zvt_e2emovieshow.h"
+
+#include <gtest/gtest.h>
+#include <oscpack/osc/OscReceivedElements.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+
+namespace {
+
+constexpr int mix_window_ms = 3000;
+constexpr int mix_answers_bound_ms = 10000;
+// The paints a second the program keeps under the stream whatever the
+// machine: a stalled paint gives none or one. On two busy cores the quiet
+// program paints 7 to 19 times a second with this movie, and the decoder's
+// seeks to the peer's positions take CPU time the paint would have had.
+constexpr int floor_paints_per_second = 2;
+
+class oscmix_e2e : public zvt_e2emovieshow {
+protected:
+    oscmix_e2e() : zvt_e2emovieshow("oscmix") {}
+
+    // The message ids of the answers that came, taken from the replies on a
+    // thread of their own while the stream runs.
+    void collect_answers() {
+        std::string packet;
+        while (collecting)
+            if (replies.receive(packet, 50))
+                take_answer(packet);
+    }
+    void take_answer(const std::string& packet) {
+        const osc::ReceivedPacket received(packet.data(), osc::osc_bundle_element_size_t(packet.size()));
+        if (!received.IsBundle())
+            return;
+        const osc::ReceivedBundle bundle(received);
+        for (auto element = bundle.ElementsBegin(); element != bundle.ElementsEnd(); ++element) {
+            if (!element->IsMessage())
+                continue;
+            const osc::ReceivedMessage message(*element);
+            auto arg = message.ArgumentsBegin();
+            if (std::string(message.AddressPattern()) == "/zvt/reply" && arg != message.ArgumentsEnd() &&
+                arg->IsString()) {
+                const std::lock_guard<std::mutex> hold(answers_lock);
+                answers.insert(arg->AsStringUnchecked());
+            }
+        }
+    }
+    std::size_t answered() {
+        const std::lock_guard<std::mutex> hold(answers_lock);
+        return answers.size();
+    }
+
+    std::atomic<bool> collecting{true};
+    std::mutex answers_lock;
+    std::set<std::string> answers;
+};
+
+TEST_F(oscmix_e2e, AThousandMixedMessagesASecondKeepThePaintsAndGetTheirAnswers) {
+    const Window main = start_playing(6);
+    ASSERT_NE(main, 0u);
+    const int quiet = paints_within(mix_window_ms);
+
+    const std::string track = "/zvt/track/3";
+    const std::string clip = layer + "/clip";
+    const std::string mix_addresses[] = {layer + "/Opacity",
+                                         layer + "/Scale",
+                                         layer + "/Rotation",
+                                         clip + "/Position",
+                                         layer + "/Mode",
+                                         track + "/Mode",
+                                         clip,
+                                         layer,
+                                         track,
+                                         "/zvt/render"};
+    const char* const questions[] = {nullptr, nullptr,    nullptr,   nullptr,   nullptr,
+                                     nullptr, "clipinfo", "preview", "preview", "preview"};
+    const int kinds = int(std::size(mix_addresses));
+    std::atomic<int> asked{0};
+    // A paint answers the questions of its time at once, previews of a few
+    // kilobytes each.
+    replies.widen_receive_buffer(4 << 20);
+    std::thread collector([this] { collect_answers(); });
+    int sent = 0;
+    const int stormed = paints_under_stream(
+        [&](int i) {
+            const int kind = i % kinds;
+            const std::string& address = mix_addresses[kind];
+            if (const char* question = questions[kind]) {
+                ++asked;
+                const std::string id = "MSGID" + std::to_string(i);
+                return zvt_oscmsg(address.c_str(),
+                                  [&](osc::OutboundPacketStream& m) { m << id.c_str() << question; });
+            }
+            // Values over the whole range, a different one each round.
+            const float value = float(i / kinds * 37 % 100) / 100.0f;
+            return zvt_oscmsg(address.c_str(), [value](osc::OutboundPacketStream& m) { m << value; });
+        },
+        mix_window_ms, sent);
+    const auto waited = std::chrono::steady_clock::now() + std::chrono::milliseconds(mix_answers_bound_ms);
+    while (answered() < std::size_t(asked.load()) && std::chrono::steady_clock::now() < waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    collecting = false;
+    collector.join();
+
+    EXPECT_GT(sent, mix_window_ms / 2) << "the peer kept up its stream";
+    EXPECT_EQ(answered(), std::size_t(asked.load())) << "every question is answered";
+    // Without the stream the program paints at its frame rate as far as the
+    // machine lets it; with it, it must not fall far below that, nor below
+    // the floor.
+    const std::string counts = std::to_string(quiet) + " paints without the stream, " +
+                               std::to_string(stormed) + " with " + std::to_string(sent) +
+                               " mixed messages in " + std::to_string(mix_window_ms) + " ms";
+    EXPECT_GE(stormed, quiet / 3) << counts;
+    EXPECT_GE(stormed, floor_paints_per_second * mix_window_ms / 1000) << counts;
+    close_and_wait(main, false);
+}
+
+} // namespace
