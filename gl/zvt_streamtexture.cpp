@@ -63,6 +63,10 @@ void zvt_streamtexture::init(int new_width, int new_height, bool alpha, bool new
     glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
     texture = zvt_texturepool::acquire_texture(width, height, 2, zvt_texturepool::mode_plain,
                                                bytes_per_pixel == 4 ? GL_BGRA : GL_BGR);
+    // The yuv pass reads packed bytes at texel centres: filtering them only
+    // costs (four reads each on a software rasteriser).
+    if (yuv420)
+        zvt_texturepool::set_exact_texels(texture);
     pbos[0] = zvt_glpixelbuffer::create();
     pbos[1] = zvt_glpixelbuffer::create();
     if (has_fence)

@@ -92,6 +92,13 @@ void zvt_texturepool::set_edges(GLuint id, bool transparent_border) {
     apply_edges(transparent_border);
 }
 
+void zvt_texturepool::set_exact_texels(GLuint id) {
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    apply_edges(false);
+}
+
 void zvt_texturepool::apply_edges(bool transparent_border) {
     const GLint wrap = transparent_border ? GL_CLAMP_TO_BORDER : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);

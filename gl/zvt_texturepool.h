@@ -44,6 +44,10 @@ public:
     // is ever read). Textures come back from the pool as their last user
     // left them, so a user that relies on one sets it.
     static void set_edges(GLuint id, bool transparent_border);
+    // Each texel read as it is stored, never blended with its neighbours:
+    // for textures that carry bytes rather than a picture (packed planes).
+    // Drawn pictures keep the filtering the settings choose.
+    static void set_exact_texels(GLuint id);
     // A texture the caller owns, outside the pool, made as the pool makes
     // its own (sides raised to powers of two, zero contents): for an object
     // that draws into the same texture every paint for its life.

@@ -40,6 +40,8 @@ GLuint upload_first_picture(zvt_moviedecoder& kit, bool yuv420) {
                 frame.begin());
     GLuint texture = zvt_texturepool::acquire_texture(
         static_cast<unsigned>(width), static_cast<unsigned>(height), 2, zvt_texturepool::mode_plain, GL_BGRA);
+    if (yuv420)
+        zvt_texturepool::set_exact_texels(texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     GLint alignment = 4;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
