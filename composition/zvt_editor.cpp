@@ -3,6 +3,7 @@
 #include "composition/zvt_editor.h"
 
 #include "clips/zvt_clip.h"
+#include "composition/zvt_keystone2editing.h"
 #include "composition/zvt_layer.h"
 #include "composition/zvt_outputmapping.h"
 #include "composition/zvt_track.h"
@@ -427,6 +428,14 @@ void zvt_editor::on_key_down(const wxKeyEvent& key) {
     zvt_outputmapping* mapping = correction();
     if (mapping && get_current_tab_kind() == keystone_tab)
         mapping->nudge_selection(key);
+}
+
+// ---- keystone2 ----
+
+void zvt_editor::show_keystone2_pivot_page() {
+    zvt_keystone2editing* keystone2 = zvt_keystone2editing::current();
+    if (use_keystone2 && keystone2)
+        keystone2->show_pivot_page();
 }
 
 // ---- parts reached by address ----

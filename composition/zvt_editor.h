@@ -133,6 +133,11 @@ public:
     // picked pivots.
     void on_key_down(const wxKeyEvent& key);
 
+    // ---- keystone2 ----
+    // The keystone2 editor's "Pivot" page shows the selected control points;
+    // nothing while keystone2 is not in use.
+    void show_keystone2_pivot_page();
+
     // ---- parts reached by address ----
     zvt_wptr<zvt_widget> get_playlist() const override;
     // The clip of the place at that index (from 0); none past the last.

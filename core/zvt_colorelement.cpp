@@ -4,6 +4,7 @@
 
 #include <tinyxml.h>
 
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -23,7 +24,7 @@ void read_color_element(float color[4], const TiXmlElement* element) {
     for (int i = 0; i < 4; ++i) {
         const char* text = element->Attribute(component_names[i]);
         std::optional<double> value = text ? zvt_numbertext::to_double(text) : std::nullopt;
-        if (value)
+        if (value && std::isfinite(*value))
             color[i] = static_cast<float>(*value);
     }
 }

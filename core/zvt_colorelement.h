@@ -8,5 +8,5 @@ class TiXmlElement;
 void write_color_element(const float color[4], TiXmlElement* parent);
 
 // Fills the colour from a "color" element; a component whose attribute is
-// missing or not a number keeps the value it had.
+// missing or not a finite number ("nan", "inf") keeps the value it had.
 void read_color_element(float color[4], const TiXmlElement* element);

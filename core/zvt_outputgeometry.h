@@ -5,6 +5,9 @@
 // output size while it is shown and not minimised. Values only: a paint may
 // read them once and pass them on.
 
+// wx/weakref.h uses std::is_base_of without including it itself.
+#include <type_traits>
+
 #include <wx/weakref.h>
 
 class wxTopLevelWindow;

@@ -1,0 +1,24 @@
+#pragma once
+// What the editor asks of the keystone2 editor above it (mapping/) on behalf
+// of the keystone2 elements and their control points, which reach the
+// keystone2 editor only through the editor. The keystone2 editor enters
+// itself for as long as it exists; with none entered, or while the editor
+// does not use keystone2, the editor's calls do nothing. GUI thread only.
+
+#include "core/zvt_providerlist.h"
+
+class zvt_keystone2editing {
+public:
+    zvt_keystone2editing() = default;
+    zvt_keystone2editing(const zvt_keystone2editing&) = delete;
+    zvt_keystone2editing& operator=(const zvt_keystone2editing&) = delete;
+    virtual ~zvt_keystone2editing() = default;
+
+    // Hands the current selection of keystone2 control points to the
+    // "Pivot" page and puts that page up.
+    virtual void show_pivot_page() = 0;
+
+    // Null while no keystone2 editor exists.
+    static zvt_keystone2editing* current() { return editors().current(); }
+    static zvt_providerlist<zvt_keystone2editing>& editors();
+};
