@@ -1,5 +1,6 @@
 #include "control/zvt_iodmx.h"
 
+#include "control/zvt_artnetinput.h"
 #include "core/zvt_config.h"
 #include "core/zvt_errorreport.h"
 #include "core/zvt_globals.h"
@@ -36,13 +37,15 @@ bool refuse(const char* reason) {
 } // namespace
 
 zvt_iodmx::zvt_iodmx()
-    : zvt_iobase("dmxmappings"), enttec([this](const t_universe& received) { merge_input(received); }) {
+    : zvt_iobase("dmxmappings"), enttec([this](const t_universe& received) { merge_input(received); }),
+      artnet(zvt_artnetinput::open([this](const t_universe& received) { merge_input(received); })) {
     Singleton<zvt_config>::scoped store;
     if (store->get_bool("/io/dmx/", "connectonstart", false))
         start_enttec();
 }
 
 zvt_iodmx::~zvt_iodmx() {
+    artnet.reset();
     enttec.stop();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The DMX device: input from an Enttec USB DMX Pro (zvt_enttec), output to
-// the Enttec interface. One instance, kept in
+// The DMX device: input from an Enttec USB DMX Pro (zvt_enttec) and from an
+// Art-Net node, output to the Enttec interface. One instance, kept in
 // global_iodmx; created first of the input devices. Its keys are universe 0
 // and the channel 1 to 512; values are byte / 256.
 //
@@ -20,14 +20,18 @@
 
 #include <array>
 #include <atomic>
+#include <memory>
+
+class zvt_artnetinput;
 
 class zvt_iodmx : public zvt_iobase {
 public:
     using t_universe = zvt_enttecuniverse::t_channels;
 
-    // Opens the Enttec interface when "/io/dmx/" "connectonstart" is on.
+    // Opens Art-Net when "/io/dmx/artnet/" "open_artnet" is on and the Enttec
+    // interface when "/io/dmx/" "connectonstart" is on.
     zvt_iodmx();
-    // Stops the Enttec link.
+    // Stops Art-Net, then the Enttec link.
     ~zvt_iodmx() override;
 
     // A received universe. Any thread.
@@ -63,6 +67,7 @@ private:
     std::atomic<bool> output_changed{false};
 
     zvt_enttec enttec;
+    std::unique_ptr<zvt_artnetinput> artnet;
     // Route formulas read the device through dmx() while it exists.
     zvt_providerlist<const zvt_route::t_last_values>::t_entry route_input{
         zvt_route::last_values(zvt_route::t_input::dmx), *this};

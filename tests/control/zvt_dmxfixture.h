@@ -4,24 +4,13 @@
 // waiting for the events the device's input threads post.
 
 #include "control/zvt_iodmx.h"
+#include "zvt_enttecwire.h"
 #include "zvt_iofixture.h"
 #include "zvt_ptyinterface.h"
 
 #include <chrono>
 #include <string>
 #include <thread>
-
-// One packet as the interface's wire carries it.
-inline std::string zvt_enttecbytes(unsigned char label, const std::string& payload) {
-    return std::string{char(0x7E), char(label), char(payload.size() & 0xFF), char(payload.size() >> 8)} +
-           payload + char(0xE7);
-}
-
-// The parameters reply with the firmware bytes given, then the serial number.
-inline std::string zvt_enttecreplies(unsigned char firmware_low = 0x44, unsigned char firmware_high = 0x01) {
-    return zvt_enttecbytes(3, std::string{char(firmware_low), char(firmware_high), 9, 1, 40}) +
-           zvt_enttecbytes(10, std::string("\x01\x02\x03\x04", 4));
-}
 
 class zvt_dmxtest : public zvt_iotest {
 protected:

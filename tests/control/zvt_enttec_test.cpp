@@ -9,12 +9,6 @@ const std::string receive_on_change = zvt_enttecbytes(8, std::string(1, '\x01'))
 const std::string startup =
     zvt_enttecbytes(3, std::string(2, '\0')) + zvt_enttecbytes(10, "") + receive_on_change;
 
-// A change-of-state payload: block, five mask bytes, values.
-std::string change(unsigned char block, std::string mask, const std::string& values) {
-    mask.resize(5, '\0');
-    return zvt_enttecbytes(9, std::string(1, char(block)) + mask + values);
-}
-
 using t_clock = std::chrono::steady_clock;
 
 } // namespace
@@ -121,17 +115,17 @@ TEST_F(enttec_test, TheReaderDecodesChangesSkipsGarbageAndJoinsSplitPackets) {
     pty.write_bytes(zvt_enttecreplies());
     zvt_iodmx dmx;
     dmx.add_listener(&seen);
-    pty.write_bytes(change(0, "\x05", "\x0A\x14"));
+    pty.write_bytes(zvt_enttecchange(0, "\x05", "\x0A\x14"));
     await_events(dmx, 2);
     EXPECT_EQ(seen.events,
               (std::vector<zvt_delivered>{{0, 1, 10 / 256.0f, 1, 4}, {0, 3, 20 / 256.0f, 1, 4}}));
 
     seen.events.clear();
-    pty.write_bytes(change(63, std::string("\0\x01", 2), "\x21") +
+    pty.write_bytes(zvt_enttecchange(63, std::string("\0\x01", 2), "\x21") +
                     std::string("\x00\x7E\x09\x00\x00\xE7", 6) + zvt_enttecbytes(2, "foreign") +
                     std::string("\x7E\x09\xFF\xFF", 4));
     pty.write_bytes(std::string(65535, '\x11') + '\xE7');
-    const std::string split = change(1, "\x01", "\x2A");
+    const std::string split = zvt_enttecchange(1, "\x01", "\x2A");
     pty.write_bytes(split.substr(0, 5));
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     pty.write_bytes(split.substr(5));
@@ -155,7 +149,7 @@ TEST_F(enttec_test, AnUnpluggedInterfaceIsReportedAndConnectBringsTheNextOneBack
     set_text("/io/dmx/", "serialdevice", replugged.path());
     replugged.write_bytes(zvt_enttecreplies());
     ASSERT_TRUE(dmx.connect_enttec());
-    replugged.write_bytes(change(0, "\x04", "\x63"));
+    replugged.write_bytes(zvt_enttecchange(0, "\x04", "\x63"));
     await_events(dmx, 1);
     EXPECT_EQ(seen.events, (std::vector<zvt_delivered>{{0, 3, 99 / 256.0f, 1, 4}}));
 }
