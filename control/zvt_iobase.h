@@ -125,6 +125,10 @@ public:
     const wxString& get_name() const { return name; }
 
 protected:
+    // Devices guard their own state shared with their input threads by the
+    // queue's lock, so that posting and that state change together.
+    std::recursive_mutex& get_device_lock() { return device_lock; }
+
     // A whole decimal integer that fits an int: an optional "-" and digits,
     // nothing else.
     static bool parse_key(const wxString& text, int& key);

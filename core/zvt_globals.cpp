@@ -6,7 +6,7 @@ int frame_counter = 0;
 int canvas_width = 0;
 int canvas_height = 0;
 
-bool starting_up = false;
+std::atomic<bool> starting_up{false};
 std::atomic<bool> shutting_down{false};
 std::atomic<bool> error_report_active{false};
 

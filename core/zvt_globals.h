@@ -18,7 +18,7 @@ extern int frame_counter;
 extern int canvas_width;
 extern int canvas_height;
 
-extern bool starting_up;
+extern std::atomic<bool> starting_up;
 extern std::atomic<bool> shutting_down;
 extern std::atomic<bool> error_report_active;
 

@@ -1,6 +1,6 @@
 #include "zvt_fakemidiports.h"
 #include "zvt_oscfixture.h"
-#include "zvt_receiveraddresses.h"
+#include "control/zvt_receiveraddresses.h"
 #include "zvt_resolverworld.h"
 #include "zvt_testenv.h"
 

@@ -1,4 +1,4 @@
-#include "zvt_receiveraddresses.h"
+#include "control/zvt_receiveraddresses.h"
 #include "zvt_registryscope.h"
 #include "zvt_resolverworld.h"
 #include "zvt_tempresources.h"

@@ -1,8 +1,6 @@
-#pragma once
-// The example receiver addresses the input dialogs offer, in their order;
-// the resolver and the OSC receiver are both tested against them.
+#include "control/zvt_receiveraddresses.h"
 
-inline const char* const receiver_address_examples[] = {
+const std::array<const char*, 85> receiver_address_examples = {
     "/zvt/set",
     "/zvt/editor",
     "/zvt/trackmanager",

@@ -1,0 +1,119 @@
+// End-to-end: the built zentravis with a pseudo-terminal as its Enttec
+// interface ("/io/dmx/" "serialdevice"), a DMX mapping firing place 1 of the
+// trigger bank, and OSC asking for DMX output it cannot send.
+#include "zvt_e2esession.h"
+#include "zvt_enttecwire.h"
+#include "zvt_oscpeer.h"
+#include "zvt_ptyinterface.h"
+#include "zvt_testenv.h"
+
+#include <gtest/gtest.h>
+#include <wx/stopwatch.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+const std::string dmx_receive_on_change = zvt_enttecbytes(8, std::string(1, '\x01'));
+
+class dmx_e2e : public zvt_e2esession {
+protected:
+    dmx_e2e() : zvt_e2esession("dmx") {}
+
+    // A sync answer: everything sent before it has been dispatched.
+    bool synced(int port, int bound_ms) {
+        wxStopWatch waited;
+        std::string answer;
+        while (waited.Time() < bound_ms) {
+            peer.send(port, zvt_oscmsg("/zvt/sync", [](osc::OutboundPacketStream& m) { m << 0; }));
+            if (reply.receive(answer, 250))
+                return true;
+        }
+        return false;
+    }
+
+    // True when a state packet naming the text arrives within the bound;
+    // the program sends its changed values once per paint.
+    bool state_names(const std::string& text, int bound_ms) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(bound_ms);
+        std::string packet;
+        while (std::chrono::steady_clock::now() < end)
+            if (reply.receive(packet, 50) && packet.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    zvt_oscpeer peer;
+    zvt_oscpeer reply;
+};
+
+TEST_F(dmx_e2e, TheInterfaceIsAskedAtStartAndToldAgainAtExit) {
+    zvt_ptyinterface pty;
+    program.write_config("<stability verbose=\"0\"/><audiomanager><out open_audio=\"0\"/></audiomanager>"
+                         "<io><dmx connectonstart=\"1\" enttecreceiveorsend=\"0\" serialdevice=\"" +
+                         pty.path() + "\"/></io>");
+    pty.write_bytes(zvt_enttecreplies());
+    launch();
+    ASSERT_NE(wait_for_main_window(), 0u);
+    const std::string startup = zvt_enttecbytes(3, std::string(2, '\0')) + zvt_enttecbytes(10, "") +
+                                dmx_receive_on_change + dmx_receive_on_change;
+    EXPECT_EQ(pty.read_bytes(startup.size(), start_bound_ms), startup)
+        << "parameters, serial number, receive on change, and the reader's own request";
+    stop(false);
+    EXPECT_EQ(pty.read_bytes(dmx_receive_on_change.size()), dmx_receive_on_change);
+}
+
+// Place 1 holds a picture; channel 3 of the interface, mapped to its trigger,
+// fires it onto a new layer of the active track 3, which the program's state
+// messages then name.
+TEST_F(dmx_e2e, AChannelOfTheInterfaceFiresTheMappedPlace) {
+    zvt_ptyinterface pty;
+    std::filesystem::create_directories(program.resources() + "preload");
+    zvt_testenv::write_file(
+        program.resources() + "preload/default.zvtpreload",
+        "<zentravis_preload_file version=\"1735\"><clipdescription place=\"0\"><Clip movie=\"" +
+            program.resources() + "skin/default.bmp\"/></clipdescription></zentravis_preload_file>");
+    const int port = zvt_oscpeer::free_port();
+    program.write_config(
+        "<stability verbose=\"0\"/><audiomanager><out open_audio=\"0\"/></audiomanager>"
+        "<osc receive=\"1\" send=\"1\"><receiving port=\"" +
+        std::to_string(port) + "\"/><sending address=\"127.0.0.1\" port=\"" + std::to_string(reply.port()) +
+        "\"/></osc><io><dmx connectonstart=\"1\" enttecreceiveorsend=\"0\" serialdevice=\"" + pty.path() +
+        "\"/></io><dmxmappings currentconfig=\"0\"><config0><iomapline keyA=\"0\" keyB=\"3\" "
+        "receiver=\"/zvt/preload/1/trigger\" delta=\"0\" time=\"0\" type=\"1\"/></config0></dmxmappings>");
+    pty.write_bytes(zvt_enttecreplies());
+    launch();
+    ASSERT_NE(wait_for_main_window(), 0u);
+    const std::string layer = "/zvt/track/3/layer/1/";
+    EXPECT_FALSE(state_names(layer, 2000)) << "no layer before the channel moves";
+    pty.write_bytes(zvt_enttecchange(0, "\x04", "\x0A"));
+    EXPECT_TRUE(state_names(layer, start_bound_ms)) << "stderr:\n" << program.error_output();
+    stop(false);
+}
+
+TEST_F(dmx_e2e, OutputRequestsWithoutAnInterfaceAreRefusedAndTheNodeNameIsStored) {
+    const int port = zvt_oscpeer::free_port();
+    program.write_config("<stability verbose=\"1\"/><io><dmx><artnet shortname=\"\"/></dmx></io>"
+                         "<osc receive=\"1\"><receiving port=\"" +
+                         std::to_string(port) + "\"/><sendingreply address=\"127.0.0.1\" port=\"" +
+                         std::to_string(reply.port()) + "\"/></osc>");
+    launch();
+    ASSERT_TRUE(synced(port, start_bound_ms)) << "no sync answer; stderr:\n" << program.error_output();
+    const auto dmx = [](int universe, int channel, float value) {
+        return zvt_oscmsg("/zvt/io/dmx",
+                          [=](osc::OutboundPacketStream& m) { m << universe << channel << value; });
+    };
+    for (const std::string& message : {dmx(0, 1, 0.5f), dmx(0, 513, 0.5f), dmx(1, 1, 0.5f), dmx(0, 1, 1.5f)})
+        peer.send(port, message);
+    ASSERT_TRUE(synced(port, 5000));
+    stop(true);
+    const TiXmlDocument config = program.read_config();
+    const TiXmlElement* stability = section(config, {"stability"});
+    EXPECT_EQ(attribute(stability, "allerrcount"), "4");
+    EXPECT_EQ(attribute(stability, "lasterror"), "Send DMX: value out of range [ 0..1 ]");
+    EXPECT_EQ(attribute(section(config, {"io", "dmx", "artnet"}), "shortname"), "Zentravis1");
+}
+
+} // namespace
