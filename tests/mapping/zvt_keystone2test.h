@@ -7,6 +7,7 @@
 #include "mapping/zvt_keystone2element.h"
 #include "mapping/zvt_keystone2pivot.h"
 
+#include "composition/zvt_keystone2editing.h"
 #include "gl/FramebufferObject.h"
 #include "gl/zvt_glhelpers.h"
 
@@ -113,4 +114,21 @@ protected:
     std::vector<std::unique_ptr<zvt_keystone2element>> elements;
     std::vector<unsigned char> pixels;
     GLuint target = 0;
+};
+
+// Stands in for the keystone2 editor and records what reaches it.
+class zvt_recordingkeystone2 : public zvt_keystone2editing {
+public:
+    void show_pivot_page() override {}
+    void show_element_page() override { ++element_pages; }
+    void add_element(const wxString&) override {}
+    void queue_removal(zvt_widget& element) override { removed.push_back(&element); }
+    void change_draw_order(int mode) override { orders.push_back(mode); }
+
+    int element_pages = 0;
+    std::vector<zvt_widget*> removed;
+    std::vector<int> orders;
+
+private:
+    zvt_providerlist<zvt_keystone2editing>::t_entry entry{editors(), *this};
 };
