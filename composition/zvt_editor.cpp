@@ -432,10 +432,33 @@ void zvt_editor::on_key_down(const wxKeyEvent& key) {
 
 // ---- keystone2 ----
 
+zvt_keystone2editing* zvt_editor::keystone2_editing() const {
+    return use_keystone2 ? zvt_keystone2editing::current() : nullptr;
+}
+
 void zvt_editor::show_keystone2_pivot_page() {
-    zvt_keystone2editing* keystone2 = zvt_keystone2editing::current();
-    if (use_keystone2 && keystone2)
+    if (zvt_keystone2editing* keystone2 = keystone2_editing())
         keystone2->show_pivot_page();
+}
+
+void zvt_editor::show_keystone2_element_page() {
+    if (zvt_keystone2editing* keystone2 = keystone2_editing())
+        keystone2->show_element_page();
+}
+
+void zvt_editor::add_keystone2_element(const wxString& kind) {
+    if (zvt_keystone2editing* keystone2 = keystone2_editing())
+        keystone2->add_element(kind);
+}
+
+void zvt_editor::queue_keystone2_element_removal(zvt_widget& element) {
+    if (zvt_keystone2editing* keystone2 = keystone2_editing())
+        keystone2->queue_removal(element);
+}
+
+void zvt_editor::change_keystone2_draw_order(int mode) {
+    if (zvt_keystone2editing* keystone2 = keystone2_editing())
+        keystone2->change_draw_order(mode);
 }
 
 // ---- parts reached by address ----

@@ -38,6 +38,7 @@ class zvt_clip;
 class zvt_layer;
 class zvt_track;
 class zvt_outputmapping;
+class zvt_keystone2editing;
 class wxKeyEvent;
 
 class zvt_editor : public zvt_widget,
@@ -134,9 +135,17 @@ public:
     void on_key_down(const wxKeyEvent& key);
 
     // ---- keystone2 ----
-    // The keystone2 editor's "Pivot" page shows the selected control points;
-    // nothing while keystone2 is not in use.
+    // What the keystone2 elements and control points ask of the keystone2
+    // editor; each does nothing while keystone2 is not in use.
+    // The "Pivot" page shows the selected control points.
     void show_keystone2_pivot_page();
+    // The element page shows the selected elements.
+    void show_keystone2_element_page();
+    void add_keystone2_element(const wxString& kind);
+    // Takes the element out of the keystone2 editor's list at its next draw.
+    void queue_keystone2_element_removal(zvt_widget& element);
+    // Modes 0 to 3: to the end, one later, one earlier, to the start.
+    void change_keystone2_draw_order(int mode);
 
     // ---- parts reached by address ----
     zvt_wptr<zvt_widget> get_playlist() const override;
@@ -209,6 +218,8 @@ private:
     void draw_keystone_page();
     // The output correction while keystone2 is not in use; null otherwise.
     zvt_outputmapping* correction() const;
+    // The keystone2 editor while keystone2 is in use; null otherwise.
+    zvt_keystone2editing* keystone2_editing() const;
     // Scales the page so that it spans width by height units.
     void apply_page_transform(float width, float height);
     void draw_tab_strip();

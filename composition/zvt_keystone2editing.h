@@ -7,6 +7,10 @@
 
 #include "core/zvt_providerlist.h"
 
+#include <wx/string.h>
+
+class zvt_widget;
+
 class zvt_keystone2editing {
 public:
     zvt_keystone2editing() = default;
@@ -17,6 +21,18 @@ public:
     // Hands the current selection of keystone2 control points to the
     // "Pivot" page and puts that page up.
     virtual void show_pivot_page() = 0;
+    // Hands the current selection of keystone2 elements to the element page
+    // and puts that page up.
+    virtual void show_element_page() = 0;
+    // A new element of the kind ("Keystone", "Softedge", ...); any other
+    // text adds nothing.
+    virtual void add_element(const wxString& kind) = 0;
+    // The element leaves the element list at the keystone2 editor's next
+    // draw; the object itself stays.
+    virtual void queue_removal(zvt_widget& element) = 0;
+    // Moves the selected elements in the drawing order: 0 to the end (drawn
+    // last), 1 one place later, 2 one place earlier, 3 to the start.
+    virtual void change_draw_order(int mode) = 0;
 
     // Null while no keystone2 editor exists.
     static zvt_keystone2editing* current() { return editors().current(); }

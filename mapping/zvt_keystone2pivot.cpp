@@ -94,20 +94,21 @@ void zvt_keystone2pivot::load_xml(const TiXmlElement* element, int context) {
     if (const TiXmlElement* color = element->FirstChildElement("color"))
         read_color_element(colour.data(), color);
     if (const TiXmlElement* pivot = element->FirstChildElement("Pivot"))
-        load_pivot_element(*pivot, context);
+        load_finite(*this, *pivot, context);
     load_states(*element);
     notify_owner();
 }
 
-// The plain pivot takes "nan" and "inf" as they are (the output correction
-// refuses such files whole); a control point keeps its position instead.
-void zvt_keystone2pivot::load_pivot_element(const TiXmlElement& pivot, int context) {
-    const float x = transX;
-    const float y = transY;
-    const float z = transZ;
-    const float size = scale;
-    zvt_selectablepivot::load_xml(&pivot, context);
-    for (auto [field, before] : {std::pair{&transX, x}, {&transY, y}, {&transZ, z}, {&scale, size}})
+// The output correction refuses such files whole; a keystone2 file keeps
+// what it can.
+void zvt_keystone2pivot::load_finite(zvt_pivot& pivot, const TiXmlElement& element, int context) {
+    const float x = pivot.transX;
+    const float y = pivot.transY;
+    const float z = pivot.transZ;
+    const float size = pivot.scale;
+    pivot.zvt_pivot::load_xml(&element, context);
+    for (auto [field, before] :
+         {std::pair{&pivot.transX, x}, {&pivot.transY, y}, {&pivot.transZ, z}, {&pivot.scale, size}})
         if (!std::isfinite(*field))
             *field = before;
 }

@@ -63,13 +63,15 @@ public:
     void set_colour(float r, float g, float b, float a);
     // (command id, value, 0, 100) to the command target, when one is set.
     void notify_owner();
+    // A "Pivot" element read into the pivot, but a position or size that is
+    // not a finite number keeps the pivot's own (the plain pivot takes
+    // "nan" and "inf" as they are).
+    static void load_finite(zvt_pivot& pivot, const TiXmlElement& element, int context);
 
 protected:
     void apply_state(const keystone_pivot_animateable& state) override;
 
 private:
-    void load_pivot_element(const TiXmlElement& pivot, int context);
-
     double u_coord = 0.0;
     double v_coord = 0.0;
     std::array<float, 4> colour{0.0f, 0.0f, 0.0f, 1.0f};

@@ -62,9 +62,16 @@ float zvt_splinecontrol::evaluate(float x) const {
     return curve().evaluate(x).y;
 }
 
+// Owners build curves while loading, where no OpenGL may be at hand: the
+// line is compiled when it is next drawn.
+void zvt_splinecontrol::rebuild_list() {
+    list_stale = true;
+}
+
 // The parameters accumulate in single precision, as the curve's own
 // arithmetic does: the last one is 1.0000002, just past the end.
-void zvt_splinecontrol::rebuild_list() {
+void zvt_splinecontrol::compile_list() {
+    list_stale = false;
     if (!display_list)
         display_list = zvt_gldisplaylist::create();
     const t_splinecurve spline = curve();
@@ -93,6 +100,8 @@ void zvt_splinecontrol::pin_ends() {
 // The list is not recompiled for the pinned ends: the drawn line follows
 // them from the next change of the points on, evaluate at once.
 void zvt_splinecontrol::draw_curve(bool highlighted) {
+    if (list_stale)
+        compile_list();
     glPushMatrix();
     zvt_widget::draw();
     const float width = bbox.x2 - bbox.x1;

@@ -50,6 +50,7 @@ public:
     void clear_pivots();
     // Appends the points, then recompiles the curve.
     void set_points(const std::vector<wxRealPoint>& points);
+    // The drawn line follows the points from the next draw on.
     void rebuild_list();
 
     std::size_t get_pivot_count() const { return pivots.size(); }
@@ -59,7 +60,9 @@ private:
     // The first four points, as the curve sees them.
     t_splinecurve curve() const;
     void pin_ends();
+    void compile_list();
 
     zvt_gldisplaylist display_list;
+    bool list_stale = true;
     std::vector<std::unique_ptr<zvt_pivot>> pivots;
 };

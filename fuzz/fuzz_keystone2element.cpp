@@ -1,0 +1,71 @@
+// "Keystone2Element" documents as the keystone2 file reader reads them into
+// a fresh element: whatever loads is written, loaded into another fresh
+// element and written again, the same but for the widget ids its pivots
+// carry (each run of the program gives its widgets their own). No OpenGL
+// is needed: a soft edge's ramp reaches its texture only when drawn.
+#include "zvt_fuzzsupport.h"
+
+#include "mapping/zvt_keystone2element.h"
+#include "tests/support/zvt_registryscope.h"
+
+#include <tinyxml.h>
+
+#include <cctype>
+#include <string>
+
+namespace {
+
+// Every id="digits" as id="".
+std::string without_ids(const std::string& text) {
+    std::string out;
+    const std::string id = " id=\"";
+    for (std::size_t i = 0; i < text.size();) {
+        if (text.compare(i, id.size(), id) == 0) {
+            out += id;
+            i += id.size();
+            while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
+                ++i;
+        } else {
+            out += text[i++];
+        }
+    }
+    return out;
+}
+
+// The element made as the file reader makes one, loaded from the document's
+// element, as it writes itself.
+std::string loaded_and_written(const TiXmlElement& element) {
+    zvt_keystone2element fresh({-0.5f, -0.5f, 0.5f, 0.5f}, {0.0f, 0.0f, 1.0f, 1.0f}, 2, 10, 1);
+    fresh.load_xml(&element, 0);
+    TiXmlElement parent("parent");
+    fresh.save_xml(&parent);
+    return without_ids(zvt_fuzz::printed(parent));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    zvt_fuzz::start_with_settings();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    TiXmlDocument document;
+    if (!zvt_fuzz::parse_document(data, size, document))
+        return 0;
+    const TiXmlElement* root = document.RootElement();
+    const TiXmlElement* element =
+        root->ValueStr() == "Keystone2Element" ? root : root->FirstChildElement("Keystone2Element");
+    if (!element)
+        return 0;
+    zvt_registryscope registry;
+    const std::string first = loaded_and_written(*element);
+    TiXmlDocument reread;
+    reread.Parse(first.c_str());
+    const TiXmlElement* again = reread.RootElement() ? reread.RootElement()->FirstChildElement() : nullptr;
+    zvt_fuzz::require(again != nullptr, "a written element reads", first);
+    const std::string second = loaded_and_written(*again);
+    zvt_fuzz::require(first == second, "a written element loads back to the same element",
+                      first + "---\n" + second);
+    return 0;
+}
