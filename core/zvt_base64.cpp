@@ -5,7 +5,7 @@
 namespace {
 
 constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-constexpr unsigned line_length = 72;
+constexpr unsigned stored_line_length = 72;
 constexpr int not_in_alphabet = -1;
 
 constexpr std::array<int, 256> make_positions() {
@@ -58,19 +58,28 @@ bool decode_group(const std::string& text, std::size_t i, std::string& out) {
     return true;
 }
 
-} // namespace
-
-std::string base64_encode(const unsigned char* bytes, unsigned length) {
+// line_length 0 writes one line.
+std::string encode(const unsigned char* bytes, unsigned length, unsigned line_length) {
     std::string out;
     out.reserve((length + 2) / 3 * 4 + (length / 54 + 1) * 2);
     unsigned written = 0;
     for (unsigned i = 0; i < length; i += 3) {
         append_group(out, bytes + i, length - i < 3 ? length - i : 3);
         written += 4;
-        if (written % line_length == 0)
+        if (line_length != 0 && written % line_length == 0)
             out += "\r\n";
     }
     return out;
+}
+
+} // namespace
+
+std::string base64_encode(const unsigned char* bytes, unsigned length) {
+    return encode(bytes, length, stored_line_length);
+}
+
+std::string base64_encode_line(const unsigned char* bytes, unsigned length) {
+    return encode(bytes, length, 0);
 }
 
 std::string base64_decode(const std::string& text) {

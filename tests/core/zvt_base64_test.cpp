@@ -90,3 +90,17 @@ TEST(zvt_base64, decoding_the_encoded_text_without_line_breaks_gives_the_bytes_b
         every_byte += static_cast<char>(i);
     EXPECT_EQ(base64_decode(without_line_breaks(encode(every_byte))), every_byte);
 }
+
+TEST(zvt_base64, the_one_line_form_is_the_same_text_without_line_breaks) {
+    std::mt19937 random(11);
+    for (unsigned length : {0u, 1u, 53u, 54u, 55u, 108u, 1000u}) {
+        std::string bytes(length, '\0');
+        for (char& b : bytes)
+            b = static_cast<char>(random() & 0xFF);
+        const std::string line =
+            base64_encode_line(reinterpret_cast<const unsigned char*>(bytes.data()), unsigned(bytes.size()));
+        EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << "length " << length;
+        EXPECT_EQ(line, without_line_breaks(encode(bytes))) << "length " << length;
+        EXPECT_EQ(base64_decode(line), bytes) << "length " << length;
+    }
+}

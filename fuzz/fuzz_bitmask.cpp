@@ -1,0 +1,59 @@
+// "Bitmask" elements as the keystone2 bitmask reads them (its pixels, the
+// texture aside): an element is either refused, leaving the mask white and
+// saying why, or loads, and what the mask then writes loads into a fresh
+// mask with the same size and bytes and is written again to the same text.
+// The side limit is kept small so that large sides cost no time.
+#include "zvt_fuzzsupport.h"
+
+#include "mapping/t_bitmaskpixels.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+constexpr int max_side = 512;
+
+std::string saved(const t_bitmaskpixels& mask) {
+    TiXmlElement parent("Keystone2");
+    mask.save_xml(&parent);
+    return zvt_fuzz::printed(parent);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    zvt_fuzz::start();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    TiXmlDocument document;
+    if (!zvt_fuzz::parse_document(data, size, document))
+        return 0;
+    t_bitmaskpixels mask;
+    mask.resize(3, 2);
+    mask.data()[0] = 0;
+    const std::string failure = mask.load_xml(document.RootElement(), max_side);
+    const std::vector<unsigned char>& bytes = mask.get_bytes();
+    if (!failure.empty()) {
+        zvt_fuzz::require(std::all_of(bytes.begin(), bytes.end(), [](unsigned char b) { return b == 255; }),
+                          "a refused element leaves the mask white", failure);
+        return 0;
+    }
+    zvt_fuzz::require(mask.get_width() <= max_side && mask.get_height() <= max_side,
+                      "a loaded size is in range");
+    const std::string first = saved(mask);
+    TiXmlDocument reread;
+    reread.Parse(first.c_str());
+    t_bitmaskpixels again;
+    zvt_fuzz::require(reread.RootElement() && again.load_xml(reread.RootElement(), max_side).empty(),
+                      "a saved mask loads", first);
+    zvt_fuzz::require(again.get_width() == mask.get_width() && again.get_height() == mask.get_height() &&
+                          again.get_bytes() == bytes,
+                      "a saved mask loads back to the same size and bytes", first);
+    zvt_fuzz::require(saved(again) == first, "a loaded mask saves to the same text", first);
+    return 0;
+}
