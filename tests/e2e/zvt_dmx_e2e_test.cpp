@@ -6,6 +6,7 @@
 #include "zvt_oscpeer.h"
 #include "zvt_ptyinterface.h"
 #include "zvt_testenv.h"
+#include "zvt_testpicture.h"
 
 #include <gtest/gtest.h>
 #include <wx/stopwatch.h>
@@ -45,6 +46,27 @@ protected:
         return false;
     }
 
+    // The centre of the output window's canvas as 0xRRGGBB, once it reads
+    // the colour within the bound; the last colour read otherwise.
+    unsigned output_centre_becomes(unsigned colour, int bound_ms) {
+        const Window output = display.wait_for_window(program.pid(), "zentravis output window", bound_ms);
+        const Window canvas = output ? display.largest_child(output) : 0;
+        if (!canvas)
+            return ~0u;
+        const zvt_e2edisplay::geometry size = display.geometry_of(canvas);
+        const std::size_t centre =
+            std::size_t(size.height / 2) * std::size_t(size.width) + std::size_t(size.width / 2);
+        wxStopWatch waited;
+        unsigned seen = ~0u;
+        do {
+            const std::vector<unsigned> shot = display.pixels(canvas);
+            if (shot.size() > centre && (seen = shot[centre]) == colour)
+                break;
+            wxMilliSleep(50);
+        } while (waited.Time() < bound_ms);
+        return seen;
+    }
+
     zvt_oscpeer peer;
     zvt_oscpeer reply;
 };
@@ -65,19 +87,24 @@ TEST_F(dmx_e2e, TheInterfaceIsAskedAtStartAndToldAgainAtExit) {
     EXPECT_EQ(pty.read_bytes(dmx_receive_on_change.size()), dmx_receive_on_change);
 }
 
-// Place 1 holds a picture; channel 3 of the interface, mapped to its trigger,
-// fires it onto a new layer of the active track 3, which the program's state
-// messages then name.
+// Place 1 holds a red picture; channel 3 of the interface, mapped to its
+// trigger, fires it onto a new layer of the active track 3 while it is up:
+// the program's state messages name the layer and the output window turns
+// red, then black again when the channel goes back to 0. The output window
+// is placed clear of the main window, so X keeps its pixels to read.
 TEST_F(dmx_e2e, AChannelOfTheInterfaceFiresTheMappedPlace) {
     zvt_ptyinterface pty;
     std::filesystem::create_directories(program.resources() + "preload");
+    const std::string red = program.resources() + "red.png";
+    ASSERT_TRUE(zvt_testpicture(64, 48, {255, 0, 0}).save(red));
     zvt_testenv::write_file(
         program.resources() + "preload/default.zvtpreload",
-        "<zentravis_preload_file version=\"1735\"><clipdescription place=\"0\"><Clip movie=\"" +
-            program.resources() + "skin/default.bmp\"/></clipdescription></zentravis_preload_file>");
+        "<zentravis_preload_file version=\"1735\"><clipdescription place=\"0\"><Clip movie=\"" + red +
+            "\"/></clipdescription></zentravis_preload_file>");
     const int port = zvt_oscpeer::free_port();
     program.write_config(
         "<stability verbose=\"0\"/><audiomanager><out open_audio=\"0\"/></audiomanager>"
+        "<windows><out posX=\"1400\" posY=\"760\"/></windows>"
         "<osc receive=\"1\" send=\"1\"><receiving port=\"" +
         std::to_string(port) + "\"/><sending address=\"127.0.0.1\" port=\"" + std::to_string(reply.port()) +
         "\"/></osc><io><dmx connectonstart=\"1\" enttecreceiveorsend=\"0\" serialdevice=\"" + pty.path() +
@@ -88,8 +115,12 @@ TEST_F(dmx_e2e, AChannelOfTheInterfaceFiresTheMappedPlace) {
     ASSERT_NE(wait_for_main_window(), 0u);
     const std::string layer = "/zvt/track/3/layer/1/";
     EXPECT_FALSE(state_names(layer, 2000)) << "no layer before the channel moves";
+    EXPECT_EQ(output_centre_becomes(0x000000, start_bound_ms), 0x000000u) << "black before";
     pty.write_bytes(zvt_enttecchange(0, "\x04", "\x0A"));
     EXPECT_TRUE(state_names(layer, start_bound_ms)) << "stderr:\n" << program.error_output();
+    EXPECT_EQ(output_centre_becomes(0xFF0000, start_bound_ms), 0xFF0000u) << "red while channel 3 is up";
+    pty.write_bytes(zvt_enttecchange(0, "\x04", std::string(1, '\0')));
+    EXPECT_EQ(output_centre_becomes(0x000000, start_bound_ms), 0x000000u) << "black once it is back at 0";
     stop(false);
 }
 
