@@ -30,6 +30,7 @@
 #include "media/zvt_audiomanager.h"
 #include "media/zvt_compressthread.h"
 #include "media/zvt_globalmediacache.h"
+#include "mapping/zvt_keystone2.h"
 #include "mapping/zvt_outputcorrection.h"
 #include "media/zvt_linksunten.h"
 #include "platform/zvt_glxcontext.h"
@@ -233,6 +234,7 @@ void zvtGLCanvas::create_long_lived_objects() {
     global_framepipeline = new zvt_framepipeline;
     global_editor = create_toplevel<zvt_editor>();
     output_correction = std::make_unique<zvt_outputcorrection>();
+    keystone2 = std::make_unique<zvt_keystone2>();
     global_linksunten = create_toplevel<zvt_linksunten>();
     // The track manager outlives the OSC side, which is deleted first.
     global_osc = new zvt_osc(this, global_trackmanager);
@@ -275,6 +277,7 @@ void zvtGLCanvas::release_long_lived_objects() {
     delete_object(global_iokeyboard);
     release_service(global_resolver);
     delete_object(global_framepipeline);
+    keystone2.reset();
     output_correction.reset();
     delete_object(global_widgetreg);
     global_trackmanager = nullptr;

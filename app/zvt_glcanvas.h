@@ -19,6 +19,7 @@
 
 class zvt_config;
 class zvt_outputcorrection;
+class zvt_keystone2;
 
 class zvtGLCanvas : public wxGLCanvas, public zvt_oschost {
 public:
@@ -93,6 +94,9 @@ private:
     // layer lies below the correction's; it reaches it as its output
     // mapping. Its pivots are widgets, so it goes before the registry.
     std::unique_ptr<zvt_outputcorrection> output_correction;
+    // The keystone2 editor, made the same way: the editor reaches it as its
+    // keystone2 editing.
+    std::unique_ptr<zvt_keystone2> keystone2;
 
     wxDECLARE_EVENT_TABLE();
 };

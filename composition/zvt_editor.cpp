@@ -8,6 +8,7 @@
 #include "composition/zvt_outputmapping.h"
 #include "composition/zvt_track.h"
 #include "composition/zvt_trackmanager.h"
+#include "control/zvt_iokeyboard.h"
 #include "composition/zvt_programmablemap.h"
 #include "gl/glscissorfence.h"
 #include "core/zvt_applicationrequests.h"
@@ -195,6 +196,9 @@ void zvt_editor::draw_current_page() {
     case keystone_tab:
         draw_keystone_page();
         break;
+    case keystone2_tab:
+        draw_keystone2_page();
+        break;
     case capture_tab: {
         apply_page_transform(30.0f, 30.0f);
         t_widget_extents window;
@@ -206,6 +210,20 @@ void zvt_editor::draw_current_page() {
     default:
         break;
     }
+}
+
+// The keystone2 editor lays itself out in its own units.
+void zvt_editor::draw_keystone2_page() {
+    zvt_keystone2editing* keystone2 = keystone2_editing();
+    if (!keystone2)
+        return;
+    glPushMatrix();
+    apply_page_transform(keystone2_page_width, keystone2_page_height);
+    t_widget_extents window;
+    get_window_extents(window);
+    const glscissorfence scissor(window);
+    keystone2->get_page_widget().draw();
+    glPopMatrix();
 }
 
 // The output mapping's page, and over it the rubber band while one is dragged.
@@ -359,12 +377,24 @@ void zvt_editor::switch_to_tab(int index) {
     show_programmable_map(false);
     current_tab = index;
     const tabtype kind = get_current_tab_kind();
+    listen_to_keyboard(kind == keystone2_tab);
     set_helptext(wxGetTranslation(page_help(kind)));
     if (kind == preload_tab)
         show_programmable_map(true);
     for (const zvt_wptr<zvt_clip>& clip : live_clips)
         if (clip.get())
             clip->set_visible(kind == live_editor_tab);
+}
+
+// Only the shown Keystone 2 page takes the keys: elsewhere the arrows
+// must not move its points.
+void zvt_editor::listen_to_keyboard(bool listening) {
+    zvt_keystone2editing* keystone2 = keystone2_editing();
+    if (!keystone2 || !global_iokeyboard)
+        return;
+    global_iokeyboard->remove_listener(&keystone2->get_key_listener());
+    if (listening)
+        global_iokeyboard->add_listener(&keystone2->get_key_listener());
 }
 
 void zvt_editor::show_programmable_map(bool shown) {
@@ -388,39 +418,52 @@ std::array<float, 4> zvt_editor::selection_rect_in_units() const {
 
 // ---- correction documents ----
 
-// The keystone2 editor does not exist yet: while it is chosen, nothing
-// answers for the correction documents.
 zvt_outputmapping* zvt_editor::correction() const {
     return use_keystone2 ? nullptr : zvt_outputmapping::current();
 }
 
-bool zvt_editor::load_correction_file(const wxString& path) {
+// The keystone2 file while keystone2 is in use, else the correction's.
+zvt_filesaveable* zvt_editor::correction_document() const {
+    if (zvt_keystone2editing* keystone2 = keystone2_editing())
+        return &keystone2->get_document();
     zvt_outputmapping* mapping = correction();
-    return mapping && mapping->get_document().open_file(path);
+    return mapping ? &mapping->get_document() : nullptr;
+}
+
+bool zvt_editor::load_correction_file(const wxString& path) {
+    zvt_filesaveable* document = correction_document();
+    return document && document->open_file(path);
 }
 
 bool zvt_editor::open_correction_file() {
-    zvt_outputmapping* mapping = correction();
-    return mapping && mapping->get_document().open();
+    zvt_filesaveable* document = correction_document();
+    return document && document->open();
 }
 
 bool zvt_editor::save_correction_file(bool overwrite_prompt) {
-    zvt_outputmapping* mapping = correction();
-    return mapping && mapping->get_document().save(overwrite_prompt);
+    zvt_filesaveable* document = correction_document();
+    return document && document->save(overwrite_prompt);
 }
 
 bool zvt_editor::save_correction_file_as() {
-    zvt_outputmapping* mapping = correction();
-    return mapping && mapping->get_document().save_as();
+    zvt_filesaveable* document = correction_document();
+    return document && document->save_as();
 }
 
+// Keystone2 files have no cache: the file is read each time.
 bool zvt_editor::load_correction_cached(const wxString& path) {
+    if (zvt_keystone2editing* keystone2 = keystone2_editing()) {
+        wxLogMessage("performance warning: loading key2 cached not yet implemented");
+        return keystone2->get_document().open_file(path);
+    }
     zvt_outputmapping* mapping = correction();
     return mapping && mapping->load(path);
 }
 
 void zvt_editor::preload_correction_file(const wxString& path) {
-    if (zvt_outputmapping* mapping = correction())
+    if (keystone2_editing())
+        wxLogMessage("performance warning: correction_preload for key2 not yet implemented");
+    else if (zvt_outputmapping* mapping = correction())
         mapping->preload(path);
 }
 
@@ -473,13 +516,22 @@ zvt_wptr<zvt_widget> zvt_editor::get_preload_clip(int place) const {
     return zvt_wptr<zvt_widget>(&preload_bank->place(std::size_t(place)).clip);
 }
 
-zvt_wptr<zvt_widget> zvt_editor::find_element_by_kind(const wxString&, int) const {
-    return zvt_wptr<zvt_widget>();
+zvt_wptr<zvt_widget> zvt_editor::find_element_by_kind(const wxString& kind, int index) const {
+    zvt_keystone2editing* keystone2 = keystone2_editing();
+    return keystone2 ? keystone2->find_element_by_kind(kind, index) : zvt_wptr<zvt_widget>();
 }
 
-// Through the output correction when it is in use and exists; otherwise
-// the picture fills the window in its own proportions.
+// Through the keystone2 editor or the output correction, whichever is in
+// use; while neither exists (test programs without mapping/) the picture
+// fills the window in its own proportions.
 void zvt_editor::draw_output() {
+    if (zvt_keystone2editing* keystone2 = keystone2_editing()) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glEnable(GL_DEPTH_TEST);
+        keystone2->render_output();
+        return;
+    }
     if (!global_render)
         return;
     zvt_outputmapping* mapping = correction();

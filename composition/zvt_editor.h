@@ -59,6 +59,9 @@ public:
     static constexpr int first_tab_command = 100;
     // How long a receiver waits for a newer value before it triggers.
     static constexpr int receiver_delay_ms = 500;
+    // The Keystone 2 page spans this many units.
+    static constexpr float keystone2_page_width = 30.0f;
+    static constexpr float keystone2_page_height = 32.0f;
 
     enum tabtype {
         live_editor_tab = 0,
@@ -91,7 +94,8 @@ public:
     // Picks the tab at v (0 first, 1 last) and nothing else of a tab switch.
     void set_value(float v) override;
     // Draws the output picture into the unit square of the current context:
-    // through the output correction while keystone2 is not in use.
+    // through keystone2 (blending and depth test on) while it is in use,
+    // else through the output correction.
     void draw_output();
     // A release of "New Clip .." opens the "Open Media" dialog; each chosen
     // file becomes a new live clip.
@@ -119,8 +123,8 @@ public:
     std::array<float, 4> selection_rect_in_units() const;
 
     // ---- correction documents ----
-    // Each acts on the output correction while keystone2 is not in use
-    // and false (or nothing) otherwise, or while no correction exists.
+    // Each acts on the keystone2 file while keystone2 is in use, else on
+    // the output correction's; false (or nothing) while neither exists.
     // The path's file when it exists, else the open dialog.
     bool load_correction_file(const wxString& path);
     bool open_correction_file();
@@ -216,8 +220,13 @@ private:
     void build_tabs();
     void draw_current_page();
     void draw_keystone_page();
+    void draw_keystone2_page();
+    // Adds the keystone2 editor to the keyboard's listeners, or takes it off.
+    void listen_to_keyboard(bool listening);
     // The output correction while keystone2 is not in use; null otherwise.
     zvt_outputmapping* correction() const;
+    // The document the correction file commands act on; null without one.
+    zvt_filesaveable* correction_document() const;
     // The keystone2 editor while keystone2 is in use; null otherwise.
     zvt_keystone2editing* keystone2_editing() const;
     // Scales the page so that it spans width by height units.

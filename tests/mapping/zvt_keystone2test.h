@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <regex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,12 @@ public:
     void add_element(const wxString&) override {}
     void queue_removal(zvt_widget& element) override { removed.push_back(&element); }
     void change_draw_order(int mode) override { orders.push_back(mode); }
+    // The element tests ask nothing of the page, file or output.
+    void render_output() override {}
+    zvt_widget& get_page_widget() override { throw std::logic_error("no page"); }
+    zvt_filesaveable& get_document() override { throw std::logic_error("no document"); }
+    zvt_iolistener& get_key_listener() override { throw std::logic_error("no listener"); }
+    zvt_wptr<zvt_widget> find_element_by_kind(const wxString&, int) const override { return {}; }
 
     int element_pages = 0;
     std::vector<zvt_widget*> removed;

@@ -1,0 +1,193 @@
+#pragma once
+// The keystone2 editor: the projection-mapping workspace that warps the
+// finished output picture onto a stage. It keeps an ordered list of warp
+// elements (index 0 drawn first, farthest back, in the view and in the
+// output), a paintable bitmask that multiplies the result, a navigator that
+// magnifies the view and a notebook of pages ("Keystone", "Bitmap", "IO",
+// and a fourth for the selection). It is a document of its own, the
+// "*.zvtkeystone2" file, and builds multi-projector layouts with the
+// panorama wizard.
+//
+// The main canvas makes it beside the editor, which reaches it as its
+// keystone2 editing: the editor draws it on the "Keystone 2" page, lets it
+// listen to the keyboard while that page is shown, and has it draw the
+// output window's picture while keystone2 is in use.
+//
+// Elements leave the list through a removal queue drained at the start of
+// every draw, so a delete button can ask for its own element's removal in
+// the middle of the element's handling. A removed element first leaves the
+// selections and pages, then is deleted.
+//
+// GUI thread only.
+
+#include <GL/glew.h>
+
+#include "composition/zvt_keystone2editing.h"
+#include "control/zvt_iolistener.h"
+#include "core/zvt_filesaveable.h"
+#include "mapping/zvt_bitmask.h"
+#include "mapping/zvt_draggeablearea.h"
+#include "mapping/zvt_keystone2elementcontrol.h"
+#include "mapping/zvt_keystone2pivotcontrol.h"
+#include "mapping/zvt_keystone2render.h"
+#include "mapping/zvt_navigator.h"
+#include "widgets/zvt_choice.h"
+#include "widgets/zvt_choice2.h"
+#include "widgets/zvt_intcontrol.h"
+#include "widgets/zvt_notebookpanel.h"
+#include "widgets/zvt_slider.h"
+#include "widgets/zvt_textbutton.h"
+#include "widgets/zvt_toggleabletextbutton.h"
+
+#include <memory>
+#include <vector>
+
+class zvt_keystone2element;
+class zvt_keystone2pivot;
+
+class zvt_keystone2 : public zvt_draggeablearea,
+                      public zvt_filesaveable,
+                      public zvt_iolistener,
+                      public zvt_keystone2editing {
+public:
+    // The commands of the page controls, all aimed at the editor itself.
+    enum t_command_id {
+        wizard_command = 0,
+        create_command = 1,
+        pen_weight_command = 5,
+        pen_size_command = 6,
+        sharpness_command = 7,
+        brightness_command = 8,
+        opacity_command = 9,
+        import_command = 10,
+        export_command = 11,
+        clear_command = 12,
+    };
+    enum t_page { keystone_page = 0, bitmap_page = 1, io_page = 2, selection_page = 3 };
+    // The page widget's size in units, as the editor lays it out.
+    static constexpr float page_width = 30.0f;
+    static constexpr float page_height = 32.0f;
+
+    // Ends with one "Keystone" element and the mask at the output window's
+    // size.
+    zvt_keystone2();
+    ~zvt_keystone2() override;
+
+    zvt_wtype get_type() const override { return WT_KEYSTONE2; }
+    // The rubber band; its release selects control points or handles.
+    void handle_event(t_mouseevent* event) override;
+    // Drains the removal queue, then the view, the navigator and the notebook.
+    void draw() override;
+    void on_command(t_command command) override;
+    // Arrow keys (316 to 319, classic codes) nudge the selected points by
+    // half an output pixel, by five with a modifier (keyA not 0).
+    bool on_io_event(int keyA, int keyB, float value, int kind, int source) override;
+
+    // ---- the editor's side ----
+    void show_pivot_page() override;
+    void show_element_page() override;
+    void add_element(const wxString& kind) override { create_element(kind); }
+    void queue_removal(zvt_widget& element) override;
+    void change_draw_order(int mode) override;
+    void render_output() override;
+    zvt_widget& get_page_widget() override { return *this; }
+    zvt_filesaveable& get_document() override { return *this; }
+    zvt_iolistener& get_key_listener() override { return *this; }
+    zvt_wptr<zvt_widget> find_element_by_kind(const wxString& kind, int index) const override;
+
+    // ---- elements ----
+    // "Keystone" or "Softedge" (translated) appends one with its handle at
+    // the middle of the output; any other text adds nothing.
+    void create_element(const wxString& kind);
+    // Deletes every element; the removal queue and selections are emptied
+    // with them.
+    void delete_all_elements();
+    // "Beamers" projectors side by side, with soft-edge strips over the
+    // seams when "Add Softedges" is on.
+    void run_panorama_wizard();
+    std::vector<zvt_keystone2element*> get_elements() const;
+    const std::vector<zvt_keystone2pivot*>& get_selected_pivots() const { return selected_pivots; }
+    const std::vector<zvt_keystone2element*>& get_selected_elements() const { return selected_elements; }
+
+    // ---- file ----
+    // True when the document was saved; "Could not save keystone" otherwise.
+    bool write_file(const wxString& path);
+    // False, with "Could not load keystone" and everything kept, when the
+    // file is missing, is no document or has another root.
+    bool read_file(const wxString& path);
+
+    // ---- parts ----
+    zvt_notebookpanel<zvt_keystone2>& get_notebook() { return notebook; }
+    zvt_bitmask& get_bitmask() { return bitmask; }
+    zvt_navigator& get_navigator() { return navigator; }
+    zvt_keystone2render& get_render() { return render; }
+    zvt_keystone2elementcontrol& get_element_control() { return element_control; }
+    zvt_keystone2pivotcontrol& get_pivot_control() { return pivot_control; }
+    zvt_intcontrol& get_beamers() { return beamers; }
+    zvt_choice& get_softedge_check() { return softedge_check; }
+    zvt_choice2& get_kind_choice() { return kind_choice; }
+    zvt_choice2& get_brush_choice() { return brush_choice; }
+    zvt_intcontrol& get_pen_control(t_command_id id);
+    zvt_slider& get_opacity_slider() { return opacity_slider; }
+
+    // ---- notebook pages ----
+    void draw_keystone_page(int);
+    void draw_bitmap_page(int);
+    void draw_io_page(int);
+    void draw_element_page(int);
+    void draw_pivot_page(int);
+
+protected:
+    bool save_to_file(wxFileName file) override;
+    bool load_from_file(wxFileName file) override;
+
+private:
+    using t_element_ptr = std::unique_ptr<zvt_keystone2element>;
+
+    void build_notebook();
+    void set_up_keystone_controls();
+    void set_up_bitmap_controls();
+    void copy_pen_values();
+    void drain_removal_queue();
+    // Out of the selections and pages first, then deleted.
+    void remove_element(zvt_keystone2element* element);
+    void append(t_element_ptr element, float handle_x, float handle_y);
+    void select_in_band();
+    void draw_view();
+    void draw_elements_and_mask();
+    void draw_navigator_and_notebook();
+    void ask_to_clear_bitmask();
+    static void draw_column(const std::vector<zvt_widget*>& column, float x, float grey);
+
+    zvt_keystone2render render;
+    std::vector<t_element_ptr> elements;
+    std::vector<zvt_keystone2element*> removal_queue;
+    zvt_notebookpanel<zvt_keystone2> notebook;
+    zvt_keystone2pivotcontrol pivot_control;
+    zvt_keystone2elementcontrol element_control;
+    wxArrayString kind_items;
+    wxArrayString brush_items;
+    zvt_textbutton create_button;
+    zvt_choice2 kind_choice;
+    zvt_toggleabletextbutton vioso_toggle;
+    zvt_textbutton wizard_button;
+    zvt_textbutton softedge_label;
+    zvt_choice softedge_check;
+    zvt_intcontrol beamers;
+    zvt_textbutton build_button;
+    zvt_intcontrol sharpness;
+    zvt_intcontrol brightness;
+    zvt_intcontrol pen_weight;
+    zvt_intcontrol pen_size;
+    zvt_choice2 brush_choice;
+    zvt_textbutton import_button;
+    zvt_textbutton export_button;
+    zvt_textbutton clear_button;
+    zvt_textbutton opacity_label;
+    zvt_slider opacity_slider;
+    zvt_bitmask bitmask;
+    zvt_navigator navigator;
+    std::vector<zvt_keystone2pivot*> selected_pivots;
+    std::vector<zvt_keystone2element*> selected_elements;
+    zvt_providerlist<zvt_keystone2editing>::t_entry editing_entry{zvt_keystone2editing::editors(), *this};
+};

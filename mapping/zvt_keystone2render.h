@@ -1,0 +1,62 @@
+#pragma once
+// The keystone2 editor's output: every element's surface, in drawing order,
+// into a rectangle texture of the output window's size through a
+// framebuffer object, then that texture over the whole window multiplied
+// texel by texel with the bitmask. The texture follows the window's size;
+// the mask program is built once, and when it cannot be built (or the
+// framebuffer cannot be drawn into) the reason is reported once and the
+// scene is shown unmasked rather than not at all.
+//
+// GUI thread, inside the output window's paint with its context current.
+
+#include <GL/glew.h>
+
+#include "gl/FramebufferObject.h"
+#include "gl/zvt_glname.h"
+
+#include <memory>
+#include <vector>
+
+class zvt_bitmask;
+class zvt_keystone2element;
+
+class zvt_keystone2render {
+public:
+    // Where the red brush marker goes while the "Bitmap" page is open.
+    struct t_marker {
+        bool shown = false;
+        int pen_size = 0;
+    };
+
+    zvt_keystone2render();
+    ~zvt_keystone2render();
+    zvt_keystone2render(const zvt_keystone2render&) = delete;
+    zvt_keystone2render& operator=(const zvt_keystone2render&) = delete;
+
+    // picture: the output picture's texture, which the elements sample.
+    void render(const std::vector<zvt_keystone2element*>& elements, const zvt_bitmask& mask, GLuint picture,
+                const t_marker& marker);
+
+    // 0 before the first render.
+    GLuint get_scene_texture() const { return scene_texture.get(); }
+    // 0 before the first render, or while it cannot be built.
+    GLuint get_mask_program() const { return mask_program.get(); }
+
+    // The fragment program's text, one statement after another.
+    static const char* const mask_source;
+
+private:
+    void ensure_render_textures(int width, int height);
+    void ensure_mask_program();
+    // The elements into scene_texture; the depth buffer is not touched.
+    void draw_scene(const std::vector<zvt_keystone2element*>& elements, GLuint picture);
+    void draw_masked_scene(const zvt_bitmask& mask, int width, int height);
+    void draw_marker(const zvt_bitmask& mask, const t_marker& marker, float aspect) const;
+
+    std::unique_ptr<FramebufferObject> framebuffer;
+    zvt_gltexture scene_texture;
+    zvt_glprogram mask_program;
+    bool program_tried = false;
+    bool incomplete_reported = false;
+    GLUquadric* brush_quadric = nullptr;
+};

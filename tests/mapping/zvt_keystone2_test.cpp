@@ -1,0 +1,364 @@
+// The keystone2 editor: what it holds after construction, its element list
+// (creation, drawing order, removal, lookup by kind), its warped and masked
+// output read back, the panorama wizard's layouts, the keyboard nudge and
+// its file.
+
+#include "mapping/zvt_keystone2.h"
+
+#include "composition/zvt_editor.h"
+#include "core/zvt_globals.h"
+#include "core/zvt_outputgeometry.h"
+#include "core/zvt_questions.h"
+
+#include "zvt_keystone2test.h"
+#include "zvt_scriptedanswerer.h"
+
+#include <wx/filename.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+class keystone2_test : public zvt_keystone2test {
+protected:
+    void SetUp() override {
+        zvt_keystone2test::SetUp();
+        if (HasFatalFailure())
+            return;
+        make_texture([](float u, float) {
+            return u < 0.5f ? zvt_rgba{200, 0, 0, 255} : zvt_rgba{0, 0, 200, 255};
+        });
+        keystone2 = std::make_unique<zvt_keystone2>();
+    }
+    void TearDown() override {
+        keystone2.reset();
+        zvt_keystone2test::TearDown();
+    }
+
+    // As the output window's paint and the editor set it up, over the
+    // output window's size in pixels of the test window (whose right part
+    // may lie outside it).
+    void render(bool masked_marker = false) {
+        const zvt_outputgeometry::t_size window = zvt_outputgeometry::output_size();
+        glViewport(0, 0, window.width, window.height);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0.0, 1.0, 0.0, 1.0, -1.0, 1.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glEnable(GL_DEPTH_TEST);
+        keystone2->get_render().render(keystone2->get_elements(), keystone2->get_bitmask(), texture,
+                                       {masked_marker, 20});
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+    // The output's pixel at the fraction of the output window.
+    static zvt_rgba out(float u, float v) {
+        const zvt_outputgeometry::t_size window = zvt_outputgeometry::output_size();
+        return read_pixel(int(u * float(window.width)), int(v * float(window.height)));
+    }
+
+    std::vector<std::string> order(const std::vector<zvt_keystone2element*>& named) const {
+        std::vector<std::string> out;
+        for (zvt_keystone2element* e : keystone2->get_elements())
+            out.push_back(
+                std::string(1, char('A' + (std::find(named.begin(), named.end(), e) - named.begin()))));
+        return out;
+    }
+
+    std::unique_ptr<zvt_keystone2> keystone2;
+};
+
+std::string file_text(const wxString& path) {
+    std::ifstream in(path.utf8_string(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST_F(keystone2_test, ANewEditorHasOneFullOutputElementAndItsPages) {
+    ASSERT_EQ(keystone2->get_elements().size(), 1u);
+    zvt_keystone2element& element = *keystone2->get_elements()[0];
+    EXPECT_EQ(element.get_element_type(), 1);
+    EXPECT_EQ(element.inumpivots, 2);
+    EXPECT_EQ(element.iprecision, 10);
+    EXPECT_FLOAT_EQ(element.transX, 0.5f);
+    EXPECT_FLOAT_EQ(element.transY, 0.5f);
+    EXPECT_EQ(keystone2->get_type(), WT_KEYSTONE2);
+    EXPECT_EQ(keystone2->get_notebook().get_page_count(), 3u);
+    EXPECT_EQ(keystone2->get_notebook().current_page, 0);
+    EXPECT_TRUE(keystone2->get_notebook().fixed_width);
+    EXPECT_TRUE(keystone2->get_notebook().fixed_height);
+    EXPECT_EQ(keystone2->get_bitmask().get_width(), picture_width);
+    EXPECT_EQ(keystone2->get_bitmask().get_height(), picture_height);
+    EXPECT_EQ(keystone2->find_element_by_kind("element", 0).get(), &element);
+    EXPECT_EQ(keystone2->find_element_by_kind("softedge", 0).get(), nullptr);
+    EXPECT_EQ(keystone2->find_element_by_kind("bitmask", 0).get(), nullptr);
+    EXPECT_EQ(keystone2->find_element_by_kind("element", 1).get(), nullptr);
+    EXPECT_EQ(keystone2->get_kind_choice().get_selection(), "Keystone");
+    EXPECT_EQ(keystone2->get_beamers().value, 1);
+    EXPECT_GT(keystone2->get_softedge_check().get_value(), 0.5f);
+    // Pen size, weight, sharpness and "Brighness", whose 0 is clamped to 1.
+    const std::pair<zvt_keystone2::t_command_id, int> pens[] = {{zvt_keystone2::pen_size_command, 20},
+                                                                {zvt_keystone2::pen_weight_command, 100},
+                                                                {zvt_keystone2::sharpness_command, 10},
+                                                                {zvt_keystone2::brightness_command, 1}};
+    for (const auto& [id, value] : pens)
+        EXPECT_EQ(keystone2->get_pen_control(id).value, value) << id;
+    const t_bitmaskpixels::t_brush& brush = keystone2->get_bitmask().brush;
+    EXPECT_EQ(brush.pen_size, 20);
+    EXPECT_EQ(brush.pen_weight, 100);
+    EXPECT_EQ(brush.sharpness, 10);
+    EXPECT_EQ(brush.brightness, 2) << "int(1 x 2.5)";
+}
+
+TEST_F(keystone2_test, BrightnessAtItsTopPaintsWith250) {
+    zvt_intcontrol& control = keystone2->get_pen_control(zvt_keystone2::brightness_command);
+    control.set_int_value(100);
+    keystone2->on_command({float(zvt_keystone2::brightness_command), 0.0f, 0.0f, 1.0f});
+    EXPECT_EQ(keystone2->get_bitmask().brush.brightness, 250);
+}
+
+TEST_F(keystone2_test, ClearBitmaskAsksAndOnlyYesClears) {
+    t_mouseevent dab;
+    dab.kind = zvt_mousekind::press;
+    dab.x = 160;
+    dab.y = 120;
+    dab.extents.x1 = 0;
+    dab.extents.y1 = 0;
+    dab.extents.x2 = 320;
+    dab.extents.y2 = 240;
+    keystone2->get_bitmask().brush = {0, 100, 40, 100, 0};
+    keystone2->get_bitmask().paint(dab);
+    const std::vector<unsigned char> painted = keystone2->get_bitmask().get_pixels().get_bytes();
+    for (const int answer : {wxNO, wxYES}) {
+        zvt_scriptedanswerer answers;
+        answers.message_answers = {answer};
+        const zvt_questions::scoped_answerer installed(answers);
+        keystone2->on_command({float(zvt_keystone2::clear_command), 0.0f, 0.0f, 1.0f});
+        ASSERT_EQ(answers.messages.size(), 1u);
+        EXPECT_EQ(answers.messages[0].message, "Clear Bitmask?");
+        EXPECT_EQ(answers.messages[0].caption, "Confirm");
+        const bool cleared = keystone2->get_bitmask().get_pixels().get_bytes() != painted;
+        EXPECT_EQ(cleared, answer == wxYES);
+    }
+}
+
+TEST_F(keystone2_test, TheDrawOrderMovesTheSelectionAsOneBlock) {
+    struct t_case {
+        const char* selected;
+        int mode;
+        const char* expected;
+    };
+    const t_case cases[] = {{"B", 0, "ACDB"}, {"B", 1, "ACBD"},  {"B", 2, "BACD"},
+                            {"B", 3, "BACD"}, {"BD", 3, "BDAC"}, {"D", 2, "ABDC"}};
+    for (const t_case& c : cases) {
+        keystone2->delete_all_elements();
+        for (int i = 0; i < 4; ++i)
+            keystone2->create_element("Keystone");
+        const std::vector<zvt_keystone2element*> named = keystone2->get_elements();
+        std::vector<zvt_keystone2element*> selection;
+        for (const char* s = c.selected; *s; ++s)
+            selection.push_back(named[std::size_t(*s - 'A')]);
+        zvt_selectablepivot<zvt_keystone2element>::set_selection(selection);
+        keystone2->show_element_page();
+        keystone2->change_draw_order(c.mode);
+        std::string got;
+        for (const std::string& letter : order(named))
+            got += letter;
+        EXPECT_EQ(got, c.expected) << c.selected << " mode " << c.mode;
+    }
+}
+
+// Gone at the next draw, and deleted: weak pointers to it and its points
+// empty.
+TEST_F(keystone2_test, AQueuedRemovalTakesTheElementOutAtTheNextDraw) {
+    keystone2->create_element("Softedge");
+    zvt_keystone2element& softedge = *keystone2->get_elements()[1];
+    const zvt_wptr<zvt_widget> element(&softedge);
+    const zvt_wptr<zvt_widget> point(&softedge.get_pivot(0));
+    zvt_selectablepivot<zvt_keystone2element>::set_selection({&softedge});
+    keystone2->show_element_page();
+    keystone2->queue_removal(softedge);
+    EXPECT_EQ(keystone2->get_elements().size(), 2u);
+    keystone2->draw();
+    EXPECT_EQ(keystone2->get_elements().size(), 1u);
+    EXPECT_TRUE(keystone2->get_selected_elements().empty());
+    EXPECT_EQ(element.get(), nullptr);
+    EXPECT_EQ(point.get(), nullptr);
+}
+
+// The queue is emptied with the list, so the entry cannot name a new
+// element that came to the freed address.
+TEST_F(keystone2_test, ARemovalQueuedBeforeAFileLoadRemovesNothingNew) {
+    const wxString path = resources.path() + "/one.zvtkeystone2";
+    ASSERT_TRUE(keystone2->write_file(path));
+    keystone2->queue_removal(*keystone2->get_elements()[0]);
+    ASSERT_TRUE(keystone2->read_file(path));
+    keystone2->draw();
+    EXPECT_EQ(keystone2->get_elements().size(), 1u);
+}
+
+TEST_F(keystone2_test, OneDefaultElementShowsTheOutputPicture) {
+    render();
+    EXPECT_EQ(out(0.25f, 0.5f), (zvt_rgba{200, 0, 0, 255}));
+    EXPECT_EQ(out(0.75f, 0.5f), (zvt_rgba{0, 0, 200, 255}));
+    EXPECT_NE(keystone2->get_render().get_mask_program(), 0u);
+}
+
+TEST_F(keystone2_test, AMaskPixelOfZeroIsBlackAndAClearedMaskChangesNothing) {
+    t_mouseevent dab;
+    dab.kind = zvt_mousekind::press;
+    dab.x = 80;
+    dab.y = 120;
+    dab.extents.x2 = 320;
+    dab.extents.y2 = 240;
+    keystone2->get_bitmask().brush = {0, 100, 40, 100, 0};
+    keystone2->get_bitmask().paint(dab);
+    render();
+    EXPECT_EQ(out(0.25f, 0.5f), (zvt_rgba{0, 0, 0, 255}));
+    EXPECT_EQ(out(0.75f, 0.5f), (zvt_rgba{0, 0, 200, 255}));
+    keystone2->get_bitmask().clear();
+    render();
+    EXPECT_EQ(out(0.25f, 0.5f), (zvt_rgba{200, 0, 0, 255}));
+}
+
+// A soft edge over the middle (x 0.4 to 0.6) darkens the picture by its
+// ramp while drawn last, and not at all once moved under the picture.
+TEST_F(keystone2_test, TheLaterOfTwoOverlappingElementsIsOnTop) {
+    keystone2->create_element("Softedge");
+    render();
+    const zvt_rgba darkened = out(0.55f, 0.5f);
+    EXPECT_LT(darkened.b, 190);
+    EXPECT_EQ(out(0.3f, 0.5f), (zvt_rgba{200, 0, 0, 255}));
+    zvt_selectablepivot<zvt_keystone2element>::set_selection({keystone2->get_elements()[1]});
+    keystone2->show_element_page();
+    keystone2->change_draw_order(3);
+    ASSERT_TRUE(keystone2->get_elements()[0]->is_softedge());
+    render();
+    EXPECT_EQ(out(0.55f, 0.5f), (zvt_rgba{0, 0, 200, 255}));
+}
+
+TEST_F(keystone2_test, AResizedWindowStillFills) {
+    render();
+    store->set_int("/windows/out/", "sizeX", 160);
+    store->set_int("/windows/out/", "sizeY", 120);
+    render();
+    GLint width = 0;
+    glBindTexture(GL_TEXTURE_RECTANGLE, keystone2->get_render().get_scene_texture());
+    glGetTexLevelParameteriv(GL_TEXTURE_RECTANGLE, 0, GL_TEXTURE_WIDTH, &width);
+    glBindTexture(GL_TEXTURE_RECTANGLE, 0);
+    EXPECT_EQ(width, 160);
+    EXPECT_EQ(out(0.25f, 0.5f), (zvt_rgba{200, 0, 0, 255}));
+    EXPECT_EQ(out(0.75f, 0.5f), (zvt_rgba{0, 0, 200, 255}));
+}
+
+struct t_wizard_case {
+    int beamers;
+    bool soft;
+    std::vector<int> types;
+    std::vector<float> handles_x;
+};
+
+TEST_F(keystone2_test, ThePanoramaWizardLaysProjectorsThenStrips) {
+    const t_wizard_case cases[] = {
+        {1, true, {1}, {0.5f}},
+        {1, false, {1}, {0.5f}},
+        {2, false, {1, 1}, {0.25f, 0.75f}},
+        {2, true, {2, 3, 6, 7}, {0.25f, 0.75f, 0.45f, 0.55f}},
+        {3,
+         true,
+         {2, 4, 3, 6, 7, 6, 7},
+         {1 / 6.0f, 0.5f, 5 / 6.0f, 1 / 3.0f - 1 / 30.0f, 1 / 3.0f + 1 / 30.0f, 2 / 3.0f - 1 / 30.0f,
+          2 / 3.0f + 1 / 30.0f}},
+        {4,
+         true,
+         {2, 4, 4, 3, 6, 7, 6, 7, 6, 7},
+         {0.125f, 0.375f, 0.625f, 0.875f, 0.225f, 0.275f, 0.475f, 0.525f, 0.725f, 0.775f}},
+        {4, false, {1, 1, 1, 1}, {0.125f, 0.375f, 0.625f, 0.875f}},
+    };
+    for (const t_wizard_case& c : cases) {
+        keystone2->get_beamers().set_int_value(c.beamers);
+        keystone2->get_softedge_check().set_value(c.soft ? 1.0f : 0.0f);
+        keystone2->on_command({float(zvt_keystone2::wizard_command), 0.0f, 0.0f, 1.0f});
+        const std::vector<zvt_keystone2element*> made = keystone2->get_elements();
+        ASSERT_EQ(made.size(), c.types.size()) << c.beamers << " " << c.soft;
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            EXPECT_EQ(made[i]->get_element_type(), c.types[i]) << c.beamers << " " << c.soft << " #" << i;
+            EXPECT_NEAR(made[i]->transX, c.handles_x[i], 1e-5) << c.beamers << " " << c.soft << " #" << i;
+            const bool strip = made[i]->is_softedge();
+            EXPECT_FLOAT_EQ(made[i]->transY, strip ? 0.6f : 0.5f);
+            EXPECT_EQ(made[i]->inumpivots, strip ? 3 : 2);
+            EXPECT_EQ(made[i]->iprecision, strip ? 3 : 10);
+        }
+    }
+}
+
+// Half an output pixel, five with a modifier; only the selection moves.
+TEST_F(keystone2_test, ArrowKeysNudgeTheSelectedPoints) {
+    store->set_int("/windows/out/", "sizeX", 800);
+    zvt_keystone2element& element = *keystone2->get_elements()[0];
+    zvt_keystone2pivot& point = element.get_pivot(0);
+    zvt_keystone2pivot& other = element.get_pivot(1);
+    zvt_selectablepivot<zvt_keystone2pivot>::set_selection({&point});
+    const float x = point.transX;
+    const float y = point.transY;
+    const float other_x = other.transX;
+    keystone2->on_io_event(0, 318, 1.0f, 1, 2);
+    EXPECT_NEAR(point.transX, x + 0.5f / 800.0f, 1e-6);
+    keystone2->on_io_event(1, 318, 0.0f, 1, 2);
+    EXPECT_NEAR(point.transX, x + 5.5f / 800.0f, 1e-6);
+    keystone2->on_io_event(0, 317, 1.0f, 1, 2);
+    EXPECT_NEAR(point.transY, y + 0.5f / 240.0f, 1e-6);
+    keystone2->on_io_event(0, 65, 1.0f, 1, 2);
+    EXPECT_NEAR(point.transY, y + 0.5f / 240.0f, 1e-6);
+    EXPECT_FLOAT_EQ(other.transX, other_x);
+}
+
+TEST_F(keystone2_test, AFreshEditorSavesOneElementTheMaskAndReSavesTheSame) {
+    const wxString path = resources.path() + "/fresh.zvtkeystone2";
+    ASSERT_TRUE(keystone2->write_file(path));
+    const std::string text = file_text(path);
+    EXPECT_EQ(text.rfind("<ZentravisKeystone2File Version=\"1735\">", 0), 0u) << text.substr(0, 80);
+    for (const char* part : {"iprecision=\"10\"", "inumpivots=\"2\"", "irotation=\"0\"", "iscale=\"100\"",
+                             "fopacity=\"0.2\"", "bshowconstruction=\"1\"", "type=\"1\"", "<Bitmask"})
+        EXPECT_NE(text.find(part), std::string::npos) << part;
+    ASSERT_TRUE(keystone2->read_file(path));
+    const wxString again = resources.path() + "/again.zvtkeystone2";
+    ASSERT_TRUE(keystone2->write_file(again));
+    EXPECT_EQ(std::regex_replace(file_text(again), std::regex(" id=\"[0-9]+\""), ""),
+              std::regex_replace(text, std::regex(" id=\"[0-9]+\""), ""));
+}
+
+TEST_F(keystone2_test, AFileThatIsNoKeystone2DocumentKeepsEverything) {
+    keystone2->create_element("Softedge");
+    const std::vector<zvt_keystone2element*> before = keystone2->get_elements();
+    const std::pair<const char*, const char*> files[] = {
+        {"missing.zvtkeystone2", nullptr},
+        {"text.zvtkeystone2", "not a document"},
+        {"other.zvtkeystone2", "<ZentravisKeystoneFile Version=\"1735\"/>"}};
+    for (const auto& [name, content] : files) {
+        const wxString path = resources.path() + "/" + name;
+        if (content)
+            std::ofstream(path.utf8_string()) << content;
+        EXPECT_FALSE(keystone2->read_file(path)) << name;
+        EXPECT_EQ(keystone2->get_elements(), before) << name;
+    }
+}
+
+// The editor finds elements by kind only while it uses keystone2.
+TEST_F(keystone2_test, TheEditorForwardsToTheKeystone2Editor) {
+    zvt_editor editor;
+    ASSERT_TRUE(editor.uses_keystone2());
+    EXPECT_EQ(editor.find_element_by_kind("element", 0).get(), keystone2->get_elements()[0]);
+    editor.add_keystone2_element("Softedge");
+    EXPECT_EQ(editor.find_element_by_kind("softedge", 0).get(), keystone2->get_elements()[1]);
+}
+
+} // namespace
