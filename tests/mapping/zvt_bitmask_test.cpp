@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <lzf.h>
 #include <tinyxml.h>
+#include <zlib.h>
 
 #include <fstream>
 #include <random>
@@ -332,6 +333,36 @@ TEST_F(zvt_bitmask_test, APictureImportsWithItsSizeAndPixelsAndExportsEqual) {
     EXPECT_EQ(take_error(), "");
 }
 
+namespace {
+
+// A PNG whose header says it is 0 pixels wide and 10 high, written by hand
+// since no library writes one: its rows are the filter bytes alone.
+std::string zero_width_png() {
+    const auto chunk = [](const std::string& type, const std::string& data) {
+        std::string out;
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out += char((data.size() >> shift) & 0xff);
+        const std::string body = type + data;
+        out += body;
+        const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()));
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out += char((crc >> shift) & 0xff);
+        return out;
+    };
+    // Width 0, height 10, 8 bits RGBA, no interlace.
+    const std::string header("\0\0\0\0\0\0\0\x0a\x08\x06\0\0\0", 13);
+    const std::string rows(10, '\0');
+    std::string packed(compressBound(uLong(rows.size())), '\0');
+    uLongf packed_size = uLongf(packed.size());
+    compress(reinterpret_cast<Bytef*>(&packed[0]), &packed_size, reinterpret_cast<const Bytef*>(rows.data()),
+             uLong(rows.size()));
+    packed.resize(packed_size);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", packed) +
+           chunk("IEND", "");
+}
+
+} // namespace
+
 TEST_F(zvt_bitmask_test, APictureThatCannotBeReadKeepsTheMaskAndIsReported) {
     mask.brush = {0, 100, 9, 10, 0};
     mouse(zvt_mousekind::press, 5, 5);
@@ -339,6 +370,7 @@ TEST_F(zvt_bitmask_test, APictureThatCannotBeReadKeepsTheMaskAndIsReported) {
     const std::string png = zvt_testpicture(20, 10, zvt_rgba{1, 2, 3, 255}).png_bytes();
     std::ofstream(path("cut.png"), std::ios::binary) << png.substr(0, png.size() / 2);
     std::ofstream(path("a.xyz"), std::ios::binary) << png;
+    std::ofstream(path("empty.png"), std::ios::binary) << zero_width_png();
     GLint limit = 0;
     glGetIntegerv(GL_MAX_RECTANGLE_TEXTURE_SIZE, &limit);
     ASSERT_TRUE(zvt_testpicture(1, limit + 1, zvt_rgba{9, 9, 9, 255}).save(path("tall.png")));
@@ -349,6 +381,7 @@ TEST_F(zvt_bitmask_test, APictureThatCannotBeReadKeepsTheMaskAndIsReported) {
         {"a.xyz", "unknown image format "},
         {"cut.png", "cannot open image format "},
         {"tall.png", "cannot open image format "},
+        {"empty.png", "cannot open image format "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
