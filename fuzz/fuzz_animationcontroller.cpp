@@ -16,7 +16,6 @@
 
 #include <tinyxml.h>
 
-#include <cctype>
 #include <memory>
 #include <set>
 #include <string>
@@ -26,23 +25,6 @@
 namespace {
 
 constexpr int max_elements = 4;
-
-// Every id="digits" as id="".
-std::string without_ids(const std::string& text) {
-    std::string out;
-    const std::string id = " id=\"";
-    for (std::size_t i = 0; i < text.size();) {
-        if (text.compare(i, id.size(), id) == 0) {
-            out += id;
-            i += id.size();
-            while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
-                ++i;
-        } else {
-            out += text[i++];
-        }
-    }
-    return out;
-}
 
 // A loaded file: its elements, a slider and the controller.
 struct t_world {
@@ -109,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zvt_fuzz::require(second.members() == members, "a written controller loads back with the same members",
                       text);
     const std::string again = second.saved();
-    zvt_fuzz::require(without_ids(again) == without_ids(text), "a loaded controller writes the same text",
-                      text + "---\n" + again);
+    zvt_fuzz::require(zvt_fuzz::without_widget_ids(again) == zvt_fuzz::without_widget_ids(text),
+                      "a loaded controller writes the same text", text + "---\n" + again);
     return 0;
 }

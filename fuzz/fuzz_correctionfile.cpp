@@ -10,7 +10,6 @@
 #include "mapping/zvt_outputcorrection.h"
 #include "tests/support/zvt_registryscope.h"
 
-#include <cctype>
 #include <string>
 
 namespace {
@@ -26,19 +25,7 @@ std::string written(zvt_outputcorrection& correction) {
     zvt_fuzz::require(correction.get_document().save(false), "a correction saves");
     const std::string text =
         zvt_fuzz::read_file(correction.get_document().get_current_file().GetFullPath().utf8_string());
-    std::string out;
-    const std::string id = " id=\"";
-    for (std::size_t i = 0; i < text.size();) {
-        if (text.compare(i, id.size(), id) == 0) {
-            out += id;
-            i += id.size();
-            while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
-                ++i;
-        } else {
-            out += text[i++];
-        }
-    }
-    return out;
+    return zvt_fuzz::without_widget_ids(text);
 }
 
 } // namespace

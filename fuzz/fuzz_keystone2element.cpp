@@ -10,27 +10,9 @@
 
 #include <tinyxml.h>
 
-#include <cctype>
 #include <string>
 
 namespace {
-
-// Every id="digits" as id="".
-std::string without_ids(const std::string& text) {
-    std::string out;
-    const std::string id = " id=\"";
-    for (std::size_t i = 0; i < text.size();) {
-        if (text.compare(i, id.size(), id) == 0) {
-            out += id;
-            i += id.size();
-            while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
-                ++i;
-        } else {
-            out += text[i++];
-        }
-    }
-    return out;
-}
 
 // The element made as the file reader makes one, loaded from the document's
 // element, as it writes itself.
@@ -39,7 +21,7 @@ std::string loaded_and_written(const TiXmlElement& element) {
     fresh.load_xml(&element, 0);
     TiXmlElement parent("parent");
     fresh.save_xml(&parent);
-    return without_ids(zvt_fuzz::printed(parent));
+    return zvt_fuzz::without_widget_ids(zvt_fuzz::printed(parent));
 }
 
 } // namespace

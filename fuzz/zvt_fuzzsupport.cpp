@@ -8,6 +8,7 @@
 
 #include <wx/init.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -161,6 +162,22 @@ void require(bool holds, const char* property, const std::string& detail) {
         return;
     std::fprintf(stderr, "\nzvt_fuzz: property does not hold: %s\n%s\n", property, detail.c_str());
     std::abort();
+}
+
+std::string without_widget_ids(const std::string& text) {
+    std::string out;
+    const std::string id = " id=\"";
+    for (std::size_t i = 0; i < text.size();) {
+        if (text.compare(i, id.size(), id) == 0) {
+            out += id;
+            i += id.size();
+            while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
+                ++i;
+        } else {
+            out += text[i++];
+        }
+    }
+    return out;
 }
 
 } // namespace zvt_fuzz

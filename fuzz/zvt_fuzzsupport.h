@@ -53,6 +53,9 @@ void require_reads_back(const TiXmlDocument& saved, TiXmlDocument& reread, const
 void remove_elements(TiXmlElement* element, const char* name);
 // The node as the library prints it, for comparing and showing states.
 std::string printed(const TiXmlNode& node);
+// The text with every widget id (id="digits") blanked to id="": ids are
+// handed out anew in every run, so two saves of one state differ only there.
+std::string without_widget_ids(const std::string& text);
 
 // Prints what should have held and the values that show it did not, then
 // aborts.
