@@ -10,6 +10,7 @@
 // The transport buttons are its named children, so "/zvt/playlist/Play"
 // reaches the play button: a value of 0 there is a release and plays.
 
+#include "composition/zvt_playlistpanel.h"
 #include "core/zvt_filesaveable.h"
 #include "core/zvt_wptr.h"
 #include "playlists/pl_evt_chain.h"
@@ -28,7 +29,7 @@
 class zvt_playlistcontainer;
 class zvt_playlistelement;
 
-class zvt_playlist : public zvt_widget, public zvt_filesaveable {
+class zvt_playlist : public zvt_widget, public zvt_filesaveable, public zvt_playlistpanel {
 public:
     // Command ids of the transport and the column commands.
     enum t_control {
@@ -71,6 +72,9 @@ public:
     // Renumbered columns refresh the labels; a chain's id runs its next
     // step; released buttons act and a column's index selects it.
     void on_command(t_command command) override;
+
+    zvt_widget& get_widget() override { return *this; }
+    zvt_filesaveable& get_document() override { return *this; }
 
     // Reports its failures; false leaves the playlist as it was.
     bool load_file(const wxString& path);

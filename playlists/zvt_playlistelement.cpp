@@ -12,6 +12,7 @@
 #include <tinyxml.h>
 #include <wx/intl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -21,6 +22,12 @@ namespace {
 
 int preload_place_count() {
     return global_editor ? int(global_editor->get_preload_bank().place_count()) : 0;
+}
+
+// Without a bank (a playlist on its own) place 1 stays the only choice, so
+// that the range is never empty.
+int highest_preload_number() {
+    return std::max(1, preload_place_count());
 }
 
 // The leading number of the text; 0 for a missing attribute or none.
@@ -49,7 +56,7 @@ zvt_playlistelement::zvt_playlistelement(zvt_playlistcontainer* owner)
     preloadnumber.set_label(_("Play preload"));
     fadeintime.set_range(0, 30000, 250);
     fadeouttime.set_range(0, 30000, 250);
-    preloadnumber.set_range(1, preload_place_count(), 1);
+    preloadnumber.set_range(1, highest_preload_number(), 1);
     playontrack.set_range(1, zvt_trackmanager::track_count, 1);
     for (zvt_intcontrol* control : {&playontrack, &fadeintime, &fadeouttime, &preloadnumber})
         control->set_x2(7.0f);

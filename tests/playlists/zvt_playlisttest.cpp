@@ -15,12 +15,13 @@ void zvt_playlisttest::SetUp() {
     if (HasFatalFailure())
         return;
     frame_time_ms = 0;
+    frame_time = 0.0;
     services.start();
-    playlist = std::make_unique<zvt_playlist>();
+    playlist = dynamic_cast<zvt_playlist*>(services.live_editor->get_playlist().get());
+    ASSERT_NE(playlist, nullptr);
 }
 
 void zvt_playlisttest::TearDown() {
-    playlist.reset();
     services.stop();
 }
 
@@ -39,6 +40,7 @@ zvt_playlistelement& zvt_playlisttest::add_title(zvt_playlistcontainer& column, 
 void zvt_playlisttest::paint(int ms) {
     clock = ms;
     frame_time_ms = ms;
+    frame_time = ms;
     ++frame_counter;
     for (int t = 0; t < zvt_trackmanager::track_count; ++t) {
         const zvt_track& track = *global_trackmanager->get_track(t);
@@ -60,4 +62,15 @@ std::size_t zvt_playlisttest::layer_count() const {
     for (int t = 0; t < zvt_trackmanager::track_count; ++t)
         count += global_trackmanager->get_track(t)->count_layers();
     return count;
+}
+
+void zvt_playlisttest::play_to_end(const zvt_wptr<zvt_clip>& clip) {
+    const int bound = clock + 10000;
+    while (clip.get() && before_end(*clip) && clock < bound)
+        paint(clock + 40);
+}
+
+zvt_wptr<zvt_clip> zvt_playlisttest::newest_clip() const {
+    const auto& chains = playlist->get_chains();
+    return chains.empty() ? zvt_wptr<zvt_clip>() : chains.rbegin()->second.clip;
 }

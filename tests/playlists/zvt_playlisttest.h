@@ -1,15 +1,16 @@
 #pragma once
 // The playlist tests' fixture: the stage a playlist plays on (track
 // manager, editor with its trigger bank, layer manager, bottom-left panel,
-// media cache and effects), the editor's playlist-less stage given a
-// playlist of the test's own, and a scripted canvas clock whose paints
-// advance the clips the layers play and tick every widget.
+// media cache and effects), the editor owning the playlist as the program
+// makes it, and a scripted canvas clock whose paints advance the clips the
+// layers play and tick every widget.
 
 #include "composition/zvt_layer.h"
 #include "composition/zvt_track.h"
 #include "playlists/zvt_playlist.h"
 #include "playlists/zvt_playlistcontainer.h"
 #include "playlists/zvt_playlistelement.h"
+#include "playlists/zvt_playlistfactory.h"
 #include "zvt_gltestcontext.h"
 #include "zvt_testservices.h"
 
@@ -35,13 +36,25 @@ protected:
     void paint(int ms);
     // Paints every 40 ms from the clock's value up to ms.
     void play_until(int ms);
+    // Paints every 40 ms until the clip is two frames before its key-out
+    // point on its own timeline (where one-shot titles end), for at most
+    // 10 s of clock: the clip's timeline, not the clock, says when a
+    // title's end comes.
+    void play_to_end(const zvt_wptr<zvt_clip>& clip);
+    static bool before_end(const zvt_clip& clip) {
+        return clip.position_as_ms < clip.end_as_ms - clip.one_frame_in_ms * 2;
+    }
+    // The clip of the chain started last.
+    zvt_wptr<zvt_clip> newest_clip() const;
     // The layers of every track.
     std::size_t layer_count() const;
     // The button released, as a value of 0 sent to it.
     static void release(zvt_button& button) { button.set_value(0.0f); }
     std::string file(const std::string& name) const { return services.files + name; }
 
+    zvt_playlistfactory factory;
     zvt_testservices services;
-    std::unique_ptr<zvt_playlist> playlist;
+    // The editor's.
+    zvt_playlist* playlist = nullptr;
     int clock = 0;
 };
