@@ -110,7 +110,7 @@ void zvt_playlist::show_title(const zvt_wptr<zvt_playlistelement>& title, zvt_te
 
 void zvt_playlist::refresh_labels() {
     const zvt_playlistcontainer* column = container();
-    if (!column)
+    if (!column || loading)
         return;
     show_title(column->title_at(column->get_current()), current_name, current_clock);
     show_title(column->title_at(column->get_current() + 1), next_name, next_clock);
@@ -559,9 +559,18 @@ bool zvt_playlist::load_file(const wxString& path) {
 
 void zvt_playlist::load_containers(const TiXmlElement& root) {
     delete_containers();
-    for (const TiXmlElement* element = root.FirstChildElement("playlistcontainer"); element;
-         element = element->NextSiblingElement())
-        add_container().load_xml(element, frame_time_ms.load());
+    // Every title loaded selects and renumbers, which would show each one in
+    // the labels in turn; the rewind at the end shows the first.
+    loading = true;
+    try {
+        for (const TiXmlElement* element = root.FirstChildElement("playlistcontainer"); element;
+             element = element->NextSiblingElement())
+            add_container().load_xml(element, frame_time_ms.load());
+    } catch (...) {
+        loading = false;
+        throw;
+    }
+    loading = false;
     // A file without columns leaves one empty column to play from.
     if (containers.empty())
         add_container();

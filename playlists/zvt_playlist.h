@@ -151,4 +151,6 @@ private:
     std::vector<long> waiting;
     zvt_wptr<zvt_playlistelement> playing_title;
     bool paused = false;
+    // While a file's columns are read, the labels wait for the rewind.
+    bool loading = false;
 };

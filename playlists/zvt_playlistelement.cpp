@@ -162,7 +162,11 @@ void zvt_playlistelement::load_attributes(const TiXmlElement& element) {
         playmode.select_text(wxString::FromUTF8(mode));
 }
 
+// A column renumbers all its titles after every change, and after every
+// title it loads: most titles keep their number, and their label its text.
 void zvt_playlistelement::set_number(int n) {
+    if (n == number)
+        return;
     number = n;
     numberlabel.set_text(wxString::Format("%d", n + 1));
 }

@@ -84,9 +84,11 @@ zvt_widgetreg::~zvt_widgetreg() {
 
 // Freed ids are always in the free list, so without one the first free
 // slot is the first never used.
+// Every empty slot below the first never used one is a freed one, so with
+// no freed id left that slot is the first empty one.
 unsigned zvt_widgetreg::take_free_id() {
     if (free_ids.empty())
-        return unsigned(std::find(table.begin(), table.end(), nullptr) - table.begin());
+        return never_used++;
     unsigned id = free_ids.back();
     free_ids.pop_back();
     return id;

@@ -96,14 +96,14 @@ TEST_F(playlistfile_test, a_failed_save_is_reported) {
 TEST_F(playlistfile_test, many_titles_and_a_long_title_load_whole) {
     std::string text = "<zentravis_playlist_file version=\"1735\"><playlistcontainer>";
     text += "<playlistelement playtitle=\"" + std::string(1 << 20, 'x') + "\"/>";
-    for (int i = 0; i < 2000; ++i)
+    for (int i = 0; i < 10000; ++i)
         text += "<playlistelement preloadnumber=\"" + std::to_string(i) + "\"/>";
     text += "</playlistcontainer></zentravis_playlist_file>";
     write(file("big.zvtplaylist"), text);
     ASSERT_TRUE(playlist->load_file(file("big.zvtplaylist")));
-    ASSERT_EQ(column().count(), 2001);
+    ASSERT_EQ(column().count(), 10001);
     EXPECT_EQ(column().title_name(0).length(), std::size_t(1) << 20);
-    EXPECT_EQ(column().title_at(2000)->preloadnumber.value, 75);
+    EXPECT_EQ(column().title_at(10000)->preloadnumber.value, 75);
 }
 
 } // namespace
