@@ -64,7 +64,7 @@ std::size_t zvt_playlisttest::layer_count() const {
     return count;
 }
 
-void zvt_playlisttest::play_to_end(const zvt_wptr<zvt_clip>& clip) {
+void zvt_playlisttest::play_to_end(zvt_wptr<zvt_clip> clip) {
     const int bound = clock + 10000;
     while (clip.get() && before_end(*clip) && clock < bound)
         paint(clock + 40);

@@ -39,8 +39,8 @@ protected:
     // Paints every 40 ms until the clip is two frames before its key-out
     // point on its own timeline (where one-shot titles end), for at most
     // 10 s of clock: the clip's timeline, not the clock, says when a
-    // title's end comes.
-    void play_to_end(const zvt_wptr<zvt_clip>& clip);
+    // title's end comes. A copy of the pointer: the chain holding it goes.
+    void play_to_end(zvt_wptr<zvt_clip> clip);
     static bool before_end(const zvt_clip& clip) {
         return clip.position_as_ms < clip.end_as_ms - clip.one_frame_in_ms * 2;
     }
