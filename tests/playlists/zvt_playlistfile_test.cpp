@@ -76,7 +76,12 @@ TEST_F(playlistfile_test, what_is_no_playlist_is_reported_and_changes_nothing) {
     add_title(column(), 1);
     write(file("text.zvtplaylist"), "not xml at all");
     write(file("foreign.zvtplaylist"), "<zentravis_preload_file version=\"1735\"/>");
-    for (const std::string name : {"missing.zvtplaylist", "text.zvtplaylist", "foreign.zvtplaylist"}) {
+    std::string deep = "<zentravis_playlist_file><playlistcontainer><playlistelement>";
+    for (int i = 0; i < 100000; ++i)
+        deep += "<a>";
+    write(file("deep.zvtplaylist"), deep);
+    for (const std::string name :
+         {"missing.zvtplaylist", "text.zvtplaylist", "foreign.zvtplaylist", "deep.zvtplaylist"}) {
         zvt_logcapture log(false);
         take_error();
         EXPECT_FALSE(playlist->load_file(file(name))) << name;
