@@ -113,41 +113,53 @@ void zvt_programmablemapface::read_description(const wxString& file) {
         report_error("no keymap file");
         return;
     }
-    const TiXmlElement& root = *document.RootElement();
-    const char* iotype = root.Attribute("iotype");
-    const wxString type = iotype ? wxString::FromUTF8(iotype) : wxString();
-    if (type == "keyboard")
-        add_facets(root, global_iokeyboard, zvt_mapfacet::io_keyboard);
-    else if (type == "midi")
-        add_facets(root, global_iomidi, zvt_mapfacet::io_midi);
-    else if (type == "dmx")
-        add_facets(root, global_iodmx, zvt_mapfacet::io_dmx);
-    else
+    int input = -1;
+    const std::vector<t_region> regions = read_regions(*document.RootElement(), width, height, input);
+    if (input < 0) {
         report_error("please specify type of map");
+        return;
+    }
+    zvt_iobase* const devices[] = {global_iokeyboard, global_iomidi, global_iodmx};
+    for (const t_region& region : regions) {
+        auto facet = std::make_unique<zvt_mapfacet>(devices[input], zvt_mapfacet::iotype(input), region.kind,
+                                                    this, region.keyA, region.keyB);
+        facet->set_helptext(region.comment);
+        facet->set_rect(region.x1, region.y1, region.x2, region.y2);
+        facets.push_back(std::move(facet));
+    }
 }
 
-void zvt_programmablemapface::add_facets(const TiXmlElement& root, zvt_iobase* device, int input) {
-    for (const TiXmlElement* face = root.FirstChildElement("face"); face;
-         face = face->NextSiblingElement("face"))
-        if (has_required(*face))
-            add_facet(*face, device, input);
-}
-
-void zvt_programmablemapface::add_facet(const TiXmlElement& element, zvt_iobase* device, int input) {
-    int kind = zvt_mapfacet::key;
-    if (input == zvt_mapfacet::io_dmx)
-        kind = zvt_mapfacet::channel;
-    else if (input == zvt_mapfacet::io_midi)
-        kind = midi_kind(element);
-    auto facet =
-        std::make_unique<zvt_mapfacet>(device, zvt_mapfacet::iotype(input), kind, this,
-                                       int_attribute(element, "keyA"), int_attribute(element, "keyB"));
-    const char* comment = element.Attribute("comment");
-    facet->set_helptext(comment ? wxString::FromUTF8(comment) : wxString());
+std::vector<zvt_programmablemapface::t_region>
+zvt_programmablemapface::read_regions(const TiXmlElement& root, unsigned width, unsigned height, int& input) {
+    const char* iotype = root.Attribute("iotype");
+    const std::string type = iotype ? iotype : "";
+    input = type == "keyboard" ? zvt_mapfacet::io_keyboard
+            : type == "midi"   ? zvt_mapfacet::io_midi
+            : type == "dmx"    ? zvt_mapfacet::io_dmx
+                               : -1;
+    std::vector<t_region> regions;
+    if (input < 0)
+        return regions;
     const float w = float(width), h = float(height);
-    facet->set_rect(float(int_attribute(element, "x1")) / w, float(int_attribute(element, "y1")) / h,
-                    float(int_attribute(element, "x2")) / w, float(int_attribute(element, "y2")) / h);
-    facets.push_back(std::move(facet));
+    for (const TiXmlElement* face = root.FirstChildElement("face"); face;
+         face = face->NextSiblingElement("face")) {
+        if (!has_required(*face))
+            continue;
+        t_region region;
+        region.kind = input == zvt_mapfacet::io_dmx    ? int(zvt_mapfacet::channel)
+                      : input == zvt_mapfacet::io_midi ? midi_kind(*face)
+                                                       : int(zvt_mapfacet::key);
+        region.keyA = int_attribute(*face, "keyA");
+        region.keyB = int_attribute(*face, "keyB");
+        const char* comment = face->Attribute("comment");
+        region.comment = comment ? wxString::FromUTF8(comment) : wxString();
+        region.x1 = float(int_attribute(*face, "x1")) / w;
+        region.y1 = float(int_attribute(*face, "y1")) / h;
+        region.x2 = float(int_attribute(*face, "x2")) / w;
+        region.y2 = float(int_attribute(*face, "y2")) / h;
+        regions.push_back(region);
+    }
+    return regions;
 }
 
 // A read-only bundle keeps the old keys in the file; the facet itself has

@@ -26,6 +26,21 @@ public:
     zvt_programmablemapface(const zvt_programmablemapface&) = delete;
     zvt_programmablemapface& operator=(const zvt_programmablemapface&) = delete;
 
+    // A region of a description: a facet to be, its box in fractions of the
+    // picture.
+    struct t_region {
+        int kind = 0;
+        int keyA = -33;
+        int keyB = -33;
+        wxString comment;
+        float x1 = 0.0f, y1 = 0.0f, x2 = 0.0f, y2 = 0.0f;
+    };
+    // The regions of a description's root for a picture of the size (both
+    // above 0), in document order; input is the kind "iotype" names
+    // (zvt_mapfacet::iotype), -1 when it names none, and then there are none.
+    static std::vector<t_region> read_regions(const TiXmlElement& root, unsigned width, unsigned height,
+                                              int& input);
+
     // In the description: facets standing for the new keys get -33, then
     // those standing for the old keys get the new ones.
     void reassign_keys(int oldA, int oldB, int newA, int newB);
@@ -45,8 +60,6 @@ public:
 private:
     void load_picture(const wxString& file);
     void read_description(const wxString& file);
-    void add_facets(const TiXmlElement& root, zvt_iobase* device, int input);
-    void add_facet(const TiXmlElement& element, zvt_iobase* device, int input);
 
     std::vector<std::unique_ptr<zvt_mapfacet>> facets;
     GLuint texture = 0;
