@@ -14,7 +14,9 @@
 #include "core/zvt_xmlfile.h"
 #include "widgets/zvt_charcatchingbutton.h"
 #include "media/zvt_linksunten.h"
+#include "widgets/zvt_keystate.h"
 #include "widgets/zvt_listbox.h"
+#include "widgets/zvt_mouseinput.h"
 #include "widgets/zvt_slider.h"
 
 #include "zvt_gltestcontext.h"
@@ -412,6 +414,83 @@ TEST_F(facetmouse_test, AFacetOutlivingItsDeviceForgetsIt) {
     { zvt_mapfacet gone(&dmx, zvt_mapfacet::io_dmx, zvt_mapfacet::channel, nullptr, 0, 6); }
     dmx.deliver_event(0, 6, 1.0f, 1, 4);
     SUCCEED() << "a facet destroyed first left its device's sets";
+}
+
+// The deletion area as the mouse finds it: a box of the bottom-left
+// panel's kind.
+class deletion_area : public zvt_widget {
+public:
+    zvt_wtype get_type() const override { return WT_LINKSUNTEN; }
+};
+
+// The mouse through the canvas's entry, as the registry hands it on: a key
+// facet and the deletion area drawn side by side in a space 17 units wide.
+class facetdispatch_test : public facetmouse_test {
+protected:
+    void SetUp() override {
+        facetmouse_test::SetUp();
+        if (HasFatalFailure())
+            return;
+        set_canvas_size_globals();
+        facet.set_rect(1.0f, 1.0f, 5.0f, 5.0f);
+        panel.set_rect(10.0f, 1.0f, 15.0f, 5.0f);
+        registry.get().add_toplevel(zvt_wptr<zvt_widget>(&facet));
+        registry.get().add_toplevel(zvt_wptr<zvt_widget>(&panel));
+        paint();
+    }
+    void TearDown() override {
+        zvt_keystate::key_released();
+        clear_hit_extents();
+        facetmouse_test::TearDown();
+    }
+    static void paint() {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        clear_hit_extents();
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0.0, 17.0, 0.0, 17.0, -100.0, 100.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        draw_widget_layer();
+    }
+    // Canvas units to client pixels, y downward.
+    static int px(float units) { return int(units * float(zvt_gltestcontext::width) / 17.0f); }
+    static int py(float units) { return zvt_gltestcontext::height - px(units); }
+    void mouse(zvt_mousekind kind, float x, float y) {
+        dispatch_mouse(kind == zvt_mousekind::drag || kind == zvt_mousekind::move ? zvt_mousebutton::none
+                                                                                  : zvt_mousebutton::left,
+                       kind, px(x), py(y));
+        paint();
+    }
+
+    zvt_mapfacet facet{&keyboard, zvt_mapfacet::io_keyboard, zvt_mapfacet::key, nullptr, 0, 65};
+    deletion_area panel;
+};
+
+TEST_F(facetdispatch_test, AKeyDraggedOntoTheDeletionAreaLosesItsMappingsWithShiftToo) {
+    for (bool shift : {false, true}) {
+        keyboard.save_mappings(zvt_mapset(zvt_mapline(0, 65, "/zvt/a") + zvt_mapline(0, 66, "/zvt/b")));
+        if (shift) {
+            wxKeyEvent held(wxEVT_KEY_DOWN);
+            held.SetShiftDown(true);
+            zvt_keystate::key_pressed(held);
+        }
+        mouse(zvt_mousekind::press, 3.0f, 3.0f);
+        mouse(zvt_mousekind::drag, 8.0f, 3.0f);
+        mouse(zvt_mousekind::drag, 12.0f, 3.0f);
+        mouse(zvt_mousekind::release, 12.0f, 3.0f);
+        EXPECT_EQ(zvt_setlines(keyboard), (std::vector<std::string>{"0/66 /zvt/b"})) << shift;
+    }
+    std::vector<float> played;
+    for (const zvt_delivered& d : seen.events)
+        played.push_back(std::get<2>(d));
+    // The press plays 1 and each drag the height it is at (half way up,
+    // give or take a pixel); the drop plays no 0, and with Shift nothing
+    // plays at all.
+    ASSERT_EQ(played.size(), 3u);
+    EXPECT_EQ(played[0], 1.0f);
+    EXPECT_NEAR(played[1], 0.5f, 0.01f);
+    EXPECT_EQ(played[2], played[1]);
 }
 
 // ---- assignment ----
