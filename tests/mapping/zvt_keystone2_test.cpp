@@ -6,6 +6,7 @@
 #include "mapping/zvt_keystone2.h"
 
 #include "composition/zvt_editor.h"
+#include "control/zvt_osc.h"
 #include "core/zvt_config.h"
 #include "core/zvt_globals.h"
 #include "core/zvt_outputgeometry.h"
@@ -462,6 +463,32 @@ TEST_F(keystone2_test, TheEditorForwardsToTheKeystone2Editor) {
     EXPECT_EQ(editor.find_element_by_kind("element", 0).get(), keystone2->get_elements()[0]);
     editor.add_keystone2_element("Softedge");
     EXPECT_EQ(editor.find_element_by_kind("softedge", 0).get(), keystone2->get_elements()[1]);
+}
+
+// As a peer's packet reaches the program: through the OSC layer's resolver
+// and the editor to the element's points.
+TEST_F(keystone2_test, AnOscAddressReachesOnlyItsPointOfTheElement) {
+    zvt_editor editor;
+    zvt_osc osc(nullptr, nullptr);
+    store->set_bool("/osc/", "receive", true);
+    const auto send = [&osc](const char* address) {
+        char buffer[256];
+        osc::OutboundPacketStream stream(buffer, sizeof buffer);
+        stream << osc::BeginMessage(address) << 2.0f << osc::EndMessage;
+        osc.queue_packet(stream.Data(), int(stream.Size()), IpEndpointName("127.0.0.1", 9000));
+        osc.process_received();
+    };
+    zvt_keystone2element& element = *keystone2->get_elements()[0];
+    std::vector<float> before;
+    for (std::size_t i = 0; i < element.get_pivot_count(); ++i)
+        before.push_back(element.get_pivot(i).transX);
+    ASSERT_NE(before.at(3), 1.5f);
+    send("/zvt/keystone/element/1/pivot/col/2/row/2/xposition");
+    for (std::size_t i = 0; i < element.get_pivot_count(); ++i)
+        EXPECT_FLOAT_EQ(element.get_pivot(i).transX, i == 3 ? 1.5f : before[i]) << i;
+    send("/zvt/keystone/element/1/pivot/col/3/row/1/xposition");
+    EXPECT_EQ(store->get_string("/stability/", "lasterror", ""),
+              "could not resolve /zvt/keystone/element/1/pivot/col/3/row/1/xposition");
 }
 
 } // namespace
