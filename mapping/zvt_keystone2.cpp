@@ -475,50 +475,44 @@ void zvt_keystone2::draw_navigator_and_notebook() {
     glPopMatrix();
 }
 
-// Successive rows 1.05 units apart, from the page's top.
-void zvt_keystone2::draw_column(const std::vector<zvt_widget*>& column, float x, float grey) {
+// Successive rows 1.05 units apart going down from the page's top, the
+// first hanging just below it; the page frame's y grows upward.
+void zvt_keystone2::draw_column(const std::vector<zvt_widget*>& column, float x, float y, t_rgb colour) {
     glPushMatrix();
-    glTranslatef(x, 0.0f, 0.01f);
+    glTranslatef(x, -y - 1.0f, 0.01f);
     for (zvt_widget* widget : column) {
-        glColor4f(grey, grey, grey, 1.0f);
-        if (widget)
-            widget->draw();
-        glTranslatef(0.0f, k2_row_spacing, 0.0f);
+        glColor4f(colour.r, colour.g, colour.b, 1.0f);
+        widget->draw();
+        glTranslatef(0.0f, -k2_row_spacing, 0.0f);
     }
     glPopMatrix();
 }
 
 void zvt_keystone2::draw_keystone_page(int) {
+    const float right = k2_column_width + 0.5f;
     glPushMatrix();
-    draw_column({&create_button, &kind_choice}, 0.0f, 0.2f);
-    glPushMatrix();
-    glTranslatef(0.0f, 2.0f * k2_row_spacing + k2_vioso_drop, 0.0f);
-    draw_column({&vioso_toggle}, 0.0f, 0.2f);
-    glPopMatrix();
-    draw_column({&wizard_button, &softedge_label, &beamers}, k2_column_width + 0.5f, 0.2f);
-    glPushMatrix();
-    glTranslatef(2.0f * k2_column_width - 1.0f, k2_row_spacing, 0.0f);
-    draw_column({&softedge_check}, 0.0f, 0.2f);
-    glPopMatrix();
-    glPushMatrix();
-    glTranslatef(0.0f, 3.0f * k2_row_spacing, 0.0f);
-    glColor4f(0.4f, 0.1f, 0.1f, 1.0f);
-    glTranslatef(k2_column_width + 0.5f, 0.0f, 0.01f);
-    build_button.draw();
-    glPopMatrix();
+    draw_column({&create_button, &kind_choice}, 0.0f, 0.0f, {0.2f, 0.2f, 0.2f});
+    draw_column({&vioso_toggle}, 0.0f, k2_row_spacing + k2_vioso_drop, {0.2f, 0.2f, 0.2f});
+    draw_column({&wizard_button, &softedge_label, &beamers}, right, 0.0f, {0.2f, 0.2f, 0.2f});
+    draw_column({&softedge_check}, 2.0f * k2_column_width - 1.0f, k2_row_spacing, {0.2f, 0.2f, 0.2f});
+    draw_column({&build_button}, right, 3.0f * k2_row_spacing, {0.4f, 0.1f, 0.1f});
     glPopMatrix();
 }
 
 void zvt_keystone2::draw_bitmap_page(int) {
     glPushMatrix();
-    draw_column({&sharpness, &brightness, &pen_weight, &pen_size, &brush_choice}, 0.0f, 0.4f);
+    draw_column({&sharpness, &brightness, &pen_weight, &pen_size, &brush_choice}, 0.0f, 0.0f,
+                {0.4f, 0.4f, 0.4f});
     draw_column({&import_button, &export_button, &clear_button, &opacity_label, &opacity_slider},
-                k2_column_width + 0.5f, 0.2f);
+                k2_column_width + 0.5f, 0.0f, {0.2f, 0.2f, 0.2f});
     glPopMatrix();
 }
 
-// The animation controller's page; it comes with the controller.
-void zvt_keystone2::draw_io_page(int) {}
+void zvt_keystone2::draw_io_page(int) {
+    glPushMatrix();
+    animation_controller.draw();
+    glPopMatrix();
+}
 
 void zvt_keystone2::draw_element_page(int) {
     glPushMatrix();
@@ -632,10 +626,12 @@ bool zvt_keystone2::write_file(const wxString& path) {
         for (const t_element_ptr& element : elements)
             element->save_xml(root);
         bitmask.save_xml(root);
+        animation_controller.save_xml(root);
         wxString reason;
         if (zvt_xmlfile::save(path, document, reason))
             return true;
     } catch (...) {
+        // The controller throws a plain text for a member it cannot name.
     }
     report_error(_("Could not save keystone"));
     return false;
@@ -665,6 +661,7 @@ bool zvt_keystone2::read_file(const wxString& path) {
             elements.push_back(std::move(element));
         }
         bitmask.load_xml(root, load_context);
+        animation_controller.load_xml(root, load_context);
         return true;
     } catch (...) {
         report_error(_("Could not load keystone") + " " + path);

@@ -3,7 +3,8 @@
 // finished output picture onto a stage. It keeps an ordered list of warp
 // elements (index 0 drawn first, farthest back, in the view and in the
 // output), a paintable bitmask that multiplies the result, a navigator that
-// magnifies the view and a notebook of pages ("Keystone", "Bitmap", "IO",
+// magnifies the view, an animation controller for sets of points (the "IO"
+// page) and a notebook of pages ("Keystone", "Bitmap", "IO",
 // and a fourth for the selection). It is a document of its own, the
 // "*.zvtkeystone2" file, and builds multi-projector layouts with the
 // panorama wizard.
@@ -25,6 +26,7 @@
 #include "composition/zvt_keystone2editing.h"
 #include "control/zvt_iolistener.h"
 #include "core/zvt_filesaveable.h"
+#include "mapping/zvt_animationcontroller.h"
 #include "mapping/zvt_bitmask.h"
 #include "mapping/zvt_draggeablearea.h"
 #include "mapping/zvt_keystone2elementcontrol.h"
@@ -119,10 +121,20 @@ public:
     // ---- parts ----
     zvt_notebookpanel<zvt_keystone2>& get_notebook() { return notebook; }
     zvt_bitmask& get_bitmask() { return bitmask; }
+    zvt_animationcontroller& get_animation_controller() { return animation_controller; }
     zvt_navigator& get_navigator() { return navigator; }
     zvt_keystone2render& get_render() { return render; }
     zvt_keystone2elementcontrol& get_element_control() { return element_control; }
     zvt_keystone2pivotcontrol& get_pivot_control() { return pivot_control; }
+    zvt_textbutton& get_create_button() { return create_button; }
+    zvt_toggleabletextbutton& get_vioso_toggle() { return vioso_toggle; }
+    zvt_textbutton& get_wizard_button() { return wizard_button; }
+    zvt_textbutton& get_softedge_label() { return softedge_label; }
+    zvt_textbutton& get_build_button() { return build_button; }
+    zvt_textbutton& get_import_button() { return import_button; }
+    zvt_textbutton& get_export_button() { return export_button; }
+    zvt_textbutton& get_clear_button() { return clear_button; }
+    zvt_textbutton& get_opacity_label() { return opacity_label; }
     zvt_intcontrol& get_beamers() { return beamers; }
     zvt_choice& get_softedge_check() { return softedge_check; }
     zvt_choice2& get_kind_choice() { return kind_choice; }
@@ -157,7 +169,11 @@ private:
     void draw_elements_and_mask();
     void draw_navigator_and_notebook();
     void ask_to_clear_bitmask();
-    static void draw_column(const std::vector<zvt_widget*>& column, float x, float grey);
+    // Rows from y units below the page's top.
+    struct t_rgb {
+        float r, g, b;
+    };
+    static void draw_column(const std::vector<zvt_widget*>& column, float x, float y, t_rgb colour);
 
     zvt_keystone2render render;
     std::vector<t_element_ptr> elements;
@@ -186,6 +202,7 @@ private:
     zvt_textbutton opacity_label;
     zvt_slider opacity_slider;
     zvt_bitmask bitmask;
+    zvt_animationcontroller animation_controller;
     zvt_navigator navigator;
     std::vector<zvt_keystone2pivot*> selected_pivots;
     std::vector<zvt_keystone2element*> selected_elements;
