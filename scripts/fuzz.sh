@@ -9,6 +9,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# Targets whose readers make textures draw on a display of their own when
+# none is given.
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1920x1080x24" bash "$0" "$@"
+fi
+
 seconds="${1:-5}"
 shift || true
 jobs="${ZVT_JOBS:-$(nproc)}"

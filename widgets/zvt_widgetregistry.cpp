@@ -83,10 +83,11 @@ zvt_widgetreg::~zvt_widgetreg() {
 }
 
 // Freed ids are always in the free list, so without one the first free
-// slot is the first never used.
+// slot is the first never used; counting those keeps making many widgets
+// (a keystone2 file of thousands of elements) linear.
 unsigned zvt_widgetreg::take_free_id() {
     if (free_ids.empty())
-        return unsigned(std::find(table.begin(), table.end(), nullptr) - table.begin());
+        return never_used++;
     unsigned id = free_ids.back();
     free_ids.pop_back();
     return id;
