@@ -15,6 +15,7 @@
 #include "gl/glcontextfence.h"
 #include "gl/glscissorfence.h"
 #include "mapping/zvt_keystone2element.h"
+#include "mapping/zvt_keystone2grabber.h"
 #include "mapping/zvt_keystone2pivot.h"
 #include "widgets/zvt_keystate.h"
 #include "widgets/zvt_textcache.h"
@@ -42,6 +43,7 @@ constexpr float k2_fine_nudge_pixels = 0.5f;
 constexpr float k2_coarse_nudge_pixels = 5.0f;
 constexpr int k2_file_version = 1735;
 constexpr const char* k2_file_root = "ZentravisKeystone2File";
+constexpr int k2_grabber_type = 5;
 
 // The kind text an element answers to in receiver addresses.
 wxString k2_kind_of(int type) {
@@ -53,7 +55,7 @@ wxString k2_kind_of(int type) {
     case 3:
     case 4:
         return "element";
-    case 5:
+    case k2_grabber_type:
         return "grabber";
     case 6:
     case 7:
@@ -234,6 +236,8 @@ void zvt_keystone2::create_element(const wxString& kind) {
                                                       zvt_keystone2element::t_rect{0.0f, 0.0f, 1.0f, 1.0f}, 4,
                                                       2, zvt_keystone2element::softedge_rising),
                0.5f, 0.5f);
+    } else if (kind == wxGetTranslation("DMX Grabber")) {
+        append(std::make_unique<zvt_keystone2grabber>(), 0.5f, 0.5f);
     }
 }
 
@@ -257,6 +261,7 @@ void zvt_keystone2::delete_all_elements() {
     selected_pivots.clear();
     selected_elements.clear();
     element_control.set_elements({});
+    grabber_control.set_elements({});
     pivot_control.set_pivots({});
     elements.clear();
 }
@@ -520,6 +525,12 @@ void zvt_keystone2::draw_element_page(int) {
     glPopMatrix();
 }
 
+void zvt_keystone2::draw_grabber_page(int) {
+    glPushMatrix();
+    grabber_control.draw();
+    glPopMatrix();
+}
+
 void zvt_keystone2::draw_pivot_page(int) {
     glPushMatrix();
     pivot_control.draw();
@@ -548,6 +559,15 @@ void zvt_keystone2::select_in_band() {
     }
     zvt_selectablepivot<zvt_keystone2element>::clear_selection();
     zvt_selectablepivot<zvt_keystone2pivot>::clear_selection();
+    const auto grabber =
+        std::find_if(selected_elements.begin(), selected_elements.end(),
+                     [](zvt_keystone2element* e) { return e->get_element_type() == k2_grabber_type; });
+    if (grabber != selected_elements.end()) {
+        // The grabber page edits one grabber's fixture at a time.
+        zvt_selectablepivot<zvt_keystone2element>::set_selection({*grabber});
+        show_grabber_page();
+        return;
+    }
     if (!selected_elements.empty()) {
         zvt_selectablepivot<zvt_keystone2element>::set_selection(selected_elements);
         show_element_page();
@@ -561,14 +581,24 @@ void zvt_keystone2::select_in_band() {
 // The drawing order acts on what the page shows, whether a band or a press
 // on a handle selected it.
 void zvt_keystone2::show_element_page() {
-    selected_elements = zvt_selectablepivot<zvt_keystone2element>::get_selection();
-    std::vector<zvt_keystone2element*> in_order;
-    for (const t_element_ptr& e : elements)
-        if (std::find(selected_elements.begin(), selected_elements.end(), e.get()) != selected_elements.end())
-            in_order.push_back(e.get());
-    selected_elements = in_order;
+    order_selected_elements();
     element_control.set_elements(selected_elements);
     notebook.set_page(selection_page, wxGetTranslation("Element"), *this, &zvt_keystone2::draw_element_page);
+}
+
+void zvt_keystone2::show_grabber_page() {
+    order_selected_elements();
+    grabber_control.set_elements(selected_elements);
+    notebook.set_page(selection_page, wxGetTranslation("Grabber"), *this, &zvt_keystone2::draw_grabber_page);
+}
+
+void zvt_keystone2::order_selected_elements() {
+    const std::vector<zvt_keystone2element*> selection =
+        zvt_selectablepivot<zvt_keystone2element>::get_selection();
+    selected_elements.clear();
+    for (const t_element_ptr& e : elements)
+        if (std::find(selection.begin(), selection.end(), e.get()) != selection.end())
+            selected_elements.push_back(e.get());
 }
 
 void zvt_keystone2::show_pivot_page() {
@@ -659,6 +689,14 @@ bool zvt_keystone2::read_file(const wxString& path) {
                 zvt_keystone2element::t_rect{0.0f, 0.0f, 1.0f, 1.0f}, 2, 10, zvt_keystone2element::surface);
             element->load_xml(e, load_context);
             elements.push_back(std::move(element));
+        }
+        // Grabbers come after every element and soft edge, whatever the
+        // file's order.
+        for (const TiXmlElement* e = root->FirstChildElement("Keystone2Grabber"); e;
+             e = e->NextSiblingElement("Keystone2Grabber")) {
+            auto grabber = std::make_unique<zvt_keystone2grabber>();
+            grabber->load_xml(e, load_context);
+            elements.push_back(std::move(grabber));
         }
         bitmask.load_xml(root, load_context);
         animation_controller.load_xml(root, load_context);

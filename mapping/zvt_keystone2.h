@@ -30,6 +30,7 @@
 #include "mapping/zvt_bitmask.h"
 #include "mapping/zvt_draggeablearea.h"
 #include "mapping/zvt_keystone2elementcontrol.h"
+#include "mapping/zvt_keystone2grabbercontrol.h"
 #include "mapping/zvt_keystone2pivotcontrol.h"
 #include "mapping/zvt_keystone2render.h"
 #include "mapping/zvt_navigator.h"
@@ -88,6 +89,7 @@ public:
     // ---- the editor's side ----
     void show_pivot_page() override;
     void show_element_page() override;
+    void show_grabber_page() override;
     void add_element(const wxString& kind) override { create_element(kind); }
     void queue_removal(zvt_widget& element) override;
     void change_draw_order(int mode) override;
@@ -98,8 +100,9 @@ public:
     zvt_wptr<zvt_widget> find_element_by_kind(const wxString& kind, int index) const override;
 
     // ---- elements ----
-    // "Keystone" or "Softedge" (translated) appends one with its handle at
-    // the middle of the output; any other text adds nothing.
+    // "Keystone", "Softedge" or "DMX Grabber" (translated) appends one with
+    // its handle at the middle of the output; any other text adds nothing.
+    // The kind choice offers only the first two.
     void create_element(const wxString& kind);
     // Deletes every element; the removal queue and selections are emptied
     // with them.
@@ -126,6 +129,7 @@ public:
     zvt_keystone2render& get_render() { return render; }
     zvt_keystone2elementcontrol& get_element_control() { return element_control; }
     zvt_keystone2pivotcontrol& get_pivot_control() { return pivot_control; }
+    zvt_keystone2grabbercontrol& get_grabber_control() { return grabber_control; }
     zvt_textbutton& get_create_button() { return create_button; }
     zvt_toggleabletextbutton& get_vioso_toggle() { return vioso_toggle; }
     zvt_textbutton& get_wizard_button() { return wizard_button; }
@@ -148,6 +152,7 @@ public:
     void draw_io_page(int);
     void draw_element_page(int);
     void draw_pivot_page(int);
+    void draw_grabber_page(int);
 
 protected:
     bool save_to_file(wxFileName file) override;
@@ -165,6 +170,8 @@ private:
     void remove_element(zvt_keystone2element* element);
     void append(t_element_ptr element, float handle_x, float handle_y);
     void select_in_band();
+    // The element selection in drawing order, kept as selected_elements.
+    void order_selected_elements();
     void draw_view();
     void draw_elements_and_mask();
     void draw_navigator_and_notebook();
@@ -181,6 +188,7 @@ private:
     zvt_notebookpanel<zvt_keystone2> notebook;
     zvt_keystone2pivotcontrol pivot_control;
     zvt_keystone2elementcontrol element_control;
+    zvt_keystone2grabbercontrol grabber_control;
     wxArrayString kind_items;
     wxArrayString brush_items;
     zvt_textbutton create_button;

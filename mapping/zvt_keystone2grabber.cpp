@@ -1,5 +1,6 @@
 #include "mapping/zvt_keystone2grabber.h"
 
+#include "composition/zvt_editor.h"
 #include "composition/zvt_render.h"
 #include "core/zvt_errorreport.h"
 #include "core/zvt_globals.h"
@@ -224,8 +225,11 @@ void zvt_keystone2grabber::draw_construction_lines() {
 // ---- mouse ----
 
 void zvt_keystone2grabber::handle_event(t_mouseevent* event) {
-    if (event->kind == zvt_mousekind::press)
+    if (event->kind == zvt_mousekind::press) {
         select(this);
+        if (global_editor)
+            global_editor->show_keystone2_grabber_page();
+    }
     zvt_selectablepivot<zvt_keystone2element>::handle_event(event);
 }
 

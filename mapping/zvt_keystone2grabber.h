@@ -38,7 +38,8 @@ public:
     zvt_keystone2grabber();
     ~zvt_keystone2grabber() override;
 
-    // A press selects it; a double click leaves the construction as it is.
+    // A press selects it and asks for the "Grabber" page; a double click
+    // leaves the construction as it is.
     void handle_event(t_mouseevent* event) override;
     // What it sampled, over its rectangle.
     void draw() override;

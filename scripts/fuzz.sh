@@ -44,6 +44,13 @@ for name in xmlfile config showfile mappingfile; do
   mkdir -p "$work/seeds/$name"
   [ -f "$work/seeds/$name/deep.xml" ] || printf '<a>%.0s' $(seq 100000) >"$work/seeds/$name/deep.xml"
 done
+# Also too large: a 1 x 1 fixture of 100,000 sub-fixtures.
+mkdir -p "$work/seeds/fixturefile"
+[ -f "$work/seeds/fixturefile/many.xml" ] || {
+  printf '<ZVT_DMX_Fixture Matrix_XSiyze="1" Matrix_YSiyze="1">'
+  printf '<ZVT_DMX_SubFixture Name="p"><ZVT_DMX_FixtureChannel ValueType="1"/></ZVT_DMX_SubFixture>%.0s' $(seq 100000)
+  printf '</ZVT_DMX_Fixture>'
+} >"$work/seeds/fixturefile/many.xml"
 
 run_target() {
   local name="$1"

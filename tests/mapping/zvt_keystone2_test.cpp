@@ -1,7 +1,7 @@
 // The keystone2 editor: what it holds after construction, its element list
 // (creation, drawing order, removal, lookup by kind), its warped and masked
-// output read back, the panorama wizard's layouts, the keyboard nudge and
-// its file.
+// output read back, the panorama wizard's layouts, the keyboard nudge, the
+// rubber band's selection and its file.
 
 #include "mapping/zvt_keystone2.h"
 
@@ -14,6 +14,7 @@
 #include "core/zvt_singleton.h"
 #include "widgets/zvt_mouseinput.h"
 #include "mapping/zvt_animateablebase.h"
+#include "mapping/zvt_keystone2grabber.h"
 
 #include "zvt_keystone2test.h"
 #include "zvt_scriptedanswerer.h"
@@ -359,6 +360,37 @@ TEST_F(keystone2_test, AFileThatIsNoKeystone2DocumentKeepsEverything) {
     }
 }
 
+// Written in drawing order, read back with the grabbers after every element.
+TEST_F(keystone2_test, GrabbersAreWrittenInDrawingOrderAndReadAfterTheElements) {
+    keystone2->create_element("DMX Grabber");
+    keystone2->create_element("Softedge");
+    const std::vector<zvt_keystone2element*> made = keystone2->get_elements();
+    ASSERT_EQ(made.size(), 3u);
+    EXPECT_EQ(made[1]->get_element_type(), 5);
+    EXPECT_FLOAT_EQ(made[1]->transX, 0.5f);
+    EXPECT_FLOAT_EQ(made[1]->transY, 0.5f);
+    static_cast<zvt_keystone2grabber*>(made[1])->dmx_start = 17;
+    const wxString path = resources.path() + "/grabber.zvtkeystone2";
+    ASSERT_TRUE(keystone2->write_file(path));
+    const std::string text = file_text(path);
+    const std::size_t grabber = text.find("<Keystone2Grabber");
+    ASSERT_NE(grabber, std::string::npos);
+    EXPECT_LT(text.find("type=\"1\""), grabber);
+    EXPECT_GT(text.find("type=\"6\""), grabber);
+
+    ASSERT_TRUE(keystone2->read_file(path));
+    const std::vector<zvt_keystone2element*> read = keystone2->get_elements();
+    std::vector<int> types;
+    for (const zvt_keystone2element* e : read)
+        types.push_back(e->get_element_type());
+    EXPECT_EQ(types, (std::vector<int>{1, 6, 5}));
+    auto* loaded = dynamic_cast<zvt_keystone2grabber*>(read.back());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->dmx_start, 17);
+    EXPECT_EQ(keystone2->find_element_by_kind("grabber", 0).get(), loaded);
+    EXPECT_EQ(keystone2->find_element_by_kind("grabber", 1).get(), nullptr);
+}
+
 // Where each control of a page landed, in units below the notebook's top
 // and right of its left edge, as the editor draws it in a frame.
 class keystone2_page_test : public keystone2_test {
@@ -428,6 +460,43 @@ TEST_F(keystone2_page_test, TheBitmapPageGoesTopToBottom) {
     EXPECT_NEAR(place(k.get_import_button()).down, place(k.get_brush_choice()).down - 4.0f * 1.05f, 0.02f);
 }
 
+// Every handle in the band: of the elements only the first grabber stays
+// selected, and the page is the grabber's.
+TEST_F(keystone2_page_test, ABandOverAGrabberAndElementsSelectsOnlyTheFirstGrabber) {
+    keystone2->create_element("Softedge");
+    keystone2->create_element("DMX Grabber");
+    keystone2->create_element("DMX Grabber");
+    const std::vector<zvt_keystone2element*> made = keystone2->get_elements();
+    // The handles are sized in canvas pixels.
+    set_canvas_size_globals();
+    draw_page(zvt_keystone2::keystone_page);
+    const auto mouse = [this](zvt_mousekind kind, int x, int y) {
+        t_mouseevent event;
+        event.kind = kind;
+        event.button = zvt_mousebutton::left;
+        event.x = x;
+        event.y = y;
+        keystone2->handle_event(&event);
+    };
+    mouse(zvt_mousekind::press, -1, -1);
+    mouse(zvt_mousekind::drag, 100000, 100000);
+    mouse(zvt_mousekind::release, 100000, 100000);
+    EXPECT_EQ(keystone2->get_selected_elements(), (std::vector<zvt_keystone2element*>{made[2]}));
+    EXPECT_EQ(zvt_selectablepivot<zvt_keystone2element>::get_selection(),
+              (std::vector<zvt_keystone2element*>{made[2]}));
+    ASSERT_EQ(keystone2->get_notebook().get_page_count(), 4u);
+    EXPECT_EQ(keystone2->get_notebook().get_tab(zvt_keystone2::selection_page)->get_text(), "Grabber");
+
+    keystone2->queue_removal(*made[2]);
+    keystone2->queue_removal(*made[3]);
+    draw_page(zvt_keystone2::keystone_page);
+    mouse(zvt_mousekind::press, -1, -1);
+    mouse(zvt_mousekind::drag, 100000, 100000);
+    mouse(zvt_mousekind::release, 100000, 100000);
+    EXPECT_EQ(keystone2->get_selected_elements(), (std::vector<zvt_keystone2element*>{made[0], made[1]}));
+    EXPECT_EQ(keystone2->get_notebook().get_tab(zvt_keystone2::selection_page)->get_text(), "Element");
+}
+
 // The controller's members are named by the ids their points get when the
 // same file loads them.
 TEST_F(keystone2_test, TheAnimationControllerReadsItsMembersAmongTheFilesPoints) {
@@ -486,6 +555,11 @@ TEST_F(keystone2_test, AnOscAddressReachesOnlyItsPointOfTheElement) {
     send("/zvt/keystone/element/1/pivot/col/2/row/2/xposition");
     for (std::size_t i = 0; i < element.get_pivot_count(); ++i)
         EXPECT_FLOAT_EQ(element.get_pivot(i).transX, i == 3 ? 1.5f : before[i]) << i;
+    keystone2->create_element("DMX Grabber");
+    zvt_keystone2element& grabber = *keystone2->get_elements()[1];
+    send("/zvt/keystone/grabber/1/pivot/col/2/row/1/xposition");
+    EXPECT_FLOAT_EQ(grabber.get_pivot(2).transX, 1.5f) << "the grabber's own point";
+    EXPECT_FLOAT_EQ(element.get_pivot(2).transX, before[2]);
     send("/zvt/keystone/element/1/pivot/col/3/row/1/xposition");
     EXPECT_EQ(store->get_string("/stability/", "lasterror", ""),
               "could not resolve /zvt/keystone/element/1/pivot/col/3/row/1/xposition");
