@@ -60,7 +60,10 @@ run_target() {
   [ -d "fuzz/corpus/$name" ] && seeds+=("fuzz/corpus/$name")
   [ -d "$work/seeds/$name" ] && seeds+=("$work/seeds/$name")
   # The first directory collects what the run finds; the seeds are only read.
-  "$programs"/fuzz_"$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  # A hang is an input still running after a minute: the largest generated
+  # seeds (100,000 sub-fixtures) take 10 s under the sanitizers on an idle
+  # core, and a busy two-core machine takes longer.
+  "$programs"/fuzz_"$name" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$work/findings/$name-" \
     "$corpus" "${seeds[@]}" >"$work/logs/$name.log" 2>&1
 }
