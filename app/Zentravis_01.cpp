@@ -146,6 +146,7 @@ void zvtApp::create_windows(zvt_config& store) {
     canvas_height = 0;
     frame = new zvtFrame(nullptr, get_title(), wxPoint(300, 300), wxSize(0, 0), main_frame_style);
     protocol("create main frame");
+    fixture_dialogs = std::make_unique<zvt_dmxgrabberdialogs>(frame);
 
     logwindow = new zvt_logwindow(frame, _("ZVT Log Window"), false);
     logwindow->GetFrame()->SetSize(50, 50, 600, 400);
@@ -258,6 +259,7 @@ int zvtApp::OnExit() {
         wxMilliSleep(1);
     }
     FreeImage_DeInitialise();
+    fixture_dialogs.reset();
     locale.reset();
     instance_lock.reset();
     set_screensaver_idle(true);

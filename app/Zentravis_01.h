@@ -14,6 +14,8 @@
 
 #include <wx/app.h>
 
+#include "dialogs/zvt_dmxgrabberdialogs.h"
+
 #include <memory>
 
 class wxLocale;
@@ -75,5 +77,7 @@ private:
     bool catalogue_found = false;
     zvt_logwindow* logwindow = nullptr;
     std::unique_ptr<wxSingleInstanceChecker> instance_lock;
+    // The grabbers' "DMX Grabber" dialog, over the main frame.
+    std::unique_ptr<zvt_dmxgrabberdialogs> fixture_dialogs;
     bool show_protocol = false;
 };

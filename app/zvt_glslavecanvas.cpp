@@ -23,19 +23,26 @@ void zvtGLSlaveCanvas::paint_output() {
     zvt_glxbinding before = zvt_glxbinding::current();
     if (glcontextfence::nesting() != 0)
         wxLogDebug("zvtGLSlaveCanvas::OnPaint called during re-entrance!");
-    SetCurrent(context);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    wxSize size = GetClientSize();
-    glViewport(0, 0, size.x, size.y);
-    glOrtho(0.0, 1.0, 0.0, 1.0, -1.0, 1.0);
-    if (global_editor)
-        global_editor->draw_output();
-    SwapBuffers();
+    {
+        // What the output's drawing calls may take the context guard itself
+        // (the texture pool does when it makes a texture). Held here, those
+        // guards nest: an outermost one would leave no context current when
+        // it ended, and the rest of this paint and its swap would fail.
+        glcontextfence fence;
+        SetCurrent(context);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        wxSize size = GetClientSize();
+        glViewport(0, 0, size.x, size.y);
+        glOrtho(0.0, 1.0, 0.0, 1.0, -1.0, 1.0);
+        if (global_editor)
+            global_editor->draw_output();
+        SwapBuffers();
+    }
     before.restore();
 }
 

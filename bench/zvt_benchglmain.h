@@ -44,11 +44,13 @@ inline bool zvt_bench_wait_until_shown(wxGLCanvas* canvas) {
 
 // prepare gets the Resources folder once the context is current and says
 // whether the program's fixtures are ready; run runs the benchmarks with the
-// store and heap held.
+// store and heap held. Benchmarks that draw into the window itself, as an
+// output window's paint does, ask for a window of the size they draw.
 inline int zvt_bench_gl_main(
     int argc, char** argv, const char* label,
     const std::function<bool(const std::filesystem::path&)>& prepare,
-    const std::function<void()>& run = [] { benchmark::RunSpecifiedBenchmarks(); }) {
+    const std::function<void()>& run = [] { benchmark::RunSpecifiedBenchmarks(); },
+    wxSize canvas_size = wxDefaultSize) {
     benchmark::Initialize(&argc, argv);
     setenv("GDK_BACKEND", "x11", 1);
     const std::filesystem::path folder =
@@ -64,6 +66,9 @@ inline int zvt_bench_gl_main(
         wxFrame* frame = new wxFrame(nullptr, wxID_ANY, label);
         const int attributes[] = {WX_GL_RGBA, WX_GL_DOUBLEBUFFER, WX_GL_DEPTH_SIZE, 24, 0};
         wxGLCanvas* canvas = new wxGLCanvas(frame, wxID_ANY, attributes, wxDefaultPosition, wxSize(64, 64));
+        // The frame's only child fills its client area.
+        if (canvas_size != wxDefaultSize)
+            frame->SetClientSize(canvas_size);
         frame->Show();
         wxGLContext context(canvas);
         if (zvt_bench_wait_until_shown(canvas) && canvas->SetCurrent(context) && glewInit() == GLEW_OK &&

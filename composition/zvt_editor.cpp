@@ -493,6 +493,11 @@ void zvt_editor::show_keystone2_element_page() {
         keystone2->show_element_page();
 }
 
+void zvt_editor::show_keystone2_grabber_page() {
+    if (zvt_keystone2editing* keystone2 = keystone2_editing())
+        keystone2->show_grabber_page();
+}
+
 void zvt_editor::add_keystone2_element(const wxString& kind) {
     if (zvt_keystone2editing* keystone2 = keystone2_editing())
         keystone2->add_element(kind);

@@ -148,6 +148,8 @@ public:
     void show_keystone2_pivot_page();
     // The element page shows the selected elements.
     void show_keystone2_element_page();
+    // The "Grabber" page shows the selected grabber.
+    void show_keystone2_grabber_page();
     void add_keystone2_element(const wxString& kind);
     // Takes the element out of the keystone2 editor's list at its next draw.
     void queue_keystone2_element_removal(zvt_widget& element);

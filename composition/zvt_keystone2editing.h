@@ -29,6 +29,9 @@ public:
     // Hands the current selection of keystone2 elements to the element page
     // and puts that page up.
     virtual void show_element_page() = 0;
+    // Hands the current selection of keystone2 elements, a grabber, to the
+    // "Grabber" page and puts that page up.
+    virtual void show_grabber_page() = 0;
     // A new element of the kind ("Keystone", "Softedge", ...); any other
     // text adds nothing.
     virtual void add_element(const wxString& kind) = 0;

@@ -180,6 +180,9 @@ void zvt_patch::drop_on(zvt_widget& target) {
     case WT_TRACK:
         load_onto(zvt_wptr<zvt_widget>(&target));
         break;
+    case WT_MAPFACET:
+        target.assign_to_widget(*this);
+        break;
     default:
         break;
     }

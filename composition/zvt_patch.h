@@ -31,6 +31,8 @@ public:
     zvt_wtype get_type() const override { return WT_PATCH; }
 
     int get_number() const { return number; }
+    // A map facet the patch is dropped on makes it a "go to" of its number.
+    int get_mapping_number() const override { return number; }
     // The 0-based place in the set, shown as the caption.
     void set_number(int n);
     // A copy of a track's "Track" element goes last into the document.

@@ -359,6 +359,8 @@ void zvt_track::handle_event(t_mouseevent* event) {
     zvt_widget::handle_event(event);
     if (event->kind == zvt_mousekind::press && global_trackmanager)
         global_trackmanager->activate_track(zvt_wptr<zvt_track>(this));
+    if (event->kind == zvt_mousekind::release)
+        assign_to_drop_target();
 }
 
 bool zvt_track::receive_osc(const osc::ReceivedMessage& message, const wxString& message_id) {

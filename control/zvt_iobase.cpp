@@ -115,6 +115,10 @@ zvt_iobase::zvt_iobase(const wxString& name)
 }
 
 zvt_iobase::~zvt_iobase() {
+    for (auto& [keyA, entries] : table)
+        for (auto& [keyB, entry] : entries)
+            for (zvt_mapfacet* facet : entry.facets)
+                facet->forget_device();
     std::vector<zvt_iobase*>& devices = device_list();
     devices.erase(std::remove(devices.begin(), devices.end(), this), devices.end());
 }
@@ -235,6 +239,11 @@ void zvt_iobase::add_learn_window(int window_id) {
     learn_windows.push_back(window_id);
 }
 
+void zvt_iobase::remove_learn_window(int window_id) {
+    learn_windows.erase(std::remove(learn_windows.begin(), learn_windows.end(), window_id),
+                        learn_windows.end());
+}
+
 // ---- table ----
 
 const event_trait* zvt_iobase::find_entry(int keyA, int keyB) const {
@@ -271,6 +280,12 @@ void zvt_iobase::add_facet(zvt_mapfacet* facet, int keyA, int keyB) {
 void zvt_iobase::clear_facets(int keyA, int keyB) {
     if (find_entry(keyA, keyB))
         table[keyA][keyB].facets.clear();
+}
+
+void zvt_iobase::remove_facet(zvt_mapfacet* facet) {
+    for (auto& [keyA, entries] : table)
+        for (auto& [keyB, entry] : entries)
+            entry.facets.erase(facet);
 }
 
 void zvt_iobase::set_highlight(bool on, zvt_mapfacet*, int keyA, int keyB) {

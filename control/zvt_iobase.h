@@ -56,7 +56,7 @@ public:
     // settings section and the mapping files' extension. Loads the current
     // mapping set and joins the device list.
     explicit zvt_iobase(const wxString& name);
-    // Leaves the device list.
+    // Leaves the device list; facets still registered forget the device.
     ~zvt_iobase() override;
 
     // Stores the event at its keys, replacing one still waiting there. Any
@@ -84,6 +84,8 @@ public:
     // control or a button) and enables it; then the list is emptied.
     void add_learn_window(int window_id);
     void clear_learn_windows() { learn_windows.clear(); }
+    // Withdraws a learn request no event answered.
+    void remove_learn_window(int window_id);
     std::size_t get_learn_window_count() const { return learn_windows.size(); }
 
     // no_entry (-33) when the key pair has no table entry.
@@ -94,6 +96,8 @@ public:
     // Facets are not owned; a facet is registered once.
     void add_facet(zvt_mapfacet* facet, int keyA, int keyB);
     void clear_facets(int keyA, int keyB);
+    // From every key pair's set: a facet going away.
+    void remove_facet(zvt_mapfacet* facet);
     // Sets the highlight flag of every widget the key pair's mappings name.
     // The facet is not used.
     void set_highlight(bool on, zvt_mapfacet* facet, int keyA, int keyB);

@@ -4,6 +4,9 @@
 #include "core/zvt_singleton.h"
 #include "core/zvt_xmlfile.h"
 
+#include <GL/glew.h>
+
+#include <GL/glx.h>
 #include <tinyxml.h>
 
 #include <wx/init.h>
@@ -54,6 +57,31 @@ void start_with_settings() {
     // Never released: the store stays reachable through the service's
     // instance until the process ends.
     Singleton<zvt_config>::acquire();
+}
+
+void start_with_gl_context() {
+    start_with_settings();
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "zvt_fuzz: no X display (run under xvfb-run)\n");
+        std::abort();
+    }
+    const int attributes[] = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT, None};
+    int count = 0;
+    GLXFBConfig* configs = glXChooseFBConfig(display, DefaultScreen(display), attributes, &count);
+    if (!configs || count == 0) {
+        std::fprintf(stderr, "zvt_fuzz: no off-screen OpenGL configuration\n");
+        std::abort();
+    }
+    const int size[] = {GLX_PBUFFER_WIDTH, 16, GLX_PBUFFER_HEIGHT, 16, None};
+    const GLXPbuffer buffer = glXCreatePbuffer(display, configs[0], size);
+    const GLXContext context = glXCreateNewContext(display, configs[0], GLX_RGBA_TYPE, nullptr, True);
+    XFree(configs);
+    // The display, buffer and context live as long as the process.
+    if (!context || !glXMakeContextCurrent(display, buffer, buffer, context) || glewInit() != GLEW_OK) {
+        std::fprintf(stderr, "zvt_fuzz: cannot make an OpenGL context current\n");
+        std::abort();
+    }
 }
 
 const std::string& resources() {
@@ -164,19 +192,20 @@ void require(bool holds, const char* property, const std::string& detail) {
     std::abort();
 }
 
+// Copies the text between ids a stretch at a time: a saved keystone2 file
+// of thousands of elements runs to megabytes.
 std::string without_widget_ids(const std::string& text) {
     std::string out;
+    out.reserve(text.size());
     const std::string id = " id=\"";
-    for (std::size_t i = 0; i < text.size();) {
-        if (text.compare(i, id.size(), id) == 0) {
-            out += id;
-            i += id.size();
-            while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
-                ++i;
-        } else {
-            out += text[i++];
-        }
+    std::size_t from = 0;
+    for (std::size_t at = text.find(id); at != std::string::npos; at = text.find(id, from)) {
+        out.append(text, from, at + id.size() - from);
+        from = at + id.size();
+        while (from < text.size() && std::isdigit(static_cast<unsigned char>(text[from])))
+            ++from;
     }
+    out.append(text, from, std::string::npos);
     return out;
 }
 

@@ -15,6 +15,7 @@
 #include "gl/glcontextfence.h"
 #include "gl/glscissorfence.h"
 #include "mapping/zvt_keystone2element.h"
+#include "mapping/zvt_keystone2grabber.h"
 #include "mapping/zvt_keystone2pivot.h"
 #include "widgets/zvt_keystate.h"
 #include "widgets/zvt_textcache.h"
@@ -42,6 +43,7 @@ constexpr float k2_fine_nudge_pixels = 0.5f;
 constexpr float k2_coarse_nudge_pixels = 5.0f;
 constexpr int k2_file_version = 1735;
 constexpr const char* k2_file_root = "ZentravisKeystone2File";
+constexpr int k2_grabber_type = 5;
 
 // The kind text an element answers to in receiver addresses.
 wxString k2_kind_of(int type) {
@@ -53,7 +55,7 @@ wxString k2_kind_of(int type) {
     case 3:
     case 4:
         return "element";
-    case 5:
+    case k2_grabber_type:
         return "grabber";
     case 6:
     case 7:
@@ -234,6 +236,8 @@ void zvt_keystone2::create_element(const wxString& kind) {
                                                       zvt_keystone2element::t_rect{0.0f, 0.0f, 1.0f, 1.0f}, 4,
                                                       2, zvt_keystone2element::softedge_rising),
                0.5f, 0.5f);
+    } else if (kind == wxGetTranslation("DMX Grabber")) {
+        append(std::make_unique<zvt_keystone2grabber>(), 0.5f, 0.5f);
     }
 }
 
@@ -257,6 +261,7 @@ void zvt_keystone2::delete_all_elements() {
     selected_pivots.clear();
     selected_elements.clear();
     element_control.set_elements({});
+    grabber_control.set_elements({});
     pivot_control.set_pivots({});
     elements.clear();
 }
@@ -475,54 +480,54 @@ void zvt_keystone2::draw_navigator_and_notebook() {
     glPopMatrix();
 }
 
-// Successive rows 1.05 units apart, from the page's top.
-void zvt_keystone2::draw_column(const std::vector<zvt_widget*>& column, float x, float grey) {
+// Successive rows 1.05 units apart going down from the page's top, the
+// first hanging just below it; the page frame's y grows upward.
+void zvt_keystone2::draw_column(const std::vector<zvt_widget*>& column, float x, float y, t_rgb colour) {
     glPushMatrix();
-    glTranslatef(x, 0.0f, 0.01f);
+    glTranslatef(x, -y - 1.0f, 0.01f);
     for (zvt_widget* widget : column) {
-        glColor4f(grey, grey, grey, 1.0f);
-        if (widget)
-            widget->draw();
-        glTranslatef(0.0f, k2_row_spacing, 0.0f);
+        glColor4f(colour.r, colour.g, colour.b, 1.0f);
+        widget->draw();
+        glTranslatef(0.0f, -k2_row_spacing, 0.0f);
     }
     glPopMatrix();
 }
 
 void zvt_keystone2::draw_keystone_page(int) {
+    const float right = k2_column_width + 0.5f;
     glPushMatrix();
-    draw_column({&create_button, &kind_choice}, 0.0f, 0.2f);
-    glPushMatrix();
-    glTranslatef(0.0f, 2.0f * k2_row_spacing + k2_vioso_drop, 0.0f);
-    draw_column({&vioso_toggle}, 0.0f, 0.2f);
-    glPopMatrix();
-    draw_column({&wizard_button, &softedge_label, &beamers}, k2_column_width + 0.5f, 0.2f);
-    glPushMatrix();
-    glTranslatef(2.0f * k2_column_width - 1.0f, k2_row_spacing, 0.0f);
-    draw_column({&softedge_check}, 0.0f, 0.2f);
-    glPopMatrix();
-    glPushMatrix();
-    glTranslatef(0.0f, 3.0f * k2_row_spacing, 0.0f);
-    glColor4f(0.4f, 0.1f, 0.1f, 1.0f);
-    glTranslatef(k2_column_width + 0.5f, 0.0f, 0.01f);
-    build_button.draw();
-    glPopMatrix();
+    draw_column({&create_button, &kind_choice}, 0.0f, 0.0f, {0.2f, 0.2f, 0.2f});
+    draw_column({&vioso_toggle}, 0.0f, k2_row_spacing + k2_vioso_drop, {0.2f, 0.2f, 0.2f});
+    draw_column({&wizard_button, &softedge_label, &beamers}, right, 0.0f, {0.2f, 0.2f, 0.2f});
+    draw_column({&softedge_check}, 2.0f * k2_column_width - 1.0f, k2_row_spacing, {0.2f, 0.2f, 0.2f});
+    draw_column({&build_button}, right, 3.0f * k2_row_spacing, {0.4f, 0.1f, 0.1f});
     glPopMatrix();
 }
 
 void zvt_keystone2::draw_bitmap_page(int) {
     glPushMatrix();
-    draw_column({&sharpness, &brightness, &pen_weight, &pen_size, &brush_choice}, 0.0f, 0.4f);
+    draw_column({&sharpness, &brightness, &pen_weight, &pen_size, &brush_choice}, 0.0f, 0.0f,
+                {0.4f, 0.4f, 0.4f});
     draw_column({&import_button, &export_button, &clear_button, &opacity_label, &opacity_slider},
-                k2_column_width + 0.5f, 0.2f);
+                k2_column_width + 0.5f, 0.0f, {0.2f, 0.2f, 0.2f});
     glPopMatrix();
 }
 
-// The animation controller's page; it comes with the controller.
-void zvt_keystone2::draw_io_page(int) {}
+void zvt_keystone2::draw_io_page(int) {
+    glPushMatrix();
+    animation_controller.draw();
+    glPopMatrix();
+}
 
 void zvt_keystone2::draw_element_page(int) {
     glPushMatrix();
     element_control.draw();
+    glPopMatrix();
+}
+
+void zvt_keystone2::draw_grabber_page(int) {
+    glPushMatrix();
+    grabber_control.draw();
     glPopMatrix();
 }
 
@@ -554,6 +559,15 @@ void zvt_keystone2::select_in_band() {
     }
     zvt_selectablepivot<zvt_keystone2element>::clear_selection();
     zvt_selectablepivot<zvt_keystone2pivot>::clear_selection();
+    const auto grabber =
+        std::find_if(selected_elements.begin(), selected_elements.end(),
+                     [](zvt_keystone2element* e) { return e->get_element_type() == k2_grabber_type; });
+    if (grabber != selected_elements.end()) {
+        // The grabber page edits one grabber's fixture at a time.
+        zvt_selectablepivot<zvt_keystone2element>::set_selection({*grabber});
+        show_grabber_page();
+        return;
+    }
     if (!selected_elements.empty()) {
         zvt_selectablepivot<zvt_keystone2element>::set_selection(selected_elements);
         show_element_page();
@@ -567,14 +581,24 @@ void zvt_keystone2::select_in_band() {
 // The drawing order acts on what the page shows, whether a band or a press
 // on a handle selected it.
 void zvt_keystone2::show_element_page() {
-    selected_elements = zvt_selectablepivot<zvt_keystone2element>::get_selection();
-    std::vector<zvt_keystone2element*> in_order;
-    for (const t_element_ptr& e : elements)
-        if (std::find(selected_elements.begin(), selected_elements.end(), e.get()) != selected_elements.end())
-            in_order.push_back(e.get());
-    selected_elements = in_order;
+    order_selected_elements();
     element_control.set_elements(selected_elements);
     notebook.set_page(selection_page, wxGetTranslation("Element"), *this, &zvt_keystone2::draw_element_page);
+}
+
+void zvt_keystone2::show_grabber_page() {
+    order_selected_elements();
+    grabber_control.set_elements(selected_elements);
+    notebook.set_page(selection_page, wxGetTranslation("Grabber"), *this, &zvt_keystone2::draw_grabber_page);
+}
+
+void zvt_keystone2::order_selected_elements() {
+    const std::vector<zvt_keystone2element*> selection =
+        zvt_selectablepivot<zvt_keystone2element>::get_selection();
+    selected_elements.clear();
+    for (const t_element_ptr& e : elements)
+        if (std::find(selection.begin(), selection.end(), e.get()) != selection.end())
+            selected_elements.push_back(e.get());
 }
 
 void zvt_keystone2::show_pivot_page() {
@@ -632,10 +656,12 @@ bool zvt_keystone2::write_file(const wxString& path) {
         for (const t_element_ptr& element : elements)
             element->save_xml(root);
         bitmask.save_xml(root);
+        animation_controller.save_xml(root);
         wxString reason;
         if (zvt_xmlfile::save(path, document, reason))
             return true;
     } catch (...) {
+        // The controller throws a plain text for a member it cannot name.
     }
     report_error(_("Could not save keystone"));
     return false;
@@ -664,7 +690,16 @@ bool zvt_keystone2::read_file(const wxString& path) {
             element->load_xml(e, load_context);
             elements.push_back(std::move(element));
         }
+        // Grabbers come after every element and soft edge, whatever the
+        // file's order.
+        for (const TiXmlElement* e = root->FirstChildElement("Keystone2Grabber"); e;
+             e = e->NextSiblingElement("Keystone2Grabber")) {
+            auto grabber = std::make_unique<zvt_keystone2grabber>();
+            grabber->load_xml(e, load_context);
+            elements.push_back(std::move(grabber));
+        }
         bitmask.load_xml(root, load_context);
+        animation_controller.load_xml(root, load_context);
         return true;
     } catch (...) {
         report_error(_("Could not load keystone") + " " + path);

@@ -3,7 +3,8 @@
 // finished output picture onto a stage. It keeps an ordered list of warp
 // elements (index 0 drawn first, farthest back, in the view and in the
 // output), a paintable bitmask that multiplies the result, a navigator that
-// magnifies the view and a notebook of pages ("Keystone", "Bitmap", "IO",
+// magnifies the view, an animation controller for sets of points (the "IO"
+// page) and a notebook of pages ("Keystone", "Bitmap", "IO",
 // and a fourth for the selection). It is a document of its own, the
 // "*.zvtkeystone2" file, and builds multi-projector layouts with the
 // panorama wizard.
@@ -25,9 +26,11 @@
 #include "composition/zvt_keystone2editing.h"
 #include "control/zvt_iolistener.h"
 #include "core/zvt_filesaveable.h"
+#include "mapping/zvt_animationcontroller.h"
 #include "mapping/zvt_bitmask.h"
 #include "mapping/zvt_draggeablearea.h"
 #include "mapping/zvt_keystone2elementcontrol.h"
+#include "mapping/zvt_keystone2grabbercontrol.h"
 #include "mapping/zvt_keystone2pivotcontrol.h"
 #include "mapping/zvt_keystone2render.h"
 #include "mapping/zvt_navigator.h"
@@ -86,6 +89,7 @@ public:
     // ---- the editor's side ----
     void show_pivot_page() override;
     void show_element_page() override;
+    void show_grabber_page() override;
     void add_element(const wxString& kind) override { create_element(kind); }
     void queue_removal(zvt_widget& element) override;
     void change_draw_order(int mode) override;
@@ -96,8 +100,9 @@ public:
     zvt_wptr<zvt_widget> find_element_by_kind(const wxString& kind, int index) const override;
 
     // ---- elements ----
-    // "Keystone" or "Softedge" (translated) appends one with its handle at
-    // the middle of the output; any other text adds nothing.
+    // "Keystone", "Softedge" or "DMX Grabber" (translated) appends one with
+    // its handle at the middle of the output; any other text adds nothing.
+    // The kind choice offers only the first two.
     void create_element(const wxString& kind);
     // Deletes every element; the removal queue and selections are emptied
     // with them.
@@ -119,10 +124,21 @@ public:
     // ---- parts ----
     zvt_notebookpanel<zvt_keystone2>& get_notebook() { return notebook; }
     zvt_bitmask& get_bitmask() { return bitmask; }
+    zvt_animationcontroller& get_animation_controller() { return animation_controller; }
     zvt_navigator& get_navigator() { return navigator; }
     zvt_keystone2render& get_render() { return render; }
     zvt_keystone2elementcontrol& get_element_control() { return element_control; }
     zvt_keystone2pivotcontrol& get_pivot_control() { return pivot_control; }
+    zvt_keystone2grabbercontrol& get_grabber_control() { return grabber_control; }
+    zvt_textbutton& get_create_button() { return create_button; }
+    zvt_toggleabletextbutton& get_vioso_toggle() { return vioso_toggle; }
+    zvt_textbutton& get_wizard_button() { return wizard_button; }
+    zvt_textbutton& get_softedge_label() { return softedge_label; }
+    zvt_textbutton& get_build_button() { return build_button; }
+    zvt_textbutton& get_import_button() { return import_button; }
+    zvt_textbutton& get_export_button() { return export_button; }
+    zvt_textbutton& get_clear_button() { return clear_button; }
+    zvt_textbutton& get_opacity_label() { return opacity_label; }
     zvt_intcontrol& get_beamers() { return beamers; }
     zvt_choice& get_softedge_check() { return softedge_check; }
     zvt_choice2& get_kind_choice() { return kind_choice; }
@@ -136,6 +152,7 @@ public:
     void draw_io_page(int);
     void draw_element_page(int);
     void draw_pivot_page(int);
+    void draw_grabber_page(int);
 
 protected:
     bool save_to_file(wxFileName file) override;
@@ -153,11 +170,17 @@ private:
     void remove_element(zvt_keystone2element* element);
     void append(t_element_ptr element, float handle_x, float handle_y);
     void select_in_band();
+    // The element selection in drawing order, kept as selected_elements.
+    void order_selected_elements();
     void draw_view();
     void draw_elements_and_mask();
     void draw_navigator_and_notebook();
     void ask_to_clear_bitmask();
-    static void draw_column(const std::vector<zvt_widget*>& column, float x, float grey);
+    // Rows from y units below the page's top.
+    struct t_rgb {
+        float r, g, b;
+    };
+    static void draw_column(const std::vector<zvt_widget*>& column, float x, float y, t_rgb colour);
 
     zvt_keystone2render render;
     std::vector<t_element_ptr> elements;
@@ -165,6 +188,7 @@ private:
     zvt_notebookpanel<zvt_keystone2> notebook;
     zvt_keystone2pivotcontrol pivot_control;
     zvt_keystone2elementcontrol element_control;
+    zvt_keystone2grabbercontrol grabber_control;
     wxArrayString kind_items;
     wxArrayString brush_items;
     zvt_textbutton create_button;
@@ -186,6 +210,7 @@ private:
     zvt_textbutton opacity_label;
     zvt_slider opacity_slider;
     zvt_bitmask bitmask;
+    zvt_animationcontroller animation_controller;
     zvt_navigator navigator;
     std::vector<zvt_keystone2pivot*> selected_pivots;
     std::vector<zvt_keystone2element*> selected_elements;

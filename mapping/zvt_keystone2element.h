@@ -121,6 +121,13 @@ public:
     float fopacity = 0.2f;
     bool show_construction = true;
 
+protected:
+    // The Bezier maps of the points about the handle; with preview, the
+    // vertex alpha is the preview opacity.
+    void build_maps(bool preview) const;
+    // The handle below the delete button, dark red while selected.
+    void draw_handle_block();
+
 private:
     // Which texture coordinate column c of n takes.
     double column_u(int c, int n) const;
@@ -130,12 +137,10 @@ private:
     void match_grade_curve_to_type();
     void load_settings(const TiXmlElement& element);
     bool load_pivots(const TiXmlElement& element, int context);
-    void build_maps(bool preview) const;
     void evaluate_mesh(GLuint picture);
     // Uploads the ramp when it changed since the last upload.
     void build_ramp_texture();
     void draw_construction();
-    void draw_handle_block();
 
     t_rect position_rect;
     t_rect texture_rect;

@@ -110,6 +110,14 @@ void zvt_keystone2elementcontrol::set_elements(const std::vector<zvt_keystone2el
     apply_allowed = true;
 }
 
+std::vector<zvt_keystone2element*> zvt_keystone2elementcontrol::selected_elements() const {
+    std::vector<zvt_keystone2element*> live;
+    for (const auto& element : elements)
+        if (zvt_keystone2element* e = element.get())
+            live.push_back(e);
+    return live;
+}
+
 void zvt_keystone2elementcontrol::on_command(t_command command) {
     const int kind = int(command.kind);
     if (kind < 0 || kind > 2)

@@ -60,6 +60,10 @@ public:
     zvt_choice& get_construction_check() { return construction; }
     zvt_textbutton& get_order_button(int index) { return order_buttons.at(std::size_t(index)); }
 
+protected:
+    // The selection handed in by set_elements, less those destroyed since.
+    std::vector<zvt_keystone2element*> selected_elements() const;
+
 private:
     using t_elements = std::vector<zvt_wptr<zvt_keystone2element>>;
 

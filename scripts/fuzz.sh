@@ -9,6 +9,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# Targets whose readers make textures draw on a display of their own when
+# none is given.
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1920x1080x24" bash "$0" "$@"
+fi
+
 seconds="${1:-5}"
 shift || true
 jobs="${ZVT_JOBS:-$(nproc)}"
@@ -38,6 +44,13 @@ for name in xmlfile config showfile mappingfile; do
   mkdir -p "$work/seeds/$name"
   [ -f "$work/seeds/$name/deep.xml" ] || printf '<a>%.0s' $(seq 100000) >"$work/seeds/$name/deep.xml"
 done
+# Also too large: a 1 x 1 fixture of 100,000 sub-fixtures.
+mkdir -p "$work/seeds/fixturefile"
+[ -f "$work/seeds/fixturefile/many.xml" ] || {
+  printf '<ZVT_DMX_Fixture Matrix_XSiyze="1" Matrix_YSiyze="1">'
+  printf '<ZVT_DMX_SubFixture Name="p"><ZVT_DMX_FixtureChannel ValueType="1"/></ZVT_DMX_SubFixture>%.0s' $(seq 100000)
+  printf '</ZVT_DMX_Fixture>'
+} >"$work/seeds/fixturefile/many.xml"
 
 run_target() {
   local name="$1"
@@ -47,7 +60,10 @@ run_target() {
   [ -d "fuzz/corpus/$name" ] && seeds+=("fuzz/corpus/$name")
   [ -d "$work/seeds/$name" ] && seeds+=("$work/seeds/$name")
   # The first directory collects what the run finds; the seeds are only read.
-  "$programs"/fuzz_"$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  # A hang is an input still running after a minute: the largest generated
+  # seeds (100,000 sub-fixtures) take 10 s under the sanitizers on an idle
+  # core, and a busy two-core machine takes longer.
+  "$programs"/fuzz_"$name" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$work/findings/$name-" \
     "$corpus" "${seeds[@]}" >"$work/logs/$name.log" 2>&1
 }

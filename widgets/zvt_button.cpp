@@ -35,6 +35,7 @@ void zvt_button::handle_event(t_mouseevent* event) {
     case zvt_mousekind::release:
         button_pressed = false;
         button_hover = false;
+        assign_to_drop_target();
         break;
     case zvt_mousekind::other_in_use:
         button_hover = false;

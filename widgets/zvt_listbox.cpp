@@ -78,9 +78,8 @@ void zvt_listbox::handle_event(t_mouseevent* event) {
     }
 }
 
-// A drop on a map facet waits for the programmable map.
 void zvt_listbox::release(bool shift) {
-    if (global_widgetreg)
+    if (global_widgetreg && !assign_to_drop_target())
         zvt_route::link_dropped(*this, global_widgetreg->get_drop_target(), shift);
 }
 

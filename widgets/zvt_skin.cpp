@@ -34,8 +34,18 @@ void draw_sprite(const t_sprite& s) {
 } // namespace
 
 zvt_skin::zvt_skin() {
-    if (!load(picture_path()))
+    auto make_texture = [this](unsigned width, unsigned height) {
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(width), GLsizei(height), 0, picture_format,
+                     GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+        return texture;
+    };
+    unsigned width = 0, height = 0;
+    loaded = load(picture_path(), make_texture, width, height);
+    if (!loaded)
         report_error("cannot load skin texture");
+    size = float(width);
 }
 
 zvt_skin::~zvt_skin() {
@@ -47,7 +57,8 @@ wxString zvt_skin::picture_path() {
     return zvt_bundle::resources_dir() + "skin/default.bmp";
 }
 
-bool zvt_skin::load(const wxString& path) {
+bool zvt_skin::load(const wxString& path, const t_texture_maker& make_texture, unsigned& width,
+                    unsigned& height) {
     const wxScopedCharBuffer name = path.fn_str();
     const FREE_IMAGE_FORMAT type = FreeImage_GetFileType(name.data(), 0);
     if (type == FIF_UNKNOWN)
@@ -56,13 +67,13 @@ bool zvt_skin::load(const wxString& path) {
     if (!picture)
         return false;
     const zvt_bitmap_ptr pixels(FreeImage_ConvertTo32Bits(picture.get()));
-    if (!pixels || !FreeImage_GetBits(pixels.get()))
+    if (!pixels || !FreeImage_GetBits(pixels.get()) || !FreeImage_GetWidth(pixels.get()) ||
+        !FreeImage_GetHeight(pixels.get()))
         return false;
-    const int width = int(FreeImage_GetWidth(pixels.get()));
-    const int height = int(FreeImage_GetHeight(pixels.get()));
-    size = float(width);
+    width = FreeImage_GetWidth(pixels.get());
+    height = FreeImage_GetHeight(pixels.get());
 
-    glGenTextures(1, &texture);
+    const GLuint texture = make_texture(width, height);
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -71,11 +82,10 @@ bool zvt_skin::load(const wxString& path) {
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, int(FreeImage_GetPitch(pixels.get()) / 4));
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, picture_format, GL_UNSIGNED_INT_8_8_8_8_REV,
-                 FreeImage_GetBits(pixels.get()));
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(width), GLsizei(height), picture_format,
+                    GL_UNSIGNED_INT_8_8_8_8_REV, FreeImage_GetBits(pixels.get()));
     glPopClientAttrib();
     glBindTexture(GL_TEXTURE_2D, 0);
-    loaded = true;
     return true;
 }
 

@@ -11,6 +11,8 @@
 
 #include <wx/string.h>
 
+#include <functional>
+
 class zvt_skin {
 public:
     // init_skin: loads "skin/default.bmp" from the bundle's Resources.
@@ -33,9 +35,18 @@ public:
     // The picture's width; the picture is square.
     float get_size() const { return size; }
 
+    // Gives a texture of at least width x height, bound.
+    using t_texture_maker = std::function<GLuint(unsigned width, unsigned height)>;
+    // How every skin picture comes in (the skin's own and the programmable
+    // map's faces): any file FreeImage reads, at 32 bits, its rows bottom
+    // first into the lower-left corner of the texture the maker gives, in
+    // FreeImage's byte order, filtered linearly and clamped to its edge.
+    // False, with no texture asked for, when the file gives no pixels.
+    static bool load(const wxString& path, const t_texture_maker& make_texture, unsigned& width,
+                     unsigned& height);
+
 private:
     static wxString picture_path();
-    bool load(const wxString& path);
 
     GLuint texture = 0;
     float size = 0.0f;

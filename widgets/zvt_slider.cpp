@@ -89,8 +89,8 @@ void zvt_slider::release(bool shift) {
         enlarge();
         return;
     }
-    // A drop on a map facet waits for the programmable map.
-    zvt_route::link_dropped(*this, drop, shift);
+    if (!assign_to_drop_target())
+        zvt_route::link_dropped(*this, drop, shift);
 }
 
 void zvt_slider::draw() {

@@ -360,6 +360,20 @@ void zvt_widget::map_to_pixel_rect(int width, int height, int x, int y) {
 
 void zvt_widget::on_command(t_command) {}
 
+void zvt_widget::assign_to_widget(zvt_widget&) {}
+
+int zvt_widget::get_mapping_number() const {
+    return 0;
+}
+
+bool zvt_widget::assign_to_drop_target() {
+    zvt_widget* target = global_widgetreg ? global_widgetreg->get_drop_target().get() : nullptr;
+    if (!target || target == this || target->get_type() != WT_MAPFACET)
+        return false;
+    target->assign_to_widget(*this);
+    return true;
+}
+
 void zvt_widget::set_command_target(const zvt_wptr<zvt_widget>& target, int id_to_send) {
     command_target = target;
     command_id = id_to_send;

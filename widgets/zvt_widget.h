@@ -101,6 +101,12 @@ public:
     // Loads a modelview that maps bbox onto the pixel rectangle at (x, y).
     virtual void map_to_pixel_rect(int width, int height, int x, int y);
     virtual void on_command(t_command command);
+    // A widget dropped on this one asks to be mapped to what this one stands
+    // for; a facet of the programmable map answers, others ignore it.
+    virtual void assign_to_widget(zvt_widget& dropped);
+    // The number a mapping made by dropping this widget carries as its delta
+    // (a patch's number in its set); 0 for the others.
+    virtual int get_mapping_number() const;
     virtual void set_command_target(const zvt_wptr<zvt_widget>& target, int command_id);
     // The condition is "left op right" with op one of < > == >= <=, each side
     // an expression over "value", "millis" and variables owners define.
@@ -216,6 +222,10 @@ public:
     void set_highlighted(bool flag) { highlighted = flag; }
 
 protected:
+    // On a release: hands this widget to the registry's drop target, unless
+    // that is this widget itself; true when the target is a map facet, which
+    // then maps it.
+    bool assign_to_drop_target();
     // Sends (command id, v, index, kind) to the command target when it lives.
     void send_command(float v, float index, float kind);
     // The same, raised by a mouse event of this kind.

@@ -83,9 +83,8 @@ zvt_widgetreg::~zvt_widgetreg() {
 }
 
 // Freed ids are always in the free list, so without one the first free
-// slot is the first never used.
-// Every empty slot below the first never used one is a freed one, so with
-// no freed id left that slot is the first empty one.
+// slot is the first never used; counting those keeps making many widgets
+// (a keystone2 file of thousands of elements) linear.
 unsigned zvt_widgetreg::take_free_id() {
     if (free_ids.empty())
         return never_used++;

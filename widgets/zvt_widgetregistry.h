@@ -86,7 +86,7 @@ private:
     std::vector<zvt_wptr<zvt_widget>> toplevel;
     std::vector<zvt_mousekind> last_kinds;
     std::vector<unsigned> free_ids;
-    // The first slot no widget has had yet.
+    // Slots from here on have never held a widget.
     unsigned never_used = 0;
     std::map<t_loaded_key, zvt_wptr<zvt_widget>> saved_ids;
     std::vector<zvt_wptr<zvt_widget>> deletion_list;

@@ -5,6 +5,8 @@
 #include "core/zvt_globals.h"
 #include "app/zvt_glslavecanvas.h"
 #include "app/zvt_slaveframe.h"
+#include "gl/glcontextfence.h"
+#include "mapping/zvt_keystone2.h"
 #include "mapping/zvt_outputcorrection.h"
 
 #include <wx/app.h>
@@ -170,6 +172,35 @@ TEST_F(outputwindow_test, WithoutKeystone2TheOutputGoesThroughTheCorrection) {
     EXPECT_EQ(missing(0.5f, 6), "") << "200 x (1 - 0.9688)";
     EXPECT_EQ(missing(0.2f, 200), "");
     gl().make_current();
+}
+
+// The warped output's soft edges take their ramp textures from the pool
+// during the window's paint, and the pool takes the context guard: the guard
+// must nest inside the paint's own, not leave the window without a context
+// (the swap then failed with an X error that ended the program).
+TEST_F(outputwindow_test, ATextureMadeWhileTheWindowPaintsLeavesItsBindingAlone) {
+    zvt_keystone2 keystone2;
+    keystone2.get_beamers().set_int_value(2);
+    keystone2.get_softedge_check().set_value(1.0f);
+    keystone2.on_command({float(zvt_keystone2::wizard_command), 0.0f, 0.0f, 1.0f});
+    show_colour(0, 0, 200, 0);
+    paint();
+    // Guards bind the test's context as the program's bind the main canvas.
+    glcontextfence::set_main_canvas(gl().canvas(), gl().context());
+    // Away from the overlap in the middle, the picture shows through.
+    int r = -1;
+    int g = -1;
+    int b = -1;
+    const bool shown = zvt_testenv::wait_until([&] {
+        frame->get_canvas()->paint_output();
+        wxTheApp->Yield(true);
+        return screen_colour(*frame->get_canvas(), 0.1f, 0.5f, r, g, b) && g > 100;
+    });
+    glcontextfence::set_main_canvas(nullptr, nullptr);
+    EXPECT_TRUE(shown) << r << " " << g << " " << b;
+    EXPECT_EQ(glcontextfence::nesting(), 0);
+    gl().make_current();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 } // namespace

@@ -232,8 +232,7 @@ TEST_F(iobase_test, learn_windows_take_the_next_event_once) {
 
 TEST_F(iobase_test, facets_record_each_value_with_the_frame_time) {
     zvt_iodmx dmx;
-    zvt_mapfacet facet;
-    dmx.add_facet(&facet, 0, 12);
+    zvt_mapfacet facet(&dmx, zvt_mapfacet::io_dmx, zvt_mapfacet::channel, nullptr, 0, 12);
     dmx.add_facet(&facet, 0, 12);
     EXPECT_EQ(dmx.get_last_value(0, 12), 0.0f) << "the facet made the entry";
     frame_time_ms = 4321;

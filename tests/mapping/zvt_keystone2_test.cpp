@@ -1,14 +1,20 @@
 // The keystone2 editor: what it holds after construction, its element list
 // (creation, drawing order, removal, lookup by kind), its warped and masked
-// output read back, the panorama wizard's layouts, the keyboard nudge and
-// its file.
+// output read back, the panorama wizard's layouts, the keyboard nudge, the
+// rubber band's selection and its file.
 
 #include "mapping/zvt_keystone2.h"
 
 #include "composition/zvt_editor.h"
+#include "control/zvt_osc.h"
+#include "core/zvt_config.h"
 #include "core/zvt_globals.h"
 #include "core/zvt_outputgeometry.h"
 #include "core/zvt_questions.h"
+#include "core/zvt_singleton.h"
+#include "widgets/zvt_mouseinput.h"
+#include "mapping/zvt_animateablebase.h"
+#include "mapping/zvt_keystone2grabber.h"
 
 #include "zvt_keystone2test.h"
 #include "zvt_scriptedanswerer.h"
@@ -327,8 +333,10 @@ TEST_F(keystone2_test, AFreshEditorSavesOneElementTheMaskAndReSavesTheSame) {
     const std::string text = file_text(path);
     EXPECT_EQ(text.rfind("<ZentravisKeystone2File Version=\"1735\">", 0), 0u) << text.substr(0, 80);
     for (const char* part : {"iprecision=\"10\"", "inumpivots=\"2\"", "irotation=\"0\"", "iscale=\"100\"",
-                             "fopacity=\"0.2\"", "bshowconstruction=\"1\"", "type=\"1\"", "<Bitmask"})
+                             "fopacity=\"0.2\"", "bshowconstruction=\"1\"", "type=\"1\"", "<Bitmask",
+                             "<AnimationController animationtitle=\"(title)\""})
         EXPECT_NE(text.find(part), std::string::npos) << part;
+    EXPECT_LT(text.find("<Bitmask"), text.find("<AnimationController"));
     ASSERT_TRUE(keystone2->read_file(path));
     const wxString again = resources.path() + "/again.zvtkeystone2";
     ASSERT_TRUE(keystone2->write_file(again));
@@ -352,6 +360,171 @@ TEST_F(keystone2_test, AFileThatIsNoKeystone2DocumentKeepsEverything) {
     }
 }
 
+// Written in drawing order, read back with the grabbers after every element.
+TEST_F(keystone2_test, GrabbersAreWrittenInDrawingOrderAndReadAfterTheElements) {
+    keystone2->create_element("DMX Grabber");
+    keystone2->create_element("Softedge");
+    const std::vector<zvt_keystone2element*> made = keystone2->get_elements();
+    ASSERT_EQ(made.size(), 3u);
+    EXPECT_EQ(made[1]->get_element_type(), 5);
+    EXPECT_FLOAT_EQ(made[1]->transX, 0.5f);
+    EXPECT_FLOAT_EQ(made[1]->transY, 0.5f);
+    static_cast<zvt_keystone2grabber*>(made[1])->dmx_start = 17;
+    const wxString path = resources.path() + "/grabber.zvtkeystone2";
+    ASSERT_TRUE(keystone2->write_file(path));
+    const std::string text = file_text(path);
+    const std::size_t grabber = text.find("<Keystone2Grabber");
+    ASSERT_NE(grabber, std::string::npos);
+    EXPECT_LT(text.find("type=\"1\""), grabber);
+    EXPECT_GT(text.find("type=\"6\""), grabber);
+
+    ASSERT_TRUE(keystone2->read_file(path));
+    const std::vector<zvt_keystone2element*> read = keystone2->get_elements();
+    std::vector<int> types;
+    for (const zvt_keystone2element* e : read)
+        types.push_back(e->get_element_type());
+    EXPECT_EQ(types, (std::vector<int>{1, 6, 5}));
+    auto* loaded = dynamic_cast<zvt_keystone2grabber*>(read.back());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->dmx_start, 17);
+    EXPECT_EQ(keystone2->find_element_by_kind("grabber", 0).get(), loaded);
+    EXPECT_EQ(keystone2->find_element_by_kind("grabber", 1).get(), nullptr);
+}
+
+// Where each control of a page landed, in units below the notebook's top
+// and right of its left edge, as the editor draws it in a frame.
+class keystone2_page_test : public keystone2_test {
+protected:
+    struct t_place {
+        float x, down;
+    };
+    void draw_page(int page) {
+        keystone2->get_notebook().current_page = page;
+        register_toplevel(*keystone2);
+        glViewport(0, 0, zvt_gltestcontext::width, zvt_gltestcontext::height);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0.0, 32.0, 0.0, 32.0 * zvt_gltestcontext::height / zvt_gltestcontext::width, -100.0, 100.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        read_viewport();
+        clear_hit_extents();
+        draw_widget_layer();
+        keystone2->get_notebook().get_window_extents(notebook);
+        ASSERT_GT(notebook.x2, notebook.x1);
+    }
+    t_place place(const zvt_widget& control) const {
+        t_widget_extents e;
+        EXPECT_TRUE(control.get_window_extents(e));
+        const float unit = (notebook.x2 - notebook.x1) / 18.0f;
+        EXPECT_GE(std::min(e.y1, e.y2), notebook.y1) << "inside the notebook";
+        return {(std::min(e.x1, e.x2) - notebook.x1) / unit, (notebook.y2 - std::max(e.y1, e.y2)) / unit};
+    }
+    // Each next one 1.05 units below the one before, at the same x.
+    void expect_rows(const std::vector<const zvt_widget*>& column, const char* name) const {
+        for (std::size_t i = 1; i < column.size(); ++i) {
+            EXPECT_NEAR(place(*column[i]).down - place(*column[i - 1]).down, 1.05f, 0.02f)
+                << name << " " << i;
+            EXPECT_NEAR(place(*column[i]).x, place(*column[0]).x, 0.02f) << name << " " << i;
+        }
+    }
+
+    t_widget_extents notebook;
+};
+
+TEST_F(keystone2_page_test, TheKeystonePageGoesTopToBottom) {
+    draw_page(zvt_keystone2::keystone_page);
+    zvt_keystone2& k = *keystone2;
+    expect_rows({&k.get_create_button(), &k.get_kind_choice()}, "left");
+    expect_rows({&k.get_wizard_button(), &k.get_softedge_label(), &k.get_beamers(), &k.get_build_button()},
+                "right");
+    EXPECT_NEAR(place(k.get_vioso_toggle()).down - place(k.get_kind_choice()).down, 3.05f, 0.02f);
+    EXPECT_NEAR(place(k.get_vioso_toggle()).x, place(k.get_create_button()).x, 0.02f);
+    EXPECT_NEAR(place(k.get_create_button()).down, place(k.get_wizard_button()).down, 0.02f);
+    EXPECT_GT(place(k.get_wizard_button()).x, place(k.get_create_button()).x);
+    EXPECT_NEAR(place(k.get_softedge_check()).down, place(k.get_softedge_label()).down, 0.02f);
+    EXPECT_GT(place(k.get_softedge_check()).x, place(k.get_softedge_label()).x);
+}
+
+TEST_F(keystone2_page_test, TheBitmapPageGoesTopToBottom) {
+    draw_page(zvt_keystone2::bitmap_page);
+    zvt_keystone2& k = *keystone2;
+    expect_rows({&k.get_pen_control(zvt_keystone2::sharpness_command),
+                 &k.get_pen_control(zvt_keystone2::brightness_command),
+                 &k.get_pen_control(zvt_keystone2::pen_weight_command),
+                 &k.get_pen_control(zvt_keystone2::pen_size_command), &k.get_brush_choice()},
+                "left");
+    expect_rows({&k.get_import_button(), &k.get_export_button(), &k.get_clear_button(),
+                 &k.get_opacity_label(), &k.get_opacity_slider()},
+                "right");
+    EXPECT_NEAR(place(k.get_import_button()).down, place(k.get_brush_choice()).down - 4.0f * 1.05f, 0.02f);
+}
+
+// Every handle in the band: of the elements only the first grabber stays
+// selected, and the page is the grabber's.
+TEST_F(keystone2_page_test, ABandOverAGrabberAndElementsSelectsOnlyTheFirstGrabber) {
+    keystone2->create_element("Softedge");
+    keystone2->create_element("DMX Grabber");
+    keystone2->create_element("DMX Grabber");
+    const std::vector<zvt_keystone2element*> made = keystone2->get_elements();
+    // The handles are sized in canvas pixels.
+    set_canvas_size_globals();
+    draw_page(zvt_keystone2::keystone_page);
+    const auto mouse = [this](zvt_mousekind kind, int x, int y) {
+        t_mouseevent event;
+        event.kind = kind;
+        event.button = zvt_mousebutton::left;
+        event.x = x;
+        event.y = y;
+        keystone2->handle_event(&event);
+    };
+    mouse(zvt_mousekind::press, -1, -1);
+    mouse(zvt_mousekind::drag, 100000, 100000);
+    mouse(zvt_mousekind::release, 100000, 100000);
+    EXPECT_EQ(keystone2->get_selected_elements(), (std::vector<zvt_keystone2element*>{made[2]}));
+    EXPECT_EQ(zvt_selectablepivot<zvt_keystone2element>::get_selection(),
+              (std::vector<zvt_keystone2element*>{made[2]}));
+    ASSERT_EQ(keystone2->get_notebook().get_page_count(), 4u);
+    EXPECT_EQ(keystone2->get_notebook().get_tab(zvt_keystone2::selection_page)->get_text(), "Grabber");
+
+    keystone2->queue_removal(*made[2]);
+    keystone2->queue_removal(*made[3]);
+    draw_page(zvt_keystone2::keystone_page);
+    mouse(zvt_mousekind::press, -1, -1);
+    mouse(zvt_mousekind::drag, 100000, 100000);
+    mouse(zvt_mousekind::release, 100000, 100000);
+    EXPECT_EQ(keystone2->get_selected_elements(), (std::vector<zvt_keystone2element*>{made[0], made[1]}));
+    EXPECT_EQ(keystone2->get_notebook().get_tab(zvt_keystone2::selection_page)->get_text(), "Element");
+}
+
+// The controller's members are named by the ids their points get when the
+// same file loads them.
+TEST_F(keystone2_test, TheAnimationControllerReadsItsMembersAmongTheFilesPoints) {
+    keystone2->get_animation_controller().add_member(keystone2->get_elements()[0]->get_pivot(3));
+    const wxString path = resources.path() + "/members.zvtkeystone2";
+    ASSERT_TRUE(keystone2->write_file(path));
+    zvt_keystone2 other;
+    ASSERT_TRUE(other.read_file(path));
+    ASSERT_EQ(other.get_elements().size(), 1u);
+    const std::set<zvt_animateablebase*>& members =
+        other.get_animation_controller().get_members().get_members();
+    ASSERT_EQ(members.size(), 1u);
+    EXPECT_EQ(*members.begin(), static_cast<zvt_animateablebase*>(&other.get_elements()[0]->get_pivot(3)));
+}
+
+// A member the controller cannot name throws a plain text out of its writer.
+TEST_F(keystone2_test, AControllerThatCannotBeWrittenFailsTheSave) {
+    struct t_bare_member : zvt_animateablebase {
+        void record_state(unsigned) override {}
+        void clear_states() override {}
+        void set_position(float) override {}
+    } member;
+    keystone2->get_animation_controller().add_member(member);
+    EXPECT_FALSE(keystone2->write_file(resources.path() + "/bare.zvtkeystone2"));
+    Singleton<zvt_config>::scoped store;
+    EXPECT_EQ(store->get_string("/stability/", "lasterror", ""), "Could not save keystone");
+}
+
 // The editor finds elements by kind only while it uses keystone2.
 TEST_F(keystone2_test, TheEditorForwardsToTheKeystone2Editor) {
     zvt_editor editor;
@@ -359,6 +532,37 @@ TEST_F(keystone2_test, TheEditorForwardsToTheKeystone2Editor) {
     EXPECT_EQ(editor.find_element_by_kind("element", 0).get(), keystone2->get_elements()[0]);
     editor.add_keystone2_element("Softedge");
     EXPECT_EQ(editor.find_element_by_kind("softedge", 0).get(), keystone2->get_elements()[1]);
+}
+
+// As a peer's packet reaches the program: through the OSC layer's resolver
+// and the editor to the element's points.
+TEST_F(keystone2_test, AnOscAddressReachesOnlyItsPointOfTheElement) {
+    zvt_editor editor;
+    zvt_osc osc(nullptr, nullptr);
+    store->set_bool("/osc/", "receive", true);
+    const auto send = [&osc](const char* address) {
+        char buffer[256];
+        osc::OutboundPacketStream stream(buffer, sizeof buffer);
+        stream << osc::BeginMessage(address) << 2.0f << osc::EndMessage;
+        osc.queue_packet(stream.Data(), int(stream.Size()), IpEndpointName("127.0.0.1", 9000));
+        osc.process_received();
+    };
+    zvt_keystone2element& element = *keystone2->get_elements()[0];
+    std::vector<float> before;
+    for (std::size_t i = 0; i < element.get_pivot_count(); ++i)
+        before.push_back(element.get_pivot(i).transX);
+    ASSERT_NE(before.at(3), 1.5f);
+    send("/zvt/keystone/element/1/pivot/col/2/row/2/xposition");
+    for (std::size_t i = 0; i < element.get_pivot_count(); ++i)
+        EXPECT_FLOAT_EQ(element.get_pivot(i).transX, i == 3 ? 1.5f : before[i]) << i;
+    keystone2->create_element("DMX Grabber");
+    zvt_keystone2element& grabber = *keystone2->get_elements()[1];
+    send("/zvt/keystone/grabber/1/pivot/col/2/row/1/xposition");
+    EXPECT_FLOAT_EQ(grabber.get_pivot(2).transX, 1.5f) << "the grabber's own point";
+    EXPECT_FLOAT_EQ(element.get_pivot(2).transX, before[2]);
+    send("/zvt/keystone/element/1/pivot/col/3/row/1/xposition");
+    EXPECT_EQ(store->get_string("/stability/", "lasterror", ""),
+              "could not resolve /zvt/keystone/element/1/pivot/col/3/row/1/xposition");
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // A keystone2 element's handle under real mouse events through the canvas's
 // mouse entry, with the editor in place: a press selects the element and
-// asks for the element page, a double click also toggles its construction.
+// asks for the element page, a double click also toggles its construction;
+// a grabber's press asks for the grabber page instead.
 #include "mapping/zvt_keystone2element.h"
+#include "mapping/zvt_keystone2grabber.h"
 
 #include "widgets/zvt_mouseinput.h"
 
@@ -96,6 +98,30 @@ TEST_F(keystone2elementmouse_test, APressSelectsAndAsksForThePageADoubleClickTog
     EXPECT_EQ(second->show_construction, construction) << "a second double click toggles it back";
     delete first;
     delete second;
+}
+
+// A grabber's construction stays through a double click.
+TEST_F(keystone2elementmouse_test, APressOnAGrabberAsksForTheGrabberPage) {
+    zvt_recordingkeystone2 keystone2;
+    auto* grabber = create_toplevel<zvt_keystone2grabber>();
+    grabber->transX = 4.0f;
+    grabber->transY = 6.0f;
+    paint();
+    t_widget_extents drawn;
+    grabber->get_window_extents(drawn);
+    ASSERT_GT(drawn.x2, drawn.x1) << "the handle was drawn";
+    const bool construction = grabber->show_construction;
+
+    mouse(*grabber, zvt_mousekind::press);
+    mouse(*grabber, zvt_mousekind::release);
+    EXPECT_TRUE(zvt_keystone2element::is_selected(grabber));
+    EXPECT_EQ(keystone2.grabber_pages, 1);
+    EXPECT_EQ(keystone2.element_pages, 0);
+
+    paint();
+    mouse(*grabber, zvt_mousekind::double_click);
+    EXPECT_EQ(grabber->show_construction, construction);
+    delete grabber;
 }
 
 } // namespace

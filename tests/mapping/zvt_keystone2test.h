@@ -122,6 +122,7 @@ class zvt_recordingkeystone2 : public zvt_keystone2editing {
 public:
     void show_pivot_page() override {}
     void show_element_page() override { ++element_pages; }
+    void show_grabber_page() override { ++grabber_pages; }
     void add_element(const wxString&) override {}
     void queue_removal(zvt_widget& element) override { removed.push_back(&element); }
     void change_draw_order(int mode) override { orders.push_back(mode); }
@@ -133,6 +134,7 @@ public:
     zvt_wptr<zvt_widget> find_element_by_kind(const wxString&, int) const override { return {}; }
 
     int element_pages = 0;
+    int grabber_pages = 0;
     std::vector<zvt_widget*> removed;
     std::vector<int> orders;
 

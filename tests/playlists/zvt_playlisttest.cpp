@@ -4,6 +4,8 @@
 #include "core/zvt_globals.h"
 #include "widgets/zvt_widgetregistry.h"
 
+#include <thread>
+
 zvt_playlisttest::zvt_playlisttest()
     : services("playlists", zvt_testservices::widget_registry | zvt_testservices::system_packs |
                                 zvt_testservices::media_cache | zvt_testservices::effects_manager |
@@ -17,6 +19,7 @@ void zvt_playlisttest::SetUp() {
     frame_time_ms = 0;
     frame_time = 0.0;
     services.start();
+    started = std::chrono::steady_clock::now();
     playlist = dynamic_cast<zvt_playlist*>(services.live_editor->get_playlist().get());
     ASSERT_NE(playlist, nullptr);
 }
@@ -38,6 +41,7 @@ zvt_playlistelement& zvt_playlisttest::add_title(zvt_playlistcontainer& column, 
 }
 
 void zvt_playlisttest::paint(int ms) {
+    std::this_thread::sleep_until(started + std::chrono::milliseconds(ms));
     clock = ms;
     frame_time_ms = ms;
     frame_time = ms;

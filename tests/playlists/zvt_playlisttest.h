@@ -14,6 +14,7 @@
 #include "zvt_gltestcontext.h"
 #include "zvt_testservices.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,7 +33,10 @@ protected:
         return *playlist->get_containers().at(std::size_t(index));
     }
     // One paint at the clock value: the layers' clips step and every widget
-    // ticks (conditions of running chains are tested then).
+    // ticks (conditions of running chains are tested then). The clock never
+    // runs ahead of real time: a movie's decoder thread, which lives in real
+    // time, has its clip rewound to key in after its first few sync queries,
+    // and those must come before the clip has played far.
     void paint(int ms);
     // Paints every 40 ms from the clock's value up to ms.
     void play_until(int ms);
@@ -57,4 +61,5 @@ protected:
     // The editor's.
     zvt_playlist* playlist = nullptr;
     int clock = 0;
+    std::chrono::steady_clock::time_point started;
 };

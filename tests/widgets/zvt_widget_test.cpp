@@ -297,7 +297,7 @@ TEST_F(zvt_widget_test, EachKindAnswersWhatCallersAskOfIt) {
     zvt_listbox list(0);
     zvt_spinctrl spin;
     zvt_linksunten panel;
-    zvt_mapfacet facet;
+    zvt_mapfacet facet(nullptr, zvt_mapfacet::io_dmx, zvt_mapfacet::channel, nullptr, 0, 12);
     const std::vector<std::pair<const zvt_widget*, const char*>> kinds = {
         {&button, "HP.....B"},       {&text, "HP.....B"},    {&enumerate, "HP.....B"}, {&choice, "H......."},
         {&toggle, "H......."},       {&integer, "........"}, {&pivot, "..A....."},     {&route, "..A....."},

@@ -1,0 +1,131 @@
+// What the keystone2 output costs the output window, against one bare
+// textured quad of the same size drawn in the same run, under the display
+// the run is given (xvfb-run -a -s "-screen 0 1920x1080x24"
+// build/bench/bench_keystone2). All draw a 1920 x 1080 output picture (in
+// its 2048 x 2048 texture) into a 1920 x 1080 window's back buffer, as the
+// output window's paint does (the keystone2 render draws its scene through
+// a framebuffer object of its own and its masked result into the window),
+// in the output window's projection of 0..1, finish with glFinish and draw
+// a few frames before the timing.
+//   keystone2_one_element: the editor as it starts, one "Keystone" element
+//     and the mask, blended and depth-tested as the editor's draw_output
+//     sets it up.
+//   keystone2_four_beamers: the panorama wizard's four projectors with soft
+//     edges (four projectors and six strips).
+//   bare_quad: the picture on one quad over the window, no blending.
+// Times are wall-clock: the renderer works on threads of its own.
+#include <GL/glew.h>
+
+#include "zvt_benchglmain.h"
+#include "zvt_benchtarget.h"
+#include "core/zvt_globals.h"
+#include "core/zvt_outputgeometry.h"
+#include "mapping/zvt_keystone2.h"
+#include "widgets/zvt_widgetregistry.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int width = 1920;
+constexpr int height = 1080;
+constexpr int warm_up_frames = 3;
+
+GLuint picture = 0;
+zvt_keystone2* keystone2 = nullptr;
+
+// Opaque grey, so that every element's blend reaches the window.
+void fill_picture() {
+    const std::vector<unsigned char> texels(std::size_t(width) * std::size_t(height) * 4, 160);
+    glBindTexture(GL_TEXTURE_2D, picture);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+// The window under the output window's projection, cleared.
+void begin_frame() {
+    FramebufferObject::unbind();
+    glViewport(0, 0, width, height);
+    zvt_bench_identity_matrices();
+    glMatrixMode(GL_PROJECTION);
+    glOrtho(0.0, 1.0, 0.0, 1.0, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+template <class Draw> void time_frames(benchmark::State& state, Draw draw) {
+    const auto frame = [&] {
+        begin_frame();
+        draw();
+        glFinish();
+    };
+    for (int i = 0; i < warm_up_frames; ++i)
+        frame();
+    for (auto _ : state)
+        frame();
+}
+
+void keystone2_output() {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_DEPTH_TEST);
+    keystone2->get_render().render(keystone2->get_elements(), keystone2->get_bitmask(), picture, {});
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+}
+
+void keystone2_one_element(benchmark::State& state) {
+    keystone2->get_beamers().set_int_value(1);
+    keystone2->run_panorama_wizard();
+    time_frames(state, keystone2_output);
+    state.counters["elements"] = double(keystone2->get_elements().size());
+}
+BENCHMARK(keystone2_one_element)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+void keystone2_four_beamers(benchmark::State& state) {
+    keystone2->get_beamers().set_int_value(4);
+    keystone2->get_softedge_check().set_value(1.0f);
+    keystone2->run_panorama_wizard();
+    time_frames(state, keystone2_output);
+    state.counters["elements"] = double(keystone2->get_elements().size());
+}
+BENCHMARK(keystone2_four_beamers)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+void bare_quad(benchmark::State& state) {
+    const auto [s, t] = zvt_outputgeometry::pow2_texcoords(width, height);
+    time_frames(state, [s = float(s), t = float(t)] {
+        glEnable(GL_TEXTURE_2D);
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        draw_textured_rect(picture, 0.0f, 0.0f, 1.0f, 1.0f, s, t);
+        glDisable(GL_TEXTURE_2D);
+    });
+}
+BENCHMARK(bare_quad)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const auto prepare = [](const std::filesystem::path&) { return true; };
+    const auto run = [] {
+        Singleton<zvt_config>::scoped store;
+        store->set_int("/windows/out/", "sizeX", width);
+        store->set_int("/windows/out/", "sizeY", height);
+        zvt_widgetreg registry;
+        global_widgetreg = &registry;
+        {
+            picture =
+                zvt_texturepool::acquire_texture(width, height, 1, zvt_texturepool::mode_plain, GL_RGBA);
+            fill_picture();
+            auto owned = std::make_unique<zvt_keystone2>();
+            keystone2 = owned.get();
+            benchmark::RunSpecifiedBenchmarks();
+            keystone2 = nullptr;
+            owned.reset();
+            zvt_texturepool::release_texture(picture);
+        }
+        global_widgetreg = nullptr;
+    };
+    return zvt_bench_gl_main(argc, argv, "bench_keystone2", prepare, run, wxSize(width, height));
+}

@@ -1,0 +1,27 @@
+#include "mapping/zvt_fixturesaver.h"
+
+#include "core/zvt_errorreport.h"
+#include "mapping/zvt_dmx_fixture_model.h"
+
+#include <wx/intl.h>
+
+zvt_fixturesaver::zvt_fixturesaver(zvt_dmx_fixture_model& fixture, std::function<void()> loaded)
+    : zvt_filesaveable("fixture", "*.zvt_dmx_fixture", wxGetTranslation("Please Select a Fixture File")),
+      fixture(fixture), loaded(std::move(loaded)) {}
+
+bool zvt_fixturesaver::save_to_file(wxFileName file) {
+    if (fixture.save_file(file.GetFullPath()))
+        return true;
+    report_error(wxGetTranslation("Could not save fixture") + " " + file.GetFullPath());
+    return false;
+}
+
+bool zvt_fixturesaver::load_from_file(wxFileName file) {
+    if (!fixture.load_file(file.GetFullPath())) {
+        report_error(wxGetTranslation("Could not load fixture") + " " + file.GetFullPath());
+        return false;
+    }
+    if (loaded)
+        loaded();
+    return true;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Saves a fixture to, or fills it from, a "*.zvt_dmx_fixture" file through
+// the file dialogs, for one press of the grabber dialog's "Save Fixture" or
+// "Load Fixture". Made on the stack; the last file and folder are
+// remembered under the kind "fixture". A file that cannot be read or
+// written is reported ("Could not load fixture", "Could not save fixture");
+// a failed load leaves the fixture as it was. GUI thread only.
+
+#include "core/zvt_filesaveable.h"
+
+#include <functional>
+
+class zvt_dmx_fixture_model;
+
+class zvt_fixturesaver : public zvt_filesaveable {
+public:
+    // loaded runs after the fixture was filled from a file.
+    zvt_fixturesaver(zvt_dmx_fixture_model& fixture, std::function<void()> loaded);
+
+protected:
+    bool save_to_file(wxFileName file) override;
+    bool load_from_file(wxFileName file) override;
+
+private:
+    zvt_dmx_fixture_model& fixture;
+    std::function<void()> loaded;
+};

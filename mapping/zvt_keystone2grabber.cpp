@@ -1,0 +1,282 @@
+#include "mapping/zvt_keystone2grabber.h"
+
+#include "composition/zvt_editor.h"
+#include "composition/zvt_render.h"
+#include "core/zvt_errorreport.h"
+#include "core/zvt_globals.h"
+#include "core/zvt_numbertext.h"
+#include "core/zvt_outputgeometry.h"
+#include "gl/zvt_texturepool.h"
+#include "mapping/zvt_fixturedialog.h"
+#include "mapping/zvt_keystone2pivot.h"
+
+#include <tinyxml.h>
+
+#include <exception>
+
+namespace {
+
+constexpr float grabber_depth_step = 0.01f;
+constexpr int grab_owner_tag = 2;
+constexpr int grabber_points = 2;
+constexpr int grabber_grid = 3;
+// Pivots of the 2 x 2 lattice: columns left to right, rows bottom up.
+constexpr std::size_t lower_left = 0;
+constexpr std::size_t upper_left = 1;
+constexpr std::size_t lower_right = 2;
+constexpr std::size_t upper_right = 3;
+
+void read_grabber_int(const TiXmlElement& element, const char* name, int& field) {
+    if (const auto value = zvt_numbertext::to_int(element.Attribute(name)))
+        field = *value;
+}
+
+} // namespace
+
+zvt_keystone2grabber::zvt_keystone2grabber()
+    : zvt_keystone2element({-0.05f, -0.05f, 0.05f, 0.05f}, {0.0f, 0.0f, 1.0f, 1.0f}, grabber_points,
+                           grabber_grid, grabber) {
+    fopacity = preview_opacity;
+    fixture.matrix_width = 1;
+    fixture.matrix_height = 1;
+    rebuild_grab_buffers();
+}
+
+zvt_keystone2grabber::~zvt_keystone2grabber() {
+    zvt_texturepool::release_texture(grab_texture);
+}
+
+// ---- buffers ----
+
+void zvt_keystone2grabber::rebuild_grab_buffers() {
+    if (get_pivot_count() < 4)
+        throw "Null pointer";
+    channel_bytes.clear();
+    read_bytes.clear();
+    zvt_texturepool::release_texture(grab_texture);
+    grab_width = grab_height = 0;
+    if (fixture.pixel_count() == 0)
+        return;
+    grab_width = fixture.matrix_width;
+    grab_height = fixture.matrix_height;
+    const zvt_outputgeometry::t_texcoords share = zvt_outputgeometry::pow2_texcoords(grab_width, grab_height);
+    zvt_keystone2pivot& p1 = get_pivot(upper_left);
+    zvt_keystone2pivot& p2 = get_pivot(lower_right);
+    zvt_keystone2pivot& p3 = get_pivot(upper_right);
+    p2.set_texcoord(share.s, p2.get_texcoord()[1]);
+    p3.set_texcoord(share.s, p3.get_texcoord()[1]);
+    p1.set_texcoord(p1.get_texcoord()[0], share.t);
+    p3.set_texcoord(p3.get_texcoord()[0], share.t);
+    const std::size_t bytes = std::size_t(grab_width) * std::size_t(grab_height) * 3;
+    channel_bytes.assign(bytes, 0);
+    read_bytes.assign(bytes, 0);
+}
+
+void zvt_keystone2grabber::acquire_grab_texture() {
+    if (grab_texture && glIsTexture(grab_texture))
+        return;
+    grab_texture = zvt_texturepool::acquire_texture(unsigned(grab_width), unsigned(grab_height),
+                                                    grab_owner_tag, zvt_texturepool::mode_plain, GL_RGBA);
+    glBindTexture(GL_TEXTURE_2D, grab_texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+// ---- the grab ----
+
+void zvt_keystone2grabber::tick() {
+    zvt_keystone2element::tick();
+    grab(global_render ? global_render->get_output_texture() : 0);
+}
+
+void zvt_keystone2grabber::grab(GLuint picture) {
+    if (grab_width * grab_height <= 0)
+        return;
+    acquire_grab_texture();
+    if (!framebuffer)
+        framebuffer = std::make_unique<FramebufferObject>();
+    GLint draw_buffer = GL_BACK;
+    GLint read_buffer = GL_BACK;
+    glGetIntegerv(GL_DRAW_BUFFER, &draw_buffer);
+    glGetIntegerv(GL_READ_BUFFER, &read_buffer);
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    framebuffer->attach_texture(GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, grab_texture);
+    framebuffer->bind();
+    glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
+    glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
+    render_rectangle(picture);
+    read_back();
+    FramebufferObject::unbind();
+    glDrawBuffer(GLenum(draw_buffer));
+    glReadBuffer(GLenum(read_buffer));
+    glPopAttrib();
+    channel_bytes = read_bytes;
+    fixture.send_pixels(channel_bytes.data(), channel_bytes.size(), dmx_start);
+}
+
+// The picture's rectangle resampled into the grab's pixels, unblended.
+void zvt_keystone2grabber::render_rectangle(GLuint picture) {
+    glViewport(0, 0, grab_width, grab_height);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0.0, 1.0, 0.0, 1.0, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, picture);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    const zvt_outputgeometry::t_texcoords share = zvt_outputgeometry::render_texcoords();
+    const float s0 = float((transX + get_pivot(lower_left).transX) * share.s);
+    const float s1 = float((transX + get_pivot(lower_right).transX) * share.s);
+    const float t0 = float((transY + get_pivot(lower_left).transY) * share.t);
+    const float t1 = float((transY + get_pivot(upper_left).transY) * share.t);
+    glBegin(GL_POLYGON);
+    glTexCoord2f(s0, t0);
+    glVertex2f(0.0f, 0.0f);
+    glTexCoord2f(s0, t1);
+    glVertex2f(0.0f, 1.0f);
+    glTexCoord2f(s1, t1);
+    glVertex2f(1.0f, 1.0f);
+    glTexCoord2f(s1, t0);
+    glVertex2f(1.0f, 0.0f);
+    glEnd();
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void zvt_keystone2grabber::read_back() {
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glReadPixels(0, 0, grab_width, grab_height, GL_RGB, GL_UNSIGNED_BYTE, read_bytes.data());
+    glPopClientAttrib();
+}
+
+// ---- editor view ----
+
+void zvt_keystone2grabber::keep_rectangle() {
+    zvt_keystone2pivot& p0 = get_pivot(lower_left);
+    zvt_keystone2pivot& p1 = get_pivot(upper_left);
+    zvt_keystone2pivot& p2 = get_pivot(lower_right);
+    zvt_keystone2pivot& p3 = get_pivot(upper_right);
+    p0.transX = p1.transX;
+    p0.transY = p2.transY;
+    p3.transX = p2.transX;
+    p3.transY = p1.transY;
+}
+
+void zvt_keystone2grabber::draw() {
+    if (get_pivot_count() != 4)
+        return;
+    keep_rectangle();
+    if (grab_width * grab_height > 0)
+        acquire_grab_texture();
+    glPushMatrix();
+    glTranslatef(0.0f, 0.0f, grabber_depth_step);
+    glPushMatrix();
+    glTranslatef(transX, transY, 0.0f);
+    glEnable(GL_MAP2_VERTEX_3);
+    glEnable(GL_MAP2_TEXTURE_COORD_2);
+    glEnable(GL_AUTO_NORMAL);
+    build_maps(true);
+    glEnable(GL_MAP2_COLOR_4);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, grab_texture);
+    glEvalMesh2(GL_FILL, 0, iprecision, 0, iprecision);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_MAP2_COLOR_4);
+    if (show_construction)
+        draw_construction_lines();
+    glTranslatef(0.0f, 0.0f, grabber_depth_step);
+    glColor3f(0.8f, 0.8f, 0.8f);
+    get_delete_button().draw_with_frame();
+    glDisable(GL_AUTO_NORMAL);
+    glDisable(GL_MAP2_TEXTURE_COORD_2);
+    glDisable(GL_MAP2_VERTEX_3);
+    glPopMatrix();
+    draw_handle_block();
+    glPopMatrix();
+}
+
+// One cell, unsmoothed, and only the two leading corners as handles.
+void zvt_keystone2grabber::draw_construction_lines() {
+    glTranslatef(0.0f, 0.0f, grabber_depth_step);
+    glMapGrid2f(1, 0.0f, 1.0f, 1, 0.0f, 1.0f);
+    glColor4f(0.3f, 0.3f, 0.3f, 0.8f);
+    glEvalMesh2(GL_LINE, 0, 1, 0, 1);
+    glTranslatef(0.0f, 0.0f, grabber_depth_step);
+    get_pivot(upper_left).draw_handle();
+    get_pivot(lower_right).draw_handle();
+}
+
+// ---- mouse ----
+
+void zvt_keystone2grabber::handle_event(t_mouseevent* event) {
+    if (event->kind == zvt_mousekind::press) {
+        select(this);
+        if (global_editor)
+            global_editor->show_keystone2_grabber_page();
+    }
+    zvt_selectablepivot<zvt_keystone2element>::handle_event(event);
+}
+
+// ---- fixture ----
+
+void zvt_keystone2grabber::define_fixture() {
+    zvt_fixturedialog* dialog = zvt_fixturedialog::current();
+    if (!dialog)
+        return;
+    zvt_dmx_fixture_model edited = fixture;
+    int start = dmx_start;
+    if (!dialog->define(edited, start))
+        return;
+    fixture = std::move(edited);
+    dmx_start = start;
+    rebuild_grab_buffers();
+}
+
+// ---- XML ----
+
+void zvt_keystone2grabber::save_xml(TiXmlNode* parent) const {
+    auto* element = new TiXmlElement("Keystone2Grabber");
+    element->SetAttribute("damp_in", damp_in);
+    element->SetAttribute("damp_out", damp_out);
+    element->SetAttribute("dmx_start_value", dmx_start);
+    fixture.write_xml(*element);
+    zvt_keystone2element::save_xml(element);
+    parent->LinkEndChild(element);
+}
+
+void zvt_keystone2grabber::load_xml(const TiXmlElement* element, int context) {
+    if (!element)
+        return;
+    try {
+        read_grabber_int(*element, "damp_in", damp_in);
+        read_grabber_int(*element, "damp_out", damp_out);
+        read_grabber_int(*element, "dmx_start_value", dmx_start);
+        const TiXmlElement* part = element->FirstChildElement("Keystone2Element");
+        const TiXmlElement* fixture_element = element->FirstChildElement("ZVT_DMX_Fixture");
+        if (!part || !fixture_element)
+            return;
+        zvt_keystone2element::load_xml(part, context);
+        fixture.read_xml(*fixture_element);
+        rebuild_grab_buffers();
+    } catch (const std::exception& failure) {
+        report_error(failure.what());
+    } catch (...) {
+        report_error("cannot load keystone2 element");
+    }
+}

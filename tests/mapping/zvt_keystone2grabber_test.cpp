@@ -1,0 +1,192 @@
+// Pixel grabbers: what a grab of a known output picture sends to the DMX
+// device, the grab's buffers and rectangle, and the "Keystone2Grabber"
+// element.
+#include "zvt_grabbertest.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace {
+
+using t_colours = std::array<zvt_rgba, 6>;
+
+// Three columns, two rows: the bottom row first.
+const t_colours six = {zvt_rgba{10, 20, 30, 255},    zvt_rgba{40, 50, 60, 255},
+                       zvt_rgba{70, 80, 90, 255},    zvt_rgba{100, 110, 120, 255},
+                       zvt_rgba{130, 140, 150, 255}, zvt_rgba{160, 170, 180, 255}};
+
+} // namespace
+
+class keystone2grabber_test : public zvt_grabbertest {};
+
+TEST_F(keystone2grabber_test, ANewGrabberSamplesOnePixelAndSendsNothing) {
+    zvt_keystone2grabber& grabber = add_grabber();
+    EXPECT_EQ(grabber.get_element_type(), 5);
+    EXPECT_FLOAT_EQ(grabber.fopacity, 0.8f);
+    EXPECT_EQ(grabber.get_fixture().matrix_width, 1);
+    EXPECT_EQ(grabber.get_channel_bytes().size(), 3u);
+    make_texture([](float, float) { return zvt_rgba{255, 128, 0, 255}; });
+    grabber.grab(texture);
+    EXPECT_EQ(grabber.get_channel_bytes(), (std::vector<unsigned char>{255, 128, 0}));
+    EXPECT_EQ(sent_universe(), "") << "no sub-fixtures";
+}
+
+TEST_F(keystone2grabber_test, ChannelsLandAtStartPlusTheirPlaceInTheFixturePlusOne) {
+    make_texture([](float, float) { return zvt_rgba{255, 128, 0, 255}; });
+    struct t_case {
+        int start, pre, red_channel;
+        // The universe keeps what earlier cases sent: no case's pre channels
+        // were sent before.
+    } cases[] = {{100, 1, 102}, {0, 2, 3}, {0, 0, 1}};
+    for (const t_case& c : cases) {
+        zvt_keystone2grabber& grabber = add_grabber();
+        lay_out(grabber, 1, 1, c.pre, 0);
+        grabber.dmx_start = c.start;
+        grabber.grab(texture);
+        const std::string universe = sent_universe();
+        ASSERT_EQ(universe.size(), 512u);
+        EXPECT_EQ(slot(universe, c.red_channel), 255) << c.start << " pre " << c.pre;
+        EXPECT_EQ(slot(universe, c.red_channel + 1), 128);
+        EXPECT_EQ(slot(universe, c.red_channel + 2), 0);
+        for (int pre = 1; pre <= c.pre; ++pre)
+            EXPECT_EQ(slot(universe, c.start + pre), 0) << "pre channels are skipped";
+        grabbers.clear();
+    }
+}
+
+TEST_F(keystone2grabber_test, AStartAt510OffersThreeChannelsAndThe513thIsRefused) {
+    make_texture([](float, float) { return zvt_rgba{200, 100, 50, 255}; });
+    zvt_keystone2grabber& grabber = add_grabber();
+    lay_out(grabber, 1, 1, 0, 0);
+    grabber.dmx_start = 510;
+    grabber.grab(texture);
+    EXPECT_EQ(last_error(), "Send DMX: second index out of range [ 1..512 ]");
+    const std::string universe = sent_universe();
+    ASSERT_EQ(universe.size(), 512u);
+    EXPECT_EQ(slot(universe, 511), 200);
+    EXPECT_EQ(slot(universe, 512), 100);
+}
+
+TEST_F(keystone2grabber_test, PixelsGoRowByRowFromTheBottomUp) {
+    make_texture(
+        [](float u, float v) { return six[std::size_t(std::min(2, int(u * 3)) + 3 * (v < 0.5f ? 0 : 1))]; });
+    zvt_keystone2grabber& grabber = add_grabber();
+    lay_out(grabber, 3, 2, 0, 0);
+    grabber.grab(texture);
+    const std::vector<unsigned char>& bytes = grabber.get_channel_bytes();
+    ASSERT_EQ(bytes.size(), 18u);
+    for (std::size_t i = 0; i < 6; ++i)
+        EXPECT_EQ((zvt_rgba{bytes[3 * i], bytes[3 * i + 1], bytes[3 * i + 2], 255}), six[i]) << "pixel " << i;
+    const std::string universe = sent_universe();
+    ASSERT_EQ(universe.size(), 512u);
+    EXPECT_EQ(slot(universe, 10), 100) << "pixel 3, the second row's first, at bytes 9 to 11";
+    EXPECT_EQ(slot(universe, 12), 120);
+}
+
+TEST_F(keystone2grabber_test, EveryByteArrivesUnchanged) {
+    // A 16 x 16 grab of cells whose red is their number; one red channel each.
+    make_texture([](float u, float v) {
+        return zvt_rgba{(unsigned char)(int(v * 16) * 16 + int(u * 16)), 0, 0, 255};
+    });
+    zvt_keystone2grabber& grabber = add_grabber();
+    lay_out(grabber, 16, 16, 0, 0);
+    for (zvt_subfixture& subfixture : grabber.get_fixture().subfixtures)
+        subfixture.channels.resize(1);
+    grabber.grab(texture);
+    const std::string universe = sent_universe();
+    ASSERT_EQ(universe.size(), 512u);
+    for (int value = 0; value < 256; ++value)
+        EXPECT_EQ(slot(universe, value + 1), value);
+}
+
+TEST_F(keystone2grabber_test, AMatrixWithoutPixelsHoldsNothingAndSendsNothing) {
+    make_texture([](float, float) { return zvt_rgba{255, 255, 255, 255}; });
+    zvt_keystone2grabber& grabber = add_grabber();
+    grabber.grab(texture);
+    lay_out(grabber, 0, 5, 0, 0);
+    EXPECT_EQ(grabber.get_grab_texture(), 0u);
+    EXPECT_TRUE(grabber.get_channel_bytes().empty());
+    grabber.get_fixture().subfixtures.resize(5);
+    grabber.grab(texture);
+    EXPECT_EQ(sent_universe(), "");
+}
+
+TEST_F(keystone2grabber_test, AFixtureChangedWithoutARebuildNeverGrabsPastTheBuffers) {
+    make_texture([](float, float) { return zvt_rgba{9, 8, 7, 255}; });
+    zvt_keystone2grabber& grabber = add_grabber();
+    lay_out(grabber, 2, 1, 0, 0);
+    lay_out(grabber, 2, 1, 0, 0);
+    grabber.get_fixture().matrix_width = 20;
+    grabber.get_fixture().matrix_height = 20;
+    grabber.get_fixture().subfixtures.resize(400, grabber.get_fixture().subfixtures[0]);
+    grabber.grab(texture);
+    EXPECT_EQ(grabber.get_channel_bytes().size(), 6u);
+    const std::string universe = sent_universe();
+    ASSERT_EQ(universe.size(), 512u);
+    EXPECT_EQ(slot(universe, 6), 7);
+    EXPECT_EQ(slot(universe, 7), 0) << "sub-fixtures past the last pixel are skipped";
+}
+
+TEST_F(keystone2grabber_test, RebuildingSetsTheCornersTextureCoordinatesToTheGrabsShare) {
+    zvt_keystone2grabber& grabber = add_grabber();
+    lay_out(grabber, 3, 5, 0, 0);
+    EXPECT_EQ(grabber.get_pivot(0).get_texcoord(), (std::array<double, 2>{0.0, 0.0}));
+    EXPECT_EQ(grabber.get_pivot(1).get_texcoord(), (std::array<double, 2>{0.0, 0.625}));
+    EXPECT_EQ(grabber.get_pivot(2).get_texcoord(), (std::array<double, 2>{0.75, 0.0}));
+    EXPECT_EQ(grabber.get_pivot(3).get_texcoord(), (std::array<double, 2>{0.75, 0.625}));
+    EXPECT_EQ(grabber.get_channel_bytes().size(), 45u);
+}
+
+TEST_F(keystone2grabber_test, DraggingTheLeadingCornersKeepsTheRectangle) {
+    zvt_keystone2grabber& grabber = add_grabber(0.2f, 0.2f, 0.6f, 0.7f);
+    grabber.get_pivot(1).transX = 0.1f;
+    grabber.get_pivot(1).transY = 0.9f;
+    grabber.draw();
+    EXPECT_FLOAT_EQ(grabber.get_pivot(0).transX, 0.1f);
+    EXPECT_FLOAT_EQ(grabber.get_pivot(0).transY, 0.2f);
+    EXPECT_FLOAT_EQ(grabber.get_pivot(3).transX, 0.6f);
+    EXPECT_FLOAT_EQ(grabber.get_pivot(3).transY, 0.9f);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(keystone2grabber_test, ItsElementHoldsTheAttributesTheFixtureAndTheElementInOrder) {
+    zvt_keystone2grabber& grabber = add_grabber(0.2f, 0.2f, 0.6f, 0.7f);
+    grabber.damp_in = 3;
+    grabber.damp_out = 4;
+    grabber.dmx_start = 17;
+    lay_out(grabber, 2, 1, 1, 1);
+    TiXmlElement parent("parent");
+    grabber.save_xml(&parent);
+    const TiXmlElement* element = parent.FirstChildElement();
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->ValueStr(), "Keystone2Grabber");
+    EXPECT_EQ(std::string(element->FirstAttribute()->Name()), "damp_in");
+    EXPECT_EQ(std::string(element->FirstAttribute()->Next()->Name()), "damp_out");
+    EXPECT_EQ(std::string(element->LastAttribute()->Name()), "dmx_start_value");
+    EXPECT_EQ(element->FirstChildElement()->ValueStr(), "ZVT_DMX_Fixture");
+    EXPECT_EQ(element->FirstChildElement()->NextSiblingElement()->ValueStr(), "Keystone2Element");
+
+    zvt_keystone2grabber loaded;
+    loaded.load_xml(element, 0);
+    EXPECT_EQ(loaded.dmx_start, 17);
+    EXPECT_EQ(loaded.damp_out, 4);
+    EXPECT_EQ(loaded.get_fixture().subfixtures.size(), 2u);
+    EXPECT_EQ(loaded.get_channel_bytes().size(), 6u);
+    EXPECT_FLOAT_EQ(loaded.get_pivot(1).transY, 0.7f);
+    EXPECT_EQ(saved(loaded), saved(grabber));
+}
+
+TEST_F(keystone2grabber_test, WithoutAFixtureOnlyTheAttributesLoad) {
+    TiXmlDocument document;
+    document.Parse("<Keystone2Grabber damp_in=\"1\" damp_out=\"x\" dmx_start_value=\"9\">"
+                   "<Keystone2Element type=\"1\" fopacity=\"0.1\"/></Keystone2Grabber>");
+    zvt_keystone2grabber grabber;
+    grabber.damp_out = 5;
+    grabber.load_xml(document.RootElement(), 0);
+    EXPECT_EQ(grabber.damp_in, 1);
+    EXPECT_EQ(grabber.damp_out, 5);
+    EXPECT_EQ(grabber.dmx_start, 9);
+    EXPECT_FLOAT_EQ(grabber.fopacity, 0.8f) << "the element part stays as constructed";
+    EXPECT_FLOAT_EQ(grabber.get_pivot(1).transY, 0.05f);
+}
