@@ -70,9 +70,9 @@ const std::vector<menu_definition>& menu_bar_layout() {
           {zvtFrame::id_clear_preload, "Clear &Preload", true},
           {zvtFrame::id_import_clips, "&Import Multiple Clips", true}}},
         {"&Playlist",
-         {{zvtFrame::id_load_playlist, "Load &Playlist", false},
-          {zvtFrame::id_save_playlist, "Save &Playlist", false},
-          {zvtFrame::id_save_playlist_as, "Save &Playlist As", false},
+         {{zvtFrame::id_load_playlist, "Load &Playlist", true},
+          {zvtFrame::id_save_playlist, "Save &Playlist", true},
+          {zvtFrame::id_save_playlist_as, "Save &Playlist As", true},
           {zvtFrame::id_playlist_from_triggerbank, "&Create Playlist from Triggerbank", false}}},
         {"&Keystone+Softedge",
          {{zvtFrame::id_load_correction, "Load Output &Correction", true},
@@ -105,6 +105,10 @@ wxMenu* build_menu(const menu_definition& definition) {
     return menu;
 }
 
+zvt_filesaveable* playlist_document() {
+    return global_editor ? global_editor->get_playlist_document() : nullptr;
+}
+
 // Members whose documents do not exist in the program yet stay without a
 // loader and are skipped.
 zvt_showfile::loader_table showfile_loaders() {
@@ -120,6 +124,10 @@ zvt_showfile::loader_table showfile_loaders() {
     loaders[zvt_showfile::keystonefile] = [](const wxString& path) {
         if (global_editor)
             global_editor->load_correction_file(path);
+    };
+    loaders[zvt_showfile::playlistfile] = [](const wxString& path) {
+        if (zvt_filesaveable* playlist = playlist_document())
+            playlist->open_file(path);
     };
     loaders[zvt_showfile::midifile] = [](const wxString& path) {
         if (global_iomidi)
@@ -291,8 +299,25 @@ void zvtFrame::OnSaveAll(wxCommandEvent&) {
         global_set->save(false);
     if (global_editor) {
         global_editor->save(false);
+        if (zvt_filesaveable* playlist = playlist_document())
+            playlist->save(false);
         global_editor->save_correction_file(false);
     }
+}
+
+void zvtFrame::OnLoadPlaylist(wxCommandEvent&) {
+    if (zvt_filesaveable* playlist = playlist_document())
+        playlist->open();
+}
+
+void zvtFrame::OnSavePlaylist(wxCommandEvent&) {
+    if (zvt_filesaveable* playlist = playlist_document())
+        playlist->save(true);
+}
+
+void zvtFrame::OnSavePlaylistAs(wxCommandEvent&) {
+    if (zvt_filesaveable* playlist = playlist_document())
+        playlist->save_as();
 }
 
 void zvtFrame::OnLoadPreload(wxCommandEvent&) {
@@ -371,6 +396,9 @@ wxBEGIN_EVENT_TABLE(zvtFrame, wxFrame)
     EVT_MENU(zvtFrame::id_load_set, zvtFrame::OnLoadSet)
     EVT_MENU(zvtFrame::id_import_set, zvtFrame::OnImportSet)
     EVT_MENU(zvtFrame::id_save_all, zvtFrame::OnSaveAll)
+    EVT_MENU(zvtFrame::id_load_playlist, zvtFrame::OnLoadPlaylist)
+    EVT_MENU(zvtFrame::id_save_playlist, zvtFrame::OnSavePlaylist)
+    EVT_MENU(zvtFrame::id_save_playlist_as, zvtFrame::OnSavePlaylistAs)
     EVT_MENU(zvtFrame::id_load_preload, zvtFrame::OnLoadPreload)
     EVT_MENU(zvtFrame::id_save_preload, zvtFrame::OnSavePreload)
     EVT_MENU(zvtFrame::id_save_preload_as, zvtFrame::OnSavePreloadAs)

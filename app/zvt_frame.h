@@ -78,6 +78,10 @@ public:
     void OnLoadSet(wxCommandEvent& event);
     void OnImportSet(wxCommandEvent& event);
     void OnSaveAll(wxCommandEvent& event);
+    // The editor's playlist document: open, save, save as.
+    void OnLoadPlaylist(wxCommandEvent& event);
+    void OnSavePlaylist(wxCommandEvent& event);
+    void OnSavePlaylistAs(wxCommandEvent& event);
     void OnLoadPreload(wxCommandEvent& event);
     void OnSavePreload(wxCommandEvent& event);
     void OnSavePreloadAs(wxCommandEvent& event);

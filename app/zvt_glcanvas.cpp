@@ -32,6 +32,7 @@
 #include "media/zvt_globalmediacache.h"
 #include "mapping/zvt_keystone2.h"
 #include "mapping/zvt_outputcorrection.h"
+#include "playlists/zvt_playlistfactory.h"
 #include "media/zvt_linksunten.h"
 #include "platform/zvt_glxcontext.h"
 #include "platform/zvt_keycode.h"
@@ -232,6 +233,7 @@ void zvtGLCanvas::create_long_lived_objects() {
     global_set = create_toplevel<zvt_set>(0);
     global_render = create_toplevel<zvt_render>();
     global_framepipeline = new zvt_framepipeline;
+    playlist_factory = std::make_unique<zvt_playlistfactory>();
     global_editor = create_toplevel<zvt_editor>();
     output_correction = std::make_unique<zvt_outputcorrection>();
     keystone2 = std::make_unique<zvt_keystone2>();

@@ -19,6 +19,7 @@
 
 class zvt_config;
 class zvt_outputcorrection;
+class zvt_playlistfactory;
 class zvt_keystone2;
 
 class zvtGLCanvas : public wxGLCanvas, public zvt_oschost {
@@ -97,6 +98,8 @@ private:
     // The keystone2 editor, made the same way: the editor reaches it as its
     // keystone2 editing.
     std::unique_ptr<zvt_keystone2> keystone2;
+    // Makes the editor's playlist, whose layer lies above the editor's.
+    std::unique_ptr<zvt_playlistfactory> playlist_factory;
 
     wxDECLARE_EVENT_TABLE();
 };

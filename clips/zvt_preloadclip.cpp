@@ -172,8 +172,12 @@ void zvt_preloadclip::release_fired_layer(t_firemode mode) {
         global_trackmanager->remove_layer(flipflop_track, flipflop_layer);
 }
 
+// A playlist fires a place again while an earlier copy of it still plays (a
+// crossfade into the same place, "Play" twice on a crossfading title), so
+// every call is a new press, held gate layer or not.
 zvt_wptr<zvt_layer> zvt_preloadclip::trigger() {
-    on_command(t_command{float(TRIGGER_GATE), 0.0f, 0.0f, 0.0f});
+    if (!fire(FIRE_GATE))
+        return zvt_wptr<zvt_layer>();
     return gate_layer;
 }
 

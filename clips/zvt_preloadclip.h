@@ -67,7 +67,9 @@ public:
     void swap_into(const zvt_wptr<zvt_layer>& layer);
     // Removes the gate or the flip-flop layer from its track.
     void release_fired_layer(t_firemode mode);
-    // A press of "trigger", for playlists: the gate layer afterwards.
+    // A press of "trigger", for playlists, that fires a new copy even while
+    // the gate layer of an earlier press lives: the new gate layer, or none
+    // when nothing fired.
     zvt_wptr<zvt_layer> trigger();
     // The owning place opened and closed: the full view plays from key in,
     // and on leaving the medium is given up again.

@@ -1,6 +1,8 @@
 #include <GL/glew.h>
 
 #include "composition/zvt_editor.h"
+#include "composition/zvt_playlistmaker.h"
+#include "composition/zvt_playlistpanel.h"
 
 #include "clips/zvt_clip.h"
 #include "composition/zvt_keystone2editing.h"
@@ -103,6 +105,8 @@ zvt_editor::zvt_editor()
     new_clip_button.set_command_target(zvt_wptr<zvt_widget>(this), new_clip_command);
     preload_bank = std::make_unique<zvt_preloadbank>(15, 5);
     build_tabs();
+    if (zvt_playlistmaker* maker = zvt_playlistmaker::current())
+        playlist = maker->make_playlist();
     set_helptext(wxGetTranslation(page_help(live_editor_tab)));
     const zvt_wptr<zvt_widget> self(this);
     const std::pair<zvt_commandreceiver_delayed*, int> receivers[] = {
@@ -512,7 +516,11 @@ void zvt_editor::change_keystone2_draw_order(int mode) {
 // ---- parts reached by address ----
 
 zvt_wptr<zvt_widget> zvt_editor::get_playlist() const {
-    return zvt_wptr<zvt_widget>();
+    return playlist ? zvt_wptr<zvt_widget>(&playlist->get_widget()) : zvt_wptr<zvt_widget>();
+}
+
+zvt_filesaveable* zvt_editor::get_playlist_document() const {
+    return playlist ? &playlist->get_document() : nullptr;
 }
 
 zvt_wptr<zvt_widget> zvt_editor::get_preload_clip(int place) const {

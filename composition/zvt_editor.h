@@ -9,6 +9,8 @@
 // the handling that let them go. Its pages sit behind a strip of tabs:
 // Preload, Playlist, Keystone or Keystone 2, Live Editor and Capture; the
 // Live Editor page holds the "New Clip .." button and the live clips.
+// It owns the playlist of the Playlist page, made by the playlist maker of
+// the layer above (none without one).
 // It is also the trigger bank's document for the main frame's Preload menu,
 // "Save All" and show files: its files are the bank's "*.zvtpreload" files.
 //
@@ -38,6 +40,7 @@ class zvt_clip;
 class zvt_layer;
 class zvt_track;
 class zvt_outputmapping;
+class zvt_playlistpanel;
 class zvt_keystone2editing;
 class wxKeyEvent;
 
@@ -154,7 +157,10 @@ public:
     void change_keystone2_draw_order(int mode);
 
     // ---- parts reached by address ----
+    // The playlist of the "Playlist" page; none while no maker was entered
+    // when the editor was made.
     zvt_wptr<zvt_widget> get_playlist() const override;
+    zvt_filesaveable* get_playlist_document() const;
     // The clip of the place at that index (from 0); none past the last.
     zvt_wptr<zvt_widget> get_preload_clip(int place) const override;
     // The trigger bank of the Preload page: 15 rows of 5 places.
@@ -255,6 +261,8 @@ private:
     bool use_keystone2 = false;
     std::array<float, 4> selection_rect{-1.0f, -1.0f, -1.0f, -1.0f};
     std::unique_ptr<zvt_preloadbank> preload_bank;
+    // Its titles name the bank's places, so it goes before the bank.
+    std::unique_ptr<zvt_playlistpanel> playlist;
     // Declared last: the address "/zvt/editor" names the editor only while all its
     // members exist.
     zvt_providerlist<zvt_widget>::t_entry resolver_root{

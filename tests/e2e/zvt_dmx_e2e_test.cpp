@@ -49,22 +49,7 @@ protected:
     // The centre of the output window's canvas as 0xRRGGBB, once it reads
     // the colour within the bound; the last colour read otherwise.
     unsigned output_centre_becomes(unsigned colour, int bound_ms) {
-        const Window output = display.wait_for_window(program.pid(), "zentravis output window", bound_ms);
-        const Window canvas = output ? display.largest_child(output) : 0;
-        if (!canvas)
-            return ~0u;
-        const zvt_e2edisplay::geometry size = display.geometry_of(canvas);
-        const std::size_t centre =
-            std::size_t(size.height / 2) * std::size_t(size.width) + std::size_t(size.width / 2);
-        wxStopWatch waited;
-        unsigned seen = ~0u;
-        do {
-            const std::vector<unsigned> shot = display.pixels(canvas);
-            if (shot.size() > centre && (seen = shot[centre]) == colour)
-                break;
-            wxMilliSleep(50);
-        } while (waited.Time() < bound_ms);
-        return seen;
+        return output_centre_until([colour](unsigned seen) { return seen == colour; }, bound_ms);
     }
 
     zvt_oscpeer peer;

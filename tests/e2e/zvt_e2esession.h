@@ -7,7 +7,10 @@
 #include "zvt_e2eprogram.h"
 
 #include <gtest/gtest.h>
+#include <wx/stopwatch.h>
+#include <wx/utils.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,6 +58,28 @@ protected:
         int exit_code = -1;
         ASSERT_TRUE(program.wait_exit(stop_bound_ms, exit_code)) << "did not end after closing";
         EXPECT_EQ(exit_code, 0) << program.error_output();
+    }
+
+    // The centre of the output window's canvas as 0xRRGGBB, once it reads a
+    // colour the test wants within the bound; the last colour read
+    // otherwise (~0 without an output window).
+    unsigned output_centre_until(const std::function<bool(unsigned)>& wanted, int bound_ms) {
+        const Window output = display.wait_for_window(program.pid(), "zentravis output window", bound_ms);
+        const Window canvas = output ? display.largest_child(output) : 0;
+        if (!canvas)
+            return ~0u;
+        const zvt_e2edisplay::geometry size = display.geometry_of(canvas);
+        const std::size_t centre =
+            std::size_t(size.height / 2) * std::size_t(size.width) + std::size_t(size.width / 2);
+        wxStopWatch waited;
+        unsigned seen = ~0u;
+        do {
+            const std::vector<unsigned> shot = display.pixels(canvas);
+            if (shot.size() > centre && wanted(seen = shot[centre]))
+                break;
+            wxMilliSleep(50);
+        } while (waited.Time() < bound_ms);
+        return seen;
     }
 
     static const TiXmlElement* section(const TiXmlDocument& document, const std::vector<std::string>& path) {

@@ -1,0 +1,103 @@
+// End-to-end: a show file started with the program names a trigger bank of
+// a 2 s red movie (place 1) and a 2 s blue one (place 2) and a playlist of
+// two one-shot titles playing them, without fades or crossfade. A peer
+// presses "Play" by sending 0 to "/zvt/playlist/play"; the output window
+// shows what plays. The output window is placed clear of the main window,
+// so X keeps its pixels to read.
+#include "zvt_e2esession.h"
+#include "zvt_oscpeer.h"
+#include "zvt_testenv.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+bool is_red(unsigned colour) {
+    return (colour >> 16 & 0xFF) > 200 && (colour >> 8 & 0xFF) < 60 && (colour & 0xFF) < 60;
+}
+
+bool is_blue(unsigned colour) {
+    return (colour >> 16 & 0xFF) < 60 && (colour >> 8 & 0xFF) < 60 && (colour & 0xFF) > 200;
+}
+
+bool is_black(unsigned colour) {
+    return colour == 0x000000;
+}
+
+class playlist_e2e : public zvt_e2esession {
+protected:
+    playlist_e2e() : zvt_e2esession("playlist") {}
+
+    // 2 s of one colour at 25 pictures a second.
+    static std::string make_movie(const std::string& folder, const std::string& colour) {
+        const std::string path = folder + colour + ".mp4";
+        const std::string command = "ffmpeg -loglevel error -y -f lavfi -i color=c=" + colour +
+                                    ":size=64x48:rate=25 -t 2 -pix_fmt yuv444p " + path;
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return path;
+    }
+
+    void play() {
+        peer.send(port, zvt_oscmsg("/zvt/playlist/play", [](osc::OutboundPacketStream& m) { m << 0.0f; }));
+    }
+
+    unsigned output_becomes(bool (*wanted)(unsigned), int bound_ms = start_bound_ms) {
+        return output_centre_until(wanted, bound_ms);
+    }
+
+    const int port = zvt_oscpeer::free_port();
+    zvt_oscpeer peer;
+};
+
+TEST_F(playlist_e2e, play_runs_the_titles_one_by_one_and_stops_them) {
+    const std::string folder = zvt_testenv::make_temp_dir("e2e_playlist") + "/";
+    const std::string red = make_movie(folder, "red");
+    const std::string blue = make_movie(folder, "blue");
+    ASSERT_FALSE(HasFailure());
+    zvt_testenv::write_file(
+        folder + "show.zvtpreload",
+        "<zentravis_preload_file version=\"1735\"><clipdescription place=\"0\"><Clip movie=\"" + red +
+            "\"/></clipdescription><clipdescription place=\"1\"><Clip movie=\"" + blue +
+            "\"/></clipdescription></zentravis_preload_file>");
+    zvt_testenv::write_file(folder + "show.zvtplaylist",
+                            "<zentravis_playlist_file version=\"1735\"><playlistcontainer>"
+                            "<playlistelement preloadnumber=\"1\" playmode=\"oneshot\"/>"
+                            "<playlistelement preloadnumber=\"2\" playmode=\"oneshot\"/>"
+                            "</playlistcontainer></zentravis_playlist_file>");
+    zvt_testenv::write_file(folder + "show.zvtshowfile",
+                            "<zvt_showfile zvt_showfile=\"1735\"><showfilemembers preloadfile=\"" + folder +
+                                "show.zvtpreload\" playlistfile=\"" + folder +
+                                "show.zvtplaylist\"/></zvt_showfile>");
+    program.write_config("<stability verbose=\"0\"/><audiomanager><out open_audio=\"0\"/></audiomanager>"
+                         "<windows><out posX=\"1400\" posY=\"760\"/><misc defaultshowfile=\"" +
+                         folder + "show.zvtshowfile\"/></windows><osc receive=\"1\"><receiving port=\"" +
+                         std::to_string(port) + "\"/></osc>");
+    launch();
+    ASSERT_NE(wait_for_main_window(), 0u);
+    EXPECT_TRUE(is_black(output_becomes(is_black))) << "black before";
+
+    wxStopWatch played;
+    play();
+    EXPECT_TRUE(is_red(output_becomes(is_red))) << "the first title plays; stderr:\n"
+                                                << program.error_output();
+    EXPECT_TRUE(is_black(output_becomes(is_black)));
+    EXPECT_GT(played.Time(), 1500) << "the red title plays for about 2 s";
+
+    play();
+    EXPECT_TRUE(is_blue(output_becomes(is_blue))) << "the next title was made current when the first ended";
+    EXPECT_TRUE(is_black(output_becomes(is_black)));
+
+    play();
+    EXPECT_TRUE(is_red(output_becomes(is_red))) << "the playlist rewound after its last title";
+    played.Start();
+    play();
+    EXPECT_TRUE(is_black(output_becomes(is_black)));
+    EXPECT_LT(played.Time(), 1500) << "Play while a title without crossfade plays stops it at once";
+    stop(false);
+}
+
+} // namespace
