@@ -64,18 +64,23 @@ protected:
     // colour the test wants within the bound; the last colour read
     // otherwise (~0 without an output window).
     unsigned output_centre_until(const std::function<bool(unsigned)>& wanted, int bound_ms) {
-        const Window output = display.wait_for_window(program.pid(), "zentravis output window", bound_ms);
-        const Window canvas = output ? display.largest_child(output) : 0;
-        if (!canvas)
-            return ~0u;
-        const zvt_e2edisplay::geometry size = display.geometry_of(canvas);
-        const std::size_t centre =
-            std::size_t(size.height / 2) * std::size_t(size.width) + std::size_t(size.width / 2);
         wxStopWatch waited;
         unsigned seen = ~0u;
         do {
+            // The window may show before its canvas, and take its configured
+            // size later: both are looked up again for every picture.
+            const Window output = display.wait_for_window(program.pid(), "zentravis output window", bound_ms);
+            const Window canvas = output ? display.largest_child(output) : 0;
+            if (!canvas) {
+                wxMilliSleep(50);
+                continue;
+            }
+            const zvt_e2edisplay::geometry size = display.geometry_of(canvas);
+            const std::size_t centre =
+                std::size_t(size.height / 2) * std::size_t(size.width) + std::size_t(size.width / 2);
             const std::vector<unsigned> shot = display.pixels(canvas);
-            if (shot.size() > centre && wanted(seen = shot[centre]))
+            if (shot.size() == std::size_t(size.width) * std::size_t(size.height) && shot.size() > centre &&
+                wanted(seen = shot[centre]))
                 break;
             wxMilliSleep(50);
         } while (waited.Time() < bound_ms);

@@ -64,17 +64,22 @@ protected:
     // canvas, on its middle row, as 0xRRGGBB, once they read the colours
     // within the bound; the last colours read otherwise.
     t_halves output_halves_become(t_halves wanted, int bound_ms) {
-        const Window output = display.wait_for_window(program.pid(), "zentravis output window", bound_ms);
-        const Window canvas = output ? display.largest_child(output) : 0;
         t_halves seen;
-        if (!canvas)
-            return seen;
-        const zvt_e2edisplay::geometry size = display.geometry_of(canvas);
-        const std::size_t row = std::size_t(size.height / 2) * std::size_t(size.width);
         wxStopWatch waited;
         do {
+            // The window may show before its canvas, and take its configured
+            // size later: both are looked up again for every picture.
+            const Window output = display.wait_for_window(program.pid(), "zentravis output window", bound_ms);
+            const Window canvas = output ? display.largest_child(output) : 0;
+            if (!canvas) {
+                wxMilliSleep(50);
+                continue;
+            }
+            const zvt_e2edisplay::geometry size = display.geometry_of(canvas);
+            const std::size_t row = std::size_t(size.height / 2) * std::size_t(size.width);
             const std::vector<unsigned> shot = display.pixels(canvas);
-            if (shot.size() > row + std::size_t(size.width)) {
+            if (shot.size() == std::size_t(size.width) * std::size_t(size.height) &&
+                shot.size() > row + std::size_t(size.width)) {
                 seen = {shot[row + std::size_t(size.width / 4)], shot[row + std::size_t(size.width * 3 / 4)]};
                 if (seen == wanted)
                     break;
