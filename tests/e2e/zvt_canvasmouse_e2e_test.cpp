@@ -3,9 +3,7 @@
 // trigger bank, the track rows and their faders, and the set's patches.
 // What changed is read back as a peer sees it (the values the program sends
 // by OSC) and as the user sees it (the canvas's pixels).
-#include "zvt_e2esession.h"
-#include "zvt_e2evalues.h"
-#include "zvt_oscpeer.h"
+#include "zvt_e2ecanvassession.h"
 #include "zvt_testenv.h"
 
 #include <gtest/gtest.h>
@@ -18,45 +16,15 @@
 
 namespace {
 
-constexpr float ui_width_units = 17.0f;
 // Long enough for a few paints at 25 frames a second on a busy machine.
 constexpr int settle_ms = 300;
 // Two clicks on one spot further apart than the toolkit's double-click
 // time (400 ms by default) stay two clicks.
 constexpr int apart_ms = 800;
 
-class canvasmouse_e2e : public zvt_e2esession {
+class canvasmouse_e2e : public zvt_e2ecanvassession {
 protected:
-    canvasmouse_e2e() : zvt_e2esession("canvasmouse") {}
-
-    // OSC in, and every changed value out to the test's peer. The output
-    // window stays hidden, so nothing lies over the main window.
-    void start() {
-        port = zvt_oscpeer::free_port();
-        program.write_config("<stability verbose=\"0\"/><windows><out showoutwin=\"0\"/></windows>"
-                             "<osc receive=\"1\" send=\"1\"><receiving port=\"" +
-                             std::to_string(port) + "\"/><sending address=\"127.0.0.1\" port=\"" +
-                             std::to_string(values.port()) + "\"/></osc>");
-        launch();
-        main = wait_for_main_window();
-        ASSERT_NE(main, 0u);
-        ASSERT_TRUE(values.wait_for(
-            "/zvt/trackmanager", [](float) { return true; }, start_bound_ms))
-            << "no values sent; stderr:\n"
-            << program.error_output();
-        canvas = display.largest_child(main);
-        ASSERT_NE(canvas, 0u);
-        const zvt_e2edisplay::geometry size = display.geometry_of(canvas);
-        width = size.width;
-        height = size.height;
-        ASSERT_GT(width, 0);
-        top_units = ui_width_units * float(height) / float(width);
-    }
-
-    // Canvas units (origin at the lower left) to window pixels from the
-    // upper left.
-    int x_of(float units) const { return int(std::lround(units * float(width) / ui_width_units)); }
-    int y_of(float units) const { return height - int(std::lround(units * float(width) / ui_width_units)); }
+    canvasmouse_e2e() : zvt_e2ecanvassession("canvasmouse") {}
 
     unsigned pixel(const std::vector<unsigned>& shot, float x, float y) const {
         return shot.at(std::size_t(y_of(y)) * std::size_t(width) + std::size_t(x_of(x)));
@@ -105,14 +73,6 @@ protected:
                 editor.push_back(shot.at(std::size_t(y) * std::size_t(width) + std::size_t(x)));
         return editor;
     }
-
-    zvt_e2evalues values;
-    int port = 0;
-    Window main = 0;
-    Window canvas = 0;
-    int width = 0;
-    int height = 0;
-    float top_units = 0.0f;
 };
 
 TEST_F(canvasmouse_e2e, ThePreloadPageComesBackWholeAfterTheLiveEditor) {

@@ -2,9 +2,7 @@
 // works it (xdotool under the test's own X server): Tab, the output's
 // opacity slider dragged onto the keyboard face's "A" key, the mapping line
 // that leaves in config.xml, and the key then moving the slider.
-#include "zvt_e2esession.h"
-#include "zvt_e2evalues.h"
-#include "zvt_oscpeer.h"
+#include "zvt_e2ecanvassession.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -16,38 +14,11 @@
 
 namespace {
 
-constexpr float map_ui_width_units = 17.0f;
 constexpr int map_settle_ms = 300;
 
-class programmablemap_e2e : public zvt_e2esession {
+class programmablemap_e2e : public zvt_e2ecanvassession {
 protected:
-    programmablemap_e2e() : zvt_e2esession("programmablemap") {}
-
-    void start() {
-        const int port = zvt_oscpeer::free_port();
-        program.write_config("<stability verbose=\"0\"/><windows><out showoutwin=\"0\"/></windows>"
-                             "<osc receive=\"1\" send=\"1\"><receiving port=\"" +
-                             std::to_string(port) + "\"/><sending address=\"127.0.0.1\" port=\"" +
-                             std::to_string(values.port()) + "\"/></osc>");
-        launch();
-        main = wait_for_main_window();
-        ASSERT_NE(main, 0u);
-        ASSERT_TRUE(values.wait_for(
-            "/zvt/trackmanager", [](float) { return true; }, start_bound_ms))
-            << "no values sent; stderr:\n"
-            << program.error_output();
-        canvas = display.largest_child(main);
-        ASSERT_NE(canvas, 0u);
-        const zvt_e2edisplay::geometry size = display.geometry_of(canvas);
-        width = size.width;
-        height = size.height;
-        top_units = map_ui_width_units * float(height) / float(width);
-    }
-
-    int x_of(float units) const { return int(std::lround(units * float(width) / map_ui_width_units)); }
-    int y_of(float units) const {
-        return height - int(std::lround(units * float(width) / map_ui_width_units));
-    }
+    programmablemap_e2e() : zvt_e2ecanvassession("programmablemap") {}
 
     // The render widget's opacity slider: the first of its row of sliders,
     // a quarter unit wide and half a unit high, half a unit above the
@@ -59,7 +30,7 @@ protected:
     // "A" key of the 960 x 380 keyboard face spans x 30..86, y 130..186.
     float key_a_x() const { return 1.0f + 6.5f * 58.0f / 960.0f; }
     float key_a_y() const {
-        const float strip = 30.0f * map_ui_width_units / float(width);
+        const float strip = 30.0f * ui_width_units / float(width);
         const float y1 = strip + 1.0f;
         return y1 + (4.25f - y1) * 158.0f / 380.0f;
     }
@@ -83,13 +54,6 @@ protected:
         ASSERT_TRUE(display.release(canvas, x_of(key_a_x()), y_of(key_a_y())));
         wxMilliSleep(map_settle_ms);
     }
-
-    zvt_e2evalues values;
-    Window main = 0;
-    Window canvas = 0;
-    int width = 0;
-    int height = 0;
-    float top_units = 0.0f;
 };
 
 TEST_F(programmablemap_e2e, ASliderDroppedOnAKeyIsMappedOnceAndTheKeyMovesIt) {

@@ -1,0 +1,57 @@
+#pragma once
+// A run of the program whose main canvas the test works with the mouse, as
+// a user does: OSC in, every changed value out to the test's peer, the
+// output window hidden so nothing lies over the main window, and canvas
+// units (origin at the lower left, 17 units across) turned into the canvas
+// window's pixels (from its upper left).
+
+#include "zvt_e2esession.h"
+#include "zvt_e2evalues.h"
+#include "zvt_oscpeer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+class zvt_e2ecanvassession : public zvt_e2esession {
+protected:
+    static constexpr float ui_width_units = 17.0f;
+
+    explicit zvt_e2ecanvassession(const std::string& label) : zvt_e2esession(label) {}
+
+    // Starts the program and waits for its first values and its canvas.
+    void start() {
+        port = zvt_oscpeer::free_port();
+        program.write_config("<stability verbose=\"0\"/><windows><out showoutwin=\"0\"/></windows>"
+                             "<osc receive=\"1\" send=\"1\"><receiving port=\"" +
+                             std::to_string(port) + "\"/><sending address=\"127.0.0.1\" port=\"" +
+                             std::to_string(values.port()) + "\"/></osc>");
+        launch();
+        main = wait_for_main_window();
+        ASSERT_NE(main, 0u);
+        ASSERT_TRUE(values.wait_for(
+            "/zvt/trackmanager", [](float) { return true; }, start_bound_ms))
+            << "no values sent; stderr:\n"
+            << program.error_output();
+        canvas = display.largest_child(main);
+        ASSERT_NE(canvas, 0u);
+        const zvt_e2edisplay::geometry size = display.geometry_of(canvas);
+        width = size.width;
+        height = size.height;
+        ASSERT_GT(width, 0);
+        top_units = ui_width_units * float(height) / float(width);
+    }
+
+    int x_of(float units) const { return int(std::lround(units * float(width) / ui_width_units)); }
+    int y_of(float units) const { return height - int(std::lround(units * float(width) / ui_width_units)); }
+
+    zvt_e2evalues values;
+    // The program's OSC port.
+    int port = 0;
+    Window main = 0;
+    Window canvas = 0;
+    int width = 0;
+    int height = 0;
+    float top_units = 0.0f;
+};
