@@ -298,6 +298,11 @@ void zvtApp::forward_key_to_canvas(wxKeyEvent& event) {
         frame->get_canvas()->OnKeyDown(event);
 }
 
+void zvtApp::forward_key_up_to_canvas(wxKeyEvent& event) {
+    if (frame && frame->get_canvas())
+        frame->get_canvas()->OnKeyUp(event);
+}
+
 bool zvtApp::has_output_window() {
     return outframe != nullptr;
 }

@@ -18,6 +18,7 @@
 #include "app/zvt_slaveframe.h"
 #include "effects/zvt_effectmanager.h"
 #include "media/zvt_globalmediacache.h"
+#include "dialogs/zvt_iosettings.h"
 #include "app/zvt_dialogshowfile.h"
 #include "widgets/zvt_undochain.h"
 
@@ -79,7 +80,7 @@ const std::vector<menu_definition>& menu_bar_layout() {
           {zvtFrame::id_save_correction, "Save Output &Correction", true},
           {zvtFrame::id_save_correction_as, "Save Output &Correction As", true}}},
         {"&Settings",
-         {{zvtFrame::id_io_settings, "&Input and Output - Keyboard, Midi, DMX etc.\tSHIFT+1", false},
+         {{zvtFrame::id_io_settings, "&Input and Output - Keyboard, Midi, DMX etc.\tSHIFT+1", true},
           {zvtFrame::id_media_settings, "&Media - Clips,Images,Live,Virtual\tSHIFT+2", false},
           {zvtFrame::id_shader_settings, "&Shader - Management,Download\tSHIFT+3", false},
           {zvtFrame::id_window_settings, "&Windows - Misc\tSHIFT+4", false},
@@ -368,6 +369,10 @@ void zvtFrame::OnLoadShowfile(wxCommandEvent&) {
     zvt_showfile::ask_and_load(this, showfile_loaders());
 }
 
+void zvtFrame::OnExternalIOSettings(wxCommandEvent&) {
+    zvt_iosettings::edit(this);
+}
+
 void zvtFrame::OnCreateShowfile(wxCommandEvent&) {
     zvt_dialogshowfile dialog(this, wxID_ANY, _("Assemble a Showfile"));
     if (dialog.ShowModal() != wxID_OK)
@@ -410,4 +415,5 @@ wxBEGIN_EVENT_TABLE(zvtFrame, wxFrame)
     EVT_MENU(zvtFrame::id_load_showfile, zvtFrame::OnLoadShowfile)
     EVT_MENU(zvtFrame::id_create_showfile, zvtFrame::OnCreateShowfile)
     EVT_MENU(zvtFrame::id_log_window, zvtFrame::OnShowLogWindow)
+    EVT_MENU(zvtFrame::id_io_settings, zvtFrame::OnExternalIOSettings)
 wxEND_EVENT_TABLE()

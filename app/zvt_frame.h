@@ -94,6 +94,8 @@ public:
     void OnLoadShowfile(wxCommandEvent& event);
     void OnCreateShowfile(wxCommandEvent& event);
     void OnShowLogWindow(wxCommandEvent& event);
+    // The input settings dialog, its options stored on OK.
+    void OnExternalIOSettings(wxCommandEvent& event);
 
 private:
     bool confirm_shutdown() const;

@@ -6,15 +6,16 @@
 
 #include <algorithm>
 
+// On Art-Net's primary network (2.x.x.x), where a node without other
+// configuration lives.
+const char* const zvt_artnetinput::default_interface = "2.0.0.1";
+const char* const zvt_artnetinput::default_short_name = "Zentravis1";
+const char* const zvt_artnetinput::default_long_name =
+    "Zentravis Mediaserver Number One ( The one behind the stage at the left side )";
+
 namespace {
 
 const char* const settings_path = "/io/dmx/artnet/";
-// On Art-Net's primary network (2.x.x.x), where a node without other
-// configuration lives.
-const char* const default_interface = "2.0.0.1";
-const char* const default_short_name = "Zentravis1";
-const char* const default_long_name =
-    "Zentravis Mediaserver Number One ( The one behind the stage at the left side )";
 
 std::string text_setting(zvt_config& store, const char* name, const char* fallback) {
     return store.get_string(settings_path, name, fallback).ToStdString();

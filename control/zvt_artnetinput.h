@@ -23,6 +23,11 @@ public:
     // Called on the node's thread.
     using t_receiver = std::function<void(const t_universe&)>;
 
+    // The defaults of "networkinterface", "shortname" and "longname".
+    static const char* const default_interface;
+    static const char* const default_short_name;
+    static const char* const default_long_name;
+
     // Null when "open_artnet" is off, or when the node could not open (the
     // reason is reported).
     static std::unique_ptr<zvt_artnetinput> open(t_receiver receiver);

@@ -2,6 +2,7 @@
 
 #include "control/zvt_iolistener.h"
 #include "control/zvt_mapfacet.h"
+#include "control/zvt_mapline.h"
 #include "core/zvt_config.h"
 #include "core/zvt_errorreport.h"
 #include "core/zvt_globals.h"
@@ -36,23 +37,6 @@ std::vector<zvt_iobase*>& device_list() {
     return devices;
 }
 
-std::optional<int> int_attribute(const TiXmlElement& line, const char* name) {
-    const char* text = line.Attribute(name);
-    return text ? zvt_numbertext::to_int(text) : std::nullopt;
-}
-
-// A number no duration or amount can use (inf, nan) counts as no number.
-std::optional<double> double_attribute(const TiXmlElement& line, const char* name) {
-    const char* text = line.Attribute(name);
-    std::optional<double> value = text ? zvt_numbertext::to_double(text) : std::nullopt;
-    return value && std::isfinite(*value) ? value : std::nullopt;
-}
-
-wxString text_attribute(const TiXmlElement& line, const char* name) {
-    const char* text = line.Attribute(name);
-    return text ? wxString::FromUTF8(text) : wxString();
-}
-
 // The lines of a set: its first "iomapline" child and every element after it,
 // whatever its name.
 template <class F> void for_each_line(const TiXmlElement& set, F visit) {
@@ -65,25 +49,25 @@ template <class F> void for_each_line(const TiXmlElement& set, F visit) {
 // rest keep their defaults, and the line still counts.
 eventmap read_line(const TiXmlElement& line) {
     eventmap mapping;
-    mapping.receiver = text_attribute(line, "receiver");
-    if (std::optional<int> keyA = int_attribute(line, "keyA")) {
+    mapping.receiver = zvt_mapline::text_attribute(line, "receiver");
+    if (std::optional<int> keyA = zvt_mapline::int_attribute(line, "keyA")) {
         mapping.keyA = *keyA;
-        if (std::optional<int> keyB = int_attribute(line, "keyB")) {
+        if (std::optional<int> keyB = zvt_mapline::int_attribute(line, "keyB")) {
             mapping.keyB = *keyB;
-            if (std::optional<double> delta = double_attribute(line, "delta")) {
+            if (std::optional<double> delta = zvt_mapline::double_attribute(line, "delta")) {
                 mapping.delta = *delta;
-                if (std::optional<double> time = double_attribute(line, "time"))
+                if (std::optional<double> time = zvt_mapline::double_attribute(line, "time"))
                     mapping.time = *time;
             }
         }
     }
-    mapping.type = int_attribute(line, "type").value_or(1);
+    mapping.type = zvt_mapline::int_attribute(line, "type").value_or(1);
     return mapping;
 }
 
 bool has_keys(const TiXmlElement& line, int keyA, int keyB) {
-    return int_attribute(line, "keyA").value_or(no_key) == keyA &&
-           int_attribute(line, "keyB").value_or(no_key) == keyB;
+    return zvt_mapline::int_attribute(line, "keyA").value_or(no_key) == keyA &&
+           zvt_mapline::int_attribute(line, "keyB").value_or(no_key) == keyB;
 }
 
 // Patch numbers come from a mapping's delta: below 0 is the first patch,
@@ -370,8 +354,9 @@ void zvt_iobase::save_mappings(const TiXmlElement& element) {
     using t_line_key = std::tuple<int, int, std::string>;
     auto key_of = [](const TiXmlElement& line) {
         const char* receiver = line.Attribute("receiver");
-        return t_line_key(int_attribute(line, "keyA").value_or(no_key),
-                          int_attribute(line, "keyB").value_or(no_key), receiver ? receiver : "");
+        return t_line_key(zvt_mapline::int_attribute(line, "keyA").value_or(no_key),
+                          zvt_mapline::int_attribute(line, "keyB").value_or(no_key),
+                          receiver ? receiver : "");
     };
     // A line survives when no later line repeats its keys and receiver.
     std::map<t_line_key, int> last_line;

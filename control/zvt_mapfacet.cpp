@@ -4,9 +4,9 @@
 
 #include "control/zvt_facetreprogramdlg.h"
 #include "control/zvt_iobase.h"
+#include "control/zvt_mapline.h"
 #include "control/zvt_programmablemapface.h"
 #include "core/zvt_globals.h"
-#include "core/zvt_numbertext.h"
 #include "core/zvt_questions.h"
 #include "core/zvt_range.h"
 #include "core/zvt_singleton.h"
@@ -312,15 +312,15 @@ void zvt_mapfacet::assign_to_widget(zvt_widget& dropped) {
     if (receiver.empty())
         return;
     const t_assignment defaults = assignment_defaults(input, is_key_like(), dropped);
-    TiXmlElement line("iomapline");
-    line.SetAttribute("keyA", keyA);
-    line.SetAttribute("keyB", keyB);
-    line.SetAttribute("receiver", receiver.utf8_str());
-    line.SetAttribute("delta", zvt_numbertext::from_double(defaults.delta));
-    line.SetAttribute("time", zvt_numbertext::from_double(defaults.time));
-    line.SetAttribute("type", defaults.type);
+    eventmap line;
+    line.keyA = keyA;
+    line.keyB = keyB;
+    line.receiver = receiver;
+    line.delta = defaults.delta;
+    line.time = defaults.time;
+    line.type = defaults.type;
     TiXmlElement set = device->current_config_element();
-    set.InsertEndChild(line);
+    set.InsertEndChild(zvt_mapline::to_element(line));
     device->save_mappings(set);
 }
 

@@ -27,6 +27,8 @@ public:
     virtual wxWindow* main_window() = 0;
     // A key typed into another window, handled as if typed into the main canvas.
     virtual void forward_key_to_canvas(wxKeyEvent& event) = 0;
+    // A key released in another window, handled as if released over the main canvas.
+    virtual void forward_key_up_to_canvas(wxKeyEvent& event) = 0;
     virtual bool has_output_window() = 0;
     virtual void show_output_full_screen() = 0;
     // A full-screen output window goes back to the place and size the

@@ -1,0 +1,42 @@
+#pragma once
+// One stored option of a settings dialog and the control that shows it: the
+// opener fills the control from the settings store (a missing option gets
+// its default written) and, on OK, stores the control's value back. The
+// control is found in the dialog by its window id. GUI thread only.
+
+#include <wx/string.h>
+
+class wxWindow;
+class zvt_config;
+
+struct zvt_dialogoption {
+    enum t_kind {
+        // A check box: the integer 1 or 0.
+        flag,
+        // A spin control: an integer.
+        number,
+        // A radio box: the chosen item's index.
+        choice,
+        // A text field or drop-down field: the text as it stands.
+        text,
+        // A host field: the text up to its first "/" or blank, so a preset's
+        // note and a typed prefix length are left out.
+        host,
+        // An address list: the text without a preset's note in parentheses.
+        address_list,
+    };
+
+    const char* path;
+    const char* name;
+    t_kind kind;
+    int control_id;
+    int number_default = 0;
+    const char* text_default = "";
+
+    void fill(zvt_config& store, wxWindow& dialog) const;
+    void store(zvt_config& store, const wxWindow& dialog) const;
+
+    // What a host or address-list field's text is stored as.
+    static wxString stored_host(const wxString& text);
+    static wxString stored_address_list(const wxString& text);
+};

@@ -1,0 +1,27 @@
+#pragma once
+// Where a settings dialog opens: the place the operator last confirmed it at,
+// kept as "posx" and "posy" (10 each at first) under "/dialog" + the dialog's
+// name + "/". Openers restore it before the modal run and store it only when
+// the dialog ends with OK. GUI thread only.
+
+#include <wx/string.h>
+
+class wxWindow;
+class zvt_config;
+
+class zvt_dialogposition {
+public:
+    // The name as in the settings path: "IO" keeps "/dialogIO/".
+    explicit zvt_dialogposition(const wxString& dialog_name);
+
+    // Reads "posy", then "posx" (writing a missing one's default) and moves
+    // the dialog there, keeping its size.
+    void restore(zvt_config& store, wxWindow& dialog) const;
+    // The dialog's left edge as "posx", then its top edge as "posy".
+    void store(zvt_config& store, const wxWindow& dialog) const;
+
+    const wxString& get_path() const { return path; }
+
+private:
+    wxString path;
+};
