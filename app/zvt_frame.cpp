@@ -27,6 +27,7 @@
 #include <wx/log.h>
 #include <wx/menu.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -93,6 +94,14 @@ const std::vector<menu_definition>& menu_bar_layout() {
     return layout;
 }
 
+// GTK's menus never match Shift with a digit, since the key then gives its
+// shifted sign ("!" for Shift+1); the frame's own table matches the key.
+void add_shifted_digit(std::vector<wxAcceleratorEntry>& keys, const menu_entry& item) {
+    std::unique_ptr<wxAcceleratorEntry> key(wxAcceleratorEntry::Create(item.text));
+    if (key && key->GetFlags() == wxACCEL_SHIFT && key->GetKeyCode() >= '0' && key->GetKeyCode() <= '9')
+        keys.emplace_back(wxACCEL_SHIFT, key->GetKeyCode(), item.id);
+}
+
 wxMenu* build_menu(const menu_definition& definition) {
     wxMenu* menu = new wxMenu;
     for (const menu_entry& item : definition.items) {
@@ -156,8 +165,12 @@ void zvtFrame::create_menus() {
     for (const menu_definition& definition : menu_bar_layout())
         bar->Append(build_menu(definition), wxGetTranslation(definition.title));
     SetMenuBar(bar);
-    wxAcceleratorEntry rescan(wxACCEL_CTRL, 'R', id_rescan_effects);
-    SetAcceleratorTable(wxAcceleratorTable(1, &rescan));
+    std::vector<wxAcceleratorEntry> keys{wxAcceleratorEntry(wxACCEL_CTRL, 'R', id_rescan_effects)};
+    for (const menu_definition& definition : menu_bar_layout())
+        for (const menu_entry& item : definition.items)
+            if (item.available)
+                add_shifted_digit(keys, item);
+    SetAcceleratorTable(wxAcceleratorTable(int(keys.size()), keys.data()));
 }
 
 void zvtFrame::set_canvas(zvtGLCanvas* main_canvas) {

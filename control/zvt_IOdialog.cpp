@@ -56,7 +56,7 @@ namespace {
 
 const char* const no_io = "Please select IO first";
 const char* const mapping_page_settings = "/io/dialogsettings/";
-const char* const learning = "now generate event";
+const char* const learn_prompt = "now generate event";
 
 // Host presets: an address, a blank and a note the opener drops.
 const wxString preset_subnet = wxString(zvt_IOdialog::default_broadcast_address) + " (typical subnet)";
@@ -144,9 +144,11 @@ wxCheckBox* check(wxWindow* parent, int id, const char* text, const char* tip = 
     return box;
 }
 
-wxSpinCtrl* spin(wxWindow* parent, int id, int width, int low, int high, const char* tip = nullptr) {
-    auto* field = new wxSpinCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxSize(width, -1),
-                                 wxSP_ARROW_KEYS, low, high, low);
+// GTK draws a spin field no narrower than its digits and two buttons: a
+// narrower size only garbles it.
+wxSpinCtrl* spin(wxWindow* parent, int id, int low, int high, const char* tip = nullptr) {
+    auto* field = new wxSpinCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
+                                 low, high, low);
     if (tip)
         field->SetToolTip(wxGetTranslation(tip));
     return field;
@@ -335,7 +337,7 @@ wxStaticBoxSizer* zvt_IOdialog::build_dmx_devices_box(wxWindow* page) {
     wxStaticBoxSizer* box = static_box(page, "DMX IO Devices", wxVERTICAL);
     wxWindow* in = box->GetStaticBox();
     auto* grid = new wxFlexGridSizer(5, 4, 8);
-    comport = spin(in, id_comport, 50, 1, 64);
+    comport = spin(in, id_comport, 1, 64);
     soundlight = check(in, id_preferSOUNDLIGHT, "Prefer SoundLight Equipment if available (r)");
     dedmx = check(in, id_preferDEDMX, "Prefer Digital Enlightenment equipment if available(r)");
     grid->Add(label(in, "Enntec at Com Port"), 0, wxALIGN_CENTER_VERTICAL);
@@ -351,7 +353,7 @@ wxStaticBoxSizer* zvt_IOdialog::build_dmx_devices_box(wxWindow* page) {
         grid->Add(label(in, text), 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(box_of, 0, wxALIGN_CENTER_VERTICAL);
         for (int empty = 0; empty < 3; ++empty)
-            grid->AddSpacer(0);
+            grid->Add(0, 0);
     }
     box->Add(grid, 0, wxALL, 3);
     return box;
@@ -365,9 +367,9 @@ wxStaticBoxSizer* zvt_IOdialog::build_artnet_box(wxWindow* page) {
     first->Add(label(in, "Network Interface"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
     first->Add(new wxTextCtrl(in, id_networkinterface, wxEmptyString), 1, wxALL, 2);
     first->Add(label(in, "Port"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
-    first->Add(spin(in, id_artnet_port, 60, 0, 15), 0, wxALL, 2);
+    first->Add(spin(in, id_artnet_port, 0, 15), 0, wxALL, 2);
     first->Add(label(in, "Subnet"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
-    first->Add(spin(in, id_artnet_subnet, 60, 0, 15), 0, wxALL, 2);
+    first->Add(spin(in, id_artnet_subnet, 0, 15), 0, wxALL, 2);
     auto* second = new wxBoxSizer(wxHORIZONTAL);
     second->Add(label(in, "Artnet Short Name / Artnet Long Name"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
     second->Add(new wxTextCtrl(in, id_shortname, wxEmptyString), 0, wxALL, 2);
@@ -456,7 +458,7 @@ wxStaticBoxSizer* zvt_IOdialog::build_osc_receive_box(wxScrolledWindow* page) {
     wxWindow* in = box->GetStaticBox();
     add_osc_row(*box, {check(in, id_receive, "Receive OSC(r)(s)(p)", "Check this to listen to OSC commands"),
                        "Listen on port",
-                       spin(in, id_receive_port, 80, 1024, 65535,
+                       spin(in, id_receive_port, 1024, 65535,
                             "Port number to open. If you have a webserver port '80' may be in use already"),
                        "allow hosts",
                        hosts(in, id_allow_hosts, {allow_localhost, allow_subnet, allow_everyone},
@@ -472,7 +474,7 @@ wxStaticBoxSizer* zvt_IOdialog::build_osc_reply_box(wxScrolledWindow* page) {
     wxWindow* in = box->GetStaticBox();
     add_osc_row(*box, {check(in, id_sendingreply, "Send OSC command replies",
                              "Check this to send OSC commands. Be aware of network traffic issues."),
-                       "To Port", spin(in, id_reply_port, 80, 1024, 65535, port_tip_reply), "to host/subnet",
+                       "To Port", spin(in, id_reply_port, 1024, 65535, port_tip_reply), "to host/subnet",
                        hosts(in, id_reply_address,
                              {preset_host, preset_other_host, preset_subnet, preset_two_hop}, host_tip)});
     return box;
@@ -500,7 +502,7 @@ wxStaticBoxSizer* zvt_IOdialog::build_osc_send_box(wxScrolledWindow* page) {
     add_osc_row(*box, {check(in, id_send, "Send OSC(s)(p)",
                              "Check this to send OSC commands. Be aware of network traffic issues."),
                        "To Port",
-                       spin(in, id_sending_port, 80, 1024, 65535,
+                       spin(in, id_sending_port, 1024, 65535,
                             "The port you send to. Other applications must listen to this port."),
                        "to host/subnet",
                        hosts(in, id_sending_address,
@@ -515,7 +517,7 @@ void zvt_IOdialog::build_generators_page() {
     wxWindow* audio_in = audio->GetStaticBox();
     audio->Add(check(audio_in, id_openaudioanalyzer, "Open Audio Analyzer(r)(p)"), 0, wxALL, 3);
     audio->Add(label(audio_in, "Number of Channels (r)"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
-    audio->Add(spin(audio_in, id_audiocontrols, 80, 2, 256), 0, wxALL, 3);
+    audio->Add(spin(audio_in, id_audiocontrols, 2, 256), 0, wxALL, 3);
     wxStaticBoxSizer* loop = static_box(page, "Time Loop", wxHORIZONTAL);
     wxWindow* loop_in = loop->GetStaticBox();
     loop->Add(check(loop_in, id_showtimeloop, "Show beat loop(r)"), 0, wxALL, 3);
@@ -536,6 +538,8 @@ void zvt_IOdialog::build_audio_page() {
     wxWindow* in = output->GetStaticBox();
     const wxString longest = "Longest Audio Device Name You Can Imagine";
     audio_device = new wxChoice(in, id_audio_device, wxDefaultPosition, wxDefaultSize, 1, &longest);
+    // Keeps the width that item gave it once the names replace it.
+    audio_device->SetMinSize(audio_device->GetBestSize());
     samplerate = new wxChoice(in, id_samplerate);
     latency = new wxSlider(in, id_latency, 0, 0, 1000, wxDefaultPosition, wxSize(300, -1),
                            wxSL_HORIZONTAL | wxSL_LABELS);
@@ -547,12 +551,12 @@ void zvt_IOdialog::build_audio_page() {
                                                                  {"Latency", latency},
                                                                  {nullptr, reopen}}};
     for (const auto& [text, control] : rows) {
-        grid->AddSpacer(100);
+        grid->Add(100, 0);
         if (text)
             grid->Add(label(in, text), 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(control ? control : check(in, id_open_audio, ""), 0, wxALIGN_CENTER_VERTICAL);
         if (!text)
-            grid->AddSpacer(0);
+            grid->Add(0, 0);
     }
     output->Add(grid, 0, wxALL, 3);
 
@@ -711,12 +715,19 @@ void zvt_IOdialog::on_type_changed(wxCommandEvent&) {
 void zvt_IOdialog::on_learn(wxCommandEvent&) {
     if (!device)
         return;
-    learn_button->SetLabel(wxGetTranslation(learning));
+    learn_button->SetLabel(wxGetTranslation(learn_prompt));
     learn_button->Disable();
-    event_text->SetValue(wxGetTranslation(learning));
+    event_text->SetValue(wxGetTranslation(learn_prompt));
     event_text->Disable();
     device->add_learn_window(id_learn);
     device->add_learn_window(id_event_text);
+    // The disabled button lets the keyboard focus go; without a focused
+    // control the dialog would hear no key to learn.
+    mapping_list->SetFocus();
+}
+
+bool zvt_IOdialog::learning() const {
+    return device && !learn_button->IsEnabled() && device->get_learn_window_count() > 0;
 }
 
 // A typed Type text that names no action keeps the line's kind.
@@ -926,9 +937,14 @@ void zvt_IOdialog::on_key_up(wxKeyEvent& event) {
 
 // Typed keys reach the keyboard device as a press and a release; the canvas
 // lets them go on to the control that has the focus, Tab and Escape aside.
+// A key being learnt goes no further: the focused list would take a letter
+// as a jump to a row, an arrow as a move.
 void zvt_IOdialog::on_char_hook(wxKeyEvent& event) {
+    const bool taken = learning();
     zvt_applicationrequests::get().forward_key_to_canvas(event);
     zvt_applicationrequests::get().forward_key_up_to_canvas(event);
+    if (taken)
+        event.Skip(false);
 }
 
 void zvt_IOdialog::on_check_box(wxCommandEvent&) {}

@@ -165,6 +165,8 @@ private:
     bool device_chosen() const;
     // The action kind the Type field's text names; -1 for none.
     int typed_action() const;
+    // A learn waits for the shown device's next event.
+    bool learning() const;
     // The table save_as_html writes: event and receiver texts escaped.
     wxString make_html() const;
 

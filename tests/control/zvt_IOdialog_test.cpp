@@ -339,10 +339,15 @@ TEST_F(IOdialog_test, AKeyTypedInTheDialogIsLearntAndApplied) {
     key.m_keyCode = 'A';
     key.m_shiftDown = true;
     dialog.ProcessWindowEvent(key);
+    EXPECT_FALSE(key.GetSkipped()) << "a key being learnt goes to no control";
     keyboard->process_events();
     EXPECT_EQ(learn_button(dialog).GetLabel(), "(shift+)A");
     EXPECT_EQ(event_text(dialog).GetValue(), "(shift+)A");
     EXPECT_TRUE(event_text(dialog).IsEnabled());
+    wxKeyEvent typed(wxEVT_CHAR_HOOK);
+    typed.m_keyCode = 'B';
+    dialog.ProcessWindowEvent(typed);
+    EXPECT_TRUE(typed.GetSkipped()) << "other keys go on to the focused control";
     click(dialog, zvt_IOdialog::id_apply);
     EXPECT_EQ(dialog.get_lines()[0].keyA, 1);
     EXPECT_EQ(dialog.get_lines()[0].keyB, 65);
