@@ -9,12 +9,15 @@
 #include "core/zvt_applicationrequests.h"
 #include "core/zvt_numbertext.h"
 
+#include "../media/zvt_audiohome.h"
+#include "media/zvt_audiomanager.h"
 #include "zvt_dmxfixture.h"
 #include "zvt_fakemidiports.h"
 #include "zvt_scriptedanswerer.h"
 #include "zvt_testenv.h"
 
 #include <wx/button.h>
+#include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/listctrl.h>
 #include <wx/slider.h>
@@ -455,4 +458,33 @@ TEST_F(IOdialog_test, TheConsoleIsTheTextAreaWithCloseAndAClearThatClearsNothing
     wxCommandEvent clear(wxEVT_BUTTON, zvt_jsconsole::id_clear);
     EXPECT_TRUE(console.ProcessWindowEvent(clear));
     EXPECT_EQ(console.get_text().GetValue(), "kept");
+}
+
+TEST(IOdialog_audio, TheAudioPageShowsTheOpenOutputAndReopenOpensTheChosenRate) {
+    zvt_audiohome home(null_device_asoundrc);
+    Singleton<zvt_audiomanager>::scoped audio;
+    ASSERT_GT(audio->get_channel_count(), 0);
+    zvt_scriptedanswerer answers;
+    zvt_questions::scoped_answerer installed{answers};
+    zvt_IOdialog dialog(nullptr, "");
+    auto& device = dynamic_cast<wxChoice&>(*dialog.FindWindow(zvt_IOdialog::id_audio_device));
+    auto& rate = dynamic_cast<wxChoice&>(*dialog.FindWindow(zvt_IOdialog::id_samplerate));
+    EXPECT_EQ(device.GetCount(), audio->list_devices(false).size());
+    EXPECT_EQ(device.GetSelection(), audio->get_device_index(false));
+    EXPECT_EQ(rate.GetStringSelection(), "44100");
+    EXPECT_EQ(dynamic_cast<wxSlider&>(*dialog.FindWindow(zvt_IOdialog::id_latency)).GetValue(),
+              zvt_IOdialog::latency_slider_value(audio->get_latency(false)));
+    ASSERT_TRUE(dialog.FindWindow(zvt_IOdialog::id_reopen)->IsEnabled());
+
+    ASSERT_TRUE(rate.SetStringSelection("48000"));
+    wxCommandEvent reopen(wxEVT_BUTTON, zvt_IOdialog::id_reopen);
+    dialog.ProcessWindowEvent(reopen);
+    ASSERT_EQ(answers.messages.size(), 1u);
+    EXPECT_EQ(answers.messages[0].message, "Success");
+    EXPECT_EQ(answers.messages[0].caption, "Success");
+    EXPECT_EQ(audio->get_samplerate(), 48000.0);
+
+    rate.SetSelection(wxNOT_FOUND);
+    dialog.ProcessWindowEvent(reopen);
+    EXPECT_EQ(answers.messages.size(), 1u) << "no rate chosen: nothing happens";
 }
