@@ -239,8 +239,7 @@ void zvt_IOdialog::build_mapping_page() {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(build_events_box(page), 1, wxEXPAND | wxALL, 5);
     row->Add(build_event_settings_box(page), 0, wxEXPAND | wxALL, 5);
-    page->SetSizer(row);
-    notebook->AddPage(page, _("DMX/MIDI/Keyboard Events"));
+    add_page(page, row, "DMX/MIDI/Keyboard Events");
 }
 
 wxStaticBoxSizer* zvt_IOdialog::build_events_box(wxWindow* page) {
@@ -329,8 +328,7 @@ void zvt_IOdialog::build_device_page() {
     midi->Add(midi_devices, 1, wxEXPAND | wxALL, 2);
     midi->AddSpacer(20);
     column->Add(midi, 1, wxEXPAND | wxALL, 3);
-    page->SetSizer(column);
-    notebook->AddPage(page, _("DMX/Artnet/MIDI General"));
+    add_page(page, column, "DMX/Artnet/MIDI General");
 }
 
 wxStaticBoxSizer* zvt_IOdialog::build_dmx_devices_box(wxWindow* page) {
@@ -418,8 +416,7 @@ void zvt_IOdialog::build_osc_page() {
     column->Add(build_osc_reply_box(page), 0, wxEXPAND | wxALL, 3);
     column->Add(build_osc_broadcast_box(page), 0, wxEXPAND | wxALL, 3);
     column->Add(build_osc_send_box(page), 0, wxEXPAND | wxALL, 3);
-    page->SetSizer(column);
-    notebook->AddPage(page, _("OSC"));
+    add_page(page, column, "OSC");
 }
 
 namespace {
@@ -527,13 +524,18 @@ void zvt_IOdialog::build_generators_page() {
               0, wxALL, 3);
     column->Add(audio, 0, wxEXPAND | wxALL, 3);
     column->Add(loop, 0, wxEXPAND | wxALL, 3);
-    page->SetSizer(column);
-    notebook->AddPage(page, _("Generators"));
+    add_page(page, column, "Generators");
 }
 
 void zvt_IOdialog::build_audio_page() {
     auto* page = new wxPanel(notebook);
     auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(build_audio_output_box(page), 0, wxEXPAND | wxALL, 3);
+    column->Add(build_audio_settings_box(page), 0, wxEXPAND | wxALL, 3);
+    add_page(page, column, "Audio Devices");
+}
+
+wxStaticBoxSizer* zvt_IOdialog::build_audio_output_box(wxWindow* page) {
     wxStaticBoxSizer* output = static_box(page, "Audio Output", wxVERTICAL);
     wxWindow* in = output->GetStaticBox();
     const wxString longest = "Longest Audio Device Name You Can Imagine";
@@ -559,20 +561,25 @@ void zvt_IOdialog::build_audio_page() {
             grid->Add(0, 0);
     }
     output->Add(grid, 0, wxALL, 3);
+    return output;
+}
 
+wxStaticBoxSizer* zvt_IOdialog::build_audio_settings_box(wxWindow* page) {
     wxStaticBoxSizer* settings = static_box(page, "Audio Settings", wxVERTICAL);
-    wxWindow* settings_in = settings->GetStaticBox();
+    wxWindow* in = settings->GetStaticBox();
     auto* fade = new wxFlexGridSizer(3, 4, 8);
     for (int empty = 0; empty < 3; ++empty)
         fade->Add(150, 30);
-    fade->Add(label(settings_in, "Audio Fade Behaviour"), 0, wxALIGN_CENTER_VERTICAL);
-    fade->Add(check(settings_in, id_use_cascading_fade, "Use Cascading Fade"), 0);
-    fade->Add(check(settings_in, id_silent_if_no_layer, "Clips without Layers are silent"), 0);
+    fade->Add(label(in, "Audio Fade Behaviour"), 0, wxALIGN_CENTER_VERTICAL);
+    fade->Add(check(in, id_use_cascading_fade, "Use Cascading Fade"), 0);
+    fade->Add(check(in, id_silent_if_no_layer, "Clips without Layers are silent"), 0);
     settings->Add(fade, 0, wxALL, 3);
-    column->Add(output, 0, wxEXPAND | wxALL, 3);
-    column->Add(settings, 0, wxEXPAND | wxALL, 3);
-    page->SetSizer(column);
-    notebook->AddPage(page, _("Audio Devices"));
+    return settings;
+}
+
+void zvt_IOdialog::add_page(wxWindow* page, wxSizer* content, const char* title) {
+    page->SetSizer(content);
+    notebook->AddPage(page, wxGetTranslation(title));
 }
 
 void zvt_IOdialog::arrange_dialog() {

@@ -151,6 +151,9 @@ private:
     wxStaticBoxSizer* build_osc_send_box(wxScrolledWindow* page);
     void build_generators_page();
     void build_audio_page();
+    wxStaticBoxSizer* build_audio_output_box(wxWindow* page);
+    wxStaticBoxSizer* build_audio_settings_box(wxWindow* page);
+    void add_page(wxWindow* page, wxSizer* content, const char* title);
     void arrange_dialog();
     void fill_audio_page();
     void fill_mapping_fields();
