@@ -2,6 +2,7 @@
 
 #include "core/zvt_config.h"
 
+#include <wx/display.h>
 #include <wx/window.h>
 
 namespace {
@@ -12,10 +13,17 @@ constexpr int default_edge = 10;
 
 zvt_dialogposition::zvt_dialogposition(const wxString& dialog_name) : path("/dialog" + dialog_name + "/") {}
 
+// A place on no display (a screen since unplugged, a hand-edited file) would
+// hide a modal dialog, which looks like a hang: it opens over its parent
+// instead, and the stored place stays until OK stores a new one.
 void zvt_dialogposition::restore(zvt_config& store, wxWindow& dialog) const {
     const int y = store.get_int(path, "posy", default_edge);
     const int x = store.get_int(path, "posx", default_edge);
-    dialog.Move(x, y);
+    const wxRect placed(wxPoint(x, y), dialog.GetSize());
+    if (wxDisplay::GetFromPoint(placed.GetPosition() + placed.GetSize() / 2) == wxNOT_FOUND)
+        dialog.CentreOnParent();
+    else
+        dialog.Move(x, y);
 }
 
 void zvt_dialogposition::store(zvt_config& store, const wxWindow& dialog) const {

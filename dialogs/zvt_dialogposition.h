@@ -15,7 +15,8 @@ public:
     explicit zvt_dialogposition(const wxString& dialog_name);
 
     // Reads "posy", then "posx" (writing a missing one's default) and moves
-    // the dialog there, keeping its size.
+    // the dialog there, keeping its size; a place whose middle lies on no
+    // display centres the dialog on its parent instead.
     void restore(zvt_config& store, wxWindow& dialog) const;
     // The dialog's left edge as "posx", then its top edge as "posy".
     void store(zvt_config& store, const wxWindow& dialog) const;

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/combobox.h>
+#include <wx/display.h>
 #include <wx/listbox.h>
 #include <wx/spinctrl.h>
 
@@ -182,4 +183,20 @@ TEST_F(iosettings_test, TheMidiListShowsTheMasksInputsAndOkStoresTheSelection) {
             wxID_OK);
         EXPECT_EQ(number("/io/midi/devices/", "activedevicemask"), each.stored);
     }
+}
+
+TEST_F(iosettings_test, APlaceOnNoDisplayOpensTheDialogOnScreenAndKeepsWhatWasStored) {
+    {
+        Singleton<zvt_config>::scoped store;
+        store->set_int("/dialogIO/", "posx", -5000);
+        store->set_int("/dialogIO/", "posy", -5000);
+    }
+    edit(
+        [](zvt_IOdialog& dialog) {
+            EXPECT_NE(wxDisplay::GetFromPoint(dialog.GetRect().GetPosition() + dialog.GetSize() / 2),
+                      wxNOT_FOUND);
+        },
+        wxID_CANCEL);
+    EXPECT_EQ(number("/dialogIO/", "posx"), -5000);
+    EXPECT_EQ(number("/dialogIO/", "posy"), -5000);
 }
