@@ -18,7 +18,9 @@
 #include "app/zvt_slaveframe.h"
 #include "effects/zvt_effectmanager.h"
 #include "media/zvt_globalmediacache.h"
+#include "dialogs/zvt_aboutbox.h"
 #include "dialogs/zvt_iosettings.h"
+#include "dialogs/zvt_screenshotrequest.h"
 #include "app/zvt_dialogshowfile.h"
 #include "widgets/zvt_undochain.h"
 
@@ -89,7 +91,7 @@ const std::vector<menu_definition>& menu_bar_layout() {
           {zvtFrame::id_filecache_settings, "&Filecache - Behaviour,Management\tSHIFT+6", false},
           {zvtFrame::id_log_window, "Error and Log Window\tSHIFT+CTRL+L", true},
           {0, "", true},
-          {zvtFrame::id_about, "About Zentravis", false}}},
+          {zvtFrame::id_about, "About Zentravis", true}}},
     };
     return layout;
 }
@@ -165,7 +167,9 @@ void zvtFrame::create_menus() {
     for (const menu_definition& definition : menu_bar_layout())
         bar->Append(build_menu(definition), wxGetTranslation(definition.title));
     SetMenuBar(bar);
-    std::vector<wxAcceleratorEntry> keys{wxAcceleratorEntry(wxACCEL_CTRL, 'R', id_rescan_effects)};
+    std::vector<wxAcceleratorEntry> keys{
+        wxAcceleratorEntry(wxACCEL_CTRL, 'R', id_rescan_effects),
+        wxAcceleratorEntry(wxACCEL_CTRL | wxACCEL_SHIFT, 'P', id_screenshot)};
     for (const menu_definition& definition : menu_bar_layout())
         for (const menu_entry& item : definition.items)
             if (item.available)
@@ -386,6 +390,15 @@ void zvtFrame::OnExternalIOSettings(wxCommandEvent&) {
     zvt_iosettings::edit(this);
 }
 
+void zvtFrame::OnAbout(wxCommandEvent&) {
+    zvt_aboutbox::show(this);
+}
+
+void zvtFrame::OnScreenshot(wxCommandEvent&) {
+    if (global_render)
+        zvt_screenshotrequest::request(*global_render, this);
+}
+
 void zvtFrame::OnCreateShowfile(wxCommandEvent&) {
     zvt_dialogshowfile dialog(this, wxID_ANY, _("Assemble a Showfile"));
     if (dialog.ShowModal() != wxID_OK)
@@ -429,4 +442,6 @@ wxBEGIN_EVENT_TABLE(zvtFrame, wxFrame)
     EVT_MENU(zvtFrame::id_create_showfile, zvtFrame::OnCreateShowfile)
     EVT_MENU(zvtFrame::id_log_window, zvtFrame::OnShowLogWindow)
     EVT_MENU(zvtFrame::id_io_settings, zvtFrame::OnExternalIOSettings)
+    EVT_MENU(zvtFrame::id_about, zvtFrame::OnAbout)
+    EVT_MENU(zvtFrame::id_screenshot, zvtFrame::OnScreenshot)
 wxEND_EVENT_TABLE()

@@ -29,6 +29,8 @@ public:
         id_log_window = 6023,
         id_media_settings = 6024,
         id_window_settings = 6025,
+        // Ctrl+Shift+P; on no menu.
+        id_screenshot = 6031,
         id_save_correction = 6026,
         id_save_correction_as = 6027,
         id_load_correction = 6028,
@@ -96,6 +98,9 @@ public:
     void OnShowLogWindow(wxCommandEvent& event);
     // The input settings dialog, its options stored on OK.
     void OnExternalIOSettings(wxCommandEvent& event);
+    void OnAbout(wxCommandEvent& event);
+    // A screenshot of the output, into a folder asked for once per run.
+    void OnScreenshot(wxCommandEvent& event);
 
 private:
     bool confirm_shutdown() const;
