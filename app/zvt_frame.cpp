@@ -21,6 +21,7 @@
 #include "dialogs/zvt_aboutbox.h"
 #include "dialogs/zvt_iosettings.h"
 #include "dialogs/zvt_screenshotrequest.h"
+#include "dialogs/zvt_shadersettings.h"
 #include "app/zvt_dialogshowfile.h"
 #include "widgets/zvt_undochain.h"
 
@@ -85,7 +86,7 @@ const std::vector<menu_definition>& menu_bar_layout() {
         {"&Settings",
          {{zvtFrame::id_io_settings, "&Input and Output - Keyboard, Midi, DMX etc.\tSHIFT+1", true},
           {zvtFrame::id_media_settings, "&Media - Clips,Images,Live,Virtual\tSHIFT+2", false},
-          {zvtFrame::id_shader_settings, "&Shader - Management,Download\tSHIFT+3", false},
+          {zvtFrame::id_shader_settings, "&Shader - Management,Download\tSHIFT+3", true},
           {zvtFrame::id_window_settings, "&Windows - Misc\tSHIFT+4", false},
           {zvtFrame::id_stability_settings, "&Stability - Memory,Performance\tSHIFT+5", false},
           {zvtFrame::id_filecache_settings, "&Filecache - Behaviour,Management\tSHIFT+6", false},
@@ -390,6 +391,12 @@ void zvtFrame::OnExternalIOSettings(wxCommandEvent&) {
     zvt_iosettings::edit(this);
 }
 
+void zvtFrame::OnShaderSettings(wxCommandEvent& event) {
+    if (global_effectmanager &&
+        zvt_shadersettings::edit(this, global_effectmanager->get_effects_folder()) == wxID_OK)
+        OnRescanEffects(event);
+}
+
 void zvtFrame::OnAbout(wxCommandEvent&) {
     zvt_aboutbox::show(this);
 }
@@ -443,5 +450,6 @@ wxBEGIN_EVENT_TABLE(zvtFrame, wxFrame)
     EVT_MENU(zvtFrame::id_log_window, zvtFrame::OnShowLogWindow)
     EVT_MENU(zvtFrame::id_io_settings, zvtFrame::OnExternalIOSettings)
     EVT_MENU(zvtFrame::id_about, zvtFrame::OnAbout)
+    EVT_MENU(zvtFrame::id_shader_settings, zvtFrame::OnShaderSettings)
     EVT_MENU(zvtFrame::id_screenshot, zvtFrame::OnScreenshot)
 wxEND_EVENT_TABLE()

@@ -98,6 +98,9 @@ public:
     void OnShowLogWindow(wxCommandEvent& event);
     // The input settings dialog, its options stored on OK.
     void OnExternalIOSettings(wxCommandEvent& event);
+    // The installed effect packs switched on and off, updated from a server;
+    // the effects are scanned again after OK.
+    void OnShaderSettings(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
     // A screenshot of the output, into a folder asked for once per run.
     void OnScreenshot(wxCommandEvent& event);

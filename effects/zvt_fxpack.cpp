@@ -6,6 +6,8 @@
 #include <wx/arrstr.h>
 #include <wx/filesys.h>
 #include <wx/log.h>
+#include <wx/wfstream.h>
+#include <wx/zipstrm.h>
 
 #include <memory>
 
@@ -52,4 +54,50 @@ void zvt_fxpack::unpack_pictures() const {
         if (picture && picture->GetStream())
             zvt_fxtempfolder::write_file(get_name() + entry.AfterLast('/'), *picture->GetStream());
     }
+}
+
+namespace {
+
+bool inside_pack_folders(const wxString& entry) {
+    if (!entry.StartsWith("effects/") && !entry.StartsWith("textures/"))
+        return false;
+    for (const wxString& step : wxSplit(entry, '/', '\0'))
+        if (step == ".." || step == ".")
+            return false;
+    return entry.find('\\') == wxString::npos;
+}
+
+} // namespace
+
+bool zvt_fxpack::check_archive(const wxString& pack_path, wxString& reason) {
+    wxLogNull quiet;
+    wxFFileInputStream file(pack_path);
+    if (!file.IsOk()) {
+        reason = "cannot be read";
+        return false;
+    }
+    wxZipInputStream zip(file);
+    int sources = 0;
+    int entries = 0;
+    for (std::unique_ptr<wxZipEntry> entry(zip.GetNextEntry()); entry; entry.reset(zip.GetNextEntry())) {
+        const wxString name = entry->GetInternalName();
+        ++entries;
+        if (entry->IsDir() && (name == "effects" || name == "textures"))
+            continue;
+        if (!inside_pack_folders(name)) {
+            reason = "holds " + name;
+            return false;
+        }
+        if (!entry->IsDir() && name.StartsWith("effects/") && name.Lower().EndsWith(".zvf"))
+            ++sources;
+    }
+    if (zip.GetLastError() != wxSTREAM_EOF || entries == 0) {
+        reason = "is no zip archive";
+        return false;
+    }
+    if (sources != 1) {
+        reason = wxString::Format("holds %d shader sources", sources);
+        return false;
+    }
+    return true;
 }

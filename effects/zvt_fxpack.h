@@ -18,6 +18,12 @@ public:
     // once.
     virtual bool load();
 
+    // What a pack from outside must be before it is installed: a zip archive
+    // whose entries all lie under "effects/" or "textures/", without a
+    // parent-folder step, holding exactly one "*.zvf" under "effects/". The
+    // reason when it is not.
+    static bool check_archive(const wxString& pack_path, wxString& reason);
+
     const wxString& get_path() const { return path; }
     bool is_loaded() const { return loaded; }
 

@@ -1,0 +1,191 @@
+#include "dialogs/zvt_dialog_shaders.h"
+
+#include "core/zvt_config.h"
+#include "core/zvt_errorreport.h"
+#include "core/zvt_singleton.h"
+#include "dialogs/zvt_dialog_downloading.h"
+#include "dialogs/zvt_shaderdownload.h"
+#include "core/zvt_questions.h"
+
+#include <wx/button.h>
+#include <wx/combobox.h>
+#include <wx/dir.h>
+#include <wx/intl.h>
+#include <wx/listctrl.h>
+#include <wx/log.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/tokenzr.h>
+#include <wx/utils.h>
+
+namespace {
+
+// Placeholders until a deployment names its own servers.
+const char* const default_servers = "shaders.zentravis.example;beta.shaders.zentravis.example;"
+                                    "ati.shaders.zentravis.example;nvidia.shaders.zentravis.example";
+
+wxArrayString server_presets() {
+    Singleton<zvt_config>::scoped store;
+    wxArrayString servers;
+    for (const wxString& server :
+         wxStringTokenize(store->get_string("/shaderdownload/", "servers", default_servers), ";"))
+        servers.Add(wxGetTranslation(server.Strip(wxString::both)));
+    return servers;
+}
+
+} // namespace
+
+zvt_dialog_shaders::zvt_dialog_shaders(wxWindow* parent, wxWindowID id, const wxString&,
+                                       const wxPoint& position, const wxSize& size)
+    : wxDialog(parent, id, wxEmptyString, position, size, wxDEFAULT_DIALOG_STYLE) {
+    group = new wxStaticBox(this, wxID_ANY,
+                            _("Installed Shaders (Effects). Doubleclick to toggle activation. (r)"));
+    list_panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
+    list =
+        new wxListCtrl(list_panel, id_list, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxSUNKEN_BORDER);
+    update = new wxButton(this, id_update, _("Update Shaders From"));
+    server_choice = new wxComboBox(this, id_server, wxEmptyString, wxDefaultPosition, wxSize(320, -1),
+                                   server_presets(), wxCB_DROPDOWN);
+    ok = new wxButton(this, wxID_OK, _("OK"));
+    cancel = new wxButton(this, wxID_CANCEL, _("Cancel"));
+    apply_properties();
+    arrange_controls();
+}
+
+void zvt_dialog_shaders::apply_properties() {
+    SetTitle(_("Shader Management"));
+    SetSize(900, 500);
+    if (!server_choice->IsListEmpty())
+        server_choice->SetSelection(0);
+}
+
+void zvt_dialog_shaders::arrange_controls() {
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    auto* box = new wxStaticBoxSizer(group, wxVERTICAL);
+    auto* panel_sizer = new wxBoxSizer(wxVERTICAL);
+    panel_sizer->Add(list, 1, wxEXPAND);
+    list_panel->SetSizer(panel_sizer);
+    box->Add(list_panel, 1, wxEXPAND);
+    column->Add(box, 1, wxEXPAND | wxALL, 5);
+    auto* server_row = new wxBoxSizer(wxHORIZONTAL);
+    server_row->Add(update, 0, wxALL, 5);
+    server_row->Add(server_choice, 0, wxALL, 5);
+    column->Add(server_row, 0, wxALIGN_CENTER_HORIZONTAL);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(ok, 0, wxALL, 5);
+    buttons->Add(cancel, 0, wxALL, 5);
+    column->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL);
+    SetAutoLayout(true);
+    SetSizer(column);
+    Layout();
+    Centre(wxBOTH);
+}
+
+wxString zvt_dialog_shaders::state_of(const wxString& file_name) {
+    if (file_name.StartsWith("_"))
+        return "inactive";
+    if (file_name.StartsWith("sys") || file_name == "0-No-Effect.fxpack")
+        return "system";
+    return "active";
+}
+
+void zvt_dialog_shaders::fill(const wxString& effects_folder) {
+    folder_path = effects_folder;
+    list->ClearAll();
+    list->InsertColumn(0, _("Shader name"));
+    list->InsertColumn(1, _("active/inactive/system"));
+    wxDir folder;
+    wxString name;
+    {
+        wxLogNull quiet;
+        folder.Open(effects_folder);
+    }
+    for (bool more = folder.IsOpened() && folder.GetFirst(&name, "*.fxpack", wxDIR_FILES); more;
+         more = folder.GetNext(&name)) {
+        const long row = list->InsertItem(list->GetItemCount(), name);
+        list->SetItem(row, 1, state_of(name));
+    }
+    list->SetColumnWidth(1, wxLIST_AUTOSIZE_USEHEADER);
+    list->SetColumnWidth(0, wxLIST_AUTOSIZE);
+}
+
+void zvt_dialog_shaders::OnListActivated(wxListEvent& event) {
+    const long row = event.GetIndex();
+    const wxString name = list->GetItemText(row, 0);
+    if (name.Contains("sys")) {
+        report_error("Please do not delete or alter this system shader");
+        return;
+    }
+    list->SetItem(row, 0, name.StartsWith("_") ? name.substr(1) : "_" + name);
+    event.Skip();
+}
+
+// The download dialog shows while the packs come in; its "Ready" stops the
+// update after giving up the pack under way. Everything else waits.
+void zvt_dialog_shaders::OnUpdateShaders(wxCommandEvent& event) {
+    event.Skip();
+    const wxString text = server_choice->GetValue();
+    const zvt_shaderdownload::t_server server = zvt_shaderdownload::parse_server(text);
+    zvt_dialog_downloading progress(this, wxID_ANY, _("Downloading, please be patient ..."), text);
+    std::string listing;
+    wxString error;
+    {
+        wxBusyCursor busy;
+        zvt_shaderdownload::connect(progress.list_connection, server);
+        if (!zvt_shaderdownload::fetch_list(progress.list_connection, listing, error)) {
+            report_error(wxString::Format("Downloading shaders from %s failed: %s",
+                                          zvt_shaderdownload::describe(server), error));
+            return;
+        }
+    }
+    fetch_packs(progress, server, listing);
+    if (!progress.keep_going) {
+        report_error("Download aborted");
+        return;
+    }
+    progress.Hide();
+    zvt_questions::show_modal(progress);
+}
+
+void zvt_dialog_shaders::fetch_packs(zvt_dialog_downloading& progress,
+                                     const zvt_shaderdownload::t_server& server, const std::string& listing) {
+    wxWindowDisabler others(&progress);
+    progress.Show();
+    for (const wxString& name : zvt_shaderdownload::split_lines(listing)) {
+        if (!progress.keep_going)
+            break;
+        wxHTTP client;
+        const bool bare = zvt_shaderdownload::is_bare_pack_name(name);
+        if (bare && !zvt_shaderdownload::connect(client, server))
+            continue;
+        progress.add_row(name);
+        progress.current_transfer = &client;
+        const bool fetched = bare && zvt_shaderdownload::fetch_pack(client, name, folder_path,
+                                                                    [&] { return progress.keep_going; });
+        progress.current_transfer = nullptr;
+        progress.set_outcome(fetched);
+    }
+}
+
+void zvt_dialog_shaders::OnServerChosen(wxCommandEvent& event) {
+    event.Skip();
+}
+
+void zvt_dialog_shaders::OnOK(wxCommandEvent& event) {
+    event.Skip();
+}
+
+void zvt_dialog_shaders::OnCancel(wxCommandEvent& event) {
+    event.Skip();
+}
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(zvt_dialog_shaders, wxDialog)
+    EVT_LIST_ITEM_ACTIVATED(zvt_dialog_shaders::id_list, zvt_dialog_shaders::OnListActivated)
+    EVT_BUTTON(zvt_dialog_shaders::id_update, zvt_dialog_shaders::OnUpdateShaders)
+    EVT_COMBOBOX(zvt_dialog_shaders::id_server, zvt_dialog_shaders::OnServerChosen)
+    EVT_BUTTON(wxID_OK, zvt_dialog_shaders::OnOK)
+    EVT_BUTTON(wxID_CANCEL, zvt_dialog_shaders::OnCancel)
+wxEND_EVENT_TABLE()
+    // clang-format on

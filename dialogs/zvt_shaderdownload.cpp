@@ -1,0 +1,149 @@
+#include "dialogs/zvt_shaderdownload.h"
+
+#include "effects/zvt_fxpack.h"
+
+#include <wx/ffile.h>
+#include <wx/filefn.h>
+#include <wx/log.h>
+#include <wx/protocol/http.h>
+
+#include <array>
+#include <memory>
+
+namespace {
+
+const long request_timeout_s = 10;
+const std::size_t list_limit = 4u << 20;
+const std::size_t pack_limit = 64u << 20;
+const std::size_t block = 4096;
+const std::size_t longest_name = 255;
+
+// A body only for a complete answer of 200; a redirect is not followed.
+std::unique_ptr<wxInputStream> get(wxHTTP& client, const wxString& path) {
+    std::unique_ptr<wxInputStream> body(client.GetInputStream(path));
+    if (body && client.GetResponse() != 200)
+        body.reset();
+    return body;
+}
+
+// Reads up to limit bytes; false when the body is longer or breaks off.
+template <class Sink> bool read_body(wxInputStream& body, std::size_t limit, Sink sink) {
+    const wxFileOffset announced = body.GetLength();
+    std::array<char, block> buffer;
+    std::size_t total = 0;
+    while (true) {
+        body.Read(buffer.data(), buffer.size());
+        const std::size_t got = body.LastRead();
+        if (got == 0)
+            break;
+        total += got;
+        if (total > limit || !sink(buffer.data(), got))
+            return false;
+    }
+    if (body.GetLastError() == wxSTREAM_READ_ERROR)
+        return false;
+    return announced == wxInvalidOffset || wxFileOffset(total) == announced;
+}
+
+} // namespace
+
+zvt_shaderdownload::t_server zvt_shaderdownload::parse_server(const wxString& text) {
+    t_server server{text, 80};
+    const size_t colon = text.rfind(':');
+    unsigned long port = 0;
+    if (colon != wxString::npos && text.substr(colon + 1).ToULong(&port) && port >= 1 && port <= 65535) {
+        server.host = text.substr(0, colon);
+        server.port = static_cast<unsigned short>(port);
+    }
+    return server;
+}
+
+wxString zvt_shaderdownload::describe(const t_server& server) {
+    return server.port == 80 ? server.host : wxString::Format("%s:%u", server.host, unsigned(server.port));
+}
+
+wxString zvt_shaderdownload::error_text(int code) {
+    static const std::array<const char*, 10> texts{"No error",
+                                                   "A generic network error occurred.",
+                                                   "An error occurred during negotiation",
+                                                   "The client failed to connect the server",
+                                                   "Invalid value",
+                                                   "Wrong configuration",
+                                                   "The remote file doesn't exist",
+                                                   "Last action aborted",
+                                                   "An error occurred during reconnection",
+                                                   "Someone tried to send a command during a transfer"};
+    return code >= 0 && std::size_t(code) < texts.size() ? wxString(texts[std::size_t(code)])
+                                                         : wxString::Format("error %d", code);
+}
+
+wxArrayString zvt_shaderdownload::split_lines(const std::string& text) {
+    wxArrayString lines;
+    std::string line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\n' && c != '\r') {
+            line += c;
+            continue;
+        }
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        lines.Add(wxString::From8BitData(line.data(), line.size()));
+        line.clear();
+    }
+    if (!line.empty())
+        lines.Add(wxString::From8BitData(line.data(), line.size()));
+    return lines;
+}
+
+bool zvt_shaderdownload::is_bare_pack_name(const wxString& name) {
+    return !name.empty() && name.size() <= longest_name && name != "." && name != ".." &&
+           name.find_first_of("/\\") == wxString::npos && name.EndsWith(".fxpack");
+}
+
+bool zvt_shaderdownload::connect(wxHTTP& client, const t_server& server) {
+    client.SetTimeout(request_timeout_s);
+    return client.Connect(server.host, server.port);
+}
+
+bool zvt_shaderdownload::fetch_list(wxHTTP& client, std::string& text, wxString& error) {
+    wxLogNull quiet;
+    std::unique_ptr<wxInputStream> body = get(client, "/fxpack.txt");
+    if (!body) {
+        error = error_text(client.GetError());
+        return false;
+    }
+    text.clear();
+    const bool whole = read_body(*body, list_limit, [&](const char* data, std::size_t size) {
+        text.append(data, size);
+        return true;
+    });
+    if (!whole)
+        error = "the list is incomplete or longer than 4 MiB";
+    return whole;
+}
+
+bool zvt_shaderdownload::fetch_pack(wxHTTP& client, const wxString& name, const wxString& folder,
+                                    const std::function<bool()>& keep_going) {
+    wxLogNull quiet;
+    std::unique_ptr<wxInputStream> body = get(client, "/" + name);
+    if (!body)
+        return false;
+    // The effects scan takes only "*.fxpack" files.
+    const wxString partial = folder + "_" + name + ".part";
+    bool written = false;
+    {
+        wxFFile file(partial, "wb");
+        written = file.IsOpened() &&
+                  read_body(*body, pack_limit,
+                            [&](const char* data, std::size_t size) {
+                                return keep_going() && file.Write(data, size) == size;
+                            }) &&
+                  keep_going() && file.Close();
+    }
+    wxString reason;
+    if (written && zvt_fxpack::check_archive(partial, reason) && wxRenameFile(partial, folder + name, true))
+        return true;
+    wxRemoveFile(partial);
+    return false;
+}
