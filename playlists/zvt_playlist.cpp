@@ -4,8 +4,10 @@
 #include "clips/zvt_preloadclip.h"
 #include "composition/zvt_editor.h"
 #include "composition/zvt_trackmanager.h"
+#include "core/zvt_applicationrequests.h"
 #include "core/zvt_errorreport.h"
 #include "core/zvt_globals.h"
+#include "core/zvt_questions.h"
 #include "core/zvt_xmlfile.h"
 #include "gl/glcontextfence.h"
 #include "gl/glmatrixfence.h"
@@ -19,6 +21,7 @@
 #include <wx/datetime.h>
 
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -157,11 +160,29 @@ void zvt_playlist::on_command(t_command command) {
     case CONTROL_SKIP_TO_NEXT:
         skip_to_next();
         break;
+    case CONTROL_QUEUE:
+        ask_queue();
+        break;
     default:
         if (id >= 0 && id < long(containers.size()))
             select_container(int(id));
         break;
     }
+}
+
+// A cancelled entry leaves the selection alone.
+void zvt_playlist::ask_queue() {
+    zvt_questions::number_request request;
+    request.message = _("Go to queue");
+    request.prompt = _("Go to queue");
+    request.caption = _("Go to queue");
+    request.value = 1;
+    request.min = 1;
+    request.max = 100;
+    request.parent = zvt_applicationrequests::get().main_window();
+    const std::optional<long> number = zvt_questions::enter_number(request);
+    if (zvt_playlistcontainer* column = container(); number && column)
+        column->select(int(*number) - 1);
 }
 
 // ---- engine ----

@@ -130,6 +130,8 @@ private:
     void add_transport_button(zvt_button& button, const wxString& name, t_control id);
     void add_label(zvt_textbutton& label, int font_size, float width, float height, const wxString& text);
     void load_containers(const TiXmlElement& root);
+    // "Go to queue": the title of that number in the current column.
+    void ask_queue();
     zvt_playlistcontainer* container() const;
     pl_evt_chain* find_chain(long id);
     void run_step(long id, int code);
