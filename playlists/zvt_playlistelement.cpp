@@ -95,9 +95,11 @@ zvt_playlistelement::zvt_playlistelement(zvt_playlistcontainer* owner)
     zvt_choice::make_radio_group({&crossfade_manual, &crossfade, &cleartrack});
     playmodes.Add("oneshot");
     playmodes.Add("loop");
-    playmode.set_items(playmodes);
-    playmode.build_item_buttons(int(playmodes.GetCount()));
+    // Rows keep the width the field had when they were built, and show the
+    // items given after them.
     playmode.set_x2(9.0f);
+    playmode.build_item_buttons(int(playmodes.GetCount()));
+    playmode.set_items(playmodes);
     playtitle.set_x2(21.0f);
     playtitle.set_command_target(self, CONTROL_TITLE);
     update_title();

@@ -168,7 +168,7 @@ TEST_F(playlistpanel_test, the_transport_row_and_the_name_row_start_empty) {
     EXPECT_GT(middle_of(playlist->current_name).y, middle_of(playlist->current_clock).y);
     EXPECT_GT(middle_of(playlist->queue_button).x, middle_of(playlist->current_name).x);
     EXPECT_GT(middle_of(playlist->next_name).x, middle_of(playlist->queue_button).x);
-    EXPECT_GT(middle_of(playlist->current_clock).y, middle_of(column()).y) << "under the columns";
+    EXPECT_GT(middle_of(playlist->current_clock).y, middle_of(column()).y) << "the rows stand above the columns";
 }
 
 TEST_F(playlistpanel_test, the_transport_buttons_take_clicks) {
@@ -215,6 +215,8 @@ TEST_F(playlistpanel_test, an_expanded_title_draws_ten_rows_from_the_bottom_up) 
     first.openpanel.set_value(1.0f);
     look();
     EXPECT_EQ(first.playtitle.get_font_size(), 9);
+    EXPECT_EQ(first.playmode.get_row(0)->get_text(), "oneshot") << "the play mode shows its selection";
+    EXPECT_FLOAT_EQ(first.playmode.get_row(0)->get_bbox().x2, 8.0f);
     const std::vector<const zvt_widget*> rows{&first.playtitle,
                                               &first.playmode,
                                               &first.keystonefile,
