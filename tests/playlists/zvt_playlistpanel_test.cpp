@@ -9,6 +9,7 @@
 #include "zvt_scriptedanswerer.h"
 #include "zvt_testenv.h"
 #include "zvt_testmovies.h"
+#include "zvt_testpicture.h"
 
 #include <gtest/gtest.h>
 
@@ -168,7 +169,8 @@ TEST_F(playlistpanel_test, the_transport_row_and_the_name_row_start_empty) {
     EXPECT_GT(middle_of(playlist->current_name).y, middle_of(playlist->current_clock).y);
     EXPECT_GT(middle_of(playlist->queue_button).x, middle_of(playlist->current_name).x);
     EXPECT_GT(middle_of(playlist->next_name).x, middle_of(playlist->queue_button).x);
-    EXPECT_GT(middle_of(playlist->current_clock).y, middle_of(column()).y) << "the rows stand above the columns";
+    EXPECT_GT(middle_of(playlist->current_clock).y, middle_of(column()).y)
+        << "the rows stand above the columns";
 }
 
 TEST_F(playlistpanel_test, the_transport_buttons_take_clicks) {
@@ -231,6 +233,24 @@ TEST_F(playlistpanel_test, an_expanded_title_draws_ten_rows_from_the_bottom_up) 
         EXPECT_GT(middle_of(*rows[i]).y, middle_of(*rows[i - 1]).y) << "row " << i;
     EXPECT_GT(middle_of(first.cleartrack).x, middle_of(first.cleartrack_label).x);
     EXPECT_EQ(middle_of(first.cleartrack).y, middle_of(first.cleartrack_label).y);
+}
+
+// The clip's preview in the frame to the right of the title text, once the
+// clip has one.
+TEST_F(playlistpanel_test, a_title_shows_its_clips_preview) {
+    const std::string picture = file("green.png");
+    ASSERT_TRUE(zvt_testpicture(64, 64, zvt_rgba{0, 230, 0, 255}).save(picture));
+    fill_place(2, picture);
+    add_title(column(), 1);
+    add_title(column(), 2);
+    look();
+    EXPECT_EQ(colour_at(title(1), 17.65f, 4.5f), grey) << "no preview yet";
+    services.live_editor->get_preload_bank().place(1).clip.update_preview();
+    look();
+    const zvt_rgba shown = colour_at(title(1), 17.65f, 4.5f);
+    EXPECT_GT(shown.g, 150) << int(shown.r) << " " << int(shown.g) << " " << int(shown.b);
+    EXPECT_LT(shown.r, 60);
+    EXPECT_EQ(colour_at(title(0), 17.65f, 4.5f), red) << "place 1 has no clip to preview";
 }
 
 // ---- titles: mouse ----
