@@ -2,6 +2,7 @@
 // box, and a column filled from the trigger bank with the answers given.
 #include "zvt_playlisttest.h"
 
+#include "core/zvt_applicationrequests.h"
 #include "playlists/zvt_dialog_dvd2playlist.h"
 #include "playlists/zvt_dialog_preload2playlist.h"
 #include "zvt_scriptedanswerer.h"
@@ -118,6 +119,42 @@ TEST_F(playlistwizard_test, the_amount_counts_the_places_with_media_from_the_fir
     ASSERT_EQ(answers.dialogs.size(), 1u);
     EXPECT_EQ(answers.dialogs[0], "Create Playlist from Triggerbank");
     EXPECT_EQ(column().count(), 4) << "one title per place";
+}
+
+// The application as far as the wizard asks it: the window to open over.
+class main_window_only : public zvt_applicationrequests {
+public:
+    explicit main_window_only(wxWindow* window) : window(window) {}
+    void set_document_name(const wxString&) override {}
+    void set_modified_mark(bool) override {}
+    void open_media_dialog() override {}
+    wxWindow* main_window() override { return window; }
+    void forward_key_to_canvas(wxKeyEvent&) override {}
+    bool has_output_window() override { return false; }
+    void show_output_full_screen() override {}
+    void leave_output_full_screen() override {}
+
+private:
+    wxWindow* window;
+};
+
+TEST_F(playlistwizard_test, the_trigger_bank_wizard_opens_over_the_middle_of_the_main_window) {
+    wxWindow& main = *gl().frame();
+    main_window_only application(&main);
+    zvt_applicationrequests::set(&application);
+    wxPoint wizard_centre, main_centre;
+    wxWindow* parent = &main;
+    create([&](zvt_dialog_preload2playlist& wizard) {
+        const wxRect shown = wizard.GetScreenRect();
+        wizard_centre = wxPoint(shown.x + shown.width / 2, shown.y + shown.height / 2);
+        parent = wizard.GetParent();
+    });
+    zvt_applicationrequests::set(nullptr);
+    const wxRect frame = main.GetScreenRect();
+    main_centre = wxPoint(frame.x + frame.width / 2, frame.y + frame.height / 2);
+    EXPECT_NEAR(wizard_centre.x, main_centre.x, 2);
+    EXPECT_NEAR(wizard_centre.y, main_centre.y, 2);
+    EXPECT_EQ(parent, nullptr) << "the wizard has no parent";
 }
 
 TEST_F(playlistwizard_test, create_fills_the_current_column_anew) {
