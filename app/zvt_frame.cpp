@@ -22,7 +22,9 @@
 #include "dialogs/zvt_iosettings.h"
 #include "dialogs/zvt_screenshotrequest.h"
 #include "dialogs/zvt_shadersettings.h"
-#include "app/zvt_dialogshowfile.h"
+#include "playlists/zvt_dialog_dvd2playlist.h"
+#include "playlists/zvt_dialogshowfile.h"
+#include "playlists/zvt_playlist.h"
 #include "widgets/zvt_undochain.h"
 
 #include <wx/accel.h>
@@ -78,7 +80,7 @@ const std::vector<menu_definition>& menu_bar_layout() {
          {{zvtFrame::id_load_playlist, "Load &Playlist", true},
           {zvtFrame::id_save_playlist, "Save &Playlist", true},
           {zvtFrame::id_save_playlist_as, "Save &Playlist As", true},
-          {zvtFrame::id_playlist_from_triggerbank, "&Create Playlist from Triggerbank", false}}},
+          {zvtFrame::id_playlist_from_triggerbank, "&Create Playlist from Triggerbank", true}}},
         {"&Keystone+Softedge",
          {{zvtFrame::id_load_correction, "Load Output &Correction", true},
           {zvtFrame::id_save_correction, "Save Output &Correction", true},
@@ -339,6 +341,16 @@ void zvtFrame::OnSavePlaylistAs(wxCommandEvent&) {
         playlist->save_as();
 }
 
+void zvtFrame::OnPlaylistFromTriggerbank(wxCommandEvent&) {
+    if (auto* playlist =
+            dynamic_cast<zvt_playlist*>(global_editor ? global_editor->get_playlist().get() : nullptr))
+        playlist->create_from_triggerbank();
+}
+
+void zvtFrame::OnPlaylistFromDvd(wxCommandEvent&) {
+    open_dvd_to_playlist_dialog();
+}
+
 void zvtFrame::OnLoadPreload(wxCommandEvent&) {
     if (global_editor)
         global_editor->open();
@@ -407,8 +419,8 @@ void zvtFrame::OnScreenshot(wxCommandEvent&) {
 }
 
 void zvtFrame::OnCreateShowfile(wxCommandEvent&) {
-    zvt_dialogshowfile dialog(this, wxID_ANY, _("Assemble a Showfile"));
-    if (dialog.ShowModal() != wxID_OK)
+    zvt_dialogshowfile dialog(this, wxID_ANY, _("Showfile Dialog"));
+    if (zvt_questions::show_modal(dialog) != wxID_OK)
         return;
     dialog.get_showfile().ask_and_write(this);
 }
@@ -437,6 +449,8 @@ wxBEGIN_EVENT_TABLE(zvtFrame, wxFrame)
     EVT_MENU(zvtFrame::id_load_playlist, zvtFrame::OnLoadPlaylist)
     EVT_MENU(zvtFrame::id_save_playlist, zvtFrame::OnSavePlaylist)
     EVT_MENU(zvtFrame::id_save_playlist_as, zvtFrame::OnSavePlaylistAs)
+    EVT_MENU(zvtFrame::id_playlist_from_triggerbank, zvtFrame::OnPlaylistFromTriggerbank)
+    EVT_MENU(zvtFrame::id_playlist_from_dvd, zvtFrame::OnPlaylistFromDvd)
     EVT_MENU(zvtFrame::id_load_preload, zvtFrame::OnLoadPreload)
     EVT_MENU(zvtFrame::id_save_preload, zvtFrame::OnSavePreload)
     EVT_MENU(zvtFrame::id_save_preload_as, zvtFrame::OnSavePreloadAs)

@@ -45,6 +45,8 @@ public:
         id_save_playlist = 6038,
         id_save_playlist_as = 6039,
         id_playlist_from_triggerbank = 6040,
+        // No menu item sends it.
+        id_playlist_from_dvd = 6041,
         id_load_showfile = 6042,
         id_create_showfile = 6043,
     };
@@ -84,6 +86,9 @@ public:
     void OnLoadPlaylist(wxCommandEvent& event);
     void OnSavePlaylist(wxCommandEvent& event);
     void OnSavePlaylistAs(wxCommandEvent& event);
+    // The playlist creation wizards; the DVD one builds nothing.
+    void OnPlaylistFromTriggerbank(wxCommandEvent& event);
+    void OnPlaylistFromDvd(wxCommandEvent& event);
     void OnLoadPreload(wxCommandEvent& event);
     void OnSavePreload(wxCommandEvent& event);
     void OnSavePreloadAs(wxCommandEvent& event);

@@ -186,7 +186,6 @@ void zvt_editor::apply_page_transform(float width, float height) {
     glScalef(1.0f / width, 1.0f / height, 1.0f);
 }
 
-// Pages whose documents are not in the program yet stay empty.
 void zvt_editor::draw_current_page() {
     switch (get_current_tab_kind()) {
     case live_editor_tab:
@@ -203,6 +202,9 @@ void zvt_editor::draw_current_page() {
     case keystone2_tab:
         draw_keystone2_page();
         break;
+    case playlist_tab:
+        draw_playlist_page();
+        break;
     case capture_tab: {
         apply_page_transform(30.0f, 30.0f);
         t_widget_extents window;
@@ -214,6 +216,15 @@ void zvt_editor::draw_current_page() {
     default:
         break;
     }
+}
+
+// The playlist lays itself out in a page 30 units square, unclipped: its
+// widgets record where they land, so the mouse reaches them as drawn.
+void zvt_editor::draw_playlist_page() {
+    if (!playlist)
+        return;
+    apply_page_transform(30.0f, 30.0f);
+    playlist->get_widget().draw();
 }
 
 // The keystone2 editor lays itself out in its own units.

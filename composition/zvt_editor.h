@@ -229,6 +229,7 @@ private:
     void draw_current_page();
     void draw_keystone_page();
     void draw_keystone2_page();
+    void draw_playlist_page();
     // Adds the keystone2 editor to the keyboard's listeners, or takes it off.
     void listen_to_keyboard(bool listening);
     // The output correction while keystone2 is not in use; null otherwise.

@@ -4,11 +4,14 @@
 #include "clips/zvt_preloadclip.h"
 #include "composition/zvt_editor.h"
 #include "composition/zvt_trackmanager.h"
+#include "core/zvt_applicationrequests.h"
 #include "core/zvt_errorreport.h"
 #include "core/zvt_globals.h"
+#include "core/zvt_questions.h"
 #include "core/zvt_xmlfile.h"
 #include "gl/glcontextfence.h"
 #include "gl/glmatrixfence.h"
+#include "playlists/zvt_dialog_preload2playlist.h"
 #include "playlists/zvt_playlistcontainer.h"
 #include "playlists/zvt_playlistelement.h"
 #include "widgets/t_value_animation.h"
@@ -16,14 +19,36 @@
 #include <GL/gl.h>
 #include <tinyxml.h>
 #include <wx/intl.h>
+#include <wx/choice.h>
 #include <wx/datetime.h>
+#include <wx/radiobox.h>
+#include <wx/spinctrl.h>
 
 #include <exception>
+#include <optional>
 
 namespace {
 
 wxString as_clock(long ms) {
     return wxTimeSpan::Milliseconds(ms).Format("%H:%M:%S");
+}
+
+// Places from the first on that hold media, up to the first that does not.
+int places_with_media(zvt_preloadbank& bank) {
+    std::size_t n = 0;
+    while (n < bank.place_count() && bank.place(n).clip.get_media())
+        ++n;
+    return int(n);
+}
+
+// The wizard has no parent; it opens over the middle of the main window.
+void centre_over_main_window(wxDialog& dialog) {
+    const wxWindow* main = zvt_applicationrequests::get().main_window();
+    if (!main)
+        return;
+    const wxRect frame = main->GetScreenRect();
+    const wxSize size = dialog.GetSize();
+    dialog.Move(frame.x + (frame.width - size.x) / 2, frame.y + (frame.height - size.y) / 2);
 }
 
 } // namespace
@@ -97,6 +122,43 @@ void zvt_playlist::preload_titles() {
         column->preload_titles();
 }
 
+void zvt_playlist::create_from_triggerbank() {
+    if (!global_editor)
+        return;
+    zvt_preloadbank& bank = global_editor->get_preload_bank();
+    zvt_dialog_preload2playlist wizard(nullptr, wxID_ANY, _("Triggerbank to Playlist"));
+    const int places = int(bank.place_count());
+    wizard.start->SetRange(1, places);
+    wizard.amount->SetRange(1, places);
+    wizard.amount->SetValue(places_with_media(bank));
+    centre_over_main_window(wizard);
+    if (zvt_questions::show_modal(wizard) != wxID_OK)
+        return;
+    if (zvt_playlistcontainer* column = container())
+        fill_from_wizard(*column, wizard);
+}
+
+// Every title but the last hands over to the next as the fade mode says.
+void zvt_playlist::fill_from_wizard(zvt_playlistcontainer& column,
+                                    const zvt_dialog_preload2playlist& wizard) {
+    column.clear();
+    const int first = wizard.start->GetValue();
+    const int count = wizard.amount->GetValue();
+    const int fade_mode = wizard.fade_mode->GetSelection();
+    const wxString loop_mode = wizard.loop_mode->GetStringSelection();
+    for (int k = 0; k < count; ++k) {
+        zvt_playlistelement& title = column.append_title();
+        title.preloadnumber.set_int_value(first + k);
+        title.fadeintime.set_int_value(wizard.fade_in->GetValue());
+        title.fadeouttime.set_int_value(wizard.fade_out->GetValue());
+        if (k < count - 1 && fade_mode == zvt_playlistwizard::auto_crossfade)
+            title.crossfade.set_value(1.0f);
+        if (k < count - 1 && fade_mode == zvt_playlistwizard::manual_crossfade)
+            title.crossfade_manual.set_value(1.0f);
+        title.playmode.select_text(loop_mode);
+    }
+}
+
 void zvt_playlist::show_title(const zvt_wptr<zvt_playlistelement>& title, zvt_textbutton& name,
                               zvt_textbutton& clock) {
     if (!title.get()) {
@@ -157,11 +219,29 @@ void zvt_playlist::on_command(t_command command) {
     case CONTROL_SKIP_TO_NEXT:
         skip_to_next();
         break;
+    case CONTROL_QUEUE:
+        ask_queue();
+        break;
     default:
         if (id >= 0 && id < long(containers.size()))
             select_container(int(id));
         break;
     }
+}
+
+// A cancelled entry leaves the selection alone.
+void zvt_playlist::ask_queue() {
+    zvt_questions::number_request request;
+    request.message = _("Go to queue");
+    request.prompt = _("Go to queue");
+    request.caption = _("Go to queue");
+    request.value = 1;
+    request.min = 1;
+    request.max = 100;
+    request.parent = zvt_applicationrequests::get().main_window();
+    const std::optional<long> number = zvt_questions::enter_number(request);
+    if (zvt_playlistcontainer* column = container(); number && column)
+        column->select(int(*number) - 1);
 }
 
 // ---- engine ----

@@ -26,6 +26,7 @@
 #include <map>
 #include <vector>
 
+class zvt_dialog_preload2playlist;
 class zvt_playlistcontainer;
 class zvt_playlistelement;
 
@@ -87,6 +88,9 @@ public:
     zvt_playlistcontainer& add_container();
     void delete_containers();
     void preload_titles();
+    // The trigger-bank wizard; "Create" fills the current column anew, one
+    // title per place from the first place chosen.
+    void create_from_triggerbank();
     const std::vector<zvt_playlistcontainer*>& get_containers() const { return containers; }
     int get_current_container() const { return current_container; }
 
@@ -130,6 +134,9 @@ private:
     void add_transport_button(zvt_button& button, const wxString& name, t_control id);
     void add_label(zvt_textbutton& label, int font_size, float width, float height, const wxString& text);
     void load_containers(const TiXmlElement& root);
+    // "Go to queue": the title of that number in the current column.
+    void ask_queue();
+    void fill_from_wizard(zvt_playlistcontainer& column, const zvt_dialog_preload2playlist& wizard);
     zvt_playlistcontainer* container() const;
     pl_evt_chain* find_chain(long id);
     void run_step(long id, int code);

@@ -173,15 +173,23 @@ void zvt_playlistcontainer::draw() {
     glTranslatef(0.0f, 0.0f, -0.02f);
 }
 
+// Titles scrolled wholly out of the panel are clipped away and catch no
+// mouse, so they are not drawn at all: a long column costs a paint no more
+// than the few titles it shows.
 void zvt_playlistcontainer::draw_titles() {
     const glmatrixfence scrolled;
-    glTranslatef(0.5f, panel.get_bbox().y2 + float(count()) * 9.0f * panel.get_scroll_offset(), 0.0f);
+    const float top = panel.get_bbox().y2 + float(count()) * 9.0f * panel.get_scroll_offset();
+    glTranslatef(0.5f, top, 0.0f);
     const glmatrixfence rows;
     const zvt_playlistelement* playing = owner ? owner->get_playing_title().get() : nullptr;
+    float y = top;
     for (int i = 0; i < count(); ++i) {
         glTranslatef(0.0f, -9.05f, 0.0f);
-        const bool highlighted = active && (i == current || (current < 0 && i == 0));
+        y -= 9.05f;
         zvt_playlistelement& title = *titles[std::size_t(i)];
+        if (y + title.get_bbox().y2 < panel.get_bbox().y1 || y + title.get_bbox().y1 > panel.get_bbox().y2)
+            continue;
+        const bool highlighted = active && (i == current || (current < 0 && i == 0));
         if (!highlighted)
             glColor3f(0.2f, 0.2f, 0.2f);
         else if (&title == playing)

@@ -1,3 +1,5 @@
+#include <GL/glew.h>
+
 #include "playlists/zvt_playlistelement.h"
 
 #include "clips/zvt_preloadbank.h"
@@ -6,8 +8,10 @@
 #include "composition/zvt_trackmanager.h"
 #include "core/zvt_errorreport.h"
 #include "core/zvt_globals.h"
+#include "gl/glmatrixfence.h"
 #include "media/zvt_cached_media.h"
 #include "playlists/zvt_playlistcontainer.h"
+#include "widgets/zvt_widgetregistry.h"
 
 #include <tinyxml.h>
 #include <wx/intl.h>
@@ -37,6 +41,27 @@ int leading_int(const TiXmlElement& element, const char* name) {
         return 0;
     const long number = std::strtol(text, nullptr, 10);
     return int(number < -2147483647L ? -2147483647L : number > 2147483647L ? 2147483647L : number);
+}
+
+// The title's box is 24 x 9; the rows and buttons stand this far inside it.
+constexpr float title_width = 24.0f;
+constexpr float title_height = 9.0f;
+constexpr float edge = 0.05f;
+constexpr float row_step = 1.05f;
+constexpr float expanded_scale = 0.75f;
+constexpr int expanded_font = 9;
+constexpr int collapsed_font = 18;
+
+float width_of(const zvt_widget& widget) {
+    return widget.get_bbox().x2 - widget.get_bbox().x1;
+}
+
+float height_of(const zvt_widget& widget) {
+    return widget.get_bbox().y2 - widget.get_bbox().y1;
+}
+
+void grey(float g) {
+    glColor3f(g, g, g);
 }
 
 } // namespace
@@ -70,9 +95,11 @@ zvt_playlistelement::zvt_playlistelement(zvt_playlistcontainer* owner)
     zvt_choice::make_radio_group({&crossfade_manual, &crossfade, &cleartrack});
     playmodes.Add("oneshot");
     playmodes.Add("loop");
-    playmode.set_items(playmodes);
-    playmode.build_item_buttons(int(playmodes.GetCount()));
+    // Rows keep the width the field had when they were built, and show the
+    // items given after them.
     playmode.set_x2(9.0f);
+    playmode.build_item_buttons(int(playmodes.GetCount()));
+    playmode.set_items(playmodes);
     playtitle.set_x2(21.0f);
     playtitle.set_command_target(self, CONTROL_TITLE);
     update_title();
@@ -207,4 +234,134 @@ void zvt_playlistelement::preload() {
 
 bool zvt_playlistelement::is_held() const {
     return playmode.get_selection() == "loop" || is_on(crossfade_manual);
+}
+
+// ---- drawing and mouse ----
+
+void zvt_playlistelement::draw() {
+    const glmatrixfence title;
+    zvt_widget::draw();
+    glTranslatef(0.0f, 0.0f, 0.01f);
+    grey(0.6f);
+    draw_frame();
+    glTranslatef(0.0f, 0.0f, 0.01f);
+    {
+        const glmatrixfence toggle;
+        glTranslatef(0.01f, title_height - height_of(openpanel) - edge, 0.0f);
+        glScalef(1.0f, expanded_scale, 1.0f);
+        openpanel.draw_with_frame();
+    }
+    draw_preview();
+    draw_settings();
+    {
+        const glmatrixfence number_place;
+        glTranslatef(title_width - edge - width_of(numberlabel), title_height - edge - height_of(numberlabel),
+                     0.0f);
+        grey(0.3f);
+        numberlabel.draw_with_frame();
+    }
+    draw_small_buttons();
+    glTranslatef(0.0f, 0.0f, -0.02f);
+}
+
+void zvt_playlistelement::draw_preview() {
+    const zvt_wptr<zvt_preloadclip> clip = get_preloadclip();
+    if (!clip.get() || !clip->has_preview_texture())
+        return;
+    const glmatrixfence place;
+    glTranslatef(width_of(playtitle) + width_of(openpanel) + 0.15f - width_of(preview), 2.0f, 0.0f);
+    const zvt_cached_media* media = clip->get_media();
+    preview.draw_texture(clip->get_preview_texture(), media ? media->get_tex_s() : 0.0,
+                         media ? media->get_tex_t() : 0.0);
+}
+
+void zvt_playlistelement::draw_settings() {
+    const glmatrixfence settings;
+    glTranslatef(width_of(openpanel) + 0.15f, 0.45f, 0.0f);
+    if (is_expanded()) {
+        draw_expanded_settings();
+        return;
+    }
+    grey(0.6f);
+    playtitle.set_font_size(collapsed_font);
+    playtitle.draw_with_frame();
+}
+
+// Ten rows from the bottom up, the title text first.
+void zvt_playlistelement::draw_expanded_settings() {
+    glScalef(1.0f, expanded_scale, 1.0f);
+    grey(0.5f);
+    playtitle.set_font_size(expanded_font);
+    playtitle.draw_with_frame();
+    const auto next_row = [] {
+        glTranslatef(0.0f, row_step, 0.0f);
+        grey(0.3f);
+    };
+    next_row();
+    playmode.draw();
+    next_row();
+    keystonefile.draw_with_frame();
+    next_row();
+    draw_option_row(cleartrack_label, cleartrack);
+    next_row();
+    draw_option_row(crossfade_manual_label, crossfade_manual);
+    next_row();
+    draw_option_row(crossfade_label, crossfade);
+    for (zvt_intcontrol* control : {&playontrack, &fadeouttime, &fadeintime, &preloadnumber}) {
+        next_row();
+        control->draw();
+    }
+}
+
+void zvt_playlistelement::draw_option_row(zvt_textbutton& label, zvt_choice& option) {
+    label.draw_with_frame();
+    const float d = width_of(crossfade_manual_label) + edge;
+    glTranslatef(d, 0.0f, 0.0f);
+    grey(0.3f);
+    option.draw_with_frame();
+    glTranslatef(-d, 0.0f, 0.0f);
+}
+
+// Up, down and delete at half size in a column under the number.
+void zvt_playlistelement::draw_small_buttons() {
+    const glmatrixfence column;
+    glTranslatef(title_width - edge, title_height - edge - height_of(numberlabel), 0.0f);
+    glScalef(0.5f, 0.5f, 1.0f);
+    glTranslatef(-1.1f, -1.1f, 0.0f);
+    grey(0.3f);
+    upbutton.draw_with_frame();
+    glTranslatef(0.0f, -row_step, 0.0f);
+    grey(0.3f);
+    downbutton.draw_with_frame();
+    glTranslatef(0.0f, -row_step, 0.0f);
+    grey(0.3f);
+    deletebutton.draw_with_frame();
+}
+
+void zvt_playlistelement::handle_event(t_mouseevent* event) {
+    zvt_button::handle_event(event);
+    if (event->kind != zvt_mousekind::release)
+        return;
+    const zvt_wptr<zvt_widget> target = global_widgetreg->get_drop_target();
+    if (!target.get() || target.get() == this)
+        container->select(number);
+    else
+        drop_on(*target);
+}
+
+void zvt_playlistelement::drop_on(zvt_widget& target) {
+    switch (target.get_type()) {
+    case WT_EDITOR:
+    case WT_LINKSUNTEN:
+        container->remove_title(number);
+        break;
+    case WT_PLAYLISTELEMENT: {
+        const auto& other = dynamic_cast<const zvt_playlistelement&>(target);
+        if (other.container == container)
+            container->swap_titles(number, other.number);
+        break;
+    }
+    default:
+        break;
+    }
 }

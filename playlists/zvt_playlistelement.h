@@ -48,6 +48,14 @@ public:
     // Delete, up and down on release; the preload number renames the title
     // and selects it; a press or an edited title renumbers the column.
     void on_command(t_command command) override;
+    // Collapsed: the title text large, the number, the small buttons and
+    // the preview; expanded: the ten rows of settings in small print. Only
+    // what is drawn records where the mouse can hit it.
+    void draw() override;
+    // A release on the title itself selects it; dropped on the editor or
+    // the bottom-left panel it is removed, on another title of its column
+    // the two swap.
+    void handle_event(t_mouseevent* event) override;
     // One "playlistelement" element appended to parent.
     void save_xml(TiXmlNode* parent) const override;
     // Integers clamped into their controls, the options in file order (the
@@ -101,6 +109,13 @@ private:
         zvt_intcontrol* control;
     };
     void load_attributes(const TiXmlElement& element);
+    void drop_on(zvt_widget& target);
+    bool is_expanded() const { return openpanel.get_value() > 0.5f; }
+    void draw_preview();
+    void draw_settings();
+    void draw_expanded_settings();
+    void draw_option_row(zvt_textbutton& label, zvt_choice& option);
+    void draw_small_buttons();
     static wxString keystone_file_type();
 
     zvt_playlistcontainer* container;

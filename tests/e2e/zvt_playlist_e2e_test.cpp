@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tinyxml.h>
+#include <vector>
 
 namespace {
 
@@ -98,6 +100,58 @@ TEST_F(playlist_e2e, play_runs_the_titles_one_by_one_and_stops_them) {
     EXPECT_TRUE(is_black(output_becomes(is_black)));
     EXPECT_LT(played.Time(), 1500) << "Play while a title without crossfade plays stops it at once";
     stop(false);
+}
+
+// The show file at start names only a DMX mapping file: the DMX mapping
+// set the program keeps holds that file's lines, and only those.
+class showfile_e2e : public zvt_e2esession {
+protected:
+    showfile_e2e() : zvt_e2esession("showfile") {}
+
+    static std::vector<std::string> lines_of(const TiXmlElement& set) {
+        std::vector<std::string> lines;
+        for (const TiXmlElement* line = set.FirstChildElement("iomapline"); line;
+             line = line->NextSiblingElement("iomapline")) {
+            TiXmlPrinter printer;
+            line->Accept(&printer);
+            lines.push_back(printer.CStr());
+        }
+        return lines;
+    }
+};
+
+TEST_F(showfile_e2e, a_default_show_file_of_a_dmx_mapping_file_sets_the_dmx_mappings) {
+    const std::string folder = zvt_testenv::make_temp_dir("e2e_showfile") + "/";
+    const std::string mappings =
+        "<config0>"
+        "<iomapline keyA=\"0\" keyB=\"5\" receiver=\"/zvt/playlist/Play\" delta=\"0\" "
+        "time=\"0\" type=\"1\" />"
+        "<iomapline keyA=\"0\" keyB=\"6\" receiver=\"/zvt/render/opacity\" "
+        "delta=\"0.5\" time=\"100\" type=\"6\" />"
+        "</config0>";
+    zvt_testenv::write_file(folder + "show.dmxmappings", mappings);
+    zvt_testenv::write_file(
+        folder + "show.zvtshowfile",
+        "<zvt_showfile zvt_showfile=\"1735\"><showfilemembers setfile=\"\" preloadfile=\"\" "
+        "playlistfile=\"\" keystonefile=\"\" midifile=\"\" dmxfile=\"" +
+            folder + "show.dmxmappings\" keyboardfile=\"\"/></zvt_showfile>");
+    program.write_config("<stability verbose=\"0\"/><audiomanager><out open_audio=\"0\"/></audiomanager>"
+                         "<windows><misc defaultshowfile=\"" +
+                         folder +
+                         "show.zvtshowfile\"/></windows><dmxmappings currentconfig=\"0\"><config0>"
+                         "<iomapline keyA=\"0\" keyB=\"9\" receiver=\"/zvt/preload/1/trigger\" delta=\"0\" "
+                         "time=\"0\" type=\"1\"/></config0></dmxmappings>");
+    launch();
+    stop(false);
+
+    TiXmlDocument config;
+    ASSERT_TRUE(config.LoadFile(program.config_path().c_str()));
+    const TiXmlElement* dmx = section(config, {"dmxmappings", "config0"});
+    ASSERT_NE(dmx, nullptr);
+    TiXmlDocument file;
+    file.Parse(mappings.c_str());
+    ASSERT_NE(file.RootElement(), nullptr);
+    EXPECT_EQ(lines_of(*dmx), lines_of(*file.RootElement()));
 }
 
 } // namespace
