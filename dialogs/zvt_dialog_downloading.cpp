@@ -34,7 +34,7 @@ void zvt_dialog_downloading::apply_properties() {
 }
 
 void zvt_dialog_downloading::arrange_controls(wxStaticBoxSizer* box) {
-    box->Add(list, 1, wxEXPAND | wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+    box->Add(list, 1, wxEXPAND | wxALL, 5);
     box->Add(ready, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
     SetSizer(box);
     Layout();

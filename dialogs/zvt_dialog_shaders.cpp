@@ -21,6 +21,8 @@
 
 namespace {
 
+const long event_interval_ms = 40;
+
 // Placeholders until a deployment names its own servers.
 const char* const default_servers = "shaders.zentravis.example;beta.shaders.zentravis.example;"
                                     "ati.shaders.zentravis.example;nvidia.shaders.zentravis.example";
@@ -162,10 +164,20 @@ void zvt_dialog_shaders::fetch_packs(zvt_dialog_downloading& progress,
         progress.add_row(name);
         progress.current_transfer = &client;
         const bool fetched = bare && zvt_shaderdownload::fetch_pack(client, name, folder_path,
-                                                                    [&] { return progress.keep_going; });
+                                                                    [&] { return let_events_in(progress); });
         progress.current_transfer = nullptr;
         progress.set_outcome(fetched);
     }
+}
+
+// Paints and "Ready" get their turn now and then while a pack comes in; the
+// other windows stay disabled meanwhile.
+bool zvt_dialog_shaders::let_events_in(zvt_dialog_downloading& progress) {
+    if (since_events.Time() >= event_interval_ms) {
+        wxSafeYield(&progress, true);
+        since_events.Start();
+    }
+    return progress.keep_going;
 }
 
 void zvt_dialog_shaders::OnServerChosen(wxCommandEvent& event) {

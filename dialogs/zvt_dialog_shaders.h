@@ -8,6 +8,7 @@
 #include "dialogs/zvt_shaderdownload.h"
 
 #include <wx/dialog.h>
+#include <wx/stopwatch.h>
 
 #include <string>
 
@@ -49,7 +50,10 @@ private:
     void fetch_packs(zvt_dialog_downloading& progress, const zvt_shaderdownload::t_server& server,
                      const std::string& listing);
 
+    bool let_events_in(zvt_dialog_downloading& progress);
+
     wxString folder_path;
+    wxStopWatch since_events;
 
     wxStaticBox* group;
     wxPanel* list_panel;

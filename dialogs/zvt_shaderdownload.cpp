@@ -26,21 +26,34 @@ std::unique_ptr<wxInputStream> get(wxHTTP& client, const wxString& path) {
     return body;
 }
 
-// Reads up to limit bytes; false when the body is longer or breaks off.
-template <class Sink> bool read_body(wxInputStream& body, std::size_t limit, Sink sink) {
+// Reads up to limit bytes, waiting in steps of a second so that keep_going
+// is asked at least once a second; false when the body is longer, breaks
+// off, stays silent for the request time-out, or keep_going turns false.
+template <class Sink>
+bool read_body(wxHTTP& client, wxInputStream& body, std::size_t limit, Sink sink,
+               const std::function<bool()>& keep_going) {
     const wxFileOffset announced = body.GetLength();
+    client.SetTimeout(1);
     std::array<char, block> buffer;
     std::size_t total = 0;
+    long silent_s = 0;
     while (true) {
+        if (!keep_going())
+            return false;
         body.Read(buffer.data(), buffer.size());
         const std::size_t got = body.LastRead();
-        if (got == 0)
-            break;
+        if (got == 0) {
+            if (client.LastError() != wxSOCKET_TIMEDOUT || ++silent_s >= request_timeout_s)
+                break;
+            body.Reset();
+            continue;
+        }
+        silent_s = 0;
         total += got;
         if (total > limit || !sink(buffer.data(), got))
             return false;
     }
-    if (body.GetLastError() == wxSTREAM_READ_ERROR)
+    if (body.GetLastError() == wxSTREAM_READ_ERROR || client.LastError() == wxSOCKET_TIMEDOUT)
         return false;
     return announced == wxInvalidOffset || wxFileOffset(total) == announced;
 }
@@ -101,7 +114,10 @@ bool zvt_shaderdownload::is_bare_pack_name(const wxString& name) {
            name.find_first_of("/\\") == wxString::npos && name.EndsWith(".fxpack");
 }
 
+// Waits let the event loop run (paints, "Ready"), unlike the client's own
+// blocking default.
 bool zvt_shaderdownload::connect(wxHTTP& client, const t_server& server) {
+    client.SetFlags(wxSOCKET_NONE);
     client.SetTimeout(request_timeout_s);
     return client.Connect(server.host, server.port);
 }
@@ -114,10 +130,13 @@ bool zvt_shaderdownload::fetch_list(wxHTTP& client, std::string& text, wxString&
         return false;
     }
     text.clear();
-    const bool whole = read_body(*body, list_limit, [&](const char* data, std::size_t size) {
-        text.append(data, size);
-        return true;
-    });
+    const bool whole = read_body(
+        client, *body, list_limit,
+        [&](const char* data, std::size_t size) {
+            text.append(data, size);
+            return true;
+        },
+        [] { return true; });
     if (!whole)
         error = "the list is incomplete or longer than 4 MiB";
     return whole;
@@ -135,10 +154,10 @@ bool zvt_shaderdownload::fetch_pack(wxHTTP& client, const wxString& name, const 
     {
         wxFFile file(partial, "wb");
         written = file.IsOpened() &&
-                  read_body(*body, pack_limit,
-                            [&](const char* data, std::size_t size) {
-                                return keep_going() && file.Write(data, size) == size;
-                            }) &&
+                  read_body(
+                      client, *body, pack_limit,
+                      [&](const char* data, std::size_t size) { return file.Write(data, size) == size; },
+                      keep_going) &&
                   keep_going() && file.Close();
     }
     wxString reason;

@@ -1,0 +1,295 @@
+// The shader dialog as its command runs it: the packs of a real effects
+// folder switched on and off, and the update from a real HTTP server on
+// 127.0.0.1 (Python's), worked through the dialogs' own buttons.
+#include "dialogs/zvt_dialog_downloading.h"
+#include "dialogs/zvt_dialog_shaders.h"
+#include "dialogs/zvt_shaderdownload.h"
+#include "dialogs/zvt_shadersettings.h"
+
+#include "core/zvt_config.h"
+#include "core/zvt_singleton.h"
+
+#include "zvt_oscpeer.h"
+#include "zvt_packserver.h"
+#include "zvt_scriptedanswerer.h"
+#include "zvt_tempresources.h"
+#include "zvt_testenv.h"
+
+#include <gtest/gtest.h>
+#include <wx/dir.h>
+#include <wx/listctrl.h>
+#include <wx/mstream.h>
+#include <wx/timer.h>
+#include <wx/zipstrm.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// A zip archive holding the entries given, as a pack file holds them.
+std::string zip_of(const std::vector<std::pair<std::string, std::string>>& entries) {
+    wxMemoryOutputStream memory;
+    {
+        wxZipOutputStream zip(memory);
+        for (const auto& [name, content] : entries) {
+            zip.PutNextEntry(name);
+            zip.Write(content.data(), content.size());
+        }
+    }
+    std::string bytes(memory.GetSize(), '\0');
+    memory.CopyTo(bytes.data(), bytes.size());
+    return bytes;
+}
+
+std::string pack(const std::string& source) {
+    return zip_of({{"effects/x.zvf", source}, {"textures/t.png", "png"}});
+}
+
+std::vector<std::string> rows(const wxListCtrl& list) {
+    std::vector<std::string> shown;
+    for (int row = 0; row < list.GetItemCount(); ++row)
+        shown.push_back((list.GetItemText(row, 0) + " " + list.GetItemText(row, 1)).ToStdString());
+    return shown;
+}
+
+std::vector<std::string> files_in(const std::string& folder) {
+    std::vector<std::string> names;
+    wxDir dir(folder);
+    wxString name;
+    for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN); more;
+         more = dir.GetNext(&name))
+        names.push_back(name.ToStdString());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class shadersettings_test : public testing::Test {
+protected:
+    // Runs the command; work operates the shader dialog, which then ends
+    // with the id.
+    int edit(std::function<void(zvt_dialog_shaders&)> work, int ended) {
+        answers.dialog_answers.push_front([work, ended](wxDialog& shown) {
+            work(dynamic_cast<zvt_dialog_shaders&>(shown));
+            return ended;
+        });
+        return zvt_shadersettings::edit(nullptr, folder);
+    }
+    static void activate(zvt_dialog_shaders& dialog, long row) {
+        wxListEvent event(wxEVT_LIST_ITEM_ACTIVATED, zvt_dialog_shaders::id_list);
+        event.m_itemIndex = row;
+        dialog.ProcessWindowEvent(event);
+    }
+    static void click(wxDialog& dialog, int id) {
+        wxCommandEvent event(wxEVT_BUTTON, id);
+        event.SetEventObject(dialog.FindWindow(id));
+        dialog.ProcessWindowEvent(event);
+    }
+    // Runs the update from the server; the rows the download dialog shows
+    // at its end (none when it is not shown).
+    std::vector<std::string> update_from(const std::string& server) {
+        std::vector<std::string> shown;
+        answers.dialog_answers.push_back([&shown](wxDialog& progress) {
+            shown = rows(dynamic_cast<zvt_dialog_downloading&>(progress).get_list());
+            return int(wxID_OK);
+        });
+        edit(
+            [&](zvt_dialog_shaders& dialog) {
+                dialog.get_server_choice().SetValue(server);
+                click(dialog, zvt_dialog_shaders::id_update);
+            },
+            wxID_CANCEL);
+        answers.dialog_answers.clear();
+        return shown;
+    }
+    void add_pack(const std::string& name, const std::string& content = "pack") {
+        zvt_testenv::write_file(folder + name, content);
+    }
+    int error_count() {
+        Singleton<zvt_config>::scoped store;
+        return store->get_int("/stability/", "allerrcount", 0);
+    }
+    std::string last_error() {
+        Singleton<zvt_config>::scoped store;
+        return store->get_string("/stability/", "lasterror", "").ToStdString();
+    }
+
+    zvt_tempresources resources{"shadersettings"};
+    Singleton<zvt_config>::scoped held;
+    zvt_scriptedanswerer answers;
+    zvt_questions::scoped_answerer installed{answers};
+    const std::string folder = zvt_testenv::make_temp_dir("effects") + "/";
+};
+
+} // namespace
+
+TEST_F(shadersettings_test, RowsToggleTheirUnderscoreAndOkRenamesAllButTheSystemPacks) {
+    for (const char* name : {"a", "_b", "sys1", "0-No-Effect", "xsysx"})
+        add_pack(std::string(name) + ".fxpack");
+    add_pack("notes.txt");
+    const int before = error_count();
+    edit(
+        [](zvt_dialog_shaders& dialog) {
+            EXPECT_EQ(dialog.GetTitle(), "Shader Management");
+            std::vector<std::string> shown = rows(dialog.get_list());
+            std::sort(shown.begin(), shown.end());
+            EXPECT_EQ(shown, (std::vector<std::string>{"0-No-Effect.fxpack system", "_b.fxpack inactive",
+                                                       "a.fxpack active", "sys1.fxpack system",
+                                                       "xsysx.fxpack active"}));
+            for (long row = 0; row < dialog.get_list().GetItemCount(); ++row)
+                activate(dialog, row);
+            EXPECT_EQ(dialog.get_list().GetItemText(0, 1),
+                      zvt_dialog_shaders::state_of(dialog.get_list().GetItemText(0, 0).substr(1)))
+                << "the state stays as read";
+        },
+        wxID_OK);
+    EXPECT_EQ(files_in(folder), (std::vector<std::string>{"_0-No-Effect.fxpack", "_a.fxpack", "b.fxpack",
+                                                          "notes.txt", "sys1.fxpack", "xsysx.fxpack"}));
+    EXPECT_EQ(error_count(), before + 2);
+    EXPECT_EQ(last_error(), "Please do not delete or alter this system shader");
+}
+
+TEST_F(shadersettings_test, ARowToggledTwiceAndCancelLeaveTheFilesAlone) {
+    add_pack("a.fxpack");
+    add_pack("c.fxpack");
+    edit(
+        [](zvt_dialog_shaders& dialog) {
+            activate(dialog, 0);
+            activate(dialog, 0);
+        },
+        wxID_OK);
+    edit(
+        [](zvt_dialog_shaders& dialog) {
+            activate(dialog, 0);
+            activate(dialog, 1);
+        },
+        wxID_CANCEL);
+    EXPECT_EQ(files_in(folder), (std::vector<std::string>{"a.fxpack", "c.fxpack"}));
+}
+
+TEST_F(shadersettings_test, ARenameThatFailsIsReportedWithBothNames) {
+    add_pack("a.fxpack");
+    edit(
+        [&](zvt_dialog_shaders& dialog) {
+            activate(dialog, 0);
+            wxRemoveFile(folder + "a.fxpack");
+        },
+        wxID_OK);
+    EXPECT_EQ(last_error(), "Cannot rename effect pack " + folder + "a.fxpack to _a.fxpack");
+}
+
+TEST_F(shadersettings_test, AnUpdateFetchesTheListedPacksNewestFirst) {
+    zvt_packserver server;
+    server.put("c.fxpack", pack("c"));
+    server.put("d.fxpack", pack("d"));
+    server.put("fxpack.txt", "c.fxpack\r\nd.fxpack");
+    EXPECT_EQ(update_from(server.address()),
+              (std::vector<std::string>{"d.fxpack success", "c.fxpack success"}));
+    EXPECT_EQ(zvt_testenv::read_file(folder + "c.fxpack"), pack("c"));
+    EXPECT_EQ(zvt_testenv::read_file(folder + "d.fxpack"), pack("d"));
+    EXPECT_EQ(files_in(folder), (std::vector<std::string>{"c.fxpack", "d.fxpack"}));
+}
+
+TEST_F(shadersettings_test, ListedNamesRowsAndRequests) {
+    zvt_packserver server;
+    server.put("a.fxpack", pack("a"));
+    server.put("b.fxpack", pack("b"));
+    server.put("nozip.fxpack", "not a zip");
+    server.put("escape.fxpack", zip_of({{"effects/x.zvf", "x"}, {"../x", "y"}}));
+    server.put("two.fxpack", zip_of({{"effects/x.zvf", "x"}, {"effects/y.zvf", "y"}}));
+    add_pack("_b.fxpack", "kept");
+    const struct {
+        std::string list;
+        std::vector<std::string> rows;
+        std::vector<std::string> requests;
+        std::vector<std::string> files;
+    } cases[] = {
+        {"a.fxpack\n", {"a.fxpack success"}, {"/fxpack.txt", "/a.fxpack"}, {"_b.fxpack", "a.fxpack"}},
+        {"a.fxpack\na.fxpack",
+         {"a.fxpack success", "a.fxpack success"},
+         {"/fxpack.txt", "/a.fxpack", "/a.fxpack"},
+         {"_b.fxpack", "a.fxpack"}},
+        {"../e.fxpack\n/abs.fxpack\ns/x.fxpack\nx.txt\n.fxpack\\x",
+         {".fxpack\\x fail", "x.txt fail", "s/x.fxpack fail", "/abs.fxpack fail", "../e.fxpack fail"},
+         {"/fxpack.txt"},
+         {"_b.fxpack"}},
+        {"missing.fxpack\nnozip.fxpack\nescape.fxpack\ntwo.fxpack",
+         {"two.fxpack fail", "escape.fxpack fail", "nozip.fxpack fail", "missing.fxpack fail"},
+         {"/fxpack.txt", "/missing.fxpack", "/nozip.fxpack", "/escape.fxpack", "/two.fxpack"},
+         {"_b.fxpack"}},
+        {"b.fxpack", {"b.fxpack success"}, {"/fxpack.txt", "/b.fxpack"}, {"_b.fxpack", "b.fxpack"}},
+    };
+    std::size_t asked = 0;
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.list);
+        for (const std::string& name : files_in(folder))
+            if (name != "_b.fxpack")
+                wxRemoveFile(folder + name);
+        server.put("fxpack.txt", each.list);
+        EXPECT_EQ(update_from(server.address()), each.rows);
+        const std::vector<std::string> requests = server.requests();
+        EXPECT_EQ(std::vector<std::string>(requests.begin() + long(asked), requests.end()), each.requests);
+        asked = requests.size();
+        EXPECT_EQ(files_in(folder), each.files);
+    }
+    EXPECT_EQ(zvt_testenv::read_file(folder + "_b.fxpack"), "kept");
+}
+
+TEST_F(shadersettings_test, AServerNobodyListensOnIsReportedOnceWithoutADialog) {
+    const int port = zvt_oscpeer::free_port();
+    const int before = error_count();
+    EXPECT_TRUE(update_from("127.0.0.1:" + std::to_string(port)).empty());
+    EXPECT_EQ(answers.dialogs.size(), 1u) << "only the shader dialog showed";
+    EXPECT_EQ(error_count(), before + 1);
+    EXPECT_EQ(last_error(), "Downloading shaders from 127.0.0.1:" + std::to_string(port) +
+                                " failed: " + zvt_shaderdownload::error_text(3).ToStdString());
+}
+
+TEST_F(shadersettings_test, ReadyDuringATransferGivesThatPackUpAndEndsTheUpdate) {
+    zvt_packserver server("/b.fxpack");
+    for (const char* name : {"a.fxpack", "b.fxpack", "c.fxpack"})
+        server.put(name, pack(name));
+    server.put("fxpack.txt", "a.fxpack\nb.fxpack\nc.fxpack\n");
+    // Presses "Ready" of the download dialog once the slow pack is asked for.
+    wxTimer watch;
+    watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (!server.slow_path_asked())
+            return;
+        watch.Stop();
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* progress = dynamic_cast<zvt_dialog_downloading*>(window))
+                click(*progress, zvt_dialog_downloading::id_ready);
+    });
+    watch.Start(20);
+    const int before = error_count();
+    EXPECT_TRUE(update_from(server.address()).empty()) << "an ended update waits for no Ready";
+    EXPECT_EQ(error_count(), before + 1);
+    EXPECT_EQ(last_error(), "Download aborted");
+    EXPECT_EQ(server.requests(), (std::vector<std::string>{"/fxpack.txt", "/a.fxpack", "/b.fxpack"}));
+    EXPECT_EQ(files_in(folder), std::vector<std::string>{"a.fxpack"});
+}
+
+TEST_F(shadersettings_test, OkAndCancelEndTheModalRunAsTheToolkitsOwn) {
+    for (int button : {wxID_OK, wxID_CANCEL}) {
+        answers.dialog_answers.push_back([button](wxDialog& shown) {
+            shown.CallAfter([&shown, button] { click(shown, button); });
+            return shown.ShowModal();
+        });
+        EXPECT_EQ(zvt_shadersettings::edit(nullptr, folder), button);
+    }
+}
+
+TEST(shaderdownload, ServersAndLines) {
+    EXPECT_EQ(zvt_shaderdownload::parse_server("host.example").port, 80);
+    EXPECT_EQ(zvt_shaderdownload::parse_server("127.0.0.1:8080").host, "127.0.0.1");
+    EXPECT_EQ(zvt_shaderdownload::parse_server("127.0.0.1:8080").port, 8080);
+    EXPECT_EQ(zvt_shaderdownload::parse_server("h:99999").host, "h:99999");
+    EXPECT_EQ(zvt_shaderdownload::split_lines("a\rb\r\nc\n\nd\n").size(), 5u);
+    EXPECT_EQ(zvt_shaderdownload::split_lines("a\rb\r\nc\n\nd\n")[3], "");
+    for (const char* bad : {"", ".fxpack/..", "..", "a/b.fxpack", "a\\b.fxpack", "a.fxpak"})
+        EXPECT_FALSE(zvt_shaderdownload::is_bare_pack_name(bad)) << bad;
+    EXPECT_FALSE(zvt_shaderdownload::is_bare_pack_name(wxString(250, 'a') + ".fxpack"));
+    EXPECT_TRUE(zvt_shaderdownload::is_bare_pack_name("_b.fxpack"));
+}
