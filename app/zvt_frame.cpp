@@ -19,6 +19,7 @@
 #include "effects/zvt_effectmanager.h"
 #include "media/zvt_globalmediacache.h"
 #include "dialogs/zvt_iosettings.h"
+#include "dialogs/zvt_perfstabsettings.h"
 #include "app/zvt_dialogshowfile.h"
 #include "widgets/zvt_undochain.h"
 
@@ -85,7 +86,7 @@ const std::vector<menu_definition>& menu_bar_layout() {
           {zvtFrame::id_media_settings, "&Media - Clips,Images,Live,Virtual\tSHIFT+2", false},
           {zvtFrame::id_shader_settings, "&Shader - Management,Download\tSHIFT+3", false},
           {zvtFrame::id_window_settings, "&Windows - Misc\tSHIFT+4", false},
-          {zvtFrame::id_stability_settings, "&Stability - Memory,Performance\tSHIFT+5", false},
+          {zvtFrame::id_stability_settings, "&Stability - Memory,Performance\tSHIFT+5", true},
           {zvtFrame::id_filecache_settings, "&Filecache - Behaviour,Management\tSHIFT+6", false},
           {zvtFrame::id_log_window, "Error and Log Window\tSHIFT+CTRL+L", true},
           {0, "", true},
@@ -386,6 +387,10 @@ void zvtFrame::OnExternalIOSettings(wxCommandEvent&) {
     zvt_iosettings::edit(this);
 }
 
+void zvtFrame::OnStabilitySettings(wxCommandEvent&) {
+    zvt_perfstabsettings::edit(this);
+}
+
 void zvtFrame::OnCreateShowfile(wxCommandEvent&) {
     zvt_dialogshowfile dialog(this, wxID_ANY, _("Assemble a Showfile"));
     if (dialog.ShowModal() != wxID_OK)
@@ -429,4 +434,5 @@ wxBEGIN_EVENT_TABLE(zvtFrame, wxFrame)
     EVT_MENU(zvtFrame::id_create_showfile, zvtFrame::OnCreateShowfile)
     EVT_MENU(zvtFrame::id_log_window, zvtFrame::OnShowLogWindow)
     EVT_MENU(zvtFrame::id_io_settings, zvtFrame::OnExternalIOSettings)
+    EVT_MENU(zvtFrame::id_stability_settings, zvtFrame::OnStabilitySettings)
 wxEND_EVENT_TABLE()

@@ -96,6 +96,8 @@ public:
     void OnShowLogWindow(wxCommandEvent& event);
     // The input settings dialog, its options stored on OK.
     void OnExternalIOSettings(wxCommandEvent& event);
+    // The stability and performance dialog, its options stored on OK.
+    void OnStabilitySettings(wxCommandEvent& event);
 
 private:
     bool confirm_shutdown() const;
