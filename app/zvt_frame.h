@@ -109,6 +109,8 @@ public:
     void OnAbout(wxCommandEvent& event);
     // A screenshot of the output, into a folder asked for once per run.
     void OnScreenshot(wxCommandEvent& event);
+    // The stability and performance dialog, its options stored on OK.
+    void OnStabilitySettings(wxCommandEvent& event);
 
 private:
     bool confirm_shutdown() const;

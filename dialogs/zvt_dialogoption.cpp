@@ -4,9 +4,12 @@
 
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
-#include <wx/radiobox.h>
+#include <wx/ctrlsub.h>
+#include <wx/slider.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -17,6 +20,11 @@ template <class T> T* control_of(const wxWindow& dialog, int id) {
 // Text fields and drop-down fields both edit a text.
 wxTextEntry* text_entry_of(const wxWindow& dialog, int id) {
     return dynamic_cast<wxTextEntry*>(dialog.FindWindow(id));
+}
+
+// Radio boxes and choices both list items and have one chosen.
+wxItemContainerImmutable* items_of(const wxWindow& dialog, int id) {
+    return dynamic_cast<wxItemContainerImmutable*>(dialog.FindWindow(id));
 }
 
 } // namespace
@@ -36,17 +44,23 @@ void zvt_dialogoption::fill(zvt_config& settings, wxWindow& dialog) const {
         break;
     }
     case choice: {
-        // A hand-edited index the radio box does not have keeps its choice.
+        // A hand-edited index the control does not have keeps its choice.
         const int value = settings.get_int(path, name, number_default);
-        auto* radio = control_of<wxRadioBox>(dialog, control_id);
-        if (radio && value >= 0 && unsigned(value) < radio->GetCount())
-            radio->SetSelection(value);
+        auto* items = items_of(dialog, control_id);
+        if (items && value >= 0 && unsigned(value) < items->GetCount())
+            items->SetSelection(value);
+        break;
+    }
+    case slider: {
+        const int value = settings.get_int(path, name, number_default);
+        if (auto* bar = control_of<wxSlider>(dialog, control_id))
+            bar->SetValue(std::clamp(value, bar->GetMin(), bar->GetMax()));
         break;
     }
     case text:
     case host:
     case address_list: {
-        const wxString value = settings.get_string(path, name, text_default);
+        const wxString value = settings.get_string(path, name, wxString::FromUTF8(text_default));
         if (wxTextEntry* entry = text_entry_of(dialog, control_id))
             entry->ChangeValue(value);
         break;
@@ -65,8 +79,12 @@ void zvt_dialogoption::store(zvt_config& settings, const wxWindow& dialog) const
             settings.set_int(path, name, field->GetValue());
         break;
     case choice:
-        if (auto* radio = control_of<wxRadioBox>(dialog, control_id))
-            settings.set_int(path, name, radio->GetSelection());
+        if (auto* items = items_of(dialog, control_id))
+            settings.set_int(path, name, items->GetSelection());
+        break;
+    case slider:
+        if (auto* bar = control_of<wxSlider>(dialog, control_id))
+            settings.set_int(path, name, bar->GetValue());
         break;
     case text:
         if (wxTextEntry* entry = text_entry_of(dialog, control_id))

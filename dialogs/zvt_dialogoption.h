@@ -15,7 +15,7 @@ struct zvt_dialogoption {
         flag,
         // A spin control: an integer.
         number,
-        // A radio box: the chosen item's index.
+        // A radio box or a choice: the chosen item's index.
         choice,
         // A text field or drop-down field: the text as it stands.
         text,
@@ -24,6 +24,8 @@ struct zvt_dialogoption {
         host,
         // An address list: the text without a preset's note in parentheses.
         address_list,
+        // A slider: an integer, held within the slider's range.
+        slider,
     };
 
     const char* path;
@@ -31,6 +33,7 @@ struct zvt_dialogoption {
     t_kind kind;
     int control_id;
     int number_default = 0;
+    // UTF-8.
     const char* text_default = "";
 
     void fill(zvt_config& store, wxWindow& dialog) const;

@@ -1,0 +1,308 @@
+// The stability and performance settings as the Settings menu opens them:
+// what the dialog shows, what its own memory handlers write while it is open
+// (kept after Cancel), and what OK stores, worked through toolkit events sent
+// to the dialog's controls.
+#include "dialogs/zvt_perfstabsettings.h"
+
+#include "app/zvt_frame.h"
+#include "app/zvt_timer.h"
+#include "core/zvt_config.h"
+#include "core/zvt_singleton.h"
+#include "dialogs/zvt_dialogperfstab.h"
+
+#include "zvt_scriptedanswerer.h"
+#include "zvt_tempresources.h"
+
+#include <gtest/gtest.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/menu.h>
+#include <wx/notebook.h>
+#include <wx/radiobox.h>
+#include <wx/slider.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace {
+
+using dialog = zvt_dialogperfstab;
+
+class perfstabsettings_test : public testing::Test {
+protected:
+    void SetUp() override {
+        frame =
+            new zvtFrame(nullptr, "stability test", wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE);
+        frame->create_menus();
+    }
+    void TearDown() override { frame->Destroy(); }
+
+    // Chooses the Settings menu's item; the dialog is worked, then ends with
+    // the id.
+    void open(std::function<void(dialog&)> work, int ended) {
+        answers.dialog_answers.push_back([work, ended](wxDialog& shown) {
+            work(dynamic_cast<dialog&>(shown));
+            return ended;
+        });
+        wxCommandEvent chosen(wxEVT_MENU, zvtFrame::id_stability_settings);
+        frame->ProcessWindowEvent(chosen);
+        EXPECT_TRUE(answers.dialog_answers.empty()) << "the dialog was not shown";
+    }
+
+    template <class T> static T& control(dialog& shown, int id) {
+        return dynamic_cast<T&>(*shown.FindWindow(id));
+    }
+    static void click(dialog& shown, int id) {
+        auto& box = control<wxCheckBox>(shown, id);
+        box.SetValue(!box.GetValue());
+        wxCommandEvent clicked(wxEVT_CHECKBOX, id);
+        clicked.SetEventObject(&box);
+        clicked.SetInt(box.GetValue());
+        box.ProcessWindowEvent(clicked);
+    }
+    static void choose_scheme(dialog& shown, int scheme) {
+        auto& radio = control<wxRadioBox>(shown, dialog::id_memory_scheme);
+        radio.SetSelection(scheme);
+        wxCommandEvent chosen(wxEVT_RADIOBOX, dialog::id_memory_scheme);
+        chosen.SetEventObject(&radio);
+        chosen.SetInt(scheme);
+        radio.ProcessWindowEvent(chosen);
+    }
+    // Moves the slider, then ends the scroll.
+    static void slide(dialog& shown, int id, int value) {
+        auto& bar = control<wxSlider>(shown, id);
+        bar.SetValue(value);
+        wxScrollEvent ended(wxEVT_SCROLL_CHANGED, id, value, wxHORIZONTAL);
+        ended.SetEventObject(&bar);
+        bar.ProcessWindowEvent(ended);
+    }
+    // What the amount slider shows: its unit, value and range.
+    static std::string amount(dialog& shown) {
+        auto& bar = control<wxSlider>(shown, dialog::id_memory_amount);
+        return control<wxStaticText>(shown, dialog::id_memory_unit).GetLabel().ToStdString() + " " +
+               std::to_string(bar.GetValue()) + " (" + std::to_string(bar.GetMin()) + ".." +
+               std::to_string(bar.GetMax()) + ")";
+    }
+
+    static void set_text(const char* path, const char* name, const char* value) {
+        Singleton<zvt_config>::scoped store;
+        store->set_string(path, name, value);
+    }
+    static std::string text(const char* path, const char* name) {
+        Singleton<zvt_config>::scoped store;
+        return store->get_string(path, name, "(missing)").ToStdString();
+    }
+    static int number(const char* path, const char* name) {
+        Singleton<zvt_config>::scoped store;
+        return store->get_int(path, name, -12345);
+    }
+
+    // No store is held between the steps: each one loads config.xml afresh,
+    // as the program does after a hand edit.
+    zvt_tempresources resources{"perfstabsettings"};
+    zvt_scriptedanswerer answers;
+    zvt_questions::scoped_answerer installed{answers};
+    zvtFrame* frame = nullptr;
+};
+
+} // namespace
+
+TEST_F(perfstabsettings_test, AnEmptyStoreShowsTheDefaultsAndCancelKeepsOnlyWhatTheReadsWrote) {
+    EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(zvtFrame::id_stability_settings));
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe");
+    open(
+        [&](dialog& shown) {
+            EXPECT_EQ(shown.GetTitle(), "Stability and Performance");
+            EXPECT_EQ(shown.GetPosition(), wxPoint(10, 10));
+            auto* pages =
+                dynamic_cast<wxNotebook*>(control<wxWindow>(shown, dialog::id_errors).GetGrandParent());
+            ASSERT_NE(pages, nullptr);
+            EXPECT_EQ(pages->GetPageText(0), "Stability");
+            EXPECT_EQ(pages->GetPageText(1), "Performance");
+
+            EXPECT_TRUE(control<wxCheckBox>(shown, dialog::id_errors).GetValue());
+            EXPECT_TRUE(control<wxCheckBox>(shown, dialog::id_crashcallback).GetValue());
+            EXPECT_FALSE(control<wxCheckBox>(shown, dialog::id_watchdog).GetValue());
+            EXPECT_FALSE(control<wxCheckBox>(shown, dialog::id_vsync).GetValue());
+            auto& executable = control<wxTextCtrl>(shown, dialog::id_program);
+            auto& directory = control<wxTextCtrl>(shown, dialog::id_directory);
+            EXPECT_EQ(executable.GetValue().ToStdString(), program.string());
+            EXPECT_EQ(directory.GetValue().ToStdString(), program.parent_path().string() + "/");
+            EXPECT_FALSE(executable.IsEnabled());
+            EXPECT_FALSE(directory.IsEnabled());
+
+            EXPECT_EQ(control<wxSlider>(shown, dialog::id_framerate).GetValue(), 25);
+            EXPECT_EQ(control<wxSlider>(shown, dialog::id_liveupdate).GetValue(), 25);
+            auto& resolution = control<wxChoice>(shown, dialog::id_resolution);
+            EXPECT_EQ(resolution.GetStringSelection(), "Exact Output Screen Resolution (Best)");
+            EXPECT_EQ(control<wxSpinCtrl>(shown, dialog::id_render_x).GetValue(), 800);
+            EXPECT_EQ(control<wxSpinCtrl>(shown, dialog::id_render_y).GetValue(), 600);
+            for (int fixed : {dialog::id_resolution, dialog::id_render_x, dialog::id_render_y})
+                EXPECT_FALSE(control<wxWindow>(shown, fixed).IsEnabled()) << fixed;
+
+            EXPECT_EQ(control<wxRadioBox>(shown, dialog::id_memory_scheme).GetSelection(),
+                      dialog::scheme_fixed);
+            EXPECT_EQ(amount(shown), "MegaByte 512 (0..2048)");
+
+            click(shown, dialog::id_errors);
+            slide(shown, dialog::id_framerate, 60);
+            shown.Move(200, 150);
+        },
+        wxID_CANCEL);
+    EXPECT_EQ(text("/memory/", "scheme"), "fixed");
+    EXPECT_EQ(number("/memory/fixed/", "amount"), 512);
+    EXPECT_EQ(number("/performance/", "framerate"), 25);
+    EXPECT_EQ(number("/stability/", "verbose"), 1);
+    EXPECT_EQ(text("/stability/", "executable"), program.string());
+    EXPECT_EQ(number("/dialogStability/", "posx"), 10);
+    EXPECT_EQ(number("/dialogStability/", "posy"), 10);
+}
+
+TEST_F(perfstabsettings_test, OpeningWritesTheSchemeItShowsAndAnAmountHeldWithinItsRange) {
+    const struct {
+        const char* scheme;
+        const char* amount_path;
+        const char* stored_amount;
+        const char* shown;
+        const char* scheme_after;
+        int amount_after;
+    } cases[] = {
+        {"Fixed", nullptr, nullptr, "% of Memory 75 (0..100)", "relative", 75},
+        {"fixed", "/memory/fixed/", "3000", "MegaByte 2048 (0..2048)", "fixed", 2048},
+        {"relative", "/memory/relative/", "150", "% of Memory 100 (0..100)", "relative", 100},
+        {"relative", "/memory/relative/", "-7", "% of Memory 0 (0..100)", "relative", 0},
+        {"fixed", "/memory/fixed/", "lots", "MegaByte 512 (0..2048)", "fixed", 512},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(std::string(each.scheme) + " " + (each.stored_amount ? each.stored_amount : "none"));
+        set_text("/memory/", "scheme", each.scheme);
+        const char* amount_path = each.amount_path ? each.amount_path : "/memory/relative/";
+        if (each.stored_amount)
+            set_text(amount_path, "amount", each.stored_amount);
+        open([&](dialog& shown) { EXPECT_EQ(amount(shown), each.shown); }, wxID_CANCEL);
+        EXPECT_EQ(text("/memory/", "scheme"), each.scheme_after);
+        EXPECT_EQ(number(amount_path, "amount"), each.amount_after);
+        Singleton<zvt_config>::scoped store;
+        store->remove_element("/memory/");
+    }
+}
+
+TEST_F(perfstabsettings_test, SwitchingSchemesShowsEachOnesRangeAndAmountAndWritesAtOnce) {
+    set_text("/memory/fixed/", "amount", "512");
+    open(
+        [](dialog& shown) {
+            choose_scheme(shown, dialog::scheme_relative);
+            EXPECT_EQ(amount(shown), "% of Memory 75 (0..100)");
+            EXPECT_EQ(text("/memory/", "scheme"), "relative");
+            choose_scheme(shown, dialog::scheme_fixed);
+            EXPECT_EQ(amount(shown), "MegaByte 512 (0..2048)");
+            EXPECT_EQ(text("/memory/", "scheme"), "fixed");
+            choose_scheme(shown, dialog::scheme_relative);
+            EXPECT_EQ(amount(shown), "% of Memory 75 (0..100)");
+            slide(shown, dialog::id_memory_amount, 40);
+            EXPECT_EQ(number("/memory/relative/", "amount"), 40) << "stored when the scroll ends";
+        },
+        wxID_CANCEL);
+    EXPECT_EQ(text("/memory/", "scheme"), "relative");
+    EXPECT_EQ(number("/memory/relative/", "amount"), 40);
+    EXPECT_EQ(number("/memory/fixed/", "amount"), 512);
+}
+
+TEST_F(perfstabsettings_test, OkStoresTheRelativeAmountAndLeavesTheFixedOne) {
+    set_text("/memory/fixed/", "amount", "1000");
+    open(
+        [](dialog& shown) {
+            choose_scheme(shown, dialog::scheme_relative);
+            control<wxSlider>(shown, dialog::id_memory_amount).SetValue(60);
+        },
+        wxID_OK);
+    EXPECT_EQ(text("/memory/", "scheme"), "relative");
+    EXPECT_EQ(number("/memory/relative/", "amount"), 60);
+    EXPECT_EQ(number("/memory/fixed/", "amount"), 1000);
+}
+
+TEST_F(perfstabsettings_test, OkStoresThePlaceAndEveryOptionAndTheTimerRunsAtTheNewRate) {
+    set_text("/stability/", "executable", "/opt/watch dog/run.sh");
+    set_text("/performance/custom_render_resolution", "x_res", "1920");
+    set_text("/performance/", "outputres", "5");
+    open(
+        [](dialog& shown) {
+            auto& executable = control<wxTextCtrl>(shown, dialog::id_program);
+            EXPECT_EQ(executable.GetValue(), "/opt/watch dog/run.sh");
+            click(shown, dialog::id_watchdog);
+            EXPECT_TRUE(executable.IsEnabled());
+            EXPECT_TRUE(control<wxTextCtrl>(shown, dialog::id_directory).IsEnabled());
+            control<wxTextCtrl>(shown, dialog::id_directory).SetValue("/opt/watch dog/");
+            click(shown, dialog::id_watchdog);
+            EXPECT_FALSE(executable.IsEnabled()) << "the text stays, disabled";
+            click(shown, dialog::id_watchdog);
+            click(shown, dialog::id_errors);
+            click(shown, dialog::id_crashcallback);
+            click(shown, dialog::id_vsync);
+            slide(shown, dialog::id_framerate, 50);
+            slide(shown, dialog::id_liveupdate, 10);
+            shown.Move(200, 150);
+        },
+        wxID_OK);
+    EXPECT_EQ(text("/stability/", "executable"), "/opt/watch dog/run.sh");
+    EXPECT_EQ(text("/stability/", "directory"), "/opt/watch dog/");
+    EXPECT_EQ(number("/stability/", "watchdog"), 1);
+    EXPECT_EQ(number("/stability/", "verbose"), 0);
+    EXPECT_EQ(number("/stability/", "crashmail"), 0);
+    EXPECT_EQ(number("/performance/", "vsync"), 1);
+    EXPECT_EQ(number("/performance/", "liveupdate"), 10);
+    EXPECT_EQ(number("/performance/", "outputres"), 5);
+    EXPECT_EQ(number("/performance/custom_render_resolution", "x_res"), 1920);
+    EXPECT_EQ(number("/performance/custom_render_resolution", "y_res"), 600);
+    EXPECT_EQ(number("/memory/fixed/", "amount"), 512);
+    EXPECT_EQ(number("/dialogStability/", "posx"), 200);
+    EXPECT_EQ(number("/dialogStability/", "posy"), 150);
+    // The frame timer's next tick reads the rate and waits this long.
+    EXPECT_EQ(zvt_timer::interval_for(number("/performance/", "framerate")), 20);
+
+    open(
+        [](dialog& shown) {
+            EXPECT_EQ(shown.GetPosition(), wxPoint(200, 150));
+            EXPECT_TRUE(control<wxTextCtrl>(shown, dialog::id_program).IsEnabled());
+            EXPECT_EQ(control<wxSlider>(shown, dialog::id_framerate).GetValue(), 50);
+        },
+        wxID_CANCEL);
+}
+
+TEST_F(perfstabsettings_test, HandEditedValuesOutsideTheControlsShowAndStoreWhatTheControlsHold) {
+    const struct {
+        const char* path;
+        const char* name;
+        const char* stored;
+        int id;
+        int shown;
+    } cases[] = {
+        {"/performance/", "framerate", "abc", dialog::id_framerate, 25},
+        {"/performance/", "framerate", "500", dialog::id_framerate, 100},
+        {"/performance/", "liveupdate", "0", dialog::id_liveupdate, 1},
+        // The constructor's choice stays.
+        {"/performance/", "outputres", "9", dialog::id_resolution, 3},
+        {"/performance/", "outputres", "-1", dialog::id_resolution, 3},
+        {"/performance/custom_render_resolution", "x_res", "50", dialog::id_render_x, 128},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(std::string(each.name) + " " + each.stored);
+        set_text(each.path, each.name, each.stored);
+        open(
+            [&](dialog& shown) {
+                wxWindow& shown_by = control<wxWindow>(shown, each.id);
+                if (auto* bar = dynamic_cast<wxSlider*>(&shown_by))
+                    EXPECT_EQ(bar->GetValue(), each.shown);
+                else if (auto* choice = dynamic_cast<wxChoice*>(&shown_by))
+                    EXPECT_EQ(choice->GetSelection(), each.shown);
+                else
+                    EXPECT_EQ(dynamic_cast<wxSpinCtrl&>(shown_by).GetValue(), each.shown);
+            },
+            wxID_OK);
+        EXPECT_EQ(number(each.path, each.name), each.shown);
+    }
+}
