@@ -180,6 +180,7 @@ bool zvt_config::write_attribute(const wxString& path, const wxString& name, con
     if (!attribute)
         return false;
     attribute->SetValue(text);
+    int_cache.clear();
     ++changes;
     return true;
 }
@@ -226,8 +227,7 @@ wxString zvt_config::get_string(const wxString& path, const wxString& name, cons
 
 void zvt_config::set_int(const wxString& path, const wxString& name, int value) {
     lock_guard hold(lock);
-    if (write_attribute(path, name, zvt_numbertext::from_int(value)))
-        int_cache.clear();
+    write_attribute(path, name, zvt_numbertext::from_int(value));
 }
 
 void zvt_config::set_bool(const wxString& path, const wxString& name, bool value) {
@@ -258,6 +258,7 @@ void zvt_config::set_element(const wxString& path, const TiXmlElement& source) {
     element->Clear();
     for (const TiXmlNode* child = source.FirstChild(); child; child = child->NextSibling())
         element->InsertEndChild(*child);
+    int_cache.clear();
     ++changes;
 }
 
@@ -267,6 +268,7 @@ void zvt_config::remove_element(const wxString& path) {
     if (!element)
         return;
     element->Parent()->RemoveChild(element);
+    int_cache.clear();
     ++changes;
 }
 

@@ -111,8 +111,8 @@ private:
 
     TiXmlDocument document;
     TiXmlElement* configuration = nullptr;
-    // Integer settings read since the last set_int or set_bool, keyed by path
-    // text, a NUL and name text; integers are read every frame.
+    // Integer settings read since the last write of any setting, keyed by
+    // path text, a NUL and name text; integers are read every frame.
     std::map<std::wstring, int> int_cache;
     std::unordered_map<std::wstring, cached_path> path_cache;
     wxString file_name;

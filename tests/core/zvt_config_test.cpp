@@ -166,18 +166,23 @@ TEST_F(config_test, malformed_values_are_replaced_by_the_default) {
     EXPECT_EQ(stored(config, "/v/", "real"), "0.333333");
 }
 
-TEST_F(config_test, integer_cache_is_emptied_only_by_integer_writes) {
+TEST_F(config_test, an_integer_read_follows_every_kind_of_write) {
     store config;
     EXPECT_EQ(config->get_int("/c/", "n", 3), 3);
     config->set_string("/c/", "n", "7");
-    config->set_double("/c/", "other", 1);
-    EXPECT_EQ(config->get_int("/c/", "n", 0), 3) << "stale until an integer write";
-    config->set_int("/elsewhere/", "m", 1);
-    EXPECT_EQ(config->get_int("/c/", "n", 0), 7);
-
-    config->set_string("/c/", "n", "9");
-    config->set_bool("/elsewhere/", "m", false);
-    EXPECT_EQ(config->get_int("/c/", "n", 0), 9);
+    EXPECT_EQ(config->get_int("/c/", "n", 0), 7) << "a text write";
+    config->set_double("/c/", "n", 8);
+    EXPECT_EQ(config->get_int("/c/", "n", 0), 8) << "a number write";
+    EXPECT_EQ(config->get_int("/c/d/", "n", 1), 1);
+    TiXmlElement child("d");
+    child.SetAttribute("n", "9");
+    TiXmlElement source("c");
+    source.InsertEndChild(child);
+    config->set_element("/c/", source);
+    EXPECT_EQ(config->get_int("/c/d/", "n", 0), 9) << "a replaced element";
+    config->remove_element("/c/");
+    EXPECT_EQ(config->get_int("/c/", "n", 4), 4) << "a removed setting reads as its default again";
+    EXPECT_EQ(stored(config, "/c/", "n"), "4");
 }
 
 TEST_F(config_test, integer_settings_whose_texts_run_together_stay_apart) {
