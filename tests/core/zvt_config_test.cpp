@@ -70,24 +70,6 @@ int count_children(const TiXmlElement& element) {
     return count;
 }
 
-// Switches the process to a locale with a decimal comma, compiling one into
-// a temporary folder when the system has none installed. Empty when neither
-// works.
-std::string use_decimal_comma_locale() {
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"})
-        if (std::setlocale(LC_ALL, name))
-            return name;
-    std::string folder = zvt_testenv::make_temp_dir("locale");
-    std::string compile = "localedef -i de_DE -f UTF-8 -c '" + folder + "/de_DE.UTF-8' >/dev/null 2>&1";
-    if (std::system(compile.c_str()) != 0)
-        return {};
-    setenv("LOCPATH", folder.c_str(), 1);
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8"))
-        return "de_DE.UTF-8";
-    unsetenv("LOCPATH");
-    return {};
-}
-
 } // namespace
 
 TEST_F(config_test, fresh_store_writes_defaults_into_the_expected_file) {
@@ -239,7 +221,7 @@ TEST_F(config_test, texts_outside_ascii_load_back_whatever_bytes_the_file_held) 
 TEST_F(config_test, numbers_are_c_locale_texts_while_the_process_uses_a_decimal_comma) {
     write_config("<l stored=\"0.5\" big=\"1e+06\" />");
     std::string previous = std::setlocale(LC_ALL, nullptr);
-    std::string locale = use_decimal_comma_locale();
+    std::string locale = zvt_testenv::use_decimal_comma_locale();
     if (locale.empty())
         GTEST_SKIP() << "no locale with a decimal comma can be used on this machine";
     char probe[16];

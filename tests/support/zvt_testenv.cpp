@@ -5,6 +5,7 @@
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -101,6 +102,21 @@ bool wait_until(const std::function<bool()>& done, long bound_ms) {
         wxMilliSleep(2);
     }
     return false;
+}
+
+std::string use_decimal_comma_locale() {
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"})
+        if (std::setlocale(LC_ALL, name))
+            return name;
+    const std::string folder = make_temp_dir("locale");
+    const std::string compile = "localedef -i de_DE -f UTF-8 -c '" + folder + "/de_DE.UTF-8' >/dev/null 2>&1";
+    if (std::system(compile.c_str()) != 0)
+        return {};
+    setenv("LOCPATH", folder.c_str(), 1);
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        return "de_DE.UTF-8";
+    unsetenv("LOCPATH");
+    return {};
 }
 
 } // namespace zvt_testenv

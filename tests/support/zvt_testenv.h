@@ -24,6 +24,11 @@ void write_file(const std::string& path, const std::string& content);
 std::string read_file(const std::string& path);
 bool file_exists(const std::string& path);
 
+// Switches the whole process to a locale with a decimal comma, compiling one
+// into a temporary folder when the system has none installed; its name, or
+// empty when neither works. The caller puts the previous locale back.
+std::string use_decimal_comma_locale();
+
 // The text written times times in a row.
 std::string repeated(const std::string& text, int times);
 
