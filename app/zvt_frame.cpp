@@ -18,6 +18,7 @@
 #include "app/zvt_slaveframe.h"
 #include "effects/zvt_effectmanager.h"
 #include "media/zvt_globalmediacache.h"
+#include "dialogs/zvt_filecachesettings.h"
 #include "dialogs/zvt_iosettings.h"
 #include "app/zvt_dialogshowfile.h"
 #include "widgets/zvt_undochain.h"
@@ -86,7 +87,7 @@ const std::vector<menu_definition>& menu_bar_layout() {
           {zvtFrame::id_shader_settings, "&Shader - Management,Download\tSHIFT+3", false},
           {zvtFrame::id_window_settings, "&Windows - Misc\tSHIFT+4", false},
           {zvtFrame::id_stability_settings, "&Stability - Memory,Performance\tSHIFT+5", false},
-          {zvtFrame::id_filecache_settings, "&Filecache - Behaviour,Management\tSHIFT+6", false},
+          {zvtFrame::id_filecache_settings, "&Filecache - Behaviour,Management\tSHIFT+6", true},
           {zvtFrame::id_log_window, "Error and Log Window\tSHIFT+CTRL+L", true},
           {0, "", true},
           {zvtFrame::id_about, "About Zentravis", false}}},
@@ -386,6 +387,10 @@ void zvtFrame::OnExternalIOSettings(wxCommandEvent&) {
     zvt_iosettings::edit(this);
 }
 
+void zvtFrame::OnFileCacheSettings(wxCommandEvent&) {
+    zvt_filecachesettings::edit(this);
+}
+
 void zvtFrame::OnCreateShowfile(wxCommandEvent&) {
     zvt_dialogshowfile dialog(this, wxID_ANY, _("Assemble a Showfile"));
     if (dialog.ShowModal() != wxID_OK)
@@ -429,4 +434,5 @@ wxBEGIN_EVENT_TABLE(zvtFrame, wxFrame)
     EVT_MENU(zvtFrame::id_create_showfile, zvtFrame::OnCreateShowfile)
     EVT_MENU(zvtFrame::id_log_window, zvtFrame::OnShowLogWindow)
     EVT_MENU(zvtFrame::id_io_settings, zvtFrame::OnExternalIOSettings)
+    EVT_MENU(zvtFrame::id_filecache_settings, zvtFrame::OnFileCacheSettings)
 wxEND_EVENT_TABLE()

@@ -96,6 +96,8 @@ public:
     void OnShowLogWindow(wxCommandEvent& event);
     // The input settings dialog, its options stored on OK.
     void OnExternalIOSettings(wxCommandEvent& event);
+    // The cache dialog, its mode stored on OK.
+    void OnFileCacheSettings(wxCommandEvent& event);
 
 private:
     bool confirm_shutdown() const;
