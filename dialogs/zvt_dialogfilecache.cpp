@@ -179,8 +179,9 @@ void zvt_dialogfilecache::fill_file_settings() {
         file_settings->InsertItem(0, attribute_text(*row, "filename"));
         file_settings->SetItem(0, 1, attribute_text(*row, "internal_externalcodec"));
     }
-    file_settings->SetColumnWidth(1, wxLIST_AUTOSIZE);
-    file_settings->SetColumnWidth(0, wxLIST_AUTOSIZE);
+    // Fitted to the headings too: an empty list would hide them.
+    file_settings->SetColumnWidth(1, wxLIST_AUTOSIZE_USEHEADER);
+    file_settings->SetColumnWidth(0, wxLIST_AUTOSIZE_USEHEADER);
 }
 
 // ---- handlers ----

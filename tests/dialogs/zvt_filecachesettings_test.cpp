@@ -102,6 +102,15 @@ void select(dialog& shown, const wxString& text) {
     ASSERT_TRUE(find(items.GetRootItem())) << text;
 }
 
+// The list has no id of its own; it shares its group box with its button.
+wxListCtrl& settings_list(dialog& shown) {
+    wxWindow* button = shown.FindWindow(dialog::id_delete_file_settings);
+    for (wxWindow* sibling : button->GetParent()->GetChildren())
+        if (auto* found = dynamic_cast<wxListCtrl*>(sibling))
+            return *found;
+    throw "no settings list";
+}
+
 class filecachesettings_test : public testing::Test {
 protected:
     void SetUp() override {
@@ -170,6 +179,10 @@ TEST_F(filecachesettings_test, TheMenuItemOpensTheDialogOnTheStoredModeAndOkStor
                 EXPECT_EQ(shown.GetSize(), wxSize(800, 500));
                 EXPECT_EQ(shown.GetPosition(), wxPoint(10, 10));
                 EXPECT_EQ(control<wxRadioBox>(shown, dialog::id_cache_mode).GetSelection(), each.shown);
+                wxListCtrl& settings = settings_list(shown);
+                EXPECT_EQ(settings.GetItemCount(), 0);
+                EXPECT_GE(settings.GetColumnWidth(0), settings.GetTextExtent("Filename").x)
+                    << "an empty list still shows its headings";
             },
             each.ended);
         EXPECT_EQ(number("/filecache/", "usecache"), each.after);
@@ -398,15 +411,8 @@ protected:
         // A hand-made row without a file name.
         held->set_string("/media/mediafilesettings/nameless", "internal_externalcodec", "external");
     }
-    static wxListCtrl& list(dialog& shown) {
-        wxWindow* button = shown.FindWindow(dialog::id_delete_file_settings);
-        for (wxWindow* sibling : button->GetParent()->GetChildren())
-            if (auto* found = dynamic_cast<wxListCtrl*>(sibling))
-                return *found;
-        throw "no settings list";
-    }
     static std::vector<std::string> rows(dialog& shown) {
-        wxListCtrl& settings = list(shown);
+        wxListCtrl& settings = settings_list(shown);
         std::vector<std::string> shown_rows;
         for (long row = 0; row < settings.GetItemCount(); ++row)
             shown_rows.push_back(
@@ -414,7 +420,7 @@ protected:
         return shown_rows;
     }
     static void select_row(dialog& shown, long row) {
-        list(shown).SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        settings_list(shown).SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     }
     std::set<std::string> elements_on_disk() {
         TiXmlDocument document = config_on_disk();
@@ -435,7 +441,7 @@ TEST_F(filesettings_test, TheListShowsTheLastSettingFirstAndDeletingRemovesItFro
     edit([&](dialog& shown) {
         EXPECT_EQ(rows(shown), (std::vector<std::string>{"|external", "/m/c.mov|internal",
                                                          "/m/b.mov|internal", "/m/a.mov|internal"}));
-        EXPECT_EQ(list(shown).GetColumnCount(), 2);
+        EXPECT_EQ(settings_list(shown).GetColumnCount(), 2);
         select_row(shown, 2);
         click(shown, dialog::id_delete_file_settings);
         EXPECT_EQ(rows(shown),
