@@ -24,6 +24,8 @@ public:
     // What the path names goes: a folder loses every cache file below it, at
     // any depth, and then itself when that left it empty; a cache file is
     // removed. Other files stay, and so does a folder they keep; only cache
-    // files that stay are failures.
+    // files that stay are failures. A link is removed as a file when its
+    // name is a cache file's, unless the path ends in "/", which names the
+    // folder the link leads to.
     static void remove(const wxString& path, failures& left);
 };

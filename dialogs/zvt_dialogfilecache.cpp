@@ -262,7 +262,12 @@ void zvt_dialogfilecache::collect_selected(const wxTreeItemId& item, bool below_
                                            std::vector<wxTreeItemId>& topmost) const {
     const bool selected = cached_media->IsSelected(item);
     if (selected) {
-        paths.push_back(cached_media->GetItemText(item));
+        wxString path = cached_media->GetItemText(item);
+        // The cache folder itself is taken as the listing took it, through a
+        // link when it is one: a trailing separator has the system follow it.
+        if (item == cached_media->GetRootItem() && !path.EndsWith("/"))
+            path += "/";
+        paths.push_back(path);
         if (!below_selected)
             topmost.push_back(item);
     }

@@ -321,6 +321,21 @@ TEST_F(cachetree_test, ItemsBelowAnotherSelectedOneAreHandledFromTheirPaths) {
     EXPECT_TRUE(exists("b/keep.txt"));
 }
 
+TEST_F(cachetree_test, ACacheFolderThatIsALinkIsListedAndEmptiedThroughIt) {
+    const std::string link = zvt_testenv::make_temp_dir("linkedroot") + "/cache";
+    ASSERT_EQ(symlink(root.c_str(), link.c_str()), 0);
+    set_text("/filecache/", "abspath", link);
+    edit([&](dialog& shown) {
+        EXPECT_EQ(listed(shown).size(), 2u);
+        select(shown, link);
+        click(shown, dialog::id_delete_cached_media);
+    });
+    for (const char* gone : {"a/__0.zvc", "a/__50.zvc", "b/__0.zvc"})
+        EXPECT_FALSE(exists(gone)) << gone;
+    EXPECT_TRUE(exists("b/keep.txt"));
+    EXPECT_TRUE(wxFileExists(outside + "/x.zvc"));
+}
+
 // A file nobody may delete: for an ordinary user the folder is made
 // read-only; for root, who may delete regardless, the file is marked
 // immutable where the file system and privileges allow that. False when
