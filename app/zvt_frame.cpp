@@ -19,6 +19,7 @@
 #include "effects/zvt_effectmanager.h"
 #include "media/zvt_globalmediacache.h"
 #include "dialogs/zvt_aboutbox.h"
+#include "dialogs/zvt_filecachesettings.h"
 #include "dialogs/zvt_iosettings.h"
 #include "dialogs/zvt_screenshotrequest.h"
 #include "dialogs/zvt_shadersettings.h"
@@ -92,7 +93,7 @@ const std::vector<menu_definition>& menu_bar_layout() {
           {zvtFrame::id_shader_settings, "&Shader - Management,Download\tSHIFT+3", true},
           {zvtFrame::id_window_settings, "&Windows - Misc\tSHIFT+4", false},
           {zvtFrame::id_stability_settings, "&Stability - Memory,Performance\tSHIFT+5", true},
-          {zvtFrame::id_filecache_settings, "&Filecache - Behaviour,Management\tSHIFT+6", false},
+          {zvtFrame::id_filecache_settings, "&Filecache - Behaviour,Management\tSHIFT+6", true},
           {zvtFrame::id_log_window, "Error and Log Window\tSHIFT+CTRL+L", true},
           {0, "", true},
           {zvtFrame::id_about, "About Zentravis", true}}},
@@ -423,6 +424,10 @@ void zvtFrame::OnStabilitySettings(wxCommandEvent&) {
     zvt_perfstabsettings::edit(this);
 }
 
+void zvtFrame::OnFileCacheSettings(wxCommandEvent&) {
+    zvt_filecachesettings::edit(this);
+}
+
 void zvtFrame::OnCreateShowfile(wxCommandEvent&) {
     zvt_dialogshowfile dialog(this, wxID_ANY, _("Showfile Dialog"));
     if (zvt_questions::show_modal(dialog) != wxID_OK)
@@ -472,4 +477,5 @@ wxBEGIN_EVENT_TABLE(zvtFrame, wxFrame)
     EVT_MENU(zvtFrame::id_shader_settings, zvtFrame::OnShaderSettings)
     EVT_MENU(zvtFrame::id_screenshot, zvtFrame::OnScreenshot)
     EVT_MENU(zvtFrame::id_stability_settings, zvtFrame::OnStabilitySettings)
+    EVT_MENU(zvtFrame::id_filecache_settings, zvtFrame::OnFileCacheSettings)
 wxEND_EVENT_TABLE()

@@ -111,6 +111,8 @@ public:
     void OnScreenshot(wxCommandEvent& event);
     // The stability and performance dialog, its options stored on OK.
     void OnStabilitySettings(wxCommandEvent& event);
+    // The cache dialog, its mode stored on OK.
+    void OnFileCacheSettings(wxCommandEvent& event);
 
 private:
     bool confirm_shutdown() const;

@@ -17,6 +17,7 @@ class wxComboBox;
 class wxListCtrl;
 class wxListEvent;
 class wxPanel;
+class wxStaticBox;
 class zvt_dialog_downloading;
 
 class zvt_dialog_shaders : public wxDialog {

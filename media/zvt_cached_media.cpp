@@ -4,6 +4,7 @@
 #include "core/zvt_questions.h"
 #include "core/zvt_singleton.h"
 #include "media/zvt_cachedmediaframe.h"
+#include "media/zvt_defaultcachefolder.h"
 #include "media/zvt_framecache.h"
 #include "media/zvt_loadrecords.h"
 #include "gl/zvt_texturepool.h"
@@ -41,7 +42,7 @@ wxString ask_for_cache_root(zvt_config& store, const wxString& root) {
 }
 
 wxString absolute_cache_root(zvt_config& store) {
-    wxString root = store.get_string("/filecache/", "abspath", wxGetCwd() + "/cache/");
+    wxString root = store.get_string("/filecache/", "abspath", default_cache_folder());
     if (!wxDirExists(root)) {
         // A root that cannot be made is asked about below, not logged.
         wxLogNull quiet;

@@ -92,7 +92,9 @@ public:
     // Records the media file and creates its cache folder.
     void set_file(const wxFileName& file);
     // The disk frame cache folder of a media file of the kind, by the
-    // "/filecache/" settings; empty when caching has no root.
+    // "/filecache/" settings ("relpath" beside the file, or the absolute
+    // "abspath", default_cache_folder() at first); empty when caching has no
+    // root.
     static wxFileName cache_folder_for(const wxFileName& file, zvt_mediakind kind);
 
     // Half-way values round away from zero.

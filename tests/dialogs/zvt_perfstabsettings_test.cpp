@@ -30,7 +30,7 @@
 
 namespace {
 
-using dialog = zvt_dialogperfstab;
+using perfstab_dialog = zvt_dialogperfstab;
 
 class perfstabsettings_test : public testing::Test {
 protected:
@@ -43,9 +43,9 @@ protected:
 
     // Chooses the Settings menu's item; the dialog is worked, then ends with
     // the id.
-    void open(std::function<void(dialog&)> work, int ended) {
+    void open(std::function<void(perfstab_dialog&)> work, int ended) {
         answers.dialog_answers.push_back([work, ended](wxDialog& shown) {
-            work(dynamic_cast<dialog&>(shown));
+            work(dynamic_cast<perfstab_dialog&>(shown));
             return ended;
         });
         wxCommandEvent chosen(wxEVT_MENU, zvtFrame::id_stability_settings);
@@ -53,10 +53,10 @@ protected:
         EXPECT_TRUE(answers.dialog_answers.empty()) << "the dialog was not shown";
     }
 
-    template <class T> static T& control(dialog& shown, int id) {
+    template <class T> static T& control(perfstab_dialog& shown, int id) {
         return dynamic_cast<T&>(*shown.FindWindow(id));
     }
-    static void click(dialog& shown, int id) {
+    static void click(perfstab_dialog& shown, int id) {
         auto& box = control<wxCheckBox>(shown, id);
         box.SetValue(!box.GetValue());
         wxCommandEvent clicked(wxEVT_CHECKBOX, id);
@@ -64,16 +64,16 @@ protected:
         clicked.SetInt(box.GetValue());
         box.ProcessWindowEvent(clicked);
     }
-    static void choose_scheme(dialog& shown, int scheme) {
-        auto& radio = control<wxRadioBox>(shown, dialog::id_memory_scheme);
+    static void choose_scheme(perfstab_dialog& shown, int scheme) {
+        auto& radio = control<wxRadioBox>(shown, perfstab_dialog::id_memory_scheme);
         radio.SetSelection(scheme);
-        wxCommandEvent chosen(wxEVT_RADIOBOX, dialog::id_memory_scheme);
+        wxCommandEvent chosen(wxEVT_RADIOBOX, perfstab_dialog::id_memory_scheme);
         chosen.SetEventObject(&radio);
         chosen.SetInt(scheme);
         radio.ProcessWindowEvent(chosen);
     }
     // Moves the slider, then ends the scroll.
-    static void slide(dialog& shown, int id, int value) {
+    static void slide(perfstab_dialog& shown, int id, int value) {
         auto& bar = control<wxSlider>(shown, id);
         bar.SetValue(value);
         wxScrollEvent ended(wxEVT_SCROLL_CHANGED, id, value, wxHORIZONTAL);
@@ -81,9 +81,9 @@ protected:
         bar.ProcessWindowEvent(ended);
     }
     // What the amount slider shows: its unit, value and range.
-    static std::string amount(dialog& shown) {
-        auto& bar = control<wxSlider>(shown, dialog::id_memory_amount);
-        return control<wxStaticText>(shown, dialog::id_memory_unit).GetLabel().ToStdString() + " " +
+    static std::string amount(perfstab_dialog& shown) {
+        auto& bar = control<wxSlider>(shown, perfstab_dialog::id_memory_amount);
+        return control<wxStaticText>(shown, perfstab_dialog::id_memory_unit).GetLabel().ToStdString() + " " +
                std::to_string(bar.GetValue()) + " (" + std::to_string(bar.GetMin()) + ".." +
                std::to_string(bar.GetMax()) + ")";
     }
@@ -115,41 +115,42 @@ TEST_F(perfstabsettings_test, AnEmptyStoreShowsTheDefaultsAndCancelKeepsOnlyWhat
     EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(zvtFrame::id_stability_settings));
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe");
     open(
-        [&](dialog& shown) {
+        [&](perfstab_dialog& shown) {
             EXPECT_EQ(shown.GetTitle(), "Stability and Performance");
             EXPECT_EQ(shown.GetPosition(), wxPoint(10, 10));
-            auto* pages =
-                dynamic_cast<wxNotebook*>(control<wxWindow>(shown, dialog::id_errors).GetGrandParent());
+            auto* pages = dynamic_cast<wxNotebook*>(
+                control<wxWindow>(shown, perfstab_dialog::id_errors).GetGrandParent());
             ASSERT_NE(pages, nullptr);
             EXPECT_EQ(pages->GetPageText(0), "Stability");
             EXPECT_EQ(pages->GetPageText(1), "Performance");
 
-            EXPECT_TRUE(control<wxCheckBox>(shown, dialog::id_errors).GetValue());
-            EXPECT_TRUE(control<wxCheckBox>(shown, dialog::id_crashcallback).GetValue());
-            EXPECT_FALSE(control<wxCheckBox>(shown, dialog::id_watchdog).GetValue());
-            EXPECT_FALSE(control<wxCheckBox>(shown, dialog::id_vsync).GetValue());
-            auto& executable = control<wxTextCtrl>(shown, dialog::id_program);
-            auto& directory = control<wxTextCtrl>(shown, dialog::id_directory);
+            EXPECT_TRUE(control<wxCheckBox>(shown, perfstab_dialog::id_errors).GetValue());
+            EXPECT_TRUE(control<wxCheckBox>(shown, perfstab_dialog::id_crashcallback).GetValue());
+            EXPECT_FALSE(control<wxCheckBox>(shown, perfstab_dialog::id_watchdog).GetValue());
+            EXPECT_FALSE(control<wxCheckBox>(shown, perfstab_dialog::id_vsync).GetValue());
+            auto& executable = control<wxTextCtrl>(shown, perfstab_dialog::id_program);
+            auto& directory = control<wxTextCtrl>(shown, perfstab_dialog::id_directory);
             EXPECT_EQ(executable.GetValue().ToStdString(), program.string());
             EXPECT_EQ(directory.GetValue().ToStdString(), program.parent_path().string() + "/");
             EXPECT_FALSE(executable.IsEnabled());
             EXPECT_FALSE(directory.IsEnabled());
 
-            EXPECT_EQ(control<wxSlider>(shown, dialog::id_framerate).GetValue(), 25);
-            EXPECT_EQ(control<wxSlider>(shown, dialog::id_liveupdate).GetValue(), 25);
-            auto& resolution = control<wxChoice>(shown, dialog::id_resolution);
+            EXPECT_EQ(control<wxSlider>(shown, perfstab_dialog::id_framerate).GetValue(), 25);
+            EXPECT_EQ(control<wxSlider>(shown, perfstab_dialog::id_liveupdate).GetValue(), 25);
+            auto& resolution = control<wxChoice>(shown, perfstab_dialog::id_resolution);
             EXPECT_EQ(resolution.GetStringSelection(), "Exact Output Screen Resolution (Best)");
-            EXPECT_EQ(control<wxSpinCtrl>(shown, dialog::id_render_x).GetValue(), 800);
-            EXPECT_EQ(control<wxSpinCtrl>(shown, dialog::id_render_y).GetValue(), 600);
-            for (int fixed : {dialog::id_resolution, dialog::id_render_x, dialog::id_render_y})
+            EXPECT_EQ(control<wxSpinCtrl>(shown, perfstab_dialog::id_render_x).GetValue(), 800);
+            EXPECT_EQ(control<wxSpinCtrl>(shown, perfstab_dialog::id_render_y).GetValue(), 600);
+            for (int fixed :
+                 {perfstab_dialog::id_resolution, perfstab_dialog::id_render_x, perfstab_dialog::id_render_y})
                 EXPECT_FALSE(control<wxWindow>(shown, fixed).IsEnabled()) << fixed;
 
-            EXPECT_EQ(control<wxRadioBox>(shown, dialog::id_memory_scheme).GetSelection(),
-                      dialog::scheme_fixed);
+            EXPECT_EQ(control<wxRadioBox>(shown, perfstab_dialog::id_memory_scheme).GetSelection(),
+                      perfstab_dialog::scheme_fixed);
             EXPECT_EQ(amount(shown), "MegaByte 512 (0..2048)");
 
-            click(shown, dialog::id_errors);
-            slide(shown, dialog::id_framerate, 60);
+            click(shown, perfstab_dialog::id_errors);
+            slide(shown, perfstab_dialog::id_framerate, 60);
             shown.Move(200, 150);
         },
         wxID_CANCEL);
@@ -183,7 +184,7 @@ TEST_F(perfstabsettings_test, OpeningWritesTheSchemeItShowsAndAnAmountHeldWithin
         const char* amount_path = each.amount_path ? each.amount_path : "/memory/relative/";
         if (each.stored_amount)
             set_text(amount_path, "amount", each.stored_amount);
-        open([&](dialog& shown) { EXPECT_EQ(amount(shown), each.shown); }, wxID_CANCEL);
+        open([&](perfstab_dialog& shown) { EXPECT_EQ(amount(shown), each.shown); }, wxID_CANCEL);
         EXPECT_EQ(text("/memory/", "scheme"), each.scheme_after);
         EXPECT_EQ(number(amount_path, "amount"), each.amount_after);
         Singleton<zvt_config>::scoped store;
@@ -194,16 +195,16 @@ TEST_F(perfstabsettings_test, OpeningWritesTheSchemeItShowsAndAnAmountHeldWithin
 TEST_F(perfstabsettings_test, SwitchingSchemesShowsEachOnesRangeAndAmountAndWritesAtOnce) {
     set_text("/memory/fixed/", "amount", "512");
     open(
-        [](dialog& shown) {
-            choose_scheme(shown, dialog::scheme_relative);
+        [](perfstab_dialog& shown) {
+            choose_scheme(shown, perfstab_dialog::scheme_relative);
             EXPECT_EQ(amount(shown), "% of Memory 75 (0..100)");
             EXPECT_EQ(text("/memory/", "scheme"), "relative");
-            choose_scheme(shown, dialog::scheme_fixed);
+            choose_scheme(shown, perfstab_dialog::scheme_fixed);
             EXPECT_EQ(amount(shown), "MegaByte 512 (0..2048)");
             EXPECT_EQ(text("/memory/", "scheme"), "fixed");
-            choose_scheme(shown, dialog::scheme_relative);
+            choose_scheme(shown, perfstab_dialog::scheme_relative);
             EXPECT_EQ(amount(shown), "% of Memory 75 (0..100)");
-            slide(shown, dialog::id_memory_amount, 40);
+            slide(shown, perfstab_dialog::id_memory_amount, 40);
             EXPECT_EQ(number("/memory/relative/", "amount"), 40) << "stored when the scroll ends";
         },
         wxID_CANCEL);
@@ -215,9 +216,9 @@ TEST_F(perfstabsettings_test, SwitchingSchemesShowsEachOnesRangeAndAmountAndWrit
 TEST_F(perfstabsettings_test, OkStoresTheRelativeAmountAndLeavesTheFixedOne) {
     set_text("/memory/fixed/", "amount", "1000");
     open(
-        [](dialog& shown) {
-            choose_scheme(shown, dialog::scheme_relative);
-            control<wxSlider>(shown, dialog::id_memory_amount).SetValue(60);
+        [](perfstab_dialog& shown) {
+            choose_scheme(shown, perfstab_dialog::scheme_relative);
+            control<wxSlider>(shown, perfstab_dialog::id_memory_amount).SetValue(60);
         },
         wxID_OK);
     EXPECT_EQ(text("/memory/", "scheme"), "relative");
@@ -230,21 +231,21 @@ TEST_F(perfstabsettings_test, OkStoresThePlaceAndEveryOptionAndTheTimerRunsAtThe
     set_text("/performance/custom_render_resolution", "x_res", "1920");
     set_text("/performance/", "outputres", "5");
     open(
-        [](dialog& shown) {
-            auto& executable = control<wxTextCtrl>(shown, dialog::id_program);
+        [](perfstab_dialog& shown) {
+            auto& executable = control<wxTextCtrl>(shown, perfstab_dialog::id_program);
             EXPECT_EQ(executable.GetValue(), "/opt/watch dog/run.sh");
-            click(shown, dialog::id_watchdog);
+            click(shown, perfstab_dialog::id_watchdog);
             EXPECT_TRUE(executable.IsEnabled());
-            EXPECT_TRUE(control<wxTextCtrl>(shown, dialog::id_directory).IsEnabled());
-            control<wxTextCtrl>(shown, dialog::id_directory).SetValue("/opt/watch dog/");
-            click(shown, dialog::id_watchdog);
+            EXPECT_TRUE(control<wxTextCtrl>(shown, perfstab_dialog::id_directory).IsEnabled());
+            control<wxTextCtrl>(shown, perfstab_dialog::id_directory).SetValue("/opt/watch dog/");
+            click(shown, perfstab_dialog::id_watchdog);
             EXPECT_FALSE(executable.IsEnabled()) << "the text stays, disabled";
-            click(shown, dialog::id_watchdog);
-            click(shown, dialog::id_errors);
-            click(shown, dialog::id_crashcallback);
-            click(shown, dialog::id_vsync);
-            slide(shown, dialog::id_framerate, 50);
-            slide(shown, dialog::id_liveupdate, 10);
+            click(shown, perfstab_dialog::id_watchdog);
+            click(shown, perfstab_dialog::id_errors);
+            click(shown, perfstab_dialog::id_crashcallback);
+            click(shown, perfstab_dialog::id_vsync);
+            slide(shown, perfstab_dialog::id_framerate, 50);
+            slide(shown, perfstab_dialog::id_liveupdate, 10);
             shown.Move(200, 150);
         },
         wxID_OK);
@@ -265,10 +266,10 @@ TEST_F(perfstabsettings_test, OkStoresThePlaceAndEveryOptionAndTheTimerRunsAtThe
     EXPECT_EQ(zvt_timer::interval_for(number("/performance/", "framerate")), 20);
 
     open(
-        [](dialog& shown) {
+        [](perfstab_dialog& shown) {
             EXPECT_EQ(shown.GetPosition(), wxPoint(200, 150));
-            EXPECT_TRUE(control<wxTextCtrl>(shown, dialog::id_program).IsEnabled());
-            EXPECT_EQ(control<wxSlider>(shown, dialog::id_framerate).GetValue(), 50);
+            EXPECT_TRUE(control<wxTextCtrl>(shown, perfstab_dialog::id_program).IsEnabled());
+            EXPECT_EQ(control<wxSlider>(shown, perfstab_dialog::id_framerate).GetValue(), 50);
         },
         wxID_CANCEL);
 }
@@ -281,19 +282,19 @@ TEST_F(perfstabsettings_test, HandEditedValuesOutsideTheControlsShowAndStoreWhat
         int id;
         int shown;
     } cases[] = {
-        {"/performance/", "framerate", "abc", dialog::id_framerate, 25},
-        {"/performance/", "framerate", "500", dialog::id_framerate, 100},
-        {"/performance/", "liveupdate", "0", dialog::id_liveupdate, 1},
+        {"/performance/", "framerate", "abc", perfstab_dialog::id_framerate, 25},
+        {"/performance/", "framerate", "500", perfstab_dialog::id_framerate, 100},
+        {"/performance/", "liveupdate", "0", perfstab_dialog::id_liveupdate, 1},
         // The constructor's choice stays.
-        {"/performance/", "outputres", "9", dialog::id_resolution, 3},
-        {"/performance/", "outputres", "-1", dialog::id_resolution, 3},
-        {"/performance/custom_render_resolution", "x_res", "50", dialog::id_render_x, 128},
+        {"/performance/", "outputres", "9", perfstab_dialog::id_resolution, 3},
+        {"/performance/", "outputres", "-1", perfstab_dialog::id_resolution, 3},
+        {"/performance/custom_render_resolution", "x_res", "50", perfstab_dialog::id_render_x, 128},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(std::string(each.name) + " " + each.stored);
         set_text(each.path, each.name, each.stored);
         open(
-            [&](dialog& shown) {
+            [&](perfstab_dialog& shown) {
                 wxWindow& shown_by = control<wxWindow>(shown, each.id);
                 if (auto* bar = dynamic_cast<wxSlider*>(&shown_by))
                     EXPECT_EQ(bar->GetValue(), each.shown);

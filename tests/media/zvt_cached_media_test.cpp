@@ -2,9 +2,11 @@
 #include "core/zvt_heapmanager.h"
 #include "core/zvt_singleton.h"
 #include "media/zvt_cachedmediaframe.h"
+#include "media/zvt_defaultcachefolder.h"
 #include "gl/zvt_texturepool.h"
 #include "widgets/zvt_button.h"
 #include "zvt_registryscope.h"
+#include "zvt_scopedenv.h"
 #include "zvt_scriptedanswerer.h"
 #include "zvt_tempresources.h"
 #include "zvt_testenv.h"
@@ -144,6 +146,37 @@ TEST_F(cache_folder_test, the_setting_chooses_beside_the_file_or_one_absolute_ro
     zvt_testmedia media;
     ASSERT_TRUE(media.open(show.GetFullPath()));
     EXPECT_TRUE(wxDirExists(movies + "/cache/showmov/")) << "opening creates the folder";
+}
+
+TEST_F(cache_folder_test, the_absolute_root_is_at_first_the_users_cache_folder) {
+    const std::string home = zvt_testenv::make_temp_dir("home");
+    zvt_scopedenv home_set("HOME", home);
+    const std::string xdg = zvt_testenv::make_temp_dir("xdg");
+    const struct {
+        const char* xdg_cache_home;
+        std::string folder;
+    } cases[] = {
+        {"set", xdg + "/Zentravis/cache/"},
+        // The XDG rule: a relative or empty value counts as unset.
+        {"relative/cache", home + "/.cache/Zentravis/cache/"},
+        {"", home + "/.cache/Zentravis/cache/"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.xdg_cache_home);
+        zvt_scopedenv xdg_set("XDG_CACHE_HOME",
+                              std::string(each.xdg_cache_home) == "set" ? xdg : each.xdg_cache_home);
+        EXPECT_EQ(default_cache_folder(), each.folder);
+    }
+
+    zvt_scopedenv xdg_set("XDG_CACHE_HOME", xdg + "/./sub/..");
+    use(2);
+    wxFileName show(movies + "/show.mov");
+    EXPECT_EQ(
+        zvt_cached_media::cache_folder_for(show, zvt_mediakind::quicktime).GetPath(wxPATH_GET_SEPARATOR),
+        xdg + "/Zentravis/cache/showmov/");
+    EXPECT_EQ(store->get_string("/filecache/", "abspath", ""), xdg + "/Zentravis/cache/")
+        << "the read stores the default";
+    EXPECT_TRUE(wxDirExists(xdg + "/Zentravis/cache/"));
 }
 
 TEST_F(cache_folder_test, a_root_that_cannot_be_made_asks_for_another) {

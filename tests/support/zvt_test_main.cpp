@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 // Outside the anonymous namespace: the wxGetApp() that wxIMPLEMENT_APP makes
 // for it would otherwise have internal linkage, and clang warns it is unused.
@@ -26,6 +27,21 @@ void fail_on_assert(const wxString& file, int line, const wxString& func, const 
                                                  << cond.utf8_str().data() << " " << msg.utf8_str().data();
 }
 
+// The frame cache's default folder is in the user's cache folder: the tests
+// and the programs they start use a temporary one instead. Mesa keeps its
+// shader cache where it was, so runs still share compiled shaders.
+void keep_out_of_the_users_cache() {
+    if (!std::getenv("MESA_SHADER_CACHE_DIR")) {
+        const char* cache = std::getenv("XDG_CACHE_HOME");
+        const char* home = std::getenv("HOME");
+        if (cache && cache[0] == '/')
+            setenv("MESA_SHADER_CACHE_DIR", cache, 1);
+        else if (home)
+            setenv("MESA_SHADER_CACHE_DIR", (std::string(home) + "/.cache").c_str(), 1);
+    }
+    setenv("XDG_CACHE_HOME", zvt_testenv::make_temp_dir("xdgcache").c_str(), 1);
+}
+
 } // namespace
 
 wxIMPLEMENT_APP_NO_MAIN(zvt_testapp);
@@ -36,6 +52,7 @@ int main(int argc, char** argv) {
         return RUN_ALL_TESTS();
 
     setenv("GDK_BACKEND", "x11", 1);
+    keep_out_of_the_users_cache();
     wxSetAssertHandler(fail_on_assert);
     bool gui = std::getenv("DISPLAY") != nullptr && wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
     // Messages no test captures go to stderr: the toolkit's own log target
