@@ -98,6 +98,8 @@ public:
     void OnShowLogWindow(wxCommandEvent& event);
     // The input settings dialog, its options stored on OK.
     void OnExternalIOSettings(wxCommandEvent& event);
+    // The media settings dialog; most of it is stored as it changes.
+    void OnMediaSettings(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
     // A screenshot of the output, into a folder asked for once per run.
     void OnScreenshot(wxCommandEvent& event);

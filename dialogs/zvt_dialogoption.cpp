@@ -5,6 +5,7 @@
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/radiobox.h>
+#include <wx/slider.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 
@@ -43,6 +44,12 @@ void zvt_dialogoption::fill(zvt_config& settings, wxWindow& dialog) const {
             radio->SetSelection(value);
         break;
     }
+    case slider: {
+        const int value = settings.get_int(path, name, number_default);
+        if (auto* bar = control_of<wxSlider>(dialog, control_id))
+            bar->SetValue(value);
+        break;
+    }
     case text:
     case host:
     case address_list: {
@@ -67,6 +74,10 @@ void zvt_dialogoption::store(zvt_config& settings, const wxWindow& dialog) const
     case choice:
         if (auto* radio = control_of<wxRadioBox>(dialog, control_id))
             settings.set_int(path, name, radio->GetSelection());
+        break;
+    case slider:
+        if (auto* bar = control_of<wxSlider>(dialog, control_id))
+            settings.set_int(path, name, bar->GetValue());
         break;
     case text:
         if (wxTextEntry* entry = text_entry_of(dialog, control_id))
