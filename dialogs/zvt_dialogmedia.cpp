@@ -369,8 +369,9 @@ void zvt_dialogmedia::fill_device_list(zvt_config& settings) {
         list.SetItem(long(row), column_ocr, ocr ? "OCR" : "No OCR");
         list.SetItem(long(row), column_deinterlace, deinterlace ? "Deinterlace" : "Do not deinterlace");
     }
+    // Wide enough for the heading too, which an empty list would hide.
     for (std::size_t column = 0; column < headings.size(); ++column)
-        list.SetColumnWidth(int(column), wxLIST_AUTOSIZE);
+        list.SetColumnWidth(int(column), wxLIST_AUTOSIZE_USEHEADER);
 }
 
 // ---- handlers ----
