@@ -59,10 +59,10 @@ const char* const prefer_external_tip =
     "If you check this toolbox, the software will not ask \"Internal or External\" any more";
 
 const char* const jitter_help =
-    "If you want to send video ( matrix ) data from Jitter(r) to zvt, \nplease get the jit.zentravis "
-    "external "
-    "from the Zentravis web site.\nPlug the external into your Jitter patch and run the patch,\nthen start "
-    "Zentravis and look for the live devices named \"Jitter 1\" and on.";
+    "If you want to send video ( matrix ) data from Jitter(r) to zvt, \n"
+    "please get the jit.zentravis external from the Zentravis web site.\n"
+    "Plug the external into your Jitter patch and run the patch,\n"
+    "then start Zentravis and look for the live devices named \"Jitter 1\" and on.";
 
 wxStaticBoxSizer* media_box(wxWindow* parent, const char* title, int orient) {
     return new wxStaticBoxSizer(new wxStaticBox(parent, wxID_ANY, wxGetTranslation(title)), orient);
@@ -102,7 +102,7 @@ wxRadioBox* media_size_control(wxWindow* parent, int id) {
                        {"Open in Original Size (Shrink to OpenGL Maximum)", "Specify Limit"}, 0);
 }
 
-// A page whose one group box holds all its controls.
+// A notebook page: keyboard traversal, no border.
 wxPanel* media_page(wxNotebook* notebook) {
     return new wxPanel(notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
 }

@@ -36,7 +36,7 @@
 
 namespace {
 
-using media = zvt_dialogmedia;
+using media_dialog = zvt_dialogmedia;
 
 class mediasettings_test : public zvt_gltest {
 protected:
@@ -70,9 +70,9 @@ protected:
     }
 
     // Chooses the menu item; the dialog is worked and ends with the id.
-    void open_settings(std::function<void(media&)> work, int ended) {
+    void open_settings(std::function<void(media_dialog&)> work, int ended) {
         answers.dialog_answers.push_back([work, ended](wxDialog& shown) {
-            work(dynamic_cast<media&>(shown));
+            work(dynamic_cast<media_dialog&>(shown));
             return ended;
         });
         wxCommandEvent chosen(wxEVT_MENU, zvtFrame::id_media_settings);
@@ -82,7 +82,7 @@ protected:
 
     // Sets the control as the operator does and sends the toolkit's event
     // to it, which goes up to the dialog as the operator's change would.
-    static void operate(media& dialog, int id, int value) {
+    static void operate(media_dialog& dialog, int id, int value) {
         wxWindow* control = dialog.FindWindow(id);
         ASSERT_NE(control, nullptr) << id;
         if (auto* box = dynamic_cast<wxCheckBox*>(control)) {
@@ -114,7 +114,7 @@ protected:
         control.ProcessWindowEvent(event);
     }
     // What a control shows as a number: ticked 1, the chosen item, the value.
-    static int shown(media& dialog, int id) {
+    static int shown(media_dialog& dialog, int id) {
         wxWindow* control = dialog.FindWindow(id);
         if (auto* box = dynamic_cast<wxCheckBox*>(control))
             return box->GetValue() ? 1 : 0;
@@ -127,17 +127,17 @@ protected:
         ADD_FAILURE() << "no control: " << id;
         return -1;
     }
-    static bool enabled(media& dialog, int id) { return dialog.FindWindow(id)->IsEnabled(); }
-    static wxListCtrl& devices(media& dialog) {
-        return dynamic_cast<wxListCtrl&>(*dialog.FindWindow(media::id_live_devices));
+    static bool enabled(media_dialog& dialog, int id) { return dialog.FindWindow(id)->IsEnabled(); }
+    static wxListCtrl& devices(media_dialog& dialog) {
+        return dynamic_cast<wxListCtrl&>(*dialog.FindWindow(media_dialog::id_live_devices));
     }
-    static std::vector<std::string> row(media& dialog, long index) {
+    static std::vector<std::string> row(media_dialog& dialog, long index) {
         std::vector<std::string> cells;
         for (int column = 0; column < devices(dialog).GetColumnCount(); ++column)
             cells.push_back(devices(dialog).GetItemText(index, column).ToStdString());
         return cells;
     }
-    static std::vector<std::string> headings(media& dialog) {
+    static std::vector<std::string> headings(media_dialog& dialog) {
         std::vector<std::string> texts;
         for (int column = 0; column < devices(dialog).GetColumnCount(); ++column) {
             wxListItem heading;
@@ -147,8 +147,8 @@ protected:
         }
         return texts;
     }
-    static void activate(media& dialog, long index) {
-        wxListEvent activated(wxEVT_LIST_ITEM_ACTIVATED, media::id_live_devices);
+    static void activate(media_dialog& dialog, long index) {
+        wxListEvent activated(wxEVT_LIST_ITEM_ACTIVATED, media_dialog::id_live_devices);
         activated.SetIndex(index);
         send(devices(dialog), activated);
     }
@@ -173,7 +173,7 @@ protected:
     zvtFrame* frame = nullptr;
 };
 
-struct stored_value {
+struct mediasettings_value {
     const char* path;
     const char* name;
     const char* value;
@@ -185,31 +185,34 @@ TEST_F(mediasettings_test, CancelFromAnEmptyStoreLeavesTheDefaultsTheReadsWrote)
     start_cache({});
     EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(zvtFrame::id_media_settings));
     open_settings(
-        [](media& dialog) {
+        [](media_dialog& dialog) {
             EXPECT_EQ(dialog.GetTitle(), "Media Settings");
             EXPECT_EQ(dialog.GetPosition(), wxPoint(10, 10));
             EXPECT_EQ(dialog.GetSize(), wxSize(800, 450));
-            auto& notebook = dynamic_cast<wxNotebook&>(*dialog.FindWindow(media::id_notebook));
+            auto& notebook = dynamic_cast<wxNotebook&>(*dialog.FindWindow(media_dialog::id_notebook));
             std::vector<std::string> tabs;
             for (std::size_t page = 0; page < notebook.GetPageCount(); ++page)
                 tabs.push_back(notebook.GetPageText(page).ToStdString());
             EXPECT_EQ(tabs, (std::vector<std::string>{"Avi Clips", "Qt Clips", "Flash Movies",
                                                       "Imagesequence", "Pictures", "Live Devices",
                                                       "Virtual Camera", "FFMpeg Info"}));
-            EXPECT_EQ(shown(dialog, media::id_quicktime_open), 1)
+            EXPECT_EQ(shown(dialog, media_dialog::id_quicktime_open), 1)
                 << "the stored default, not the built state";
-            EXPECT_EQ(shown(dialog, media::id_images_glcompress), 0)
+            EXPECT_EQ(shown(dialog, media_dialog::id_images_glcompress), 0)
                 << "the stored default, not the built state";
-            EXPECT_EQ(shown(dialog, media::id_jitter_bridges), 0) << "the hidden page's field is filled";
-            EXPECT_EQ(dynamic_cast<wxTextCtrl&>(*dialog.FindWindow(media::id_ffmpeg_formats)).GetValue(),
-                      "not implemented");
-            EXPECT_EQ(shown(dialog, media::id_virtual_pure_internal), 1);
-            for (int id : {media::id_virtual_pure_internal, media::id_imagesequences_shrink,
-                           media::id_imagesequences_maxedge, media::id_imagesequences_maxedge_label,
-                           media::id_swf_handler, media::id_images_maxedge})
+            EXPECT_EQ(shown(dialog, media_dialog::id_jitter_bridges), 0)
+                << "the hidden page's field is filled";
+            EXPECT_EQ(
+                dynamic_cast<wxTextCtrl&>(*dialog.FindWindow(media_dialog::id_ffmpeg_formats)).GetValue(),
+                "not implemented");
+            EXPECT_EQ(shown(dialog, media_dialog::id_virtual_pure_internal), 1);
+            for (int id :
+                 {media_dialog::id_virtual_pure_internal, media_dialog::id_imagesequences_shrink,
+                  media_dialog::id_imagesequences_maxedge, media_dialog::id_imagesequences_maxedge_label,
+                  media_dialog::id_swf_handler, media_dialog::id_images_maxedge})
                 EXPECT_FALSE(enabled(dialog, id)) << id;
-            for (int id : {media::id_images_shrink, media::id_images_maxedge_label, media::id_virtual_width,
-                           media::id_virtual_height})
+            for (int id : {media_dialog::id_images_shrink, media_dialog::id_images_maxedge_label,
+                           media_dialog::id_virtual_width, media_dialog::id_virtual_height})
                 EXPECT_TRUE(enabled(dialog, id)) << id;
             EXPECT_EQ(headings(dialog),
                       (std::vector<std::string>{"Device name ", "State ", "Use OCR", "Deinterlace"}));
@@ -218,7 +221,7 @@ TEST_F(mediasettings_test, CancelFromAnEmptyStoreLeavesTheDefaultsTheReadsWrote)
         },
         wxID_CANCEL);
 
-    const stored_value left[] = {
+    const mediasettings_value left[] = {
         {"/media/avi/", "open", "1"},
         {"/media/avi/", "loadbehaviour", "2"},
         {"/media/avi/", "prefer_external", "1"},
@@ -241,7 +244,7 @@ TEST_F(mediasettings_test, CancelFromAnEmptyStoreLeavesTheDefaultsTheReadsWrote)
         {"/media/virtual/", "open", "1"},
         {"/media/jitter_bridges/", "open", "0"},
     };
-    for (const stored_value& each : left)
+    for (const mediasettings_value& each : left)
         EXPECT_EQ(on_disk(each.path, each.name), std::optional<std::string>(each.value))
             << each.path << each.name;
     EXPECT_EQ(on_disk("/media/virtual/", "pure_internal"), std::nullopt);
@@ -260,24 +263,24 @@ TEST_F(mediasettings_test, StoredValuesShowWithinTheirControlsAndOkStoresWhatThe
         int after_ok;
     } cases[] = {
         // Not a choice: the box keeps its first, which the opener stores.
-        {"/media/images/", "shrink", 5, media::id_images_shrink, 0, 0, 0},
+        {"/media/images/", "shrink", 5, media_dialog::id_images_shrink, 0, 0, 0},
         // Not a choice either, but stored only when the operator picks one.
-        {"/media/avi/", "loadbehaviour", 5, media::id_avi_loadbehaviour, 2, 5, 5},
-        {"/media/swf/", "handler", 2, media::id_swf_handler, 2, 2, 2},
-        {"/media/jitter_bridges/", "open", 3, media::id_jitter_bridges, 3, 3, 3},
-        {"/media/virtual/", "pure_internal", 0, media::id_virtual_pure_internal, 1, 0, 1},
-        {"/media/swf/", "ASlimit", 55, media::id_swf_aslimit, 55, 55, 55},
-        {"/media/swf/", "ASlimit", 500, media::id_swf_aslimit, 100, 500, 100},
-        {"/media/imagesequences/", "maxedge", 10, media::id_imagesequences_maxedge, 64, 10, 64},
-        {"/media/images/", "maxedge", 99999, media::id_images_maxedge, 4096, 99999, 4096},
-        {"/media/avi/", "prefer_external", 0, media::id_avi_prefer_external, 0, 0, 0},
-        {"/media/images/", "glcompress", 1, media::id_images_glcompress, 1, 1, 1},
+        {"/media/avi/", "loadbehaviour", 5, media_dialog::id_avi_loadbehaviour, 2, 5, 5},
+        {"/media/swf/", "handler", 2, media_dialog::id_swf_handler, 2, 2, 2},
+        {"/media/jitter_bridges/", "open", 3, media_dialog::id_jitter_bridges, 3, 3, 3},
+        {"/media/virtual/", "pure_internal", 0, media_dialog::id_virtual_pure_internal, 1, 0, 1},
+        {"/media/swf/", "ASlimit", 55, media_dialog::id_swf_aslimit, 55, 55, 55},
+        {"/media/swf/", "ASlimit", 500, media_dialog::id_swf_aslimit, 100, 500, 100},
+        {"/media/imagesequences/", "maxedge", 10, media_dialog::id_imagesequences_maxedge, 64, 10, 64},
+        {"/media/images/", "maxedge", 99999, media_dialog::id_images_maxedge, 4096, 99999, 4096},
+        {"/media/avi/", "prefer_external", 0, media_dialog::id_avi_prefer_external, 0, 0, 0},
+        {"/media/images/", "glcompress", 1, media_dialog::id_images_glcompress, 1, 1, 1},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(std::string(each.path) + each.name + " " + std::to_string(each.preset));
         services.store->set_int(each.path, each.name, each.preset);
         open_settings(
-            [&](media& dialog) {
+            [&](media_dialog& dialog) {
                 EXPECT_EQ(shown(dialog, each.control), each.shown);
                 EXPECT_EQ(number(each.path, each.name), each.at_open);
             },
@@ -293,11 +296,11 @@ TEST_F(mediasettings_test, AStoredLimitEnablesItsEdgeLengthWhenTheDialogOpens) {
         services.store->set_int("/media/images/", "shrink", shrink);
         services.store->set_int("/media/virtual/", "open", shrink);
         open_settings(
-            [&](media& dialog) {
-                for (int id : {media::id_imagesequences_maxedge, media::id_images_maxedge,
-                               media::id_virtual_width, media::id_virtual_height})
+            [&](media_dialog& dialog) {
+                for (int id : {media_dialog::id_imagesequences_maxedge, media_dialog::id_images_maxedge,
+                               media_dialog::id_virtual_width, media_dialog::id_virtual_height})
                     EXPECT_EQ(enabled(dialog, id), shrink == 1) << id << " shrink " << shrink;
-                EXPECT_FALSE(enabled(dialog, media::id_imagesequences_shrink));
+                EXPECT_FALSE(enabled(dialog, media_dialog::id_imagesequences_shrink));
             },
             wxID_CANCEL);
     }
@@ -314,22 +317,24 @@ TEST_F(mediasettings_test, HandledControlsStoreAtOnceAndCancelKeepsThat) {
         int follower;
         bool follower_enabled;
     } cases[] = {
-        {media::id_avi_open, 0, "/media/avi/", "open", 0, false},
-        {media::id_avi_loadbehaviour, 0, "/media/avi/", "loadbehaviour", 0, false},
-        {media::id_quicktime_open, 0, "/media/quicktime/", "open", 0, false},
-        {media::id_swf_open, 0, "/media/swf/", "open", 0, false},
-        {media::id_imagesequences_open, 0, "/media/imagesequences/", "open", 0, false},
-        {media::id_images_open, 0, "/media/images/", "open", 0, false},
-        {media::id_images_shrink, 1, "/media/images/", "shrink", media::id_images_maxedge, true},
-        {media::id_images_maxedge, 2000, "/media/images/", "maxedge", 0, false},
-        {media::id_images_shrink, 0, "/media/images/", "shrink", media::id_images_maxedge, false},
-        {media::id_live_open, 0, "/media/live/", "open", 0, false},
-        {media::id_live_ignoreunknown, 0, "/media/live/", "ignoreunknown", 0, false},
-        {media::id_virtual_open, 0, "/media/virtual/", "open", media::id_virtual_width, false},
-        {media::id_virtual_open, 1, "/media/virtual/", "open", media::id_virtual_height, true},
+        {media_dialog::id_avi_open, 0, "/media/avi/", "open", 0, false},
+        {media_dialog::id_avi_loadbehaviour, 0, "/media/avi/", "loadbehaviour", 0, false},
+        {media_dialog::id_quicktime_open, 0, "/media/quicktime/", "open", 0, false},
+        {media_dialog::id_swf_open, 0, "/media/swf/", "open", 0, false},
+        {media_dialog::id_imagesequences_open, 0, "/media/imagesequences/", "open", 0, false},
+        {media_dialog::id_images_open, 0, "/media/images/", "open", 0, false},
+        {media_dialog::id_images_shrink, 1, "/media/images/", "shrink", media_dialog::id_images_maxedge,
+         true},
+        {media_dialog::id_images_maxedge, 2000, "/media/images/", "maxedge", 0, false},
+        {media_dialog::id_images_shrink, 0, "/media/images/", "shrink", media_dialog::id_images_maxedge,
+         false},
+        {media_dialog::id_live_open, 0, "/media/live/", "open", 0, false},
+        {media_dialog::id_live_ignoreunknown, 0, "/media/live/", "ignoreunknown", 0, false},
+        {media_dialog::id_virtual_open, 0, "/media/virtual/", "open", media_dialog::id_virtual_width, false},
+        {media_dialog::id_virtual_open, 1, "/media/virtual/", "open", media_dialog::id_virtual_height, true},
     };
     open_settings(
-        [&](media& dialog) {
+        [&](media_dialog& dialog) {
             for (const auto& each : cases) {
                 SCOPED_TRACE(std::string(each.path) + each.name + " " + std::to_string(each.value));
                 operate(dialog, each.control, each.value);
@@ -355,18 +360,18 @@ TEST_F(mediasettings_test, ControlsWithoutHandlersAreStoredOnlyOnOk) {
         const char* name;
         const char* before;
     } cases[] = {
-        {media::id_avi_prefer_external, 0, "/media/avi/", "prefer_external", "1"},
-        {media::id_quicktime_prefer_external, 0, "/media/quicktime/", "prefer_external", "1"},
-        {media::id_images_glcompress, 1, "/media/images/", "glcompress", "0"},
-        {media::id_swf_aslimit, 55, "/media/swf/", "ASlimit", "10"},
+        {media_dialog::id_avi_prefer_external, 0, "/media/avi/", "prefer_external", "1"},
+        {media_dialog::id_quicktime_prefer_external, 0, "/media/quicktime/", "prefer_external", "1"},
+        {media_dialog::id_images_glcompress, 1, "/media/images/", "glcompress", "0"},
+        {media_dialog::id_swf_aslimit, 55, "/media/swf/", "ASlimit", "10"},
     };
     // The edge lengths are disabled ("/media/...shrink" 0): no event reaches
     // the dialog, yet OK stores what they show.
-    const auto change_all = [&](media& dialog) {
+    const auto change_all = [&](media_dialog& dialog) {
         for (const auto& each : cases)
             operate(dialog, each.control, each.value);
-        dynamic_cast<wxSpinCtrl&>(*dialog.FindWindow(media::id_imagesequences_maxedge)).SetValue(500);
-        dynamic_cast<wxSpinCtrl&>(*dialog.FindWindow(media::id_images_maxedge)).SetValue(700);
+        dynamic_cast<wxSpinCtrl&>(*dialog.FindWindow(media_dialog::id_imagesequences_maxedge)).SetValue(500);
+        dynamic_cast<wxSpinCtrl&>(*dialog.FindWindow(media_dialog::id_images_maxedge)).SetValue(700);
     };
     open_settings(change_all, wxID_CANCEL);
     for (const auto& each : cases)
@@ -374,7 +379,7 @@ TEST_F(mediasettings_test, ControlsWithoutHandlersAreStoredOnlyOnOk) {
     EXPECT_EQ(on_disk("/media/images/", "maxedge"), "1024");
 
     open_settings(
-        [&](media& dialog) {
+        [&](media_dialog& dialog) {
             change_all(dialog);
             dialog.Move(200, 150);
         },
@@ -385,7 +390,8 @@ TEST_F(mediasettings_test, ControlsWithoutHandlersAreStoredOnlyOnOk) {
     EXPECT_EQ(on_disk("/media/images/", "maxedge"), "700");
     EXPECT_EQ(on_disk("/dialogMedia/", "posx"), "200");
     EXPECT_EQ(on_disk("/dialogMedia/", "posy"), "150");
-    open_settings([](media& dialog) { EXPECT_EQ(dialog.GetPosition(), wxPoint(200, 150)); }, wxID_CANCEL);
+    open_settings([](media_dialog& dialog) { EXPECT_EQ(dialog.GetPosition(), wxPoint(200, 150)); },
+                  wxID_CANCEL);
 }
 
 TEST_F(mediasettings_test, DevicesAreTestOpenedFromTheListAndOkStoresTheirStates) {
@@ -406,7 +412,7 @@ TEST_F(mediasettings_test, DevicesAreTestOpenedFromTheListAndOkStoresTheirStates
         {3, 0, "unknown"},   {1, wxYES, "known"},         {0, 0, "unknown"},    {0, wxYES, "known"},
     };
     open_settings(
-        [&](media& dialog) {
+        [&](media_dialog& dialog) {
             EXPECT_EQ(row(dialog, 0),
                       (std::vector<std::string>{"Cam A", "unknown", "OCR", "Do not deinterlace"}));
             EXPECT_EQ(row(dialog, 1),
@@ -424,7 +430,7 @@ TEST_F(mediasettings_test, DevicesAreTestOpenedFromTheListAndOkStoresTheirStates
                     answers.message_answers.push_back(each.answer);
                 activate(dialog, each.row);
                 EXPECT_EQ(answers.messages.size(), asked + (each.answer ? 1u : 0u));
-                EXPECT_EQ(devices(dialog).GetItemText(each.row, media::column_state), each.state);
+                EXPECT_EQ(devices(dialog).GetItemText(each.row, media_dialog::column_state), each.state);
             }
         },
         wxID_OK);
@@ -435,19 +441,19 @@ TEST_F(mediasettings_test, DevicesAreTestOpenedFromTheListAndOkStoresTheirStates
     EXPECT_EQ(cameras->opened, (std::vector<wxString>{"Cam A", "4K Cam"})) << "an open camera stays open";
     EXPECT_EQ(services.store->get_string("/stability/", "lasterror", ""),
               "not opening Broken Cam  / the fake camera gives no picture");
-    const stored_value states[] = {
+    const mediasettings_value states[] = {
         {"/media/live/cam_a", "opening_state", "known"},
         {"/media/live/_4k_cam", "opening_state", "known"},
         {"/media/live/my_cam__2", "opening_state", "unknown"},
         {"/media/live/broken_cam", "opening_state", "unknown"},
         {"/media/live/zentravis_01", "opening_state", "unknown"},
     };
-    for (const stored_value& each : states)
+    for (const mediasettings_value& each : states)
         EXPECT_EQ(on_disk(each.path, each.name), std::optional<std::string>(each.value)) << each.path;
 
     // Cancel stores no state, but a device opened meanwhile stays open.
     answers.message_answers.push_back(wxYES);
-    open_settings([&](media& dialog) { activate(dialog, 2); }, wxID_CANCEL);
+    open_settings([&](media_dialog& dialog) { activate(dialog, 2); }, wxID_CANCEL);
     EXPECT_EQ(on_disk("/media/live/my_cam__2", "opening_state"), "unknown");
     EXPECT_EQ(cameras->opened.back(), "My Cam #2");
     EXPECT_NE(cache->get_live_names().Index("My Cam #2"), wxNOT_FOUND);
@@ -458,10 +464,11 @@ TEST_F(mediasettings_test, AnyDeviceNameGetsAKeyTheStoreReadsBackAndOneKeysLater
     start_cache({"Cam A", "!!!", wxString::FromUTF8("Kämera"), "1234", long_name, "CAM-A"});
     answers.message_answers = {wxYES, wxYES, wxYES, wxYES, wxYES};
     open_settings(
-        [&](media& dialog) {
+        [&](media_dialog& dialog) {
             ASSERT_EQ(devices(dialog).GetItemCount(), 6);
-            EXPECT_EQ(devices(dialog).GetItemText(2, media::column_name), wxString::FromUTF8("Kämera"));
-            EXPECT_EQ(devices(dialog).GetItemText(4, media::column_name), long_name);
+            EXPECT_EQ(devices(dialog).GetItemText(2, media_dialog::column_name),
+                      wxString::FromUTF8("Kämera"));
+            EXPECT_EQ(devices(dialog).GetItemText(4, media_dialog::column_name), long_name);
             for (long each = 0; each < 5; ++each)
                 activate(dialog, each);
         },
@@ -487,10 +494,10 @@ TEST_F(mediasettings_test, WithoutListedDevicesTheListHasItsHeadingsAlone) {
         if (each.cache)
             start_cache({"Cam A"});
         open_settings(
-            [](media& dialog) {
+            [](media_dialog& dialog) {
                 EXPECT_EQ(headings(dialog).size(), 4u);
                 EXPECT_EQ(devices(dialog).GetItemCount(), 0);
-                operate(dialog, media::id_live_open, 1);
+                operate(dialog, media_dialog::id_live_open, 1);
                 EXPECT_EQ(devices(dialog).GetItemCount(), 0) << "devices are listed at start only";
             },
             wxID_OK);
