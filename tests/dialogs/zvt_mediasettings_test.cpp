@@ -447,6 +447,10 @@ TEST_F(mediasettings_test, DevicesAreTestOpenedFromTheListAndOkStoresTheirStates
         {"/media/live/my_cam__2", "opening_state", "unknown"},
         {"/media/live/broken_cam", "opening_state", "unknown"},
         {"/media/live/zentravis_01", "opening_state", "unknown"},
+        // The list's reads wrote what was missing.
+        {"/media/live/my_cam__2", "use_ocr", "0"},
+        {"/media/live/my_cam__2", "use_deinterlace", "0"},
+        {"/media/live/cam_a", "use_ocr", "1"},
     };
     for (const mediasettings_value& each : states)
         EXPECT_EQ(on_disk(each.path, each.name), std::optional<std::string>(each.value)) << each.path;
