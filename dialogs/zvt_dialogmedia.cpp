@@ -51,9 +51,6 @@ const std::array<zvt_dialogoption, 14> loaded_options{{
 }};
 
 const int specify_limit = 1;
-const char* const state_known = "known";
-const char* const state_unknown = "unknown";
-const char* const state_failed = "TEST AND FAIL";
 
 const char* const prefer_external_tip =
     "If you check this toolbox, the software will not ask \"Internal or External\" any more";
@@ -129,6 +126,10 @@ bool open_capture_device(const wxString& name) {
 }
 
 } // namespace
+
+const char* const zvt_dialogmedia::state_known = "known";
+const char* const zvt_dialogmedia::state_unknown = "unknown";
+const char* const zvt_dialogmedia::state_failed = "TEST AND FAIL";
 
 const zvt_dialogoption& zvt_dialogmedia::loaded_option(window_id id) {
     return *std::find_if(loaded_options.begin(), loaded_options.end(),

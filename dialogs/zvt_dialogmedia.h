@@ -60,6 +60,10 @@ public:
 
     // The device list's columns.
     enum device_column { column_name, column_state, column_ocr, column_deinterlace };
+    // The "State " cell's texts; only "known" is stored as known.
+    static const char* const state_known;
+    static const char* const state_unknown;
+    static const char* const state_failed;
 
     // The option the dialog loads the control of that id by and its handler
     // stores it with; the opener stores the max-edge fields with them on OK.

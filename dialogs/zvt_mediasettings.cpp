@@ -51,10 +51,10 @@ void store_options(zvt_config& settings, const wxWindow& media) {
 // Two names of one key share one element: the later row wins.
 void store_device_states(zvt_config& settings, const wxListCtrl& devices) {
     for (long row = 0; row < devices.GetItemCount(); ++row) {
-        const bool known = devices.GetItemText(row, media_dialog::column_state) == "known";
+        const bool known = devices.GetItemText(row, media_dialog::column_state) == media_dialog::state_known;
         settings.set_string(
             zvt_globalmediacache::live_device_path(devices.GetItemText(row, media_dialog::column_name)),
-            "opening_state", known ? "known" : "unknown");
+            "opening_state", known ? media_dialog::state_known : media_dialog::state_unknown);
     }
 }
 
