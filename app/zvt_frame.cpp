@@ -21,6 +21,7 @@
 #include "dialogs/zvt_aboutbox.h"
 #include "dialogs/zvt_filecachesettings.h"
 #include "dialogs/zvt_iosettings.h"
+#include "dialogs/zvt_mediasettings.h"
 #include "dialogs/zvt_screenshotrequest.h"
 #include "dialogs/zvt_shadersettings.h"
 #include "playlists/zvt_dialog_dvd2playlist.h"
@@ -89,7 +90,7 @@ const std::vector<menu_definition>& menu_bar_layout() {
           {zvtFrame::id_save_correction_as, "Save Output &Correction As", true}}},
         {"&Settings",
          {{zvtFrame::id_io_settings, "&Input and Output - Keyboard, Midi, DMX etc.\tSHIFT+1", true},
-          {zvtFrame::id_media_settings, "&Media - Clips,Images,Live,Virtual\tSHIFT+2", false},
+          {zvtFrame::id_media_settings, "&Media - Clips,Images,Live,Virtual\tSHIFT+2", true},
           {zvtFrame::id_shader_settings, "&Shader - Management,Download\tSHIFT+3", true},
           {zvtFrame::id_window_settings, "&Windows - Misc\tSHIFT+4", false},
           {zvtFrame::id_stability_settings, "&Stability - Memory,Performance\tSHIFT+5", true},
@@ -411,6 +412,10 @@ void zvtFrame::OnShaderSettings(wxCommandEvent& event) {
         OnRescanEffects(event);
 }
 
+void zvtFrame::OnMediaSettings(wxCommandEvent&) {
+    zvt_mediasettings::edit(this);
+}
+
 void zvtFrame::OnAbout(wxCommandEvent&) {
     zvt_aboutbox::show(this);
 }
@@ -473,6 +478,7 @@ wxBEGIN_EVENT_TABLE(zvtFrame, wxFrame)
     EVT_MENU(zvtFrame::id_create_showfile, zvtFrame::OnCreateShowfile)
     EVT_MENU(zvtFrame::id_log_window, zvtFrame::OnShowLogWindow)
     EVT_MENU(zvtFrame::id_io_settings, zvtFrame::OnExternalIOSettings)
+    EVT_MENU(zvtFrame::id_media_settings, zvtFrame::OnMediaSettings)
     EVT_MENU(zvtFrame::id_about, zvtFrame::OnAbout)
     EVT_MENU(zvtFrame::id_shader_settings, zvtFrame::OnShaderSettings)
     EVT_MENU(zvtFrame::id_screenshot, zvtFrame::OnScreenshot)

@@ -106,6 +106,8 @@ public:
     // The installed effect packs switched on and off, updated from a server;
     // the effects are scanned again after OK.
     void OnShaderSettings(wxCommandEvent& event);
+    // The media settings dialog; most of it is stored as it changes.
+    void OnMediaSettings(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
     // A screenshot of the output, into a folder asked for once per run.
     void OnScreenshot(wxCommandEvent& event);

@@ -1,8 +1,11 @@
 #pragma once
 // One stored option of a settings dialog and the control that shows it: the
-// opener fills the control from the settings store (a missing option gets
-// its default written) and, on OK, stores the control's value back. The
-// control is found in the dialog by its window id. GUI thread only.
+// opener (or the dialog itself) fills the control from the settings store (a
+// missing option gets its default written) and, on OK (or at once), stores
+// the control's value back. The control is found in the dialog by its window
+// id. Spin controls and sliders have their ranges before they are filled, so
+// a value outside shows at the nearer end and is stored as shown. GUI thread
+// only.
 
 #include <wx/string.h>
 
@@ -17,6 +20,8 @@ struct zvt_dialogoption {
         number,
         // A radio box or a choice: the chosen item's index.
         choice,
+        // A slider: its position, shown within the slider's range.
+        slider,
         // A text field or drop-down field: the text as it stands.
         text,
         // A host field: the text up to its first "/" or blank, so a preset's
@@ -24,8 +29,6 @@ struct zvt_dialogoption {
         host,
         // An address list: the text without a preset's note in parentheses.
         address_list,
-        // A slider: an integer, held within the slider's range.
-        slider,
     };
 
     const char* path;

@@ -24,6 +24,7 @@
 #include "media/zvt_pooledmedia.h"
 #include "media/zvt_queueingcacheloader.h"
 #include "media/zvt_syncmaster.h"
+#include "media/zvt_v4l2capturedevices.h"
 #include "media/zvt_videobridge.h"
 #include "widgets/zvt_choice2.h"
 #include "widgets/zvt_mouseinput.h"
@@ -103,7 +104,9 @@ bool is_special_file(const wxString& path) {
 
 } // namespace
 
-zvt_globalmediacache::zvt_globalmediacache() : free_memory_at_start(zvt_systemmemory::free_bytes()) {
+zvt_globalmediacache::zvt_globalmediacache(std::unique_ptr<zvt_capturedevices> devices)
+    : capture_devices(devices ? std::move(devices) : std::make_unique<zvt_v4l2capturedevices>()),
+      free_memory_at_start(zvt_systemmemory::free_bytes()) {
     Singleton<zvt_config>::scoped store;
     clear_textures();
     make_shared_textures();
@@ -115,7 +118,7 @@ zvt_globalmediacache::zvt_globalmediacache() : free_memory_at_start(zvt_systemme
 
 void zvt_globalmediacache::open_live_sources() {
     try {
-        zvt_livecapture::list_capture_devices(device_names);
+        device_names = capture_devices->list_names();
         for (const wxString& name : device_names)
             if (should_open_live_device(name))
                 open_live_device(name);
@@ -135,15 +138,18 @@ bool zvt_globalmediacache::live_device_is_known(const wxString& name) {
     if (name == zvt_livecapture::loopback_name)
         return true;
     Singleton<zvt_config>::scoped store;
-    return store->get_string("/media/live/" + zvt_config::make_key(name), "opening_state", "unknown") ==
-           "known";
+    return store->get_string(live_device_path(name), "opening_state", "unknown") == "known";
+}
+
+wxString zvt_globalmediacache::live_device_path(const wxString& name) {
+    return "/media/live/" + zvt_config::make_key(name);
 }
 
 bool zvt_globalmediacache::open_live_device(const wxString& name) {
     if (find(key_of(name)))
         return true;
     try {
-        auto capture = std::make_unique<zvt_livecapture>();
+        std::unique_ptr<zvt_cached_media> capture = capture_devices->make_media(name);
         if (!capture->open(name)) {
             report_failed_open(name, *capture);
             return false;

@@ -10,6 +10,7 @@
 
 #include "core/zvt_cachedsetting.h"
 #include "gl/zvt_texturepool.h"
+#include "media/zvt_capturedevices.h"
 #include "media/zvt_mediakind.h"
 #include "media/zvt_mediapictures.h"
 
@@ -29,8 +30,10 @@ class zvt_queueingcacheloader;
 class zvt_globalmediacache : public zvt_texturepool {
 public:
     // Starts with an empty texture pool and makes the shared textures, then
-    // starts the compression thread and the cache loader.
-    zvt_globalmediacache();
+    // starts the compression thread and the cache loader, then lists and
+    // opens the live sources. Capture devices: the system's
+    // (zvt_v4l2capturedevices) when none are given.
+    explicit zvt_globalmediacache(std::unique_ptr<zvt_capturedevices> devices = nullptr);
     // Stops the compression thread and the cache loader, then frees the
     // loaded frame chunks, every media, every stopped movie decoder (waiting
     // for its thread), then every texture.
@@ -106,12 +109,16 @@ public:
     void open_media_dialog(bool ask);
 
     // Opens a capture device (or the loopback source) as a live media unless
-    // it is cached already; true when it is (now) in the cache.
+    // it is cached already; true when it is (now) in the cache. A failure is
+    // reported as "not opening " and the name. Context current.
     bool open_live_device(const wxString& name);
     // At start, with "/media/live/" "ignoreunknown" on, only devices whose
     // "opening_state" is "known", and the loopback source, are opened.
     static bool should_open_live_device(const wxString& name);
     static bool live_device_is_known(const wxString& name);
+    // The settings element of a capture device: "/media/live/" and the key
+    // of its name.
+    static wxString live_device_path(const wxString& name);
 
     // The kind the factory opens the file as, from its name; unknown, without
     // opening it, for a path that names something other than a regular file
@@ -124,6 +131,8 @@ public:
     const wxArrayString& get_live_names() const { return live_names; }
     const wxArrayString& get_swf_names() const { return swf_names; }
     const wxArrayString& get_picture_names() const { return picture_names; }
+    // The capture devices listed at start, in the system's order; none while
+    // "/media/live/" "open" was off then.
     const wxArrayString& get_device_names() const { return device_names; }
 
 private:
@@ -140,6 +149,7 @@ private:
     zvt_cached_media* store(const wxString& name, std::unique_ptr<zvt_cached_media> opened);
     void report_failed_open(const wxString& name, const zvt_cached_media& failed) const;
 
+    std::unique_ptr<zvt_capturedevices> capture_devices;
     wxArrayString device_names;
     wxArrayString movie_names;
     wxArrayString live_names;

@@ -4,6 +4,7 @@
 #include "media/zvt_livecapture.h"
 
 #include "gl/zvt_texturepool.h"
+#include "zvt_fakecameras.h"
 #include "zvt_mediatest.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +74,35 @@ TEST_F(livecapture_test, OnlyKnownDevicesOpenAtStartWhileUnknownOnesAreIgnored) 
         store->set_int("/media/live/", "ignoreunknown", c.ignore_unknown ? 1 : 0);
         EXPECT_EQ(zvt_globalmediacache::should_open_live_device(c.name), c.opens)
             << c.name << " ignoreunknown " << c.ignore_unknown;
+    }
+}
+
+TEST_F(livecapture_test, TheCacheListsItsCamerasInTheirOrderAndOpensThoseTheSettingsAllow) {
+    store->set_string("/media/live/" + zvt_config::make_key("Known Cam"), "opening_state", "known");
+    store->set_string("/media/live/" + zvt_config::make_key("Broken Cam"), "opening_state", "known");
+    const struct {
+        bool ignore_unknown;
+        std::vector<wxString> opened;
+    } cases[] = {{true, {"Known Cam"}}, {false, {"New Cam", "Known Cam"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ignore_unknown);
+        store->set_int("/media/live/", "ignoreunknown", c.ignore_unknown ? 1 : 0);
+        auto cameras = std::make_shared<zvt_fakecameras::t_state>();
+        for (const char* name : {"New Cam", "Known Cam", "Broken Cam"})
+            cameras->names.Add(name);
+        cameras->failing = {"Broken Cam"};
+        global_mediacache = nullptr;
+        cache.reset();
+        cache = std::make_unique<zvt_globalmediacache>(std::make_unique<zvt_fakecameras>(cameras));
+        global_mediacache = cache.get();
+        EXPECT_EQ(cache->get_device_names(), cameras->names);
+        EXPECT_EQ(cameras->opened, c.opened);
+        EXPECT_EQ(last_error(), "not opening Broken Cam  / the fake camera gives no picture");
+        wxArrayString live = cache->get_live_names();
+        EXPECT_EQ(live.size(), c.opened.size() + 1);
+        EXPECT_NE(live.Index("Zentravis_01"), wxNOT_FOUND);
+        for (const wxString& name : c.opened)
+            EXPECT_NE(live.Index(name), wxNOT_FOUND) << name;
     }
 }
 
