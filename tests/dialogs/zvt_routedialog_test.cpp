@@ -25,6 +25,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
+#include <wx/display.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
@@ -184,19 +185,34 @@ TEST_F(routedialog_test, AnExampleGoesLiveAndOkAddToFavouritesStoresTheListWhole
     });
 }
 
+// A place on no display (a screen since unplugged) would hide the modal
+// dialog: it opens over its parent instead, and the stored place stays.
+TEST_F(routedialog_test, APlaceOnNoDisplayOpensTheDialogOnScreen) {
+    store->set_int("/dialogroute/", "posx", -5000);
+    store->set_int("/dialogroute/", "posy", -5000);
+    edit([](zvt_routedialog& dialog) {
+        EXPECT_NE(wxDisplay::GetFromPoint(dialog.GetRect().GetPosition() + dialog.GetSize() / 2),
+                  wxNOT_FOUND);
+        click(dialog, wxID_CANCEL);
+    });
+    EXPECT_EQ(store->get_int("/dialogroute/", "posx", 0), -5000);
+    EXPECT_EQ(store->get_int("/dialogroute/", "posy", 0), -5000);
+}
+
 // Everything from the first favourite on is listed, an entry without an
 // expression as an empty line; what stands before it is not.
 TEST_F(routedialog_test, StoredFavouritesReplaceTheExamples) {
     TiXmlElement stored("any");
-    for (const char* name : {"note", "favourite", "favourite", "other"}) {
+    auto add = [&stored](const char* name, const char* expression) {
         TiXmlElement child(name);
-        if (std::string(name) == "note" || stored.FirstChildElement("favourite"))
-            child.SetAttribute("expression", name);
-        if (std::string(name) == "favourite" && !stored.FirstChildElement("favourite"))
-            child.SetAttribute("expression", "x*x // squared \xc3\xa4");
+        if (expression)
+            child.SetAttribute("expression", expression);
         stored.InsertEndChild(child);
-    }
-    stored.LastChild()->PreviousSibling()->ToElement()->RemoveAttribute("expression");
+    };
+    add("note", "before");
+    add("favourite", "x*x // squared \xc3\xa4");
+    add("favourite", nullptr);
+    add("other", "other");
     store->set_element("/routeediting/", stored);
     edit([](zvt_routedialog& dialog) {
         EXPECT_EQ(entries(dialog),
