@@ -14,6 +14,7 @@
 #include "core/zvt_questions.h"
 #include "core/zvt_screensaveridle.h"
 #include "core/zvt_singleton.h"
+#include "dialogs/zvt_expressioneditor.h"
 #include "app/zvt_slaveframe.h"
 #include "platform/zvt_processtemp.h"
 
@@ -147,6 +148,7 @@ void zvtApp::create_windows(zvt_config& store) {
     frame = new zvtFrame(nullptr, get_title(), wxPoint(300, 300), wxSize(0, 0), main_frame_style);
     protocol("create main frame");
     fixture_dialogs = std::make_unique<zvt_dmxgrabberdialogs>(frame);
+    zvt_expressioneditor::install();
 
     logwindow = new zvt_logwindow(frame, _("ZVT Log Window"), false);
     logwindow->GetFrame()->SetSize(50, 50, 600, 400);

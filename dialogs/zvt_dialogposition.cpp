@@ -19,11 +19,15 @@ zvt_dialogposition::zvt_dialogposition(const wxString& dialog_name) : path("/dia
 void zvt_dialogposition::restore(zvt_config& store, wxWindow& dialog) const {
     const int y = store.get_int(path, "posy", default_edge);
     const int x = store.get_int(path, "posx", default_edge);
-    const wxRect placed(wxPoint(x, y), dialog.GetSize());
+    place(dialog, wxPoint(x, y));
+}
+
+void zvt_dialogposition::place(wxWindow& dialog, const wxPoint& where) {
+    const wxRect placed(where, dialog.GetSize());
     if (wxDisplay::GetFromPoint(placed.GetPosition() + placed.GetSize() / 2) == wxNOT_FOUND)
         dialog.CentreOnParent();
     else
-        dialog.Move(x, y);
+        dialog.Move(where);
 }
 
 void zvt_dialogposition::store(zvt_config& store, const wxWindow& dialog) const {

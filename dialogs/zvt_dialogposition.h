@@ -4,6 +4,7 @@
 // name + "/". Openers restore it before the modal run and store it only when
 // the dialog ends with OK. GUI thread only.
 
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 
 class wxWindow;
@@ -18,6 +19,9 @@ public:
     // the dialog there, keeping its size; a place whose middle lies on no
     // display centres the dialog on its parent instead.
     void restore(zvt_config& store, wxWindow& dialog) const;
+    // Moves the dialog to the place, keeping its size, or over its parent
+    // when the place's middle lies on no display.
+    static void place(wxWindow& dialog, const wxPoint& where);
     // The dialog's left edge as "posx", then its top edge as "posy".
     void store(zvt_config& store, const wxWindow& dialog) const;
 

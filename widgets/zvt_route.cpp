@@ -296,22 +296,19 @@ void zvt_route::handle_event(t_mouseevent* event) {
     }
 }
 
+// The dialog's modal loop runs paints, and a paint may delete this route (an
+// end removed by a remote request): then nothing of it is touched after.
 void zvt_route::open_expression_editor() {
-    const t_editor& editor = installed_editor();
-    if (!editor) {
-        zvt_questions::message_request request;
-        request.message =
-            _("The expression editor is not part of this version yet; the formula stays as it is.");
-        request.caption = _("Expression Editor");
-        request.style = wxICON_INFORMATION | wxOK;
-        zvt_questions::message_box(request);
+    const t_editor editor = installed_editor();
+    if (!editor)
         return;
-    }
+    const zvt_wptr<zvt_route> self(this);
     Singleton<zvt_config>::scoped store;
     wxPoint position(store->get_int("/dialogroute/", "posx", 100),
                      store->get_int("/dialogroute/", "posy", 100));
     wxString typed = formula;
-    if (!editor(*this, position, typed))
+    const bool confirmed = editor(*this, position, typed);
+    if (!confirmed || !self.get())
         return;
     store->set_int("/dialogroute/", "posx", position.x);
     store->set_int("/dialogroute/", "posy", position.y);

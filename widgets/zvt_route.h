@@ -104,8 +104,8 @@ public:
     zvt_wptr<zvt_widget> get_target() const { return target; }
     double get_delta() const { return delta; }
 
-    // Shows the expression editor for the route; without one plugged in,
-    // the operator is told it is missing.
+    // Shows the expression editor for the route; nothing without one
+    // plugged in (the test programs).
     void open_expression_editor();
     static void set_expression_editor(t_editor editor);
 

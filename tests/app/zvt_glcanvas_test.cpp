@@ -9,6 +9,9 @@
 #include "control/zvt_iomidi.h"
 #include "gl/glcontextfence.h"
 #include "core/zvt_canvasclock.h"
+#include "dialogs/zvt_expressioneditor.h"
+#include "dialogs/zvt_routedialog.h"
+#include "widgets/zvt_route.h"
 #include "core/zvt_config.h"
 #include "app/zvt_glcanvas.h"
 #include "core/zvt_globals.h"
@@ -27,11 +30,14 @@
 #include "widgets/zvt_widgetregistry.h"
 
 #include "zvt_gltestcontext.h"
+#include "zvt_scriptedanswerer.h"
+#include "../widgets/zvt_widgetprobe.h"
 #include "zvt_tempresources.h"
 #include "zvt_testenv.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/combobox.h>
 #include <wx/frame.h>
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
@@ -623,6 +629,45 @@ TEST_F(glcanvas_test, keys_on_the_keystone_page_nudge_the_picked_pivots) {
     EXPECT_FLOAT_EQ(pivot.transX, 1.0f / 400.0f);
     zvt_pivot::set_drag_selection({});
     global_editor = nullptr;
+}
+
+// A double click on a route's box over the main canvas opens the expression
+// editor on that route, and OK hands the typed formula to it.
+TEST_F(glcanvas_test, a_double_click_on_a_route_opens_its_expression_editor) {
+    zvt_widgetprobe source(WT_SLIDER);
+    zvt_widgetprobe target(WT_SLIDER);
+    for (zvt_widgetprobe* end : {&source, &target})
+        register_toplevel(*end);
+    source.place(1, 1, 3, 2);
+    target.place(10, 7, 12, 8);
+    zvt_wptr<zvt_route> route = source.add_route_to(zvt_wptr<zvt_widget>(&target));
+    ASSERT_NE(route.get(), nullptr);
+    zvt_send_mouse(source, zvt_mousekind::double_click);
+    set_still_clock(1000);
+    paint();
+    set_still_clock(2000);
+    paint();
+    t_widget_extents box;
+    ASSERT_TRUE(route->get_window_extents(box));
+    ASSERT_GT(box.x2 - box.x1, 0.0f) << "the route's box was not drawn";
+
+    zvt_expressioneditor::install();
+    zvt_scriptedanswerer answers;
+    zvt_questions::scoped_answerer answering(answers);
+    answers.dialog_answers.push_back([](wxDialog& shown) {
+        auto& dialog = dynamic_cast<zvt_routedialog&>(shown);
+        EXPECT_EQ(dialog.get_formula(), "1.0 * x");
+        dialog.get_formula_field().ChangeValue("1-x // turned");
+        return int(wxID_OK);
+    });
+    wxMouseEvent click(wxEVT_LEFT_DCLICK);
+    click.m_x = int((box.x1 + box.x2) / 2);
+    click.m_y = height - int((box.y1 + box.y2) / 2);
+    canvas->GetEventHandler()->ProcessEvent(click);
+    zvt_route::set_expression_editor(zvt_route::t_editor());
+    EXPECT_EQ(answers.dialogs, std::vector<wxString>{"Expression Editor"});
+    ASSERT_NE(route.get(), nullptr);
+    EXPECT_EQ(route->get_formula(), "1-x // turned");
 }
 
 } // namespace

@@ -304,9 +304,9 @@ TEST_F(zvt_route_test, ADoubleClickOpensTheExpressionEditor) {
     zvt_route& route = connect(source, target);
     t_mouseevent click = zvt_mouse_event(zvt_mousekind::double_click);
 
+    // Nothing plugged in: nothing is asked, nothing changes.
     route.handle_event(&click);
-    ASSERT_EQ(answers.messages.size(), 1u);
-    EXPECT_EQ(answers.messages[0].caption, "Expression Editor");
+    EXPECT_TRUE(answers.messages.empty());
     EXPECT_EQ(route.get_formula(), "1.0 * x");
 
     std::vector<wxPoint> shown_at;
@@ -334,15 +334,15 @@ TEST_F(zvt_route_test, ADoubleClickOpensTheExpressionEditor) {
     ASSERT_EQ(shown_at.size(), 2u);
     EXPECT_EQ(shown_at[0], wxPoint(100, 100));
     EXPECT_EQ(shown_at[1], wxPoint(50, 200));
-    EXPECT_EQ(answers.messages.size(), 1u);
+    EXPECT_TRUE(answers.messages.empty());
 
     // What the operator typed wrong is told in a box, and the default stays.
     ok = true;
     typed = "x*(0.5";
     route.handle_event(&click);
     EXPECT_EQ(route.get_formula(), "1.0 * x");
-    ASSERT_EQ(answers.messages.size(), 2u);
-    const zvt_questions::message_request& told = answers.messages[1];
+    ASSERT_EQ(answers.messages.size(), 1u);
+    const zvt_questions::message_request& told = answers.messages[0];
     EXPECT_TRUE(told.message.StartsWith("Expression incorrect (")) << told.message;
     EXPECT_TRUE(told.message.EndsWith(") - reset to default [1.0 * x]")) << told.message;
     EXPECT_EQ(told.caption, "");
