@@ -247,6 +247,11 @@ TEST_F(shadersettings_test, AServerNobodyListensOnIsReportedOnceWithoutADialog) 
                                 " failed: " + zvt_shaderdownload::error_text(3).ToStdString());
 }
 
+TEST_F(shadersettings_test, AnEmptyServerTextFailsNamingAnEmptyHost) {
+    EXPECT_TRUE(update_from("").empty());
+    EXPECT_TRUE(wxString(last_error()).StartsWith("Downloading shaders from  failed: ")) << last_error();
+}
+
 TEST_F(shadersettings_test, ReadyDuringATransferGivesThatPackUpAndEndsTheUpdate) {
     zvt_packserver server("/b.fxpack");
     for (const char* name : {"a.fxpack", "b.fxpack", "c.fxpack"})
