@@ -119,7 +119,8 @@ bool zvt_shaderdownload::is_bare_pack_name(const wxString& name) {
 bool zvt_shaderdownload::connect(wxHTTP& client, const t_server& server) {
     client.SetFlags(wxSOCKET_NONE);
     client.SetTimeout(request_timeout_s);
-    return client.Connect(server.host, server.port);
+    // The toolkit takes an empty host for a programming error.
+    return !server.host.empty() && client.Connect(server.host, server.port);
 }
 
 bool zvt_shaderdownload::fetch_list(wxHTTP& client, std::string& text, wxString& error) {
