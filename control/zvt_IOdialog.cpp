@@ -79,13 +79,6 @@ template <std::size_t N> wxArrayString choices(const char* const (&texts)[N]) {
     return make_array_string(texts, N);
 }
 
-wxArrayString translated(std::initializer_list<const char*> texts) {
-    wxArrayString list;
-    for (const char* text : texts)
-        list.Add(wxGetTranslation(text));
-    return list;
-}
-
 wxString escape_html(const wxString& text) {
     wxString escaped;
     for (wxUniChar c : text) {
@@ -342,7 +335,7 @@ wxStaticBoxSizer* zvt_IOdialog::build_dmx_devices_box(wxWindow* page) {
     grid->Add(check(in, id_connectonstart, "Connect on Application Start"), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(comport, 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(new wxRadioBox(in, id_enttecreceiveorsend, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                             translated({"Receive Only", "Send Only"}), 1, wxRA_SPECIFY_ROWS),
+                             translated_array_string({"Receive Only", "Send Only"}), 1, wxRA_SPECIFY_ROWS),
               0, wxALIGN_CENTER_VERTICAL);
     grid->Add(new wxButton(in, id_connect, _("Connect")), 0, wxALIGN_CENTER_VERTICAL);
     const std::array<std::pair<const char*, wxCheckBox*>, 2> preferred{
@@ -380,13 +373,14 @@ wxStaticBoxSizer* zvt_IOdialog::build_artnet_box(wxWindow* page) {
 wxStaticBoxSizer* zvt_IOdialog::build_dmx_handling_box(wxWindow* page) {
     wxStaticBoxSizer* box = static_box(page, "DMX Data Handling", wxVERTICAL);
     wxWindow* in = box->GetStaticBox();
-    box->Add(new wxRadioBox(in, id_dmx_merge_mode, _("DMX Merge Mode ( ecue, soundlight -> enttec )"),
-                            wxDefaultPosition, wxDefaultSize,
-                            translated({"None", "Copy", "Merge ( use incoming if incoming is zero )",
-                                        "Merge ( use incoming if incoming is minor )",
-                                        "Merge ( use incoming if incoming is mayor )"}),
-                            1, wxRA_SPECIFY_COLS),
-             0, wxALL, 2);
+    box->Add(
+        new wxRadioBox(in, id_dmx_merge_mode, _("DMX Merge Mode ( ecue, soundlight -> enttec )"),
+                       wxDefaultPosition, wxDefaultSize,
+                       translated_array_string({"None", "Copy", "Merge ( use incoming if incoming is zero )",
+                                                "Merge ( use incoming if incoming is minor )",
+                                                "Merge ( use incoming if incoming is mayor )"}),
+                       1, wxRA_SPECIFY_COLS),
+        0, wxALL, 2);
     dmx_percent =
         check(in, id_interpret_dmx_as_percent,
               "Treat DMX Value as percent value ( checked: 0 .. 100% range, unchecked: 0 .. 255 range )");
@@ -519,7 +513,7 @@ void zvt_IOdialog::build_generators_page() {
     wxWindow* loop_in = loop->GetStaticBox();
     loop->Add(check(loop_in, id_showtimeloop, "Show beat loop(r)"), 0, wxALL, 3);
     loop->Add(new wxRadioBox(loop_in, id_beatdetectiontype, _("beat detection type"), wxDefaultPosition,
-                             wxDefaultSize, translated({"automatic", "manual", "midi sync"}), 1,
+                             wxDefaultSize, translated_array_string({"automatic", "manual", "midi sync"}), 1,
                              wxRA_SPECIFY_COLS),
               0, wxALL, 3);
     column->Add(audio, 0, wxEXPAND | wxALL, 3);

@@ -1,5 +1,6 @@
 #include "dialogs/zvt_dialogmedia.h"
 
+#include "core/zvt_arraystring.h"
 #include "core/zvt_config.h"
 #include "core/zvt_globals.h"
 #include "core/zvt_questions.h"
@@ -80,11 +81,8 @@ wxCheckBox* media_check(wxWindow* parent, int id, const char* text, bool checked
 // One column of choices.
 wxRadioBox* media_radio(wxWindow* parent, int id, const char* title,
                         std::initializer_list<const char*> choices, int selected) {
-    wxArrayString list;
-    for (const char* text : choices)
-        list.Add(wxGetTranslation(text));
-    auto* box = new wxRadioBox(parent, id, wxGetTranslation(title), wxDefaultPosition, wxDefaultSize, list, 1,
-                               wxRA_SPECIFY_COLS);
+    auto* box = new wxRadioBox(parent, id, wxGetTranslation(title), wxDefaultPosition, wxDefaultSize,
+                               translated_array_string(choices), 1, wxRA_SPECIFY_COLS);
     box->SetSelection(selected);
     return box;
 }

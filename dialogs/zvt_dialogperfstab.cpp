@@ -1,5 +1,6 @@
 #include "dialogs/zvt_dialogperfstab.h"
 
+#include "core/zvt_arraystring.h"
 #include "core/zvt_config.h"
 #include "core/zvt_singleton.h"
 
@@ -52,13 +53,6 @@ wxSpinCtrl* render_field(wxWindow* parent, int id) {
                           render_least, render_most, 800);
 }
 
-wxArrayString translated(std::initializer_list<const char*> texts) {
-    wxArrayString list;
-    for (const char* text : texts)
-        list.Add(wxGetTranslation(text));
-    return list;
-}
-
 } // namespace
 
 zvt_dialogperfstab::zvt_dialogperfstab(wxWindow* parent, wxWindowID id, const wxString&,
@@ -109,8 +103,8 @@ wxWindow* zvt_dialogperfstab::build_performance_page() {
     wxStaticText* resolution_label = label(page, "Target Resolution(p)");
     auto* resolution =
         new wxChoice(page, id_resolution, wxDefaultPosition, wxDefaultSize,
-                     translated({"256x256", "512x512", "1024x1024", "2048x1024",
-                                 "Exact Output Screen Resolution (Best)", "Custom Resolution"}));
+                     translated_array_string({"256x256", "512x512", "1024x1024", "2048x1024",
+                                              "Exact Output Screen Resolution (Best)", "Custom Resolution"}));
     resolution->SetSelection(exact_output_resolution);
     grid->Add(resolution_label, 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(resolution, 1, wxEXPAND);
@@ -143,9 +137,10 @@ wxWindow* zvt_dialogperfstab::build_performance_page() {
 wxSizer* zvt_dialogperfstab::build_memory_box(wxWindow* page) {
     auto* box = new wxStaticBoxSizer(new wxStaticBox(page, wxID_ANY, _("Memory (r)")), wxHORIZONTAL);
     wxWindow* in = box->GetStaticBox();
-    radio_memory_scheme = new wxRadioBox(
-        in, id_memory_scheme, _("Memory Allocation Scheme"), wxDefaultPosition, wxDefaultSize,
-        translated({"Fixed Amount Of Memory", "Relative Amount Of Memory"}), 1, wxRA_SPECIFY_COLS);
+    radio_memory_scheme =
+        new wxRadioBox(in, id_memory_scheme, _("Memory Allocation Scheme"), wxDefaultPosition, wxDefaultSize,
+                       translated_array_string({"Fixed Amount Of Memory", "Relative Amount Of Memory"}), 1,
+                       wxRA_SPECIFY_COLS);
     radio_memory_scheme->SetSelection(scheme_fixed);
     // A fixed width, so the unit's change does not move the slider.
     label_memory_unit = new wxStaticText(in, id_memory_unit, _("XXX"), wxDefaultPosition, wxSize(100, -1),
