@@ -11,6 +11,7 @@
 
 #include "../media/zvt_audiohome.h"
 #include "media/zvt_audiomanager.h"
+#include "zvt_applicationstub.h"
 #include "zvt_dmxfixture.h"
 #include "zvt_fakemidiports.h"
 #include "zvt_scriptedanswerer.h"
@@ -30,28 +31,6 @@
 
 namespace {
 
-// Keys typed into the dialog reach the keyboard device as the main canvas
-// would hand them on.
-class keyboard_forwarding : public zvt_applicationrequests {
-public:
-    void set_document_name(const wxString&) override {}
-    void set_modified_mark(bool) override {}
-    void open_media_dialog() override {}
-    wxWindow* main_window() override { return nullptr; }
-    void forward_key_to_canvas(wxKeyEvent& event) override {
-        if (global_iokeyboard)
-            global_iokeyboard->on_key(event, true);
-        event.Skip();
-    }
-    void forward_key_up_to_canvas(wxKeyEvent& event) override {
-        if (global_iokeyboard)
-            global_iokeyboard->on_key(event, false);
-    }
-    bool has_output_window() override { return false; }
-    void show_output_full_screen() override {}
-    void leave_output_full_screen() override {}
-};
-
 class IOdialog_test : public zvt_dmxtest {
 protected:
     void SetUp() override {
@@ -65,10 +44,8 @@ protected:
         global_iomidi = midi.get();
         global_iodmx = dmx.get();
         global_iokeyboard = keyboard.get();
-        zvt_applicationrequests::set(&requests);
     }
     void TearDown() override {
-        zvt_applicationrequests::set(nullptr);
         global_iomidi = nullptr;
         global_iodmx = nullptr;
         global_iokeyboard = nullptr;
@@ -139,7 +116,7 @@ protected:
     std::unique_ptr<zvt_iomidi> midi;
     std::unique_ptr<zvt_iodmx> dmx;
     std::unique_ptr<zvt_iokeyboard> keyboard;
-    keyboard_forwarding requests;
+    zvt_applicationstub requests;
     zvt_scriptedanswerer answers;
     zvt_questions::scoped_answerer installed{answers};
 };

@@ -9,6 +9,7 @@
 #include "core/zvt_globals.h"
 #include "core/zvt_singleton.h"
 
+#include "zvt_applicationstub.h"
 #include "zvt_registryscope.h"
 #include "zvt_tempresources.h"
 
@@ -19,34 +20,10 @@
 
 namespace {
 
-// Keys typed into the dialog reach the keyboard device as the main canvas
-// hands them on: Tab is the canvas's own and goes no further.
-class canvas_keys : public zvt_applicationrequests {
-public:
-    void set_document_name(const wxString&) override {}
-    void set_modified_mark(bool) override {}
-    void open_media_dialog() override {}
-    wxWindow* main_window() override { return nullptr; }
-    void forward_key_to_canvas(wxKeyEvent& event) override {
-        if (event.GetKeyCode() == WXK_TAB)
-            return;
-        global_iokeyboard->on_key(event, true);
-        event.Skip();
-    }
-    void forward_key_up_to_canvas(wxKeyEvent& event) override { global_iokeyboard->on_key(event, false); }
-    bool has_output_window() override { return false; }
-    void show_output_full_screen() override {}
-    void leave_output_full_screen() override {}
-};
-
 class preloadbuttondialog_test : public testing::Test {
 protected:
-    void SetUp() override {
-        global_iokeyboard = &keyboard;
-        zvt_applicationrequests::set(&keys);
-    }
+    void SetUp() override { global_iokeyboard = &keyboard; }
     void TearDown() override {
-        zvt_applicationrequests::set(nullptr);
         global_iokeyboard = nullptr;
         global_iodmx = nullptr;
     }
@@ -65,7 +42,7 @@ protected:
     zvt_tempresources resources{"preloadbuttondialog"};
     zvt_registryscope registry;
     zvt_iokeyboard keyboard;
-    canvas_keys keys;
+    zvt_applicationstub keys;
     std::unique_ptr<zvt_preloadbuttondialog> dialog =
         std::make_unique<zvt_preloadbuttondialog>(nullptr, wxID_ANY, "");
 };

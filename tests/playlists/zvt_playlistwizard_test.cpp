@@ -5,6 +5,7 @@
 #include "core/zvt_applicationrequests.h"
 #include "playlists/zvt_dialog_dvd2playlist.h"
 #include "playlists/zvt_dialog_preload2playlist.h"
+#include "zvt_applicationstub.h"
 #include "zvt_scriptedanswerer.h"
 #include "zvt_testpicture.h"
 
@@ -121,28 +122,9 @@ TEST_F(playlistwizard_test, the_amount_counts_the_places_with_media_from_the_fir
     EXPECT_EQ(column().count(), 4) << "one title per place";
 }
 
-// The application as far as the wizard asks it: the window to open over.
-class main_window_only : public zvt_applicationrequests {
-public:
-    explicit main_window_only(wxWindow* window) : window(window) {}
-    void set_document_name(const wxString&) override {}
-    void set_modified_mark(bool) override {}
-    void open_media_dialog() override {}
-    wxWindow* main_window() override { return window; }
-    void forward_key_to_canvas(wxKeyEvent&) override {}
-    void forward_key_up_to_canvas(wxKeyEvent&) override {}
-    bool has_output_window() override { return false; }
-    void show_output_full_screen() override {}
-    void leave_output_full_screen() override {}
-
-private:
-    wxWindow* window;
-};
-
 TEST_F(playlistwizard_test, the_trigger_bank_wizard_opens_over_the_middle_of_the_main_window) {
     wxWindow& main = *gl().frame();
-    main_window_only application(&main);
-    zvt_applicationrequests::set(&application);
+    zvt_applicationstub application(&main);
     wxPoint wizard_centre, main_centre;
     wxWindow* parent = &main;
     create([&](zvt_dialog_preload2playlist& wizard) {
@@ -150,7 +132,6 @@ TEST_F(playlistwizard_test, the_trigger_bank_wizard_opens_over_the_middle_of_the
         wizard_centre = wxPoint(shown.x + shown.width / 2, shown.y + shown.height / 2);
         parent = wizard.GetParent();
     });
-    zvt_applicationrequests::set(nullptr);
     const wxRect frame = main.GetScreenRect();
     main_centre = wxPoint(frame.x + frame.width / 2, frame.y + frame.height / 2);
     EXPECT_NEAR(wizard_centre.x, main_centre.x, 2);

@@ -1,0 +1,42 @@
+#pragma once
+// The running application as far as dialogs ask it in the test programs: the
+// main window to open over (none unless given), and keys typed into a dialog
+// handed to the keyboard device as the main canvas hands them on, Tab being
+// the canvas's own. Registered for its lifetime.
+
+#include "control/zvt_iokeyboard.h"
+#include "core/zvt_applicationrequests.h"
+#include "core/zvt_globals.h"
+
+#include <wx/defs.h>
+#include <wx/event.h>
+
+class zvt_applicationstub : public zvt_applicationrequests {
+public:
+    explicit zvt_applicationstub(wxWindow* window = nullptr) : window(window) { set(this); }
+    ~zvt_applicationstub() override { set(nullptr); }
+    zvt_applicationstub(const zvt_applicationstub&) = delete;
+    zvt_applicationstub& operator=(const zvt_applicationstub&) = delete;
+
+    void set_document_name(const wxString&) override {}
+    void set_modified_mark(bool) override {}
+    void open_media_dialog() override {}
+    wxWindow* main_window() override { return window; }
+    void forward_key_to_canvas(wxKeyEvent& event) override {
+        if (event.GetKeyCode() == WXK_TAB)
+            return;
+        if (global_iokeyboard)
+            global_iokeyboard->on_key(event, true);
+        event.Skip();
+    }
+    void forward_key_up_to_canvas(wxKeyEvent& event) override {
+        if (global_iokeyboard)
+            global_iokeyboard->on_key(event, false);
+    }
+    bool has_output_window() override { return false; }
+    void show_output_full_screen() override {}
+    void leave_output_full_screen() override {}
+
+private:
+    wxWindow* window;
+};
