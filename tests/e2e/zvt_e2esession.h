@@ -87,6 +87,17 @@ protected:
         return seen;
     }
 
+    // A place in a window, from its upper-left corner.
+    struct point {
+        int x;
+        int y;
+    };
+    // Clicks there and gives the program the time to handle it.
+    void click_and_wait(Window window, point at, int settle_ms) {
+        ASSERT_TRUE(display.click(window, at.x, at.y));
+        wxMilliSleep(settle_ms);
+    }
+
     static const TiXmlElement* section(const TiXmlDocument& document, const std::vector<std::string>& path) {
         const TiXmlElement* element = document.FirstChildElement("ZentravisConfiguration20");
         element = element ? element->FirstChildElement("Configuration0") : nullptr;

@@ -21,20 +21,13 @@ protected:
 
     // The dialog's buttons, from its upper-left corner, as GTK's default
     // theme lays the dialog out with the bundled fonts.
-    struct point {
-        int x;
-        int y;
-    };
     static constexpr point keyboard{235, 120};
     static constexpr point add{122, 558};
     static constexpr point learn{722, 82};
     static constexpr point apply{519, 633};
     static constexpr point ok{444, 683};
 
-    void click(Window dialog, point at) {
-        ASSERT_TRUE(display.click(dialog, at.x, at.y));
-        wxMilliSleep(dialog_settle_ms);
-    }
+    void click(Window dialog, point at) { click_and_wait(dialog, at, dialog_settle_ms); }
 };
 
 TEST_F(iosettings_e2e, AKeyLearntInTheDialogIsStoredAsTheKeyboardsLine) {

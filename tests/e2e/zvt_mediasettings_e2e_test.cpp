@@ -23,17 +23,8 @@ protected:
 
     // From the main window's upper-left corner, as GTK's default theme lays
     // the menu bar and the Settings menu out with the bundled fonts.
-    struct point {
-        int x;
-        int y;
-    };
     static constexpr point settings_menu{346, 12};
     static constexpr point media_item{448, 62};
-
-    void click(Window window, point at) {
-        ASSERT_TRUE(display.click(window, at.x, at.y));
-        wxMilliSleep(menu_settle_ms);
-    }
 };
 
 TEST_F(mediasettings_e2e, EscapeLeavesTheDefaultsTheDialogRead) {
@@ -41,8 +32,8 @@ TEST_F(mediasettings_e2e, EscapeLeavesTheDefaultsTheDialogRead) {
     launch();
     const Window main = wait_for_main_window();
     ASSERT_NE(main, 0u);
-    click(main, settings_menu);
-    click(main, media_item);
+    click_and_wait(main, settings_menu, menu_settle_ms);
+    click_and_wait(main, media_item, menu_settle_ms);
     const Window dialog = display.wait_for_window(program.pid(), "Media Settings", start_bound_ms);
     ASSERT_NE(dialog, 0u) << "the Settings menu opened no media dialog; stderr:\n" << program.error_output();
     const zvt_e2edisplay::geometry placed = display.xwininfo(dialog);

@@ -35,10 +35,6 @@ protected:
 
     // Places in the dialog, from its upper-left corner, as GTK's default
     // theme lays it out with the bundled fonts.
-    struct point {
-        int x;
-        int y;
-    };
     static constexpr point performance_tab{151, 21};
     static constexpr point relative_scheme{23, 347};
     // The amount slider's thumb at 75 of 100.
