@@ -26,6 +26,7 @@
 #include "playlists/zvt_dialogshowfile.h"
 #include "playlists/zvt_playlist.h"
 #include "dialogs/zvt_perfstabsettings.h"
+#include "dialogs/zvt_windowsettings.h"
 #include "widgets/zvt_undochain.h"
 
 #include <wx/accel.h>
@@ -90,7 +91,7 @@ const std::vector<menu_definition>& menu_bar_layout() {
          {{zvtFrame::id_io_settings, "&Input and Output - Keyboard, Midi, DMX etc.\tSHIFT+1", true},
           {zvtFrame::id_media_settings, "&Media - Clips,Images,Live,Virtual\tSHIFT+2", false},
           {zvtFrame::id_shader_settings, "&Shader - Management,Download\tSHIFT+3", true},
-          {zvtFrame::id_window_settings, "&Windows - Misc\tSHIFT+4", false},
+          {zvtFrame::id_window_settings, "&Windows - Misc\tSHIFT+4", true},
           {zvtFrame::id_stability_settings, "&Stability - Memory,Performance\tSHIFT+5", true},
           {zvtFrame::id_filecache_settings, "&Filecache - Behaviour,Management\tSHIFT+6", false},
           {zvtFrame::id_log_window, "Error and Log Window\tSHIFT+CTRL+L", true},
@@ -423,6 +424,10 @@ void zvtFrame::OnStabilitySettings(wxCommandEvent&) {
     zvt_perfstabsettings::edit(this);
 }
 
+void zvtFrame::OnWindowSettings(wxCommandEvent&) {
+    zvt_windowsettings::edit(this);
+}
+
 void zvtFrame::OnCreateShowfile(wxCommandEvent&) {
     zvt_dialogshowfile dialog(this, wxID_ANY, _("Showfile Dialog"));
     if (zvt_questions::show_modal(dialog) != wxID_OK)
@@ -472,4 +477,5 @@ wxBEGIN_EVENT_TABLE(zvtFrame, wxFrame)
     EVT_MENU(zvtFrame::id_shader_settings, zvtFrame::OnShaderSettings)
     EVT_MENU(zvtFrame::id_screenshot, zvtFrame::OnScreenshot)
     EVT_MENU(zvtFrame::id_stability_settings, zvtFrame::OnStabilitySettings)
+    EVT_MENU(zvtFrame::id_window_settings, zvtFrame::OnWindowSettings)
 wxEND_EVENT_TABLE()

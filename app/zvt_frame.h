@@ -111,6 +111,8 @@ public:
     void OnScreenshot(wxCommandEvent& event);
     // The stability and performance dialog, its options stored on OK.
     void OnStabilitySettings(wxCommandEvent& event);
+    // The windows dialog, its options stored on OK.
+    void OnWindowSettings(wxCommandEvent& event);
 
 private:
     bool confirm_shutdown() const;

@@ -26,6 +26,9 @@ struct zvt_dialogoption {
         address_list,
         // A slider: an integer, held within the slider's range.
         slider,
+        // A radio button of a group of two: 1 when it is chosen, 0 when its
+        // partner is.
+        radio,
     };
 
     const char* path;
