@@ -16,7 +16,8 @@
 
 namespace {
 
-enum windows_page { page_main, page_output, page_misc, page_multi, page_sdi, page_vioso };
+// "DERuzuzu Windows", among the tabs until laid out.
+const std::size_t multi_window_tab = 3;
 
 } // namespace
 
@@ -30,13 +31,9 @@ zvt_dialogwindows::zvt_dialogwindows(wxWindow* parent, wxWindowID id, const wxSt
     multi_page = new zvt_windowsmultipage(notebook);
     sdi_page = new zvt_windowssdipage(notebook);
     vioso_page = new zvt_windowsviosopage(notebook);
-    set_properties();
+    SetTitle(_("Windows"));
     do_layout();
     misc_page->list_wheel_targets();
-}
-
-void zvt_dialogwindows::set_properties() {
-    SetTitle(_("Windows"));
 }
 
 // The "DERuzuzu Windows" page leaves the tabs only once laid out, so its
@@ -63,7 +60,7 @@ void zvt_dialogwindows::do_layout() {
     Centre();
     vioso_page->Disable();
     sdi_page->Disable();
-    notebook->RemovePage(page_multi);
+    notebook->RemovePage(multi_window_tab);
 }
 
 // ---- "Main Window" ----

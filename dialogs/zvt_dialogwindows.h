@@ -59,7 +59,6 @@ public:
     void on_browse_spl_file(wxCommandEvent& event);
 
 private:
-    void set_properties();
     void do_layout();
     void mark_placement(int button_id);
     void on_remember_main_window(wxCommandEvent& event);

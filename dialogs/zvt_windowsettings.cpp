@@ -20,7 +20,6 @@
 
 #include <array>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -63,11 +62,11 @@ const std::array<option, 2> startup_set_options{{
 
 // The wheel's keys with the wheel's own defaults: a cancelled dialog leaves
 // the wheel as it was.
-const std::vector<option>& misc_options() {
+const std::array<option, 14>& misc_options() {
     using wheel = zvt_wheelsettings;
     static const std::string clip =
         "footage" + std::string(1, char(wxFileName::GetPathSeparator())) + "WalkingMan_Outline_Loop_.avi";
-    static const std::vector<option> options{
+    static const std::array<option, 14> options{{
         {wheel::path, wheel::sensitivity, option::slider, misc_page::id_wheel_sensitivity,
          wheel::default_sensitivity},
         {wheel::path, wheel::target, option::text, misc_page::id_wheel_target, 0, wheel::default_target},
@@ -83,7 +82,7 @@ const std::vector<option>& misc_options() {
         {"/windows/misc/", "repeatmode", option::choice, misc_page::id_repeat_mode, 0},
         {out_path, "showoutwincursor", option::flag, misc_page::id_cursor, 1},
         {"/windows/misc/", "layer_default_fadein", option::number, misc_page::id_fade_in, 1000},
-    };
+    }};
     return options;
 }
 

@@ -1,5 +1,7 @@
 #include "dialogs/zvt_windowsmainpage.h"
 
+#include "dialogs/zvt_fixedwidth.h"
+
 #include <wx/intl.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -14,8 +16,10 @@ const int main_size_least = 10;
 
 // Filled by the opener; until then empty at 0.
 wxSpinCtrl* main_field(wxWindow* page, int id, int least) {
-    return new wxSpinCtrl(page, id, wxEmptyString, wxDefaultPosition, wxSize(main_field_width, -1),
-                          wxSP_ARROW_KEYS, least, main_place_most, 0);
+    auto* field = new wxSpinCtrl(page, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
+                                 least, main_place_most, 0);
+    set_fixed_width(*field, main_field_width);
+    return field;
 }
 
 } // namespace

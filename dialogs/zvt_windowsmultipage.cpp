@@ -1,5 +1,6 @@
 #include "dialogs/zvt_windowsmultipage.h"
 
+#include "dialogs/zvt_fixedwidth.h"
 #include "dialogs/zvt_wxPanel.h"
 
 #include <wx/choice.h>
@@ -26,8 +27,9 @@ wxArrayString multi_translated(std::initializer_list<const char*> texts) {
 
 // Untitled, the choices in one row.
 wxRadioBox* multi_radio(wxWindow* page, int id, std::initializer_list<const char*> items) {
-    auto* radio = new wxRadioBox(page, id, wxEmptyString, wxDefaultPosition, wxSize(multi_control_width, -1),
+    auto* radio = new wxRadioBox(page, id, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                  multi_translated(items), int(items.size()), wxRA_SPECIFY_COLS);
+    set_fixed_width(*radio, multi_control_width);
     radio->SetSelection(0);
     return radio;
 }
@@ -57,8 +59,9 @@ zvt_windowsmultipage::zvt_windowsmultipage(wxWindow* notebook) : wxPanel(noteboo
         grid, windows_label, windows, 0,
         multi_text(this, "Number of Windows.\n'1' is recommended for Editing, use 2..4 during the Show"));
     wxStaticText* resolution_label = multi_text(this, "Window Resolution");
-    auto* resolution = new wxChoice(this, id_resolution, wxDefaultPosition, wxSize(multi_choice_width, -1),
+    auto* resolution = new wxChoice(this, id_resolution, wxDefaultPosition, wxDefaultSize,
                                     multi_translated({"800x600", "1024x768"}));
+    set_fixed_width(*resolution, multi_choice_width);
     resolution->SetSelection(resolution_1024x768);
     multi_row(grid, resolution_label, resolution, 5,
               multi_text(this, "Window Resolution in pixels.\nAll Windows have the same Resolution"));
@@ -68,7 +71,8 @@ zvt_windowsmultipage::zvt_windowsmultipage(wxWindow* notebook) : wxPanel(noteboo
               multi_text(this, "'Stretch' stretches across all windows,\n'Repeat' repeats on each Window"));
     wxStaticText* performance_label = multi_text(this, "Performance");
     auto* performance = new wxSlider(this, id_performance, 0, 0, performance_most, wxDefaultPosition,
-                                     wxSize(multi_control_width, -1), wxSL_HORIZONTAL | wxSL_AUTOTICKS);
+                                     wxDefaultSize, wxSL_HORIZONTAL | wxSL_AUTOTICKS);
+    set_fixed_width(*performance, multi_control_width);
     multi_row(grid, performance_label, performance, 0,
               multi_text(this, "Quality (This affects the internal rendering resolution.)"));
 

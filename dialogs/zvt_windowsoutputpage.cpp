@@ -1,5 +1,7 @@
 #include "dialogs/zvt_windowsoutputpage.h"
 
+#include "dialogs/zvt_fixedwidth.h"
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/intl.h>
@@ -96,8 +98,9 @@ void zvt_windowsoutputpage::build_size_row(wxSizer* column) {
     row->Add(output_label(this, "Height"), 0, wxALL, 5);
     fields[3] = output_field(this, id_height, "10", output_size_least_at_first, output_place_most);
     row->Add(fields[3], 0, wxALL, 5);
-    row->Add(new wxButton(this, id_apply, _("do!"), wxDefaultPosition, wxSize(apply_button_width, -1)), 0,
-             wxALL, 5);
+    auto* apply = new wxButton(this, id_apply, _("do!"));
+    set_fixed_width(*apply, apply_button_width);
+    row->Add(apply, 0, wxALL, 5);
     column->Add(row, 0, wxEXPAND);
 }
 

@@ -39,6 +39,7 @@
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -238,6 +239,19 @@ TEST_F(windowsettings_test, AnEmptyStoreShowsTheDialogsDefaultsAndCancelKeepsOnl
             EXPECT_EQ(control<wxChoice>(shown, sdipage::id_data_format).GetCount(), 15u);
             EXPECT_EQ(control<wxChoice>(shown, sdipage::id_data_format).GetString(13),
                       "R8:G8:B8 + R8:G8:B8  => YCrCb  (4:2:2 + 4:2:2)");
+
+            // The drawn widths, unless the toolkit needs more room for the
+            // arrows or the caption.
+            const struct {
+                int id;
+                int width;
+            } fixed[] = {{mainpage::id_x, 100}, {mainpage::id_height, 100}, {outputpage::id_apply, 30}};
+            for (const auto& each : fixed) {
+                wxWindow& narrow = control<wxWindow>(shown, each.id);
+                EXPECT_EQ(narrow.GetMinSize().GetWidth(),
+                          std::max(each.width, narrow.GetBestSize().GetWidth()));
+                EXPECT_GE(narrow.GetSize().GetWidth(), narrow.GetBestSize().GetWidth()) << each.id;
+            }
 
             pick(shown, mainpage::id_specify);
             shown.Move(200, 150);
