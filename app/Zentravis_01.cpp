@@ -309,6 +309,10 @@ bool zvtApp::has_output_window() {
     return outframe != nullptr;
 }
 
+wxWindow* zvtApp::output_window() {
+    return outframe;
+}
+
 void zvtApp::show_output_full_screen() {
     if (outframe)
         outframe->ShowFullScreen(true, wxFULLSCREEN_ALL);

@@ -47,6 +47,7 @@ public:
     void forward_key_to_canvas(wxKeyEvent& event) override;
     void forward_key_up_to_canvas(wxKeyEvent& event) override;
     bool has_output_window() override;
+    wxWindow* output_window() override;
     void show_output_full_screen() override;
     void leave_output_full_screen() override;
     void show_outwin(bool show);

@@ -28,6 +28,7 @@
 #include "playlists/zvt_dialogshowfile.h"
 #include "playlists/zvt_playlist.h"
 #include "dialogs/zvt_perfstabsettings.h"
+#include "dialogs/zvt_windowsettings.h"
 #include "widgets/zvt_undochain.h"
 
 #include <wx/accel.h>
@@ -44,9 +45,6 @@ struct menu_entry {
     // 0 for a separator.
     int id;
     const char* text;
-    // False while the document or dialog the item works on does not exist in
-    // the program; such an item is shown disabled.
-    bool available;
 };
 
 struct menu_definition {
@@ -57,47 +55,47 @@ struct menu_definition {
 const std::vector<menu_definition>& menu_bar_layout() {
     static const std::vector<menu_definition> layout = {
         {"&File",
-         {{zvtFrame::id_open_movie, "Open M&ovie\tCTRL+O", true},
-          {0, "", true},
-          {zvtFrame::id_undo, "Undo\tCTRL+Z", true},
-          {zvtFrame::id_redo, "Redo\tCTRL+SHIFT+Z", true},
-          {0, "", true},
-          {zvtFrame::id_save_set, "Save &Set\tCTRL+S", true},
-          {zvtFrame::id_save_set_as, "Save &Set as..", true},
-          {zvtFrame::id_new_set, "New &Set\tCTRL+N", true},
-          {zvtFrame::id_load_set, "Load &Set\tCTRL+L", true},
-          {zvtFrame::id_import_set, "Import &Set\tCTRL+I", true},
-          {zvtFrame::id_save_all, "Save All\tCTRL+SHIFT+S", true},
-          {0, "", true},
-          {zvtFrame::id_load_showfile, "Load Showfile", true},
-          {zvtFrame::id_create_showfile, "Create Showfile", true},
-          {0, "", true},
-          {zvtFrame::id_exit, "E&xit\tCTRL+X", true}}},
+         {{zvtFrame::id_open_movie, "Open M&ovie\tCTRL+O"},
+          {0, ""},
+          {zvtFrame::id_undo, "Undo\tCTRL+Z"},
+          {zvtFrame::id_redo, "Redo\tCTRL+SHIFT+Z"},
+          {0, ""},
+          {zvtFrame::id_save_set, "Save &Set\tCTRL+S"},
+          {zvtFrame::id_save_set_as, "Save &Set as.."},
+          {zvtFrame::id_new_set, "New &Set\tCTRL+N"},
+          {zvtFrame::id_load_set, "Load &Set\tCTRL+L"},
+          {zvtFrame::id_import_set, "Import &Set\tCTRL+I"},
+          {zvtFrame::id_save_all, "Save All\tCTRL+SHIFT+S"},
+          {0, ""},
+          {zvtFrame::id_load_showfile, "Load Showfile"},
+          {zvtFrame::id_create_showfile, "Create Showfile"},
+          {0, ""},
+          {zvtFrame::id_exit, "E&xit\tCTRL+X"}}},
         {"&Preload",
-         {{zvtFrame::id_load_preload, "Load &Preload", true},
-          {zvtFrame::id_save_preload, "Save &Preload", true},
-          {zvtFrame::id_save_preload_as, "Save &Preload As", true},
-          {zvtFrame::id_clear_preload, "Clear &Preload", true},
-          {zvtFrame::id_import_clips, "&Import Multiple Clips", true}}},
+         {{zvtFrame::id_load_preload, "Load &Preload"},
+          {zvtFrame::id_save_preload, "Save &Preload"},
+          {zvtFrame::id_save_preload_as, "Save &Preload As"},
+          {zvtFrame::id_clear_preload, "Clear &Preload"},
+          {zvtFrame::id_import_clips, "&Import Multiple Clips"}}},
         {"&Playlist",
-         {{zvtFrame::id_load_playlist, "Load &Playlist", true},
-          {zvtFrame::id_save_playlist, "Save &Playlist", true},
-          {zvtFrame::id_save_playlist_as, "Save &Playlist As", true},
-          {zvtFrame::id_playlist_from_triggerbank, "&Create Playlist from Triggerbank", true}}},
+         {{zvtFrame::id_load_playlist, "Load &Playlist"},
+          {zvtFrame::id_save_playlist, "Save &Playlist"},
+          {zvtFrame::id_save_playlist_as, "Save &Playlist As"},
+          {zvtFrame::id_playlist_from_triggerbank, "&Create Playlist from Triggerbank"}}},
         {"&Keystone+Softedge",
-         {{zvtFrame::id_load_correction, "Load Output &Correction", true},
-          {zvtFrame::id_save_correction, "Save Output &Correction", true},
-          {zvtFrame::id_save_correction_as, "Save Output &Correction As", true}}},
+         {{zvtFrame::id_load_correction, "Load Output &Correction"},
+          {zvtFrame::id_save_correction, "Save Output &Correction"},
+          {zvtFrame::id_save_correction_as, "Save Output &Correction As"}}},
         {"&Settings",
-         {{zvtFrame::id_io_settings, "&Input and Output - Keyboard, Midi, DMX etc.\tSHIFT+1", true},
-          {zvtFrame::id_media_settings, "&Media - Clips,Images,Live,Virtual\tSHIFT+2", true},
-          {zvtFrame::id_shader_settings, "&Shader - Management,Download\tSHIFT+3", true},
-          {zvtFrame::id_window_settings, "&Windows - Misc\tSHIFT+4", false},
-          {zvtFrame::id_stability_settings, "&Stability - Memory,Performance\tSHIFT+5", true},
-          {zvtFrame::id_filecache_settings, "&Filecache - Behaviour,Management\tSHIFT+6", true},
-          {zvtFrame::id_log_window, "Error and Log Window\tSHIFT+CTRL+L", true},
-          {0, "", true},
-          {zvtFrame::id_about, "About Zentravis", true}}},
+         {{zvtFrame::id_io_settings, "&Input and Output - Keyboard, Midi, DMX etc.\tSHIFT+1"},
+          {zvtFrame::id_media_settings, "&Media - Clips,Images,Live,Virtual\tSHIFT+2"},
+          {zvtFrame::id_shader_settings, "&Shader - Management,Download\tSHIFT+3"},
+          {zvtFrame::id_window_settings, "&Windows - Misc\tSHIFT+4"},
+          {zvtFrame::id_stability_settings, "&Stability - Memory,Performance\tSHIFT+5"},
+          {zvtFrame::id_filecache_settings, "&Filecache - Behaviour,Management\tSHIFT+6"},
+          {zvtFrame::id_log_window, "Error and Log Window\tSHIFT+CTRL+L"},
+          {0, ""},
+          {zvtFrame::id_about, "About Zentravis"}}},
     };
     return layout;
 }
@@ -118,7 +116,6 @@ wxMenu* build_menu(const menu_definition& definition) {
             continue;
         }
         menu->Append(item.id, wxGetTranslation(item.text));
-        menu->Enable(item.id, item.available);
     }
     return menu;
 }
@@ -178,8 +175,7 @@ void zvtFrame::create_menus() {
         wxAcceleratorEntry(wxACCEL_CTRL | wxACCEL_SHIFT, 'P', id_screenshot)};
     for (const menu_definition& definition : menu_bar_layout())
         for (const menu_entry& item : definition.items)
-            if (item.available)
-                add_shifted_digit(keys, item);
+            add_shifted_digit(keys, item);
     SetAcceleratorTable(wxAcceleratorTable(int(keys.size()), keys.data()));
 }
 
@@ -433,6 +429,10 @@ void zvtFrame::OnFileCacheSettings(wxCommandEvent&) {
     zvt_filecachesettings::edit(this);
 }
 
+void zvtFrame::OnWindowSettings(wxCommandEvent&) {
+    zvt_windowsettings::edit(this);
+}
+
 void zvtFrame::OnCreateShowfile(wxCommandEvent&) {
     zvt_dialogshowfile dialog(this, wxID_ANY, _("Showfile Dialog"));
     if (zvt_questions::show_modal(dialog) != wxID_OK)
@@ -484,4 +484,5 @@ wxBEGIN_EVENT_TABLE(zvtFrame, wxFrame)
     EVT_MENU(zvtFrame::id_screenshot, zvtFrame::OnScreenshot)
     EVT_MENU(zvtFrame::id_stability_settings, zvtFrame::OnStabilitySettings)
     EVT_MENU(zvtFrame::id_filecache_settings, zvtFrame::OnFileCacheSettings)
+    EVT_MENU(zvtFrame::id_window_settings, zvtFrame::OnWindowSettings)
 wxEND_EVENT_TABLE()

@@ -54,8 +54,8 @@ public:
     zvtFrame(wxWindow* parent, const wxString& title, const wxPoint& pos, const wxSize& size, long style);
 
     // Builds the menu bar and the accelerator table (Ctrl+R rescans the
-    // effects). Items whose documents or dialogs do not exist yet are shown
-    // disabled.
+    // effects, Ctrl+Shift+P takes a screenshot, and the Settings items'
+    // Shift+digit shortcuts, which GTK's menus do not match).
     void create_menus();
 
     // Also hands the canvas to the OpenGL context guards; null takes it away.
@@ -115,6 +115,8 @@ public:
     void OnStabilitySettings(wxCommandEvent& event);
     // The cache dialog, its mode stored on OK.
     void OnFileCacheSettings(wxCommandEvent& event);
+    // The windows dialog, its options stored on OK.
+    void OnWindowSettings(wxCommandEvent& event);
 
 private:
     bool confirm_shutdown() const;

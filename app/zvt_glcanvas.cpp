@@ -22,6 +22,7 @@
 #include "core/zvt_outputgeometry.h"
 #include "core/zvt_range.h"
 #include "core/zvt_singleton.h"
+#include "core/zvt_wheelsettings.h"
 #include "app/zvt_slaveframe.h"
 #include "app/zvt_glslavecanvas.h"
 #include "effects/zvt_effectmanager.h"
@@ -400,8 +401,9 @@ void zvtGLCanvas::OnMouse(wxMouseEvent& event) {
 // drop-down lists the mouse rests on.
 void zvtGLCanvas::apply_wheel(const wxMouseEvent& event) {
     Singleton<zvt_config>::scoped store;
-    wxString address = store->get_string("/windows/misc/", "defaulttarget", "---");
-    float step = store->get_int("/windows/misc/", "fadersensivity", 50) * 0.001f;
+    using wheel = zvt_wheelsettings;
+    wxString address = store->get_string(wheel::path, wheel::target, wheel::default_target);
+    float step = store->get_int(wheel::path, wheel::sensitivity, wheel::default_sensitivity) * 0.001f;
     int rotation = event.GetWheelRotation();
     if (rotation != 120 && rotation != -120)
         return;

@@ -11,6 +11,7 @@ public:
     void forward_key_to_canvas(wxKeyEvent&) override {}
     void forward_key_up_to_canvas(wxKeyEvent&) override {}
     bool has_output_window() override { return false; }
+    wxWindow* output_window() override { return nullptr; }
     void show_output_full_screen() override {}
     void leave_output_full_screen() override {}
 };

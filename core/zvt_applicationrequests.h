@@ -30,6 +30,8 @@ public:
     // A key released in another window, handled as if released over the main canvas.
     virtual void forward_key_up_to_canvas(wxKeyEvent& event) = 0;
     virtual bool has_output_window() = 0;
+    // The output window, for the settings that place it; null without one.
+    virtual wxWindow* output_window() = 0;
     virtual void show_output_full_screen() = 0;
     // A full-screen output window goes back to the place and size the
     // settings give it; otherwise nothing happens.

@@ -5,6 +5,7 @@
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/ctrlsub.h>
+#include <wx/radiobut.h>
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
@@ -25,6 +26,20 @@ wxTextEntry* text_entry_of(const wxWindow& dialog, int id) {
 // Radio boxes and choices both list items and have one chosen.
 wxItemContainerImmutable* items_of(const wxWindow& dialog, int id) {
     return dynamic_cast<wxItemContainerImmutable*>(dialog.FindWindow(id));
+}
+
+// A radio button cannot be switched off by itself: another of its group is
+// chosen instead.
+void choose_radio(wxRadioButton& button, bool chosen) {
+    if (chosen) {
+        button.SetValue(true);
+        return;
+    }
+    for (wxRadioButton* each = button.GetFirstInGroup(); each; each = each->GetNextInGroup())
+        if (each != &button) {
+            each->SetValue(true);
+            return;
+        }
 }
 
 } // namespace
@@ -57,6 +72,12 @@ void zvt_dialogoption::fill(zvt_config& settings, wxWindow& dialog) const {
             bar->SetValue(std::clamp(value, bar->GetMin(), bar->GetMax()));
         break;
     }
+    case radio: {
+        const bool value = settings.get_bool(path, name, number_default != 0);
+        if (auto* button = control_of<wxRadioButton>(dialog, control_id))
+            choose_radio(*button, value);
+        break;
+    }
     case text:
     case host:
     case address_list: {
@@ -85,6 +106,10 @@ void zvt_dialogoption::store(zvt_config& settings, const wxWindow& dialog) const
     case slider:
         if (auto* bar = control_of<wxSlider>(dialog, control_id))
             settings.set_int(path, name, bar->GetValue());
+        break;
+    case radio:
+        if (auto* button = control_of<wxRadioButton>(dialog, control_id))
+            settings.set_bool(path, name, button->GetValue());
         break;
     case text:
         if (wxTextEntry* entry = text_entry_of(dialog, control_id))

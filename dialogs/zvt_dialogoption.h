@@ -29,6 +29,9 @@ struct zvt_dialogoption {
         host,
         // An address list: the text without a preset's note in parentheses.
         address_list,
+        // A radio button of a group of two: 1 when it is chosen, 0 when its
+        // partner is.
+        radio,
     };
 
     const char* path;

@@ -34,6 +34,7 @@ public:
             global_iokeyboard->on_key(event, false);
     }
     bool has_output_window() override { return false; }
+    wxWindow* output_window() override { return nullptr; }
     void show_output_full_screen() override {}
     void leave_output_full_screen() override {}
 
