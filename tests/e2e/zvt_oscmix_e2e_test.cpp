@@ -19,7 +19,12 @@
 
 namespace {
 
-constexpr int mix_window_ms = 3000;
+// Quiet and stormed windows take turns, so that a load on the machine that
+// comes or goes during the test weighs on both alike.
+constexpr int mix_rounds = 3;
+constexpr int mix_window_ms = 1000;
+// After a stream, for the last messages to be handled.
+constexpr int mix_settle_ms = 300;
 constexpr int mix_answers_bound_ms = 10000;
 // The paints a second the program keeps under the stream whatever the
 // machine: a stalled paint gives none or one. On two busy cores the quiet
@@ -69,7 +74,6 @@ protected:
 TEST_F(oscmix_e2e, AThousandMixedMessagesASecondKeepThePaintsAndGetTheirAnswers) {
     const Window main = start_playing(6);
     ASSERT_NE(main, 0u);
-    const int quiet = paints_within(mix_window_ms);
 
     const std::string track = "/zvt/track/3";
     const std::string clip = layer + "/clip";
@@ -91,38 +95,48 @@ TEST_F(oscmix_e2e, AThousandMixedMessagesASecondKeepThePaintsAndGetTheirAnswers)
     // kilobytes each.
     replies.widen_receive_buffer(4 << 20);
     std::thread collector([this] { collect_answers(); });
+    int quiet = 0;
+    int stormed = 0;
     int sent = 0;
-    const int stormed = paints_under_stream(
-        [&](int i) {
-            const int kind = i % kinds;
-            const std::string& address = mix_addresses[kind];
-            if (const char* question = questions[kind]) {
-                ++asked;
-                const std::string id = "MSGID" + std::to_string(i);
-                return zvt_oscmsg(address.c_str(),
-                                  [&](osc::OutboundPacketStream& m) { m << id.c_str() << question; });
-            }
-            // Values over the whole range, a different one each round.
-            const float value = float(i / kinds * 37 % 100) / 100.0f;
-            return zvt_oscmsg(address.c_str(), [value](osc::OutboundPacketStream& m) { m << value; });
-        },
-        mix_window_ms, sent);
+    for (int round = 0; round < mix_rounds; ++round) {
+        quiet += paints_within(mix_window_ms);
+        int round_sent = 0;
+        stormed += paints_under_stream(
+            [&, round](int i) {
+                const int kind = i % kinds;
+                const std::string& address = mix_addresses[kind];
+                if (const char* question = questions[kind]) {
+                    ++asked;
+                    // Numbered on across the rounds: the answer carries the number.
+                    const std::string id = "MSGID" + std::to_string(round * 1000000 + i);
+                    return zvt_oscmsg(address.c_str(),
+                                      [&](osc::OutboundPacketStream& m) { m << id.c_str() << question; });
+                }
+                // Values over the whole range, a different one each round.
+                const float value = float(i / kinds * 37 % 100) / 100.0f;
+                return zvt_oscmsg(address.c_str(), [value](osc::OutboundPacketStream& m) { m << value; });
+            },
+            mix_window_ms, round_sent);
+        sent += round_sent;
+        paints_within(mix_settle_ms);
+    }
     const auto waited = std::chrono::steady_clock::now() + std::chrono::milliseconds(mix_answers_bound_ms);
     while (answered() < std::size_t(asked.load()) && std::chrono::steady_clock::now() < waited)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     collecting = false;
     collector.join();
 
-    EXPECT_GT(sent, mix_window_ms / 2) << "the peer kept up its stream";
+    EXPECT_GT(sent, mix_rounds * mix_window_ms / 2) << "the peer kept up its stream";
     EXPECT_EQ(answered(), std::size_t(asked.load())) << "every question is answered";
     // Without the stream the program paints at its frame rate as far as the
     // machine lets it; with it, it must not fall far below that, nor below
     // the floor.
     const std::string counts = std::to_string(quiet) + " paints without the stream, " +
                                std::to_string(stormed) + " with " + std::to_string(sent) +
-                               " mixed messages in " + std::to_string(mix_window_ms) + " ms";
+                               " mixed messages, in " + std::to_string(mix_rounds) + " windows of " +
+                               std::to_string(mix_window_ms) + " ms each";
     EXPECT_GE(stormed, quiet / 3) << counts;
-    EXPECT_GE(stormed, floor_paints_per_second * mix_window_ms / 1000) << counts;
+    EXPECT_GE(stormed, floor_paints_per_second * mix_rounds * mix_window_ms / 1000) << counts;
     close_and_wait(main, false);
 }
 

@@ -279,7 +279,8 @@ TEST_F(decoder_test, a_seek_the_movie_cannot_make_is_reported_and_the_picture_st
     EXPECT_LE(decoder->get_frame_number(), 15u) << "the movie stays where it was";
     // Reading up to where the cut file ends, and back, takes seconds on a
     // busy machine: the bound is generous.
-    EXPECT_TRUE(near_12(request_until(*decoder, near_12, 15000)));
+    const int shown = request_until(*decoder, near_12, 15000);
+    EXPECT_TRUE(near_12(shown)) << "picture " << shown << " shown (-1: none)";
 
     auto whole = make(movies::counted(), &output);
     whole->set_clip(&clip);
