@@ -278,9 +278,13 @@ TEST_F(decoder_test, a_seek_the_movie_cannot_make_is_reported_and_the_picture_st
     EXPECT_TRUE(last_error().Contains("Movie seek to 8.000 s failed")) << last_error();
     EXPECT_LE(decoder->get_frame_number(), 15u) << "the movie stays where it was";
     // Reading up to where the cut file ends, and back, takes seconds on a
-    // busy machine: the bound is generous.
-    const int shown = request_until(*decoder, near_12, 15000);
-    EXPECT_TRUE(near_12(shown)) << "picture " << shown << " shown (-1: none)";
+    // busy machine: the bound is generous. The pictures then go on from
+    // there as far as the sound read ahead of them (a quarter second, which
+    // a busy machine fills before the first picture is shown), but nowhere
+    // near where the failed seek stopped reading (about picture 100).
+    const auto near_where_it_was = [](int f) { return f >= 12 && f <= 30; };
+    const int shown = request_until(*decoder, near_where_it_was, 15000);
+    EXPECT_TRUE(near_where_it_was(shown)) << "picture " << shown << " shown (-1: none)";
 
     auto whole = make(movies::counted(), &output);
     whole->set_clip(&clip);
