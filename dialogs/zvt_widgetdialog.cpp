@@ -46,11 +46,6 @@ zvt_widgetdialog::zvt_widgetdialog(wxWindow* parent, wxWindowID id, const wxStri
     close_button = new wxButton(this, id_close, _("Close"));
     set_properties();
     do_layout();
-    real_range = true;
-}
-
-zvt_widgetdialog::~zvt_widgetdialog() {
-    widget.reset();
 }
 
 void zvt_widgetdialog::set_properties() {

@@ -32,7 +32,6 @@ public:
     // The title passed is replaced by the dialog's own.
     zvt_widgetdialog(wxWindow* parent, wxWindowID id, const wxString& title,
                      const wxPoint& position = wxDefaultPosition, const wxSize& size = wxDefaultSize);
-    ~zvt_widgetdialog() override;
 
     // Shows the widget's value in the mode chosen; throws the weak pointer's
     // "Null pointer" for an empty one.
