@@ -14,6 +14,7 @@ PACKAGES=(
   xvfb xauth x11-utils xdotool libgl1-mesa-dri
   ffmpeg liblo-tools libgtest-dev libgmock-dev libbenchmark-dev
   jackd2 python3
+  openbox icewm
   clang libclang-rt-14-dev lld
 )
 
