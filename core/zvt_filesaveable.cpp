@@ -107,3 +107,11 @@ bool zvt_filesaveable::load_current_file(const wxFileName& previous) {
     untitled = false;
     return true;
 }
+
+bool zvt_filesaveable::write_copy(const wxString& path) {
+    return save_to_file(wxFileName(path));
+}
+
+bool zvt_filesaveable::read_copy(const wxString& path) {
+    return wxFileName::FileExists(path) && load_from_file(wxFileName(path));
+}

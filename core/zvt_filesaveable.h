@@ -35,6 +35,14 @@ public:
     // fails to load does not become the current one.
     bool open_file(const wxString& path);
 
+    // The copy a run keeps of the document for the next run, in a file that
+    // is not the document's own: the current file and the untitled state
+    // stay as they are.
+    bool write_copy(const wxString& path);
+    // Reads such a copy back when there is one; false when there is none or
+    // it does not load. The current file and the untitled state stay.
+    bool read_copy(const wxString& path);
+
     const wxFileName& get_current_file() const { return current_file; }
     bool is_untitled() const { return untitled; }
 
