@@ -21,9 +21,11 @@ public:
     zvt_filesaveable(const zvt_filesaveable&) = delete;
     zvt_filesaveable& operator=(const zvt_filesaveable&) = delete;
 
-    // Asks for a file to open (open true) or to save to; a chosen path that
-    // lacks the extension gets it appended and becomes the current file.
-    // False when the dialog was cancelled.
+    // Asks for a file to open (open true) or to save to, in the current
+    // file's folder, or the operator's folder (zvt_bundle::user_dir) when
+    // there is none yet; a chosen path that lacks the extension gets it
+    // appended and becomes the current file. False when the dialog was
+    // cancelled.
     bool show_file_dialog(bool open, bool overwrite_prompt);
     // Asks for a file only when untitled or when the current file is gone.
     bool save(bool overwrite_prompt);

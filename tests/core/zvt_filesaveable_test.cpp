@@ -58,6 +58,16 @@ TEST_F(filesaveable_test, the_last_file_of_a_previous_run_is_offered_once) {
     EXPECT_EQ(zvt_testenv::read_file(file("show.zvs")), "second save");
 }
 
+// Not the working folder, which may be the bundle's or a checkout's.
+TEST_F(filesaveable_test, a_kind_without_a_last_file_is_offered_the_operators_folder) {
+    zvt_testdocument document("playlist", "*.zvtplaylist", "Please Select a Playlist");
+    answers.cancel_file();
+    EXPECT_FALSE(document.open());
+    ASSERT_EQ(answers.files.size(), 1u);
+    EXPECT_EQ(answers.files[0].default_dir + "/", resources.path());
+    EXPECT_EQ(answers.files[0].default_file, "");
+}
+
 TEST_F(filesaveable_test, save_asks_again_when_the_file_is_gone) {
     zvt_testdocument document;
     answers.choose(file("a.zvs"));
