@@ -17,6 +17,7 @@
 #include "dialogs/zvt_expressioneditor.h"
 #include "app/zvt_slaveframe.h"
 #include "platform/zvt_processtemp.h"
+#include "platform/zvt_userfolder.h"
 
 #include <wx/cursor.h>
 #include <wx/filename.h>
@@ -88,6 +89,8 @@ bool zvtApp::OnInit() {
         wxSetWorkingDirectory(wxFileName(argv[0]).GetPath());
     wxSystemOptions::SetOption("mac.listctrl.always_use_generic", 1);
 
+    // Before the settings store reads its file there.
+    zvt_userfolder::prepare();
     Singleton<zvt_config>::scoped store;
     show_protocol = store->get_bool("/stability/", "show_message_during_startup", false);
     reset_error_counters(*store);

@@ -1,5 +1,6 @@
 #include "app/zvt_glcanvas.h"
 
+#include "app/zvt_keptdocuments.h"
 #include "composition/zvt_editor.h"
 #include "composition/zvt_layermanager.h"
 #include "composition/zvt_set.h"
@@ -207,6 +208,7 @@ void zvtGLCanvas::InitGL() {
     set_vsync();
     frame_time_ms = 0;
     create_long_lived_objects();
+    kept_documents().restore();
     // Hover tests and the drag pointer read the system mouse against this canvas.
     set_mouse_window(this);
     wxString showfile = store->get_string("/windows/misc/", "defaultshowfile", "");
@@ -271,6 +273,7 @@ void zvtGLCanvas::ExitGL() {
 // The registry holds the one strong pointer to every widget, so deleting it
 // destroys the top-level widgets and every document among them saves itself.
 void zvtGLCanvas::release_long_lived_objects() {
+    kept_documents().keep();
     // The compression thread reports to the editor and the OSC sender.
     if (global_mediacache)
         global_mediacache->get_compressthread().stop();
@@ -302,6 +305,11 @@ void zvtGLCanvas::release_long_lived_objects() {
     release_service(global_eventdispatcher);
     release_service(global_config);
     release_service(global_heapmanager);
+}
+
+zvt_keptdocuments zvtGLCanvas::kept_documents() const {
+    return zvt_keptdocuments(keystone2.get(), output_correction.get(),
+                             global_editor ? global_editor->get_playlist_document() : nullptr);
 }
 
 wxString zvtGLCanvas::check_extensions() {

@@ -18,6 +18,7 @@
 #include <memory>
 
 class zvt_config;
+class zvt_keptdocuments;
 class zvt_outputcorrection;
 class zvt_playlistfactory;
 class zvt_keystone2;
@@ -82,6 +83,8 @@ private:
     void paint_output_window(zvt_config& store);
     void create_long_lived_objects();
     void release_long_lived_objects();
+    // The documents kept from one run to the next (null before InitGL).
+    zvt_keptdocuments kept_documents() const;
     void handle_mouse_buttons(wxMouseEvent& event);
     void apply_wheel(const wxMouseEvent& event);
 

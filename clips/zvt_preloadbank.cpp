@@ -23,7 +23,7 @@ constexpr const char* root_name = "zentravis_preload_file";
 constexpr int file_version = 1735;
 
 wxString preload_folder() {
-    return zvt_bundle::resources_dir() + "preload/";
+    return zvt_bundle::user_dir() + "preload/";
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // The trigger bank: a scrolling grid of numbered preload places, each with
 // its preload clip, and the document of the "*.zvtpreload" files. It loads
-// Resources/preload/default.zvtpreload when built, so a bank starts where
+// preload/default.zvtpreload of the operator's folder when built, so a bank starts where
 // the last run left it.
 //
 // Ownership: one owner (the editor's Preload tab) builds it with 15 rows of
@@ -48,7 +48,7 @@ public:
     // Writes the default file (making its folder) and deletes every place.
     void save_default_and_clear();
 
-    // Resources/preload/default.zvtpreload.
+    // preload/default.zvtpreload in the operator's folder (zvt_bundle::user_dir).
     static wxString default_path();
 
     std::size_t place_count() const { return places.size(); }

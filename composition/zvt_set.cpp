@@ -79,7 +79,7 @@ zvt_set::~zvt_set() {
 }
 
 wxString zvt_set::lastset_path() {
-    return zvt_bundle::resources_dir() + "config/.lastset.zvs";
+    return zvt_bundle::user_dir() + "config/.lastset.zvs";
 }
 
 // ---- patches ----

@@ -12,6 +12,7 @@
 #include "widgets/zvt_skin.h"
 
 #include <tinyxml.h>
+#include <wx/filename.h>
 
 #include <climits>
 #include <cstdlib>
@@ -75,9 +76,9 @@ template <class F> void for_each_keyed_face(TiXmlElement& root, F visit) {
 } // namespace
 
 zvt_programmablemapface::zvt_programmablemapface(const wxString& face_name)
-    : path(zvt_bundle::resources_dir() + "skin/" + face_name) {
+    : path(zvt_bundle::resources_dir() + "skin/" + face_name), description("skin/" + face_name + ".xml") {
     load_picture(path + ".png");
-    read_description(path + ".xml");
+    read_description(zvt_bundle::user_or_bundle_file(description));
 }
 
 zvt_programmablemapface::~zvt_programmablemapface() {
@@ -162,13 +163,13 @@ zvt_programmablemapface::read_regions(const TiXmlElement& root, unsigned width, 
     return regions;
 }
 
-// A read-only bundle keeps the old keys in the file; the facet itself has
-// moved for this run all the same.
+// A folder that cannot be written keeps the old keys in the file; the facet
+// itself has moved for this run all the same.
 void zvt_programmablemapface::reassign_keys(int oldA, int oldB, int newA, int newB) {
-    const wxString file = path + ".xml";
     TiXmlDocument document;
     wxString error;
-    if (!zvt_xmlfile::load(file, document, error) || !document.RootElement())
+    if (!zvt_xmlfile::load(zvt_bundle::user_or_bundle_file(description), document, error) ||
+        !document.RootElement())
         return;
     TiXmlElement& root = *document.RootElement();
     for_each_keyed_face(root, [&](TiXmlElement& face, int keyA, int keyB) {
@@ -183,6 +184,8 @@ void zvt_programmablemapface::reassign_keys(int oldA, int oldB, int newA, int ne
             face.SetAttribute("keyB", newB);
         }
     });
+    const wxString file = zvt_bundle::user_dir() + description;
+    wxFileName::Mkdir(wxFileName(file).GetPath(), 0777, wxPATH_MKDIR_FULL);
     if (!zvt_xmlfile::save(file, document, error))
         report_error("cannot save keymap file " + file + ": " + error);
 }

@@ -2,8 +2,10 @@
 // One device picture of the programmable map: a PNG from the bundle's skin
 // folder and the XML description beside it that names the device and lists
 // the facets, the picture's regions that stand for that device's events.
-// The face owns its facets. Reprogramming a facet rewrites the description,
-// so the new keys hold after a restart. GUI thread only, inside OpenGL work.
+// The face owns its facets. Reprogramming a facet writes the description to
+// the operator's folder, so the new keys hold after a restart and a rebuild;
+// that copy is read in place of the bundle's from then on. GUI thread only,
+// inside OpenGL work.
 
 #include <GL/glew.h>
 
@@ -68,4 +70,6 @@ private:
     float tex_s = 1.0f;
     float tex_t = 1.0f;
     wxString path;
+    // The description's path below Resources.
+    wxString description;
 };

@@ -56,7 +56,7 @@ wxUniChar key_char(wxUniChar c) {
 } // namespace
 
 zvt_config::zvt_config() {
-    wxFileName file(zvt_bundle::resources_dir() + "config/config.xml");
+    wxFileName file(zvt_bundle::user_dir() + "config/config.xml");
     file.Normalize(path_norm_flags);
     file_name = file.GetFullPath();
     // Only the last folder is made; wxMkdir logs its own failure, and the

@@ -1,10 +1,11 @@
 #pragma once
-// The settings store: config.xml in the bundle's Resources/config folder,
-// kept in memory as one XML document. A setting is an attribute of the
-// element its path names below "Configuration0"; every reader gives a default
-// and writes it back when the setting is missing or malformed, so the file
-// fills itself with every setting the program asks for. Any thread may call
-// any operation; each runs whole under the store's lock.
+// The settings store: config/config.xml in the operator's folder
+// (zvt_bundle::user_dir), kept in memory as one XML document. A setting is an
+// attribute of the element its path names below "Configuration0"; every
+// reader gives a default and writes it back when the setting is missing or
+// malformed, so the file fills itself with every setting the program asks
+// for. Any thread may call any operation; each runs whole under the store's
+// lock.
 
 #include <tinyxml.h>
 #include <wx/string.h>

@@ -3,6 +3,7 @@
 #include "core/zvt_config.h"
 #include "core/zvt_questions.h"
 #include "core/zvt_singleton.h"
+#include "platform/zvt_bundle.h"
 
 #include <wx/app.h>
 #include <wx/filedlg.h>
@@ -52,6 +53,11 @@ bool zvt_filesaveable::show_file_dialog(bool open, bool overwrite_prompt) {
     zvt_questions::file_request request;
     request.message = title + " ";
     request.default_dir = current_file.GetPath(wxPATH_GET_VOLUME);
+    // A kind never saved nor opened is offered the operator's folder rather
+    // than the working folder, which may lie in the build tree or a checkout
+    // that a rebuild or a clean wipes.
+    if (request.default_dir.empty())
+        request.default_dir = wxFileName::DirName(zvt_bundle::user_dir()).GetPath(wxPATH_GET_VOLUME);
     request.default_file = current_file.GetFullName();
     request.wildcard = wildcard;
     request.style = open ? wxFD_OPEN : wxFD_SAVE | (overwrite_prompt ? wxFD_OVERWRITE_PROMPT : 0);
@@ -106,4 +112,12 @@ bool zvt_filesaveable::load_current_file(const wxFileName& previous) {
     }
     untitled = false;
     return true;
+}
+
+bool zvt_filesaveable::write_copy(const wxString& path) {
+    return save_to_file(wxFileName(path));
+}
+
+bool zvt_filesaveable::read_copy(const wxString& path) {
+    return wxFileName::FileExists(path) && load_from_file(wxFileName(path));
 }

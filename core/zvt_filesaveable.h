@@ -21,9 +21,11 @@ public:
     zvt_filesaveable(const zvt_filesaveable&) = delete;
     zvt_filesaveable& operator=(const zvt_filesaveable&) = delete;
 
-    // Asks for a file to open (open true) or to save to; a chosen path that
-    // lacks the extension gets it appended and becomes the current file.
-    // False when the dialog was cancelled.
+    // Asks for a file to open (open true) or to save to, in the current
+    // file's folder, or the operator's folder (zvt_bundle::user_dir) when
+    // there is none yet; a chosen path that lacks the extension gets it
+    // appended and becomes the current file. False when the dialog was
+    // cancelled.
     bool show_file_dialog(bool open, bool overwrite_prompt);
     // Asks for a file only when untitled or when the current file is gone.
     bool save(bool overwrite_prompt);
@@ -34,6 +36,14 @@ public:
     // Loads the path when a file exists there, otherwise asks. A file that
     // fails to load does not become the current one.
     bool open_file(const wxString& path);
+
+    // The copy a run keeps of the document for the next run, in a file that
+    // is not the document's own: the current file and the untitled state
+    // stay as they are.
+    bool write_copy(const wxString& path);
+    // Reads such a copy back when there is one; false when there is none or
+    // it does not load. The current file and the untitled state stay.
+    bool read_copy(const wxString& path);
 
     const wxFileName& get_current_file() const { return current_file; }
     bool is_untitled() const { return untitled; }

@@ -2,6 +2,7 @@
 #include "core/zvt_numbertext.h"
 #include "core/zvt_singleton.h"
 
+#include "zvt_scopedenv.h"
 #include "zvt_tempresources.h"
 #include "zvt_testenv.h"
 
@@ -96,6 +97,22 @@ TEST_F(config_test, fresh_store_writes_defaults_into_the_expected_file) {
                                                          "    </Configuration0>\n"
                                                          "</ZentravisConfiguration20>\n");
     EXPECT_FALSE(zvt_testenv::file_exists(config_file() + ".tmp"));
+}
+
+// Without a Resources folder of its own a run keeps its settings in the
+// operator's data folder, which no build or clean of the bundle reaches.
+TEST(config_place, without_a_resources_folder_the_settings_live_in_the_users_data_folder) {
+    const std::string data = zvt_testenv::make_temp_dir("config_data");
+    zvt_scopedenv resources("ZENTRAVIS_RESOURCES", "");
+    zvt_scopedenv data_home("XDG_DATA_HOME", data);
+    std::filesystem::create_directories(data + "/zentravis");
+    {
+        store config;
+        EXPECT_EQ(config->get_file_name(), data + "/zentravis/config/config.xml");
+        config->set_int("/p/", "kept", 3);
+    }
+    EXPECT_NE(zvt_testenv::read_file(data + "/zentravis/config/config.xml").find("kept=\"3\""),
+              std::string::npos);
 }
 
 TEST_F(config_test, settings_survive_a_restart_and_the_declaration_is_renewed) {

@@ -58,6 +58,16 @@ TEST_F(filesaveable_test, the_last_file_of_a_previous_run_is_offered_once) {
     EXPECT_EQ(zvt_testenv::read_file(file("show.zvs")), "second save");
 }
 
+// Not the working folder, which may be the bundle's or a checkout's.
+TEST_F(filesaveable_test, a_kind_without_a_last_file_is_offered_the_operators_folder) {
+    zvt_testdocument document("playlist", "*.zvtplaylist", "Please Select a Playlist");
+    answers.cancel_file();
+    EXPECT_FALSE(document.open());
+    ASSERT_EQ(answers.files.size(), 1u);
+    EXPECT_EQ(answers.files[0].default_dir + "/", resources.path());
+    EXPECT_EQ(answers.files[0].default_file, "");
+}
+
 TEST_F(filesaveable_test, save_asks_again_when_the_file_is_gone) {
     zvt_testdocument document;
     answers.choose(file("a.zvs"));
@@ -186,6 +196,35 @@ TEST_F(filesaveable_test, destruction_stores_the_name_and_the_folder_with_its_se
               "kept.midimappings");
     EXPECT_EQ(store->get_string("/filesaving/lastfile/settings_midimappings", "lastdirname", ""),
               folder + "/");
+}
+
+// The copy a run keeps for the next one leaves the document's own file and
+// state alone; a missing copy is no load at all.
+TEST_F(filesaveable_test, a_kept_copy_is_written_and_read_without_touching_the_documents_file) {
+    zvt_testdocument document("playlist", "*.zvtplaylist", "Please Select a Playlist");
+    answers.choose(file("show.zvtplaylist"));
+    ASSERT_TRUE(document.save(true));
+    document.text = "changed after saving";
+    ASSERT_TRUE(document.write_copy(file(".lastplaylist.zvtplaylist")));
+    EXPECT_EQ(zvt_testenv::read_file(file(".lastplaylist.zvtplaylist")), "changed after saving");
+    EXPECT_EQ(zvt_testenv::read_file(file("show.zvtplaylist")), "document");
+
+    zvt_testdocument next("playlist", "*.zvtplaylist", "Please Select a Playlist");
+    answers.choose(file("other.zvtplaylist"));
+    ASSERT_TRUE(next.save_as());
+    EXPECT_FALSE(next.read_copy(file("missing.zvtplaylist")));
+    EXPECT_EQ(next.loaded.size(), 0u);
+    ASSERT_TRUE(next.read_copy(file(".lastplaylist.zvtplaylist")));
+    EXPECT_EQ(next.text, "changed after saving");
+    EXPECT_EQ(next.get_current_file().GetFullPath(), file("other.zvtplaylist"))
+        << "still the operator's file";
+    EXPECT_TRUE(next.is_untitled());
+
+    next.fail_loading = true;
+    EXPECT_FALSE(next.read_copy(file(".lastplaylist.zvtplaylist")));
+    document.fail_saving = true;
+    EXPECT_FALSE(document.write_copy(file(".lastplaylist.zvtplaylist")));
+    EXPECT_EQ(answers.files.size(), 2u) << "copies ask for nothing";
 }
 
 } // namespace

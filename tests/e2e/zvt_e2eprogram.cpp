@@ -55,7 +55,7 @@ void zvt_e2eprogram::start(const std::vector<std::pair<std::string, std::string>
         setenv("ZENTRAVIS_RESOURCES", resources_dir.c_str(), 1);
         for (const auto& variable : environment)
             setenv(variable.first.c_str(), variable.second.c_str(), 1);
-        execl(ZVT_ZENTRAVIS, ZVT_ZENTRAVIS, static_cast<char*>(nullptr));
+        execl(executable.c_str(), executable.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     child = made;

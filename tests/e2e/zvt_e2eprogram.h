@@ -28,6 +28,9 @@ public:
     // cannot be read.
     TiXmlDocument read_config() const;
 
+    // Runs this executable in place of the built one (a bundle laid out
+    // elsewhere).
+    void use_executable(const std::string& path) { executable = path; }
     // Starts the program with these variables added to the environment.
     void start(const std::vector<std::pair<std::string, std::string>>& environment = {});
     pid_t pid() const { return child; }
@@ -41,5 +44,6 @@ private:
 
     std::string resources_dir;
     std::string error_file;
+    std::string executable = ZVT_ZENTRAVIS;
     pid_t child = -1;
 };

@@ -1,0 +1,198 @@
+// End-to-end: what the operator makes outlives a quit and a rebuild. The
+// keystone2 warp and the playlist of one run come back at the next start
+// without the files they were loaded from; and a bundle run without a
+// Resources folder of its own keeps its settings in the user's data folder,
+// seeded from the bundle at the first start and never written back into it.
+#include "zvt_e2esession.h"
+#include "zvt_oscpeer.h"
+#include "zvt_testenv.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A movie's red comes through the colour conversion nearly whole.
+bool reddish(unsigned colour) {
+    return (colour >> 16 & 0xFF) > 200 && (colour >> 8 & 0xFF) < 60 && (colour & 0xFF) < 60;
+}
+
+bool unlit(unsigned colour) {
+    return colour == 0x000000;
+}
+
+// One "Keystone" element covering the left half of the output, as in the
+// keystone2 test.
+const char* const left_half_warp =
+    "<ZentravisKeystone2File Version=\"1735\"><Keystone2Element iprecision=\"10\" inumpivots=\"2\" "
+    "irotation=\"0\" iscale=\"100\" fopacity=\"0.2\" bshowconstruction=\"1\" type=\"1\">"
+    "<Pivot transX=\"0.5\" transY=\"0.5\"/>"
+    "<Keystone2Pivot u_coord=\"0\" v_coord=\"0\"><Pivot transX=\"-0.5\" transY=\"-0.5\"/></Keystone2Pivot>"
+    "<Keystone2Pivot u_coord=\"0\" v_coord=\"0.5\"><Pivot transX=\"-0.5\" transY=\"0.5\"/></Keystone2Pivot>"
+    "<Keystone2Pivot u_coord=\"0.5\" v_coord=\"0\"><Pivot transX=\"0\" transY=\"-0.5\"/></Keystone2Pivot>"
+    "<Keystone2Pivot u_coord=\"0.5\" v_coord=\"0.5\"><Pivot transX=\"0\" transY=\"0.5\"/></Keystone2Pivot>"
+    "</Keystone2Element></ZentravisKeystone2File>";
+
+class kept_documents_e2e : public zvt_e2esession {
+protected:
+    kept_documents_e2e() : zvt_e2esession("kept_documents") {}
+
+    // The settings of both runs: quiet, silent, the output window clear of
+    // the main window so X keeps its pixels, OSC in; the first run also
+    // opens the show.
+    std::string settings(const std::string& showfile) const {
+        return "<stability verbose=\"0\"/><audiomanager><out open_audio=\"0\"/></audiomanager>"
+               "<windows><out posX=\"1400\" posY=\"760\" sizeX=\"320\" sizeY=\"240\"/><misc "
+               "defaultshowfile=\"" +
+               showfile + "\"/></windows><osc receive=\"1\"><receiving port=\"" + std::to_string(port) +
+               "\"/></osc>";
+    }
+
+    void send(const std::string& address, float value) const {
+        peer.send(port, zvt_oscmsg(address.c_str(), [value](osc::OutboundPacketStream& m) { m << value; }));
+    }
+
+    // Whether the middle of the output's left and right halves, on its
+    // middle row, both come to read a wanted colour within the bound.
+    bool halves_become(bool (*wanted)(unsigned)) {
+        wxStopWatch waited;
+        do {
+            const Window output =
+                display.wait_for_window(program.pid(), "zentravis output window", start_bound_ms);
+            const Window canvas = output ? display.largest_child(output) : 0;
+            const zvt_e2edisplay::geometry size =
+                canvas ? display.geometry_of(canvas) : zvt_e2edisplay::geometry{};
+            const std::vector<unsigned> shot = canvas ? display.pixels(canvas) : std::vector<unsigned>();
+            const std::size_t row = std::size_t(size.height / 2) * std::size_t(size.width);
+            if (size.width > 0 && shot.size() == std::size_t(size.width) * std::size_t(size.height)) {
+                if (wanted(shot[row + std::size_t(size.width / 4)]) &&
+                    wanted(shot[row + std::size_t(size.width * 3 / 4)]))
+                    return true;
+            }
+            wxMilliSleep(50);
+        } while (waited.Time() < start_bound_ms);
+        return false;
+    }
+
+    const int port = zvt_oscpeer::free_port();
+    zvt_oscpeer peer;
+    std::string folder = zvt_testenv::make_temp_dir("e2e_kept") + "/";
+};
+
+// The first run opens a show (bank, warp onto the left half, a playlist of
+// one red movie), spreads the warp over the whole output by OSC, plays the
+// playlist and quits. The show's warp and playlist files are then deleted:
+// the second run, without a show, still plays the red movie across the
+// whole output from the playlist.
+TEST_F(kept_documents_e2e, the_warp_and_the_playlist_of_a_run_come_back_at_the_next_start) {
+    const std::string movie = folder + "red.mp4";
+    const std::string make = "ffmpeg -loglevel error -y -f lavfi -i color=c=red:size=64x48:rate=25 -t 2 "
+                             "-pix_fmt yuv444p " +
+                             movie;
+    ASSERT_EQ(std::system(make.c_str()), 0) << make;
+    zvt_testenv::write_file(
+        folder + "show.zvtpreload",
+        "<zentravis_preload_file version=\"1735\"><clipdescription place=\"0\"><Clip movie=\"" + movie +
+            "\"/></clipdescription></zentravis_preload_file>");
+    zvt_testenv::write_file(folder + "show.zvtkeystone2", left_half_warp);
+    zvt_testenv::write_file(folder + "show.zvtplaylist",
+                            "<zentravis_playlist_file version=\"1735\"><playlistcontainer>"
+                            "<playlistelement preloadnumber=\"1\" playmode=\"oneshot\"/>"
+                            "</playlistcontainer></zentravis_playlist_file>");
+    zvt_testenv::write_file(folder + "show.zvtshowfile",
+                            "<zvt_showfile zvt_showfile=\"1735\"><showfilemembers preloadfile=\"" + folder +
+                                "show.zvtpreload\" keystonefile=\"" + folder +
+                                "show.zvtkeystone2\" playlistfile=\"" + folder +
+                                "show.zvtplaylist\"/></zvt_showfile>");
+    program.write_config(settings(folder + "show.zvtshowfile"));
+    launch();
+    ASSERT_NE(wait_for_main_window(), 0u);
+    ASSERT_TRUE(halves_become(unlit));
+    for (const char* row : {"1", "2"})
+        send(std::string("/zvt/keystone/element/1/pivot/col/2/row/") + row + "/xposition", 0.5f);
+    send("/zvt/playlist/play", 0.0f);
+    EXPECT_TRUE(halves_become(reddish)) << "the spread warp plays; stderr:\n" << program.error_output();
+    EXPECT_TRUE(halves_become(unlit)) << "the title ended";
+    stop(false);
+    EXPECT_TRUE(zvt_testenv::file_exists(program.resources() + "config/.lastkeystone2.zvtkeystone2"));
+    EXPECT_TRUE(zvt_testenv::file_exists(program.resources() + "config/.lastplaylist.zvtplaylist"));
+
+    fs::remove(folder + "show.zvtkeystone2");
+    fs::remove(folder + "show.zvtplaylist");
+    program.write_config(settings(""));
+    launch();
+    ASSERT_NE(wait_for_main_window(), 0u);
+    ASSERT_TRUE(halves_become(unlit));
+    send("/zvt/playlist/play", 0.0f);
+    EXPECT_TRUE(halves_become(reddish)) << "the kept playlist plays through the kept warp; stderr:\n"
+                                        << program.error_output();
+    stop(false);
+}
+
+// A bundle laid out apart from the build (its executable linked there), as
+// a run without ZENTRAVIS_RESOURCES sees it, with a private home folder.
+class user_folder_e2e : public zvt_e2esession {
+protected:
+    user_folder_e2e() : zvt_e2esession("user_folder") {
+        fs::create_directories(bundle + "bin");
+        std::error_code failed;
+        fs::create_hard_link(ZVT_ZENTRAVIS, bundle + "bin/zentravis", failed);
+        if (failed)
+            fs::copy_file(ZVT_ZENTRAVIS, bundle + "bin/zentravis");
+        fs::copy(program.resources(), bundle + "Resources", fs::copy_options::recursive);
+        program.use_executable(bundle + "bin/zentravis");
+    }
+
+    void run() {
+        launch({{"ZENTRAVIS_RESOURCES", ""}, {"XDG_DATA_HOME", ""}, {"HOME", home}});
+        stop(false);
+    }
+
+    static std::string settings_marked(const std::string& by) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n"
+               "<ZentravisConfiguration20><Configuration0><stability verbose=\"0\"/>"
+               "<audiomanager><out open_audio=\"0\"/></audiomanager><marker by=\"" +
+               by + "\"/></Configuration0></ZentravisConfiguration20>\n";
+    }
+
+    std::string root = zvt_testenv::make_temp_dir("e2e_user_folder") + "/";
+    std::string bundle = root + "bundle/";
+    std::string home = root + "home";
+    std::string bundled_config = bundle + "Resources/config/config.xml";
+    std::string user_config = home + "/.local/share/zentravis/config/config.xml";
+};
+
+TEST_F(user_folder_e2e, the_first_start_seeds_the_users_folder_and_later_starts_keep_the_operators_settings) {
+    zvt_testenv::write_file(bundled_config, settings_marked("bundle"));
+    run();
+    TiXmlDocument first;
+    ASSERT_TRUE(first.LoadFile(user_config.c_str())) << user_config << ": " << first.ErrorDesc();
+    EXPECT_EQ(attribute(section(first, {"marker"}), "by"), "bundle") << "seeded from the bundle";
+    EXPECT_EQ(attribute(section(first, {"stability"}), "runcount"), "1") << "written by the run";
+    EXPECT_EQ(zvt_testenv::read_file(bundled_config), settings_marked("bundle"))
+        << "the bundle is not written";
+    EXPECT_TRUE(zvt_testenv::file_exists(home + "/.local/share/zentravis/preload/default.zvtpreload"));
+    EXPECT_FALSE(fs::exists(bundle + "Resources/preload")) << "the bank is kept in the user's folder";
+
+    // The operator changes a setting; a rebuild lays out other settings.
+    std::string changed = zvt_testenv::read_file(user_config);
+    const std::size_t mark = changed.find("by=\"bundle\"");
+    ASSERT_NE(mark, std::string::npos) << changed;
+    changed.replace(mark, 11, "by=\"operator\"");
+    zvt_testenv::write_file(user_config, changed);
+    zvt_testenv::write_file(bundled_config, settings_marked("rebuild"));
+    run();
+    TiXmlDocument second;
+    ASSERT_TRUE(second.LoadFile(user_config.c_str())) << second.ErrorDesc();
+    EXPECT_EQ(attribute(section(second, {"marker"}), "by"), "operator");
+    EXPECT_EQ(attribute(section(second, {"stability"}), "runcount"), "2");
+    EXPECT_EQ(zvt_testenv::read_file(bundled_config), settings_marked("rebuild"));
+}
+
+} // namespace
