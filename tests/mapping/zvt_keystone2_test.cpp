@@ -513,16 +513,39 @@ TEST_F(keystone2_test, TheAnimationControllerReadsItsMembersAmongTheFilesPoints)
 }
 
 // A member the controller cannot name throws a plain text out of its writer.
-TEST_F(keystone2_test, AControllerThatCannotBeWrittenFailsTheSave) {
+// A save that fails is always reported with the path and the reason, and
+// shown: a controller member it cannot name, a path below a regular file.
+TEST_F(keystone2_test, AFailedSaveIsReportedWithItsPathAndReasonAndShown) {
+    const wxString blocker = resources.path() + "/plain";
+    std::ofstream(blocker.utf8_string()) << "a file, no folder";
     struct t_bare_member : zvt_animateablebase {
         void record_state(unsigned) override {}
         void clear_states() override {}
         void set_position(float) override {}
     } member;
-    keystone2->get_animation_controller().add_member(member);
-    EXPECT_FALSE(keystone2->write_file(resources.path() + "/bare.zvtkeystone2"));
-    Singleton<zvt_config>::scoped store;
-    EXPECT_EQ(store->get_string("/stability/", "lasterror", ""), "Could not save keystone");
+    const struct {
+        const char* name;
+        wxString path;
+        bool bare_member;
+        const char* reason;
+    } cases[] = {
+        {"a path below a regular file", blocker + "/below.zvtkeystone2", false, "Not a directory"},
+        {"a member the file cannot name", resources.path() + "/bare.zvtkeystone2", true, "Null pointer"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.bare_member)
+            keystone2->get_animation_controller().add_member(member);
+        zvt_scriptedanswerer answers;
+        const zvt_questions::scoped_answerer installed(answers);
+        EXPECT_FALSE(keystone2->write_file(c.path));
+        ASSERT_EQ(answers.messages.size(), 1u);
+        EXPECT_EQ(answers.messages[0].caption, "Not saved");
+        const wxString message = answers.messages[0].message;
+        EXPECT_TRUE(message.StartsWith("Could not save keystone " + c.path + ": ")) << message;
+        EXPECT_NE(message.Find(c.reason), wxNOT_FOUND) << message;
+        Singleton<zvt_config>::scoped store;
+        EXPECT_EQ(store->get_string("/stability/", "lasterror", ""), message);
+    }
 }
 
 // The editor finds elements by kind only while it uses keystone2.
