@@ -11,10 +11,15 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int universe_cells = zvt_dialogdmxgrabber::rows * zvt_dialogdmxgrabber::columns;
-constexpr int cell_side = 20;
+constexpr int least_cell_side = 20;
+// Room around a cell's text, so that the widest channel number is not cut.
+constexpr int cell_padding = 6;
+const wxSize least_size(680, 640);
 
 wxSpinCtrl* make_spin(wxWindow* parent, int id, int max) {
     return new wxSpinCtrl(parent, id, "0", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0, max, 0);
@@ -34,7 +39,7 @@ zvt_dialogdmxgrabber::zvt_dialogdmxgrabber(wxWindow* parent)
     size_box = new wxStaticBox(this, wxID_ANY, wxGetTranslation("Grabber Pixel Size and DMX Channel"));
     size_x = make_spin(this, size_x_id, zvt_dmx_fixture_model::max_side);
     size_y = make_spin(this, size_y_id, zvt_dmx_fixture_model::max_side);
-    start = make_spin(this, start_id, universe_cells - 1);
+    start = make_spin(this, start_id, zvt_dmx_fixture_model::highest_start);
     pre = make_spin(this, pre_id, 128);
     post = make_spin(this, post_id, 128);
     grid = new wxGrid(this, wxID_ANY);
@@ -48,7 +53,7 @@ zvt_dialogdmxgrabber::zvt_dialogdmxgrabber(wxWindow* parent)
 
 void zvt_dialogdmxgrabber::init_window() {
     SetTitle(wxGetTranslation("DMX Grabber"));
-    SetSize(wxSize(680, 640));
+    SetSize(least_size);
     grid->CreateGrid(rows, columns, wxGrid::wxGridSelectCells);
     grid->EnableEditing(false);
     grid->EnableDragRowSize(false);
@@ -58,9 +63,19 @@ void zvt_dialogdmxgrabber::init_window() {
     grid->SetRowLabelSize(0);
     grid->SetColLabelSize(0);
     grid->SetDefaultCellAlignment(wxALIGN_CENTRE, wxALIGN_CENTRE);
-    grid->SetDefaultRowSize(cell_side, true);
-    grid->SetDefaultColSize(cell_side, true);
+    const wxSize widest = widest_cell_text();
+    grid->SetDefaultRowSize(std::max(least_cell_side, widest.y + cell_padding), true);
+    grid->SetDefaultColSize(std::max(least_cell_side, widest.x + cell_padding), true);
     update_preview();
+}
+
+// The cells' font decides: the last channel number is the widest text.
+wxSize zvt_dialogdmxgrabber::widest_cell_text() const {
+    wxFont font = grid->GetDefaultCellFont();
+    int width = 0;
+    int height = 0;
+    grid->GetTextExtent(wxString::Format("%d", universe_cells), &width, &height, nullptr, nullptr, &font);
+    return {width, height};
 }
 
 void zvt_dialogdmxgrabber::do_layout() {
@@ -96,10 +111,16 @@ void zvt_dialogdmxgrabber::do_layout() {
     buttons->Add(new wxButton(this, wxID_OK, wxGetTranslation("OK")), 0, wxALL, 3);
     buttons->Add(new wxButton(this, wxID_CANCEL, wxGetTranslation("Cancel")), 0, wxALL, 3);
     auto* whole = new wxBoxSizer(wxVERTICAL);
-    whole->Add(top, 2, wxEXPAND);
+    whole->Add(top, 0, wxEXPAND);
     whole->Add(preview_sizer, 1, wxEXPAND);
     whole->Add(buttons, 0, wxALIGN_CENTER);
+    // Every cell of the universe shows: the grid asks for its whole size,
+    // and the dialog grows past its usual size when the font needs it.
+    grid->SetMinSize(grid->GetBestSize());
     SetSizer(whole);
+    whole->SetSizeHints(this);
+    const wxSize needed = GetMinSize();
+    SetSize(wxSize(std::max(needed.x, least_size.x), std::max(needed.y, least_size.y)));
     Centre();
 }
 

@@ -48,6 +48,7 @@ public:
 private:
     void init_window();
     void do_layout();
+    wxSize widest_cell_text() const;
     void mark(int& index, const wxString& value, const wxColour& background);
     void on_spin(wxSpinEvent& event);
     void on_load(wxCommandEvent& event);

@@ -4,8 +4,9 @@
 // that loads saves, reloads and saves again to the same bytes; a grabber
 // that loads writes, loads into another fresh grabber and writes again the
 // same but for its pivots' widget ids. A grabber's buffers hold exactly its
-// clamped matrix's pixels, and its fixture sends over them without reading
-// past them (no DMX device: the channels go nowhere). No OpenGL is needed:
+// clamped matrix's pixels, its start channel and the fixture's lie in the
+// dialog's range, and its fixture sends over them without reading past them
+// (no DMX device: the channels go nowhere). No OpenGL is needed:
 // the grab's texture is made only when a grab or a draw needs it.
 #include "zvt_fuzzsupport.h"
 
@@ -30,12 +31,16 @@ void check_fixture_file(const std::string& path) {
                           fixture.matrix_height <= zvt_dmx_fixture_model::max_side,
                       "a loaded fixture's sides lie within 0..20",
                       std::to_string(fixture.matrix_width) + " x " + std::to_string(fixture.matrix_height));
+    zvt_fuzz::require(
+        fixture.matrix_start >= 0 && fixture.matrix_start <= zvt_dmx_fixture_model::highest_start,
+        "a loaded fixture's start channel lies within 0..511", std::to_string(fixture.matrix_start));
     const std::string first = zvt_fuzz::scratch("first.zvt_dmx_fixture");
-    zvt_fuzz::require(fixture.save_file(first), "a loaded fixture saves");
+    wxString error;
+    zvt_fuzz::require(fixture.save_file(first, error), "a loaded fixture saves");
     zvt_dmx_fixture_model again;
     zvt_fuzz::require(again.load_file(first), "a saved fixture loads", zvt_fuzz::read_file(first));
     const std::string second = zvt_fuzz::scratch("second.zvt_dmx_fixture");
-    zvt_fuzz::require(again.save_file(second), "a reloaded fixture saves");
+    zvt_fuzz::require(again.save_file(second, error), "a reloaded fixture saves");
     zvt_fuzz::require(zvt_fuzz::read_file(first) == zvt_fuzz::read_file(second),
                       "a fixture saves and reloads to the same bytes",
                       zvt_fuzz::read_file(first) + "---\n" + zvt_fuzz::read_file(second));
@@ -50,6 +55,8 @@ void check_buffers(const zvt_keystone2grabber& grabber) {
                       "a grabber's buffers hold its matrix's pixels",
                       std::to_string(bytes.size()) + " bytes for " + std::to_string(fixture.matrix_width) +
                           " x " + std::to_string(fixture.matrix_height));
+    zvt_fuzz::require(grabber.dmx_start >= 0 && grabber.dmx_start <= zvt_dmx_fixture_model::highest_start,
+                      "a grabber's start channel lies within 0..511", std::to_string(grabber.dmx_start));
     fixture.send_pixels(bytes.data(), bytes.size(), grabber.dmx_start);
 }
 

@@ -109,11 +109,11 @@ std::string t_bitmaskpixels::load_xml(const TiXmlElement* element, int max_side)
     if (!mask)
         return {};
     int w = 0, h = 0;
-    if (!read_side(*mask, "width", w) || !read_side(*mask, "height", h) || w < 0 || h < 0 || w > max_side ||
-        h > max_side) {
-        clear();
-        return "the size is not one a mask can have";
-    }
+    const int longest = std::min(max_side, largest_side);
+    if (!read_side(*mask, "width", w) || !read_side(*mask, "height", h) || w < 0 || h < 0 || w > longest ||
+        h > longest)
+        return "the size " + std::to_string(w) + " x " + std::to_string(h) +
+               " is not one a mask can have (sides up to " + std::to_string(longest) + ")";
     resize(w, h);
     const char* data = mask->Attribute("data");
     return read_data(data ? data : "");

@@ -43,11 +43,15 @@ public:
 
     // Appends the "Bitmask" element to the parent.
     void save_xml(TiXmlNode* parent) const;
+    // The longest side a mask may have, whatever a texture could hold: twice
+    // the largest output window, and a 256 MB mask at most.
+    static constexpr int largest_side = 8192;
+
     // Reads the "Bitmask" element inside the given one; without one nothing
-    // changes. A side below 0 or above max_side, or data that does not
-    // give exactly the mask's bytes, is refused: the mask is left white, a
-    // refused size keeping the size it had, and the text tells why.
-    // Empty on success.
+    // changes. A side below 0 or above max_side or largest_side is refused
+    // and the mask stays as it was; data that does not give exactly the
+    // bytes of the stored size leaves a white mask of that size. The text
+    // tells why; empty on success.
     std::string load_xml(const TiXmlElement* element, int max_side);
 
     int get_width() const { return width; }

@@ -8,6 +8,7 @@
 
 #include <wx/intl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 
@@ -26,7 +27,7 @@ zvt_bitmask::zvt_bitmask() : zvt_filesaveable("keystone2bitmap", "*.png", _("Ple
 int zvt_bitmask::max_side() {
     GLint side = 0;
     glGetIntegerv(GL_MAX_RECTANGLE_TEXTURE_SIZE, &side);
-    return side;
+    return std::min(int(side), t_bitmaskpixels::largest_side);
 }
 
 void zvt_bitmask::resize(int new_width, int new_height) {

@@ -22,8 +22,8 @@ public:
     // The mask over the box at opacity, in texel coordinates.
     void draw() override;
     void save_xml(TiXmlNode* parent) const override;
-    // Reads the parent's "Bitmask" child; a broken one leaves the mask white
-    // and is reported.
+    // Reads the parent's "Bitmask" child; a broken one is reported, and
+    // leaves the mask as it was when its size is refused, else white.
     void load_xml(const TiXmlElement* parent, int context) override;
     // A picture in the format the file name's extension names; false, with
     // a report, when there is none, the mask is empty or saving fails.
@@ -60,7 +60,8 @@ private:
     void define_texture();
     // The rows into the texture; the rest of it stays.
     void upload_rows(int first_row, int end_row);
-    // A side longer than this cannot be a rectangle texture here.
+    // A side longer than this cannot be a rectangle texture here, or is
+    // longer than a mask may be.
     static int max_side();
 
     t_bitmaskpixels pixels;

@@ -47,7 +47,7 @@ void zvt_dmx_fixture_model::read_xml(const TiXmlElement& element) {
     power = zvt_fixturechannel::read_int(element, "Power");
     matrix_width = read_side(element, "Matrix_XSiyze");
     matrix_height = read_side(element, "Matrix_YSiyze");
-    matrix_start = zvt_fixturechannel::read_int(element, "Matrix_DMX_Start");
+    matrix_start = bounded_start(zvt_fixturechannel::read_int(element, "Matrix_DMX_Start"));
     subfixtures.clear();
     for (const TiXmlElement* child = element.FirstChildElement("ZVT_DMX_SubFixture"); child;
          child = child->NextSiblingElement()) {
@@ -56,10 +56,9 @@ void zvt_dmx_fixture_model::read_xml(const TiXmlElement& element) {
     }
 }
 
-bool zvt_dmx_fixture_model::save_file(const wxString& path) const {
+bool zvt_dmx_fixture_model::save_file(const wxString& path, wxString& error) const {
     TiXmlDocument document;
     write_xml(document);
-    wxString error;
     return zvt_xmlfile::save(path, document, error);
 }
 
@@ -89,6 +88,10 @@ void zvt_dmx_fixture_model::send_pixels(const unsigned char* pixels, std::size_t
     int channel = start_channel;
     for (std::size_t i = 0; i < subfixtures.size() && i < whole_pixels; ++i)
         channel = subfixtures[i].send_pixel(pixels + 3 * i, channel);
+}
+
+int zvt_dmx_fixture_model::bounded_start(int start) {
+    return CLAMP(start, 0, highest_start);
 }
 
 int zvt_dmx_fixture_model::pixel_count() const {

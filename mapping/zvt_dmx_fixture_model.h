@@ -6,9 +6,10 @@
 // fixture read from a file keeps what the file holds.
 //
 // The descriptive fields are carried along, never interpreted. Matrix sides
-// are kept within 0..max_side wherever a fixture is read, as the grabber
-// dialog offers them, so a file cannot size a grab beyond what a frame can
-// afford to read back.
+// are kept within 0..max_side and start channels within 0..highest_start
+// wherever a fixture or a grabber is read, as the grabber dialog offers
+// them, so a file cannot size a grab beyond what a frame can afford to read
+// back, nor count channels past what an int holds.
 //
 // Stored as a "ZVT_DMX_Fixture" element, inside every "Keystone2Grabber" and
 // alone in "*.zvt_dmx_fixture" files (no declaration, no version).
@@ -23,13 +24,18 @@
 class zvt_dmx_fixture_model {
 public:
     static constexpr int max_side = 20;
+    // Zero-based: the last channel of one universe.
+    static constexpr int highest_start = 511;
+
+    // The start channel as a fixture or grabber keeps it.
+    static int bounded_start(int start);
 
     // Appends a "ZVT_DMX_Fixture".
     void write_xml(TiXmlNode& parent) const;
     // Replaces the whole fixture by the element's content.
     void read_xml(const TiXmlElement& element);
-    // True when the file was written.
-    bool save_file(const wxString& path) const;
+    // True when the file was written; otherwise the error says why.
+    bool save_file(const wxString& path, wxString& error) const;
     // True when a "ZVT_DMX_Fixture" was read; otherwise the fixture stays.
     bool load_file(const wxString& path);
     // Sub-fixture i takes pixel i (bytes 3i to 3i+2); the channels of all

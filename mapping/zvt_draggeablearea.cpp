@@ -17,13 +17,17 @@ void zvt_draggeablearea::handle_event(t_mouseevent* event) {
     const float x = float(event->x), y = float(event->y);
     switch (event->kind) {
     case zvt_mousekind::press:
-        dragging = true;
-        drag_pixels = {x, y, x + 1.0f, y + 1.0f};
+        start_band(x, y);
         break;
     case zvt_mousekind::release:
         dragging = false;
         break;
     case zvt_mousekind::drag:
+        // A drag that began outside every widget reaches this one without
+        // a press: its band starts where it came in, not at the last band's
+        // corner.
+        if (!dragging)
+            start_band(x, y);
         drag_pixels.x2 = x;
         drag_pixels.y2 = y;
         break;
@@ -31,6 +35,11 @@ void zvt_draggeablearea::handle_event(t_mouseevent* event) {
         return;
     }
     update_drag_rect();
+}
+
+void zvt_draggeablearea::start_band(float x, float y) {
+    dragging = true;
+    drag_pixels = {x, y, x + 1.0f, y + 1.0f};
 }
 
 void zvt_draggeablearea::update_drag_rect() {

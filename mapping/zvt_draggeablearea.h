@@ -17,8 +17,9 @@ public:
         float y2 = 0.0f;
     };
 
-    // A press starts a band one pixel wide, a drag moves its far corner, a
-    // release ends it where it is; each recomputes the other two forms.
+    // A press starts a band one pixel wide (so does a drag that comes in
+    // without one), a drag moves its far corner, a release ends it where it
+    // is; each recomputes the other two forms.
     void handle_event(t_mouseevent* event) override;
     void update_drag_rect();
     // The band in widget units, while one is being drawn.
@@ -36,4 +37,7 @@ protected:
     t_rect drag_pixels;
     t_rect drag_fractions;
     t_rect drag_units;
+
+private:
+    void start_band(float x, float y);
 };

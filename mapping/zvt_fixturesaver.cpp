@@ -10,9 +10,10 @@ zvt_fixturesaver::zvt_fixturesaver(zvt_dmx_fixture_model& fixture, std::function
       fixture(fixture), loaded(std::move(loaded)) {}
 
 bool zvt_fixturesaver::save_to_file(wxFileName file) {
-    if (fixture.save_file(file.GetFullPath()))
+    wxString error;
+    if (fixture.save_file(file.GetFullPath(), error))
         return true;
-    report_error(wxGetTranslation("Could not save fixture") + " " + file.GetFullPath());
+    report_save_failure(wxGetTranslation("Could not save fixture") + " " + file.GetFullPath() + ": " + error);
     return false;
 }
 

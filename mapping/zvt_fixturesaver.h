@@ -2,9 +2,10 @@
 // Saves a fixture to, or fills it from, a "*.zvt_dmx_fixture" file through
 // the file dialogs, for one press of the grabber dialog's "Save Fixture" or
 // "Load Fixture". Made on the stack; the last file and folder are
-// remembered under the kind "fixture". A file that cannot be read or
-// written is reported ("Could not load fixture", "Could not save fixture");
-// a failed load leaves the fixture as it was. GUI thread only.
+// remembered under the kind "fixture". A file that cannot be read is
+// reported ("Could not load fixture") and leaves the fixture as it was; one
+// that cannot be written is reported as every unsaved document is ("Could
+// not save fixture", its path and the reason, also shown). GUI thread only.
 
 #include "core/zvt_filesaveable.h"
 

@@ -19,11 +19,13 @@
 #include "mapping/zvt_keystone2pivot.h"
 #include "widgets/zvt_keystate.h"
 #include "widgets/zvt_textcache.h"
+#include "widgets/zvt_widgetregistry.h"
 
 #include <tinyxml.h>
 #include <wx/intl.h>
 
 #include <algorithm>
+#include <exception>
 
 namespace {
 
@@ -131,9 +133,11 @@ void zvt_keystone2::set_up_keystone_controls() {
     const zvt_wptr<zvt_widget> self(this);
     kind_items.Add(wxGetTranslation("Keystone"));
     kind_items.Add(wxGetTranslation("Softedge"));
+    kind_items.Add(wxGetTranslation("DMX Grabber"));
     k2_place(kind_choice, k2_column_width);
-    kind_choice.set_items(kind_items);
+    // The rows first: the items label the rows there are.
     kind_choice.build_item_buttons(int(kind_items.size()));
+    kind_choice.set_items(kind_items);
     create_button.set_text(wxGetTranslation("Create Element"));
     k2_place(create_button, k2_column_width);
     create_button.set_command_target(self, create_command);
@@ -182,8 +186,8 @@ void zvt_keystone2::set_up_bitmap_controls() {
     brush_items.Add(wxGetTranslation("Brush"));
     brush_items.Add(wxGetTranslation("Crosshair"));
     k2_place(brush_choice, k2_column_width);
-    brush_choice.set_items(brush_items);
     brush_choice.build_item_buttons(int(brush_items.size()));
+    brush_choice.set_items(brush_items);
     const std::pair<zvt_textbutton*, const char*> buttons[] = {{&import_button, "Import from picture"},
                                                                {&export_button, "Export to picture"},
                                                                {&clear_button, "Clear Bitmask"},
@@ -399,6 +403,7 @@ void zvt_keystone2::render_output() {
 
 void zvt_keystone2::draw() {
     drain_removal_queue();
+    put_up_waiting_page();
     glColor4f(0.2f, 0.2f, 0.2f, 1.0f);
     draw_with_drag_rect(false);
     glPushMatrix();
@@ -583,13 +588,13 @@ void zvt_keystone2::select_in_band() {
 void zvt_keystone2::show_element_page() {
     order_selected_elements();
     element_control.set_elements(selected_elements);
-    notebook.set_page(selection_page, wxGetTranslation("Element"), *this, &zvt_keystone2::draw_element_page);
+    put_up_selection_page(wxGetTranslation("Element"), &zvt_keystone2::draw_element_page);
 }
 
 void zvt_keystone2::show_grabber_page() {
     order_selected_elements();
     grabber_control.set_elements(selected_elements);
-    notebook.set_page(selection_page, wxGetTranslation("Grabber"), *this, &zvt_keystone2::draw_grabber_page);
+    put_up_selection_page(wxGetTranslation("Grabber"), &zvt_keystone2::draw_grabber_page);
 }
 
 void zvt_keystone2::order_selected_elements() {
@@ -603,7 +608,19 @@ void zvt_keystone2::order_selected_elements() {
 
 void zvt_keystone2::show_pivot_page() {
     pivot_control.set_pivots(zvt_selectablepivot<zvt_keystone2pivot>::get_selection());
-    notebook.set_page(selection_page, wxGetTranslation("Pivot"), *this, &zvt_keystone2::draw_pivot_page);
+    put_up_selection_page(wxGetTranslation("Pivot"), &zvt_keystone2::draw_pivot_page);
+}
+
+void zvt_keystone2::put_up_selection_page(const wxString& title, t_page_draw draw) {
+    waiting_page = {title, draw};
+    put_up_waiting_page();
+}
+
+void zvt_keystone2::put_up_waiting_page() {
+    if (!waiting_page.draw || (global_widgetreg && global_widgetreg->get_pressed().get()))
+        return;
+    notebook.set_page(selection_page, waiting_page.title, *this, waiting_page.draw);
+    waiting_page = {};
 }
 
 // A press and its release each move the selection: the value is not looked at.
@@ -648,6 +665,7 @@ bool zvt_keystone2::load_from_file(wxFileName file) {
 }
 
 bool zvt_keystone2::write_file(const wxString& path) {
+    wxString reason;
     try {
         TiXmlDocument document;
         auto* root = new TiXmlElement(k2_file_root);
@@ -657,13 +675,15 @@ bool zvt_keystone2::write_file(const wxString& path) {
             element->save_xml(root);
         bitmask.save_xml(root);
         animation_controller.save_xml(root);
-        wxString reason;
         if (zvt_xmlfile::save(path, document, reason))
             return true;
-    } catch (...) {
+    } catch (const char* text) {
         // The controller throws a plain text for a member it cannot name.
+        reason = text;
+    } catch (const std::exception& failure) {
+        reason = wxString::FromUTF8(failure.what());
     }
-    report_error(_("Could not save keystone"));
+    report_save_failure(_("Could not save keystone") + " " + path + ": " + reason);
     return false;
 }
 

@@ -170,6 +170,12 @@ private:
     void remove_element(zvt_keystone2element* element);
     void append(t_element_ptr element, float handle_x, float handle_y);
     void select_in_band();
+    using t_page_draw = void (zvt_keystone2::*)(int);
+    // Making a widget ends the mouse's hold on the pressed one, and a page
+    // brings a new tab: a page asked for while a handle is held waits until
+    // the mouse lets go, so the press goes on into a drag.
+    void put_up_selection_page(const wxString& title, t_page_draw draw);
+    void put_up_waiting_page();
     // The element selection in drawing order, kept as selected_elements.
     void order_selected_elements();
     void draw_view();
@@ -214,5 +220,9 @@ private:
     zvt_navigator navigator;
     std::vector<zvt_keystone2pivot*> selected_pivots;
     std::vector<zvt_keystone2element*> selected_elements;
+    struct t_waiting_page {
+        wxString title;
+        t_page_draw draw = nullptr;
+    } waiting_page;
     zvt_providerlist<zvt_keystone2editing>::t_entry editing_entry{zvt_keystone2editing::editors(), *this};
 };

@@ -267,6 +267,7 @@ void zvt_keystone2grabber::load_xml(const TiXmlElement* element, int context) {
         read_grabber_int(*element, "damp_in", damp_in);
         read_grabber_int(*element, "damp_out", damp_out);
         read_grabber_int(*element, "dmx_start_value", dmx_start);
+        dmx_start = zvt_dmx_fixture_model::bounded_start(dmx_start);
         const TiXmlElement* part = element->FirstChildElement("Keystone2Element");
         const TiXmlElement* fixture_element = element->FirstChildElement("ZVT_DMX_Fixture");
         if (!part || !fixture_element)

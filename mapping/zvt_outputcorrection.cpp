@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 namespace {
 
@@ -582,6 +583,7 @@ bool zvt_outputcorrection::load_from_file(wxFileName file) {
 }
 
 bool zvt_outputcorrection::write_file(const wxString& path) {
+    wxString reason;
     try {
         TiXmlDocument document;
         document.InsertEndChild(zvt_config::system_declaration());
@@ -600,12 +602,12 @@ bool zvt_outputcorrection::write_file(const wxString& path) {
         };
         write_groups(current->winpivots, window_name);
         write_groups(current->softpivots, softedge_name);
-        wxString reason;
         if (zvt_xmlfile::save(path, document, reason))
             return true;
-    } catch (...) {
+    } catch (const std::exception& failure) {
+        reason = wxString::FromUTF8(failure.what());
     }
-    report_error(_("Could not save keystone"));
+    report_save_failure(_("Could not save keystone") + " " + path + ": " + reason);
     return false;
 }
 

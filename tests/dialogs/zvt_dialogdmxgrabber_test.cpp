@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
+#include <wx/filedlg.h>
 #include <wx/grid.h>
 #include <wx/spinctrl.h>
 
@@ -117,4 +118,145 @@ TEST_F(dialogdmxgrabber_test, MoreThanOneUniverseWarnsAndMarksNothingAndMarksWra
     EXPECT_EQ(answers.messages[0].caption, "Grabber exceeded");
     EXPECT_EQ(start, 500);
     EXPECT_EQ(fixture.subfixtures.size(), 4u);
+}
+
+// The start channel counts from 0, as the grabber keeps it: with start s the
+// marks take the cells numbered s + 1 on, the DMX channels the grabber sends
+// them to, between the unmarked cells s and s + 7.
+TEST_F(dialogdmxgrabber_test, TheMarksBeginOnTheChannelAfterTheStartAsTheGrabberSends) {
+    for (int first : {0, 1, 10, 100}) {
+        std::vector<std::string> around;
+        answers.dialog_answers.push_back([&](wxDialog& shown) {
+            auto& dialog = dynamic_cast<zvt_dialogdmxgrabber&>(shown);
+            set(dialog, zvt_dialogdmxgrabber::size_x_id, 2);
+            set(dialog, zvt_dialogdmxgrabber::size_y_id, 1);
+            set(dialog, zvt_dialogdmxgrabber::start_id, first);
+            around = cells(dialog, first - 1, 8);
+            return int(wxID_CANCEL);
+        });
+        zvt_dmx_fixture_model fixture;
+        int start = 0;
+        dialogs.define(fixture, start);
+        // Before cell 1 lies the universe's last cell.
+        const std::string before = std::to_string(first == 0 ? 512 : first);
+        EXPECT_EQ(around,
+                  (std::vector<std::string>{before, "r", "g", "b", "r", "g", "b", std::to_string(first + 7)}))
+            << "start " << first;
+    }
+}
+
+// Each cell is wide and high enough for the widest channel number, and the
+// preview shows all sixteen rows of thirty-two cells.
+TEST_F(dialogdmxgrabber_test, EveryCellAndRowOfTheUniverseShowsWhole) {
+    answers.dialog_answers.push_back([&](wxDialog& shown) {
+        auto& dialog = dynamic_cast<zvt_dialogdmxgrabber&>(shown);
+        dialog.Layout();
+        wxGrid& grid = dialog.get_grid();
+        wxFont font = grid.GetDefaultCellFont();
+        int width = 0;
+        int height = 0;
+        grid.GetTextExtent("512", &width, &height, nullptr, nullptr, &font);
+        EXPECT_GT(grid.GetColSize(31), width);
+        EXPECT_GT(grid.GetRowSize(15), height);
+        const wxSize cells_shown = grid.GetGridWindow()->GetClientSize();
+        EXPECT_GE(cells_shown.x, zvt_dialogdmxgrabber::columns * grid.GetColSize(0));
+        EXPECT_GE(cells_shown.y, zvt_dialogdmxgrabber::rows * grid.GetRowSize(0));
+        EXPECT_GE(dialog.GetSize().x, 680);
+        EXPECT_GE(dialog.GetSize().y, 640);
+        return int(wxID_CANCEL);
+    });
+    zvt_dmx_fixture_model fixture;
+    int start = 0;
+    dialogs.define(fixture, start);
+    EXPECT_EQ(answers.dialogs.size(), 1u);
+}
+
+// A fixture file fills the controls and the preview at once; OK hands the
+// fixture on with the file's start channel. A fixture the grabber had before
+// shows the same way when the dialog opens.
+TEST_F(dialogdmxgrabber_test, LoadFixtureFillsTheControlsAndAFixtureReadsBackIntoTheDialog) {
+    const std::string path = zvt_testenv::make_temp_dir("dmxgrabberload") + "/three.zvt_dmx_fixture";
+    zvt_dmx_fixture_model stored;
+    {
+        zvt_dmx_fixture_model made;
+        answers.dialog_answers.push_back([&](wxDialog& shown) {
+            auto& dialog = dynamic_cast<zvt_dialogdmxgrabber&>(shown);
+            set(dialog, zvt_dialogdmxgrabber::size_x_id, 3);
+            set(dialog, zvt_dialogdmxgrabber::size_y_id, 2);
+            set(dialog, zvt_dialogdmxgrabber::start_id, 40);
+            set(dialog, zvt_dialogdmxgrabber::pre_id, 2);
+            set(dialog, zvt_dialogdmxgrabber::post_id, 1);
+            return int(wxID_OK);
+        });
+        int start = 0;
+        ASSERT_TRUE(dialogs.define(made, start));
+        wxString error;
+        ASSERT_TRUE(made.save_file(path, error)) << error;
+        stored = made;
+    }
+    const auto controls = [](zvt_dialogdmxgrabber& dialog) {
+        std::vector<int> values;
+        for (int id :
+             {zvt_dialogdmxgrabber::size_x_id, zvt_dialogdmxgrabber::size_y_id,
+              zvt_dialogdmxgrabber::start_id, zvt_dialogdmxgrabber::pre_id, zvt_dialogdmxgrabber::post_id})
+            values.push_back(dialog.get_spin(id).GetValue());
+        return values;
+    };
+    const std::vector<int> expected{3, 2, 40, 2, 1};
+    const std::vector<std::string> expected_marks{"<", "-", "r", "g", "b", ">", "<"};
+
+    std::vector<int> loaded_controls;
+    std::vector<std::string> loaded_marks;
+    answers.choose(path);
+    answers.dialog_answers.push_back([&](wxDialog& shown) {
+        auto& dialog = dynamic_cast<zvt_dialogdmxgrabber&>(shown);
+        wxCommandEvent load(wxEVT_BUTTON, zvt_dialogdmxgrabber::load_id);
+        dialog.ProcessWindowEvent(load);
+        loaded_controls = controls(dialog);
+        loaded_marks = cells(dialog, 40, 7);
+        return int(wxID_OK);
+    });
+    zvt_dmx_fixture_model fixture;
+    int start = 7;
+    ASSERT_TRUE(dialogs.define(fixture, start));
+    ASSERT_EQ(answers.files.size(), 1u);
+    EXPECT_NE(answers.files[0].wildcard.Find("*.zvt_dmx_fixture"), wxNOT_FOUND) << answers.files[0].wildcard;
+    EXPECT_TRUE(answers.files[0].style & wxFD_OPEN);
+    EXPECT_EQ(loaded_controls, expected);
+    EXPECT_EQ(loaded_marks, expected_marks);
+    EXPECT_EQ(start, 40);
+    EXPECT_EQ(fixture.subfixtures.size(), 6u);
+    EXPECT_EQ(fixture.subfixtures.front().channels.size(), 6u);
+
+    std::vector<int> reopened_controls;
+    std::vector<std::string> reopened_marks;
+    answers.dialog_answers.push_back([&](wxDialog& shown) {
+        auto& dialog = dynamic_cast<zvt_dialogdmxgrabber&>(shown);
+        reopened_controls = controls(dialog);
+        reopened_marks = cells(dialog, 40, 7);
+        return int(wxID_CANCEL);
+    });
+    EXPECT_FALSE(dialogs.define(stored, start));
+    EXPECT_EQ(reopened_controls, expected);
+    EXPECT_EQ(reopened_marks, expected_marks);
+}
+
+// "Save Fixture" to a place that cannot be written says so with the path and
+// the system's reason, in a box, as every document the operator keeps does.
+TEST_F(dialogdmxgrabber_test, AFailedSaveFixtureIsReportedWithItsPathAndReasonAndShown) {
+    const std::string folder = zvt_testenv::make_temp_dir("dmxgrabbersave") + "/";
+    zvt_testenv::write_file(folder + "plain", "a file, no folder");
+    const std::string path = folder + "plain/below.zvt_dmx_fixture";
+    answers.choose(path);
+    answers.dialog_answers.push_back([&](wxDialog& shown) {
+        wxCommandEvent save(wxEVT_BUTTON, zvt_dialogdmxgrabber::save_id);
+        shown.ProcessWindowEvent(save);
+        return int(wxID_CANCEL);
+    });
+    zvt_dmx_fixture_model fixture;
+    int start = 0;
+    dialogs.define(fixture, start);
+    ASSERT_EQ(answers.messages.size(), 1u);
+    EXPECT_EQ(answers.messages[0].caption, "Not saved");
+    EXPECT_EQ(answers.messages[0].message, "Could not save fixture " + path + ": Not a directory");
 }

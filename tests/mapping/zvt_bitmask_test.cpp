@@ -254,9 +254,10 @@ TEST_F(zvt_bitmask_test, AStoredMaskOfAnotherSizeResizesTheMask) {
     EXPECT_EQ(mask.get_width(), 30);
 }
 
-// Whatever is wrong with the element, the mask ends up white (keeping its
-// size when the stored one is refused) and the failure is reported.
-TEST_F(zvt_bitmask_test, ABrokenBitmaskLeavesTheMaskWhiteAndIsReported) {
+// A stored size the mask may not have is refused and the mask stays as it
+// was, painted or not; broken data leaves a white mask of the stored size.
+// Either is reported.
+TEST_F(zvt_bitmask_test, ABrokenBitmaskIsReportedARefusedSizeKeepsTheMask) {
     t_bitmaskpixels four;
     four.resize(4, 4);
     four.data()[0] = 7;
@@ -271,17 +272,21 @@ TEST_F(zvt_bitmask_test, ABrokenBitmaskLeavesTheMaskWhiteAndIsReported) {
 
     GLint limit = 0;
     glGetIntegerv(GL_MAX_RECTANGLE_TEXTURE_SIZE, &limit);
-    const std::string over = std::to_string(limit + 1);
+    const std::string over_texture = std::to_string(limit + 1);
+    const std::string over_mask = std::to_string(t_bitmaskpixels::largest_side + 1);
+    const int kept = -1;
     const struct {
         const char* name;
         std::string width, height, data;
-        int kept_width, kept_height;
+        int width_after, height_after;
     } cases[] = {
-        {"negative width", "-1", "4", four_data, mask_width, mask_height},
-        {"negative height", "4", "-1", four_data, mask_width, mask_height},
-        {"width over the texture limit", over, "1", four_data, mask_width, mask_height},
-        {"height 100000", "1", "100000", four_data, mask_width, mask_height},
-        {"width not a number", "x", "4", four_data, mask_width, mask_height},
+        {"negative width", "-1", "4", four_data, kept, kept},
+        {"negative height", "4", "-1", four_data, kept, kept},
+        {"width over the texture limit", over_texture, "1", four_data, kept, kept},
+        {"width one over the longest side", over_mask, "1", four_data, kept, kept},
+        {"16384 x 16384 with no data", "16384", "16384", "", kept, kept},
+        {"height 100000", "1", "100000", four_data, kept, kept},
+        {"width not a number", "x", "4", four_data, kept, kept},
         {"data empty", "4", "4", "", 4, 4},
         {"data not Base64", "4", "4", "!!!!", 4, 4},
         {"data cut short", "4", "4", four_data.substr(0, four_data.size() / 2), 4, 4},
@@ -294,6 +299,7 @@ TEST_F(zvt_bitmask_test, ABrokenBitmaskLeavesTheMaskWhiteAndIsReported) {
         mask.resize(mask_width, mask_height);
         mask.brush = {0, 100, 9, 10, 0};
         mouse(zvt_mousekind::press, 2, 2);
+        const t_bytes painted = mask.get_pixels().get_bytes();
         TiXmlElement parent("Keystone2");
         TiXmlElement element("Bitmask");
         element.SetAttribute("width", c.width);
@@ -302,9 +308,15 @@ TEST_F(zvt_bitmask_test, ABrokenBitmaskLeavesTheMaskWhiteAndIsReported) {
         parent.InsertEndChild(element);
         take_error();
         mask.load_xml(&parent, 0);
-        EXPECT_EQ(mask.get_width(), c.kept_width);
-        EXPECT_EQ(mask.get_height(), c.kept_height);
-        EXPECT_EQ(mask.get_pixels().get_bytes(), t_bytes(mask.get_pixels().get_bytes().size(), 255));
+        if (c.width_after == kept) {
+            EXPECT_EQ(mask.get_width(), mask_width);
+            EXPECT_EQ(mask.get_height(), mask_height);
+            EXPECT_EQ(mask.get_pixels().get_bytes(), painted);
+        } else {
+            EXPECT_EQ(mask.get_width(), c.width_after);
+            EXPECT_EQ(mask.get_height(), c.height_after);
+            EXPECT_EQ(mask.get_pixels().get_bytes(), t_bytes(mask.get_pixels().get_bytes().size(), 255));
+        }
         if (!mask.get_pixels().is_empty()) {
             EXPECT_EQ(texture_bytes(mask), mask.get_pixels().get_bytes());
         }

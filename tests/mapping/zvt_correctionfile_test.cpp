@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/ffile.h>
+#include <wx/filename.h>
 #include <wx/regex.h>
 
 #include <string>
@@ -158,6 +159,25 @@ TEST_F(correctionfile_test, APreloadedFileIsServedFromTheCacheAndTheOutputStaysT
     EXPECT_FALSE(correction->load(path("missing.zvtkeystone")));
     EXPECT_EQ(answers.files.size(), 1u);
     EXPECT_EQ(&correction->get_current(), shown);
+}
+
+// A target that cannot be written is reported with its path and the
+// system's reason, and shown: a path below a regular file, and a folder
+// standing where the file would go (the tests run as root, whom a read-only
+// folder does not stop).
+TEST_F(correctionfile_test, AFailedSaveIsReportedWithItsPathAndReasonAndShown) {
+    write(path("plain"), "a file, no folder");
+    ASSERT_TRUE(wxFileName::Mkdir(path("folder.zvtkeystone")));
+    for (const std::string& file : {path("plain/below.zvtkeystone"), path("folder.zvtkeystone")}) {
+        answers.messages.clear();
+        answers.choose(file);
+        EXPECT_FALSE(correction->get_document().save_as()) << file;
+        ASSERT_EQ(answers.messages.size(), 1u) << file;
+        EXPECT_EQ(answers.messages[0].caption, "Not saved");
+        const wxString message = answers.messages[0].message;
+        EXPECT_TRUE(message.StartsWith("Could not save keystone " + file + ": ")) << message;
+        EXPECT_GT(message.length(), ("Could not save keystone " + file + ": ").length()) << "a reason";
+    }
 }
 
 struct refused_case {

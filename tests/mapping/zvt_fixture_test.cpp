@@ -148,16 +148,21 @@ TEST(fixture_test, ListsStartAtTheFirstChildOfTheirNameAndTakeEverySiblingAfterI
     EXPECT_TRUE(read("<ZVT_DMX_Fixture><Other/></ZVT_DMX_Fixture>").subfixtures.empty());
 }
 
-TEST(fixture_test, MatrixSidesAreKeptWithinWhatTheDialogOffers) {
+TEST(fixture_test, MatrixSidesAndStartAreKeptWithinWhatTheDialogOffers) {
     struct t_case {
         const char* text;
         int side;
-    } cases[] = {{"-5", 0}, {"0", 0}, {"7", 7}, {"20", 20}, {"21", 20}, {"1000000", 20}};
+        int start;
+    } cases[] = {{"-5", 0, 0},     {"0", 0, 0},          {"7", 7, 7},
+                 {"20", 20, 20},   {"21", 20, 21},       {"511", 20, 511},
+                 {"512", 20, 511}, {"1000000", 20, 511}, {"2147483647", 20, 511}};
     for (const t_case& c : cases) {
-        const zvt_dmx_fixture_model fixture = read(std::string("<ZVT_DMX_Fixture Matrix_XSiyze=\"") + c.text +
-                                                   "\" Matrix_YSiyze=\"" + c.text + "\"/>");
+        const zvt_dmx_fixture_model fixture =
+            read(std::string("<ZVT_DMX_Fixture Matrix_XSiyze=\"") + c.text + "\" Matrix_YSiyze=\"" + c.text +
+                 "\" Matrix_DMX_Start=\"" + c.text + "\"/>");
         EXPECT_EQ(fixture.matrix_width, c.side) << c.text;
         EXPECT_EQ(fixture.matrix_height, c.side) << c.text;
+        EXPECT_EQ(fixture.matrix_start, c.start) << c.text;
     }
 }
 
@@ -165,7 +170,8 @@ TEST(fixture_test, FilesHoldTheElementAloneAndLoadBackOrAreRefusedWhole) {
     const std::string folder = zvt_testenv::make_temp_dir("fixturefile") + "/";
     const std::string path = folder + "bar.zvt_dmx_fixture";
     const zvt_dmx_fixture_model fixture = full_fixture();
-    ASSERT_TRUE(fixture.save_file(path));
+    wxString error;
+    ASSERT_TRUE(fixture.save_file(path, error)) << error;
     EXPECT_EQ(file_text(path).rfind("<ZVT_DMX_Fixture Name=\"Bar\"", 0), 0u) << "no declaration";
 
     zvt_dmx_fixture_model loaded;
@@ -178,7 +184,8 @@ TEST(fixture_test, FilesHoldTheElementAloneAndLoadBackOrAreRefusedWhole) {
         EXPECT_FALSE(loaded.load_file(folder + name)) << name;
         EXPECT_EQ(printed(loaded), printed(fixture)) << name << " changes nothing";
     }
-    EXPECT_FALSE(fixture.save_file(folder + "no/such/folder/x.zvt_dmx_fixture"));
+    EXPECT_FALSE(fixture.save_file(folder + "no/such/folder/x.zvt_dmx_fixture", error));
+    EXPECT_FALSE(error.empty());
 }
 
 TEST(fixture_test, MoreSubFixturesThanTheMatrixHoldsAreKept) {

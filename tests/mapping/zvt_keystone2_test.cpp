@@ -12,13 +12,16 @@
 #include "core/zvt_outputgeometry.h"
 #include "core/zvt_questions.h"
 #include "core/zvt_singleton.h"
+#include "gl/zvt_freeimage.h"
 #include "widgets/zvt_mouseinput.h"
 #include "mapping/zvt_animateablebase.h"
 #include "mapping/zvt_keystone2grabber.h"
 
 #include "zvt_keystone2test.h"
 #include "zvt_scriptedanswerer.h"
+#include "zvt_testpicture.h"
 
+#include <wx/filedlg.h>
 #include <wx/filename.h>
 
 #include <fstream>
@@ -154,6 +157,73 @@ TEST_F(keystone2_test, ClearBitmaskAsksAndOnlyYesClears) {
         const bool cleared = keystone2->get_bitmask().get_pixels().get_bytes() != painted;
         EXPECT_EQ(cleared, answer == wxYES);
     }
+}
+
+// Each choice shows its first item from the start; the kind choice's third
+// item makes a grabber, as the other two make their elements.
+TEST_F(keystone2_test, TheChoicesShowTheirItemsAndTheThirdKindMakesAGrabber) {
+    zvt_choice2& kinds = keystone2->get_kind_choice();
+    ASSERT_EQ(kinds.get_row_count(), 3u);
+    EXPECT_EQ(kinds.get_row(0)->get_text(), "Keystone");
+    EXPECT_EQ(keystone2->get_brush_choice().get_row(0)->get_text(), "Brush");
+    const struct {
+        int item;
+        const char* kind;
+        int type;
+    } cases[] = {{2, "DMX Grabber", 5}, {1, "Softedge", 6}, {0, "Keystone", 1}};
+    for (const auto& c : cases) {
+        kinds.select(c.item);
+        EXPECT_EQ(kinds.get_selection(), c.kind);
+        EXPECT_EQ(kinds.get_row(0)->get_text(), c.kind);
+        keystone2->on_command({float(zvt_keystone2::create_command), 0.0f, 0.0f, 1.0f});
+        ASSERT_FALSE(keystone2->get_elements().empty());
+        EXPECT_EQ(keystone2->get_elements().back()->get_element_type(), c.type) << c.kind;
+    }
+    EXPECT_EQ(keystone2->get_elements().size(), 4u);
+}
+
+// "Import from picture" asks for a picture and the mask takes it, size and
+// pixels; "Export to picture" asks for a name while the mask has none, then
+// writes to the picture it came from or went to last.
+TEST_F(keystone2_test, ImportAndExportToPictureGoThroughTheMasksFileDialogs) {
+    const wxString folder = resources.path() + "/";
+    const zvt_rgba red{200, 10, 20, 255}, blue{0, 30, 220, 255};
+    ASSERT_TRUE(zvt_testpicture(40, 30, red, blue).save((folder + "in.png").utf8_string()));
+    zvt_scriptedanswerer answers;
+    const zvt_questions::scoped_answerer installed(answers);
+    const auto command = [this](zvt_keystone2::t_command_id id) {
+        keystone2->on_command({float(id), 0.0f, 0.0f, 1.0f});
+    };
+    const auto picture_size = [](const wxString& path) {
+        const zvt_bitmap_ptr picture(FreeImage_Load(FIF_PNG, path.fn_str(), 0));
+        return picture ? std::make_pair(int(FreeImage_GetWidth(picture.get())),
+                                        int(FreeImage_GetHeight(picture.get())))
+                       : std::make_pair(0, 0);
+    };
+
+    answers.choose(folder + "out.png");
+    command(zvt_keystone2::export_command);
+    ASSERT_EQ(answers.files.size(), 1u);
+    EXPECT_TRUE(answers.files[0].style & wxFD_SAVE);
+    EXPECT_EQ(picture_size(folder + "out.png"), std::make_pair(picture_width, picture_height));
+
+    answers.choose(folder + "in.png");
+    command(zvt_keystone2::import_command);
+    ASSERT_EQ(answers.files.size(), 2u);
+    EXPECT_TRUE(answers.files[1].style & wxFD_OPEN);
+    EXPECT_NE(answers.files[1].wildcard.Find("*.png"), wxNOT_FOUND);
+    const zvt_bitmask& mask = keystone2->get_bitmask();
+    ASSERT_EQ(mask.get_width(), 40);
+    ASSERT_EQ(mask.get_height(), 30);
+    const std::vector<unsigned char>& bytes = mask.get_pixels().get_bytes();
+    EXPECT_EQ((std::vector<int>{bytes[2], bytes[1], bytes[0]}), (std::vector<int>{200, 10, 20}))
+        << "the picture's left, blue green red";
+
+    keystone2->get_bitmask().resize(20, 10);
+    command(zvt_keystone2::export_command);
+    EXPECT_EQ(answers.files.size(), 2u) << "no question now";
+    EXPECT_EQ(picture_size(folder + "in.png"), std::make_pair(20, 10));
+    EXPECT_TRUE(answers.messages.empty());
 }
 
 TEST_F(keystone2_test, TheDrawOrderMovesTheSelectionAsOneBlock) {
@@ -513,16 +583,39 @@ TEST_F(keystone2_test, TheAnimationControllerReadsItsMembersAmongTheFilesPoints)
 }
 
 // A member the controller cannot name throws a plain text out of its writer.
-TEST_F(keystone2_test, AControllerThatCannotBeWrittenFailsTheSave) {
+// A save that fails is always reported with the path and the reason, and
+// shown: a controller member it cannot name, a path below a regular file.
+TEST_F(keystone2_test, AFailedSaveIsReportedWithItsPathAndReasonAndShown) {
+    const wxString blocker = resources.path() + "/plain";
+    std::ofstream(blocker.utf8_string()) << "a file, no folder";
     struct t_bare_member : zvt_animateablebase {
         void record_state(unsigned) override {}
         void clear_states() override {}
         void set_position(float) override {}
     } member;
-    keystone2->get_animation_controller().add_member(member);
-    EXPECT_FALSE(keystone2->write_file(resources.path() + "/bare.zvtkeystone2"));
-    Singleton<zvt_config>::scoped store;
-    EXPECT_EQ(store->get_string("/stability/", "lasterror", ""), "Could not save keystone");
+    const struct {
+        const char* name;
+        wxString path;
+        bool bare_member;
+        const char* reason;
+    } cases[] = {
+        {"a path below a regular file", blocker + "/below.zvtkeystone2", false, "Not a directory"},
+        {"a member the file cannot name", resources.path() + "/bare.zvtkeystone2", true, "Null pointer"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.bare_member)
+            keystone2->get_animation_controller().add_member(member);
+        zvt_scriptedanswerer answers;
+        const zvt_questions::scoped_answerer installed(answers);
+        EXPECT_FALSE(keystone2->write_file(c.path));
+        ASSERT_EQ(answers.messages.size(), 1u);
+        EXPECT_EQ(answers.messages[0].caption, "Not saved");
+        const wxString message = answers.messages[0].message;
+        EXPECT_TRUE(message.StartsWith("Could not save keystone " + c.path + ": ")) << message;
+        EXPECT_NE(message.Find(c.reason), wxNOT_FOUND) << message;
+        Singleton<zvt_config>::scoped store;
+        EXPECT_EQ(store->get_string("/stability/", "lasterror", ""), message);
+    }
 }
 
 // The editor finds elements by kind only while it uses keystone2.

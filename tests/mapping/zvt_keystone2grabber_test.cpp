@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 
 namespace {
 
@@ -189,4 +190,21 @@ TEST_F(keystone2grabber_test, WithoutAFixtureOnlyTheAttributesLoad) {
     EXPECT_EQ(grabber.dmx_start, 9);
     EXPECT_FLOAT_EQ(grabber.fopacity, 0.8f) << "the element part stays as constructed";
     EXPECT_FLOAT_EQ(grabber.get_pivot(1).transY, 0.05f);
+}
+
+// The start channel is read into the range the grabber dialog offers, so the
+// channel count of a frame's send stays far from overflowing.
+TEST_F(keystone2grabber_test, AStoredStartChannelIsHeldToTheDialogsRange) {
+    const struct {
+        const char* text;
+        int start;
+    } cases[] = {{"0", 0},  {"37", 37},        {"511", 511}, {"512", 511}, {"2147483647", 511},
+                 {"-1", 0}, {"-2147483648", 0}};
+    for (const auto& c : cases) {
+        TiXmlDocument document;
+        document.Parse((std::string("<Keystone2Grabber dmx_start_value=\"") + c.text + "\"/>").c_str());
+        zvt_keystone2grabber grabber;
+        grabber.load_xml(document.RootElement(), 0);
+        EXPECT_EQ(grabber.dmx_start, c.start) << c.text;
+    }
 }

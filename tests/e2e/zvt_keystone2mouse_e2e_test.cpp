@@ -1,0 +1,216 @@
+// End-to-end: the keystone2 page worked with the mouse through the built
+// program's main window (xdotool under the test's own X server), read back
+// from the canvas's pixels: a corner point pressed and dragged follows the
+// mouse and stays selected (drawn red), a plain click selects the point
+// under it, and the kind choice's "DMX Grabber" makes a grabber whose corner
+// follows the mouse and whose "Define Fixture " opens the "DMX Grabber"
+// dialog.
+//
+// Places on the page are found from the output's frame as drawn (the unit
+// square's light grey outline): the points of a new element sit on its
+// corners, and the page's controls keep their place relative to it.
+#include "zvt_e2ecanvassession.h"
+
+#include <gtest/gtest.h>
+#include <wx/stopwatch.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Long enough for a few paints at 25 frames a second on a busy machine.
+constexpr int k2mouse_settle_ms = 300;
+constexpr int k2mouse_seen_bound_ms = 10000;
+
+class keystone2mouse_e2e : public zvt_e2ecanvassession {
+protected:
+    keystone2mouse_e2e() : zvt_e2ecanvassession("keystone2mouse") {}
+
+    struct t_box {
+        int x1 = 0;
+        int y1 = 0;
+        int x2 = -1;
+        int y2 = -1;
+        bool empty() const { return x2 < x1; }
+        int width() const { return x2 - x1; }
+        int height() const { return y2 - y1; }
+        int at_x(float fraction) const { return x1 + int(float(width()) * fraction); }
+        int at_y(float fraction) const { return y1 + int(float(height()) * fraction); }
+    };
+
+    static int red_of(unsigned p) { return int((p >> 16) & 0xFF); }
+    static int green_of(unsigned p) { return int((p >> 8) & 0xFF); }
+    static int blue_of(unsigned p) { return int(p & 0xFF); }
+
+    // The box of the pixels in the area that pass the test; empty when none.
+    t_box pixels_where(const std::vector<unsigned>& shot, const t_box& area,
+                       const std::function<bool(unsigned)>& wanted) const {
+        t_box found{width, height, -1, -1};
+        for (int y = std::max(area.y1, 0); y <= std::min(area.y2, height - 1); ++y)
+            for (int x = std::max(area.x1, 0); x <= std::min(area.x2, width - 1); ++x)
+                if (wanted(shot[std::size_t(y) * std::size_t(width) + std::size_t(x)])) {
+                    found.x1 = std::min(found.x1, x);
+                    found.y1 = std::min(found.y1, y);
+                    found.x2 = std::max(found.x2, x);
+                    found.y2 = std::max(found.y2, y);
+                }
+        return found;
+    }
+
+    // The editor's half of the canvas above the page's notebook.
+    t_box editor_area() const { return {0, 0, width / 2, height * 64 / 100}; }
+
+    // The output's unit square: its outline is drawn light grey.
+    t_box output_frame() {
+        const std::vector<unsigned> shot = display.pixels(canvas);
+        if (shot.size() != std::size_t(width) * std::size_t(height))
+            return {};
+        return pixels_where(shot, editor_area(), [](unsigned p) {
+            return red_of(p) == green_of(p) && green_of(p) == blue_of(p) && red_of(p) >= 170 &&
+                   red_of(p) <= 210;
+        });
+    }
+
+    // A selected point's handle is tinted red.
+    static bool reddish(unsigned p) {
+        return red_of(p) > green_of(p) + 40 && std::abs(green_of(p) - blue_of(p)) < 12;
+    }
+    static bool dark(unsigned p) { return red_of(p) < 16 && green_of(p) < 16 && blue_of(p) < 16; }
+
+    // Within the bound, the box of what the test picks in the area once the
+    // check holds for it; the last box seen otherwise.
+    t_box wait_for(const t_box& area, const std::function<bool(unsigned)>& wanted,
+                   const std::function<bool(const t_box&)>& check) {
+        t_box seen;
+        wxStopWatch waited;
+        do {
+            const std::vector<unsigned> shot = display.pixels(canvas);
+            if (shot.size() == std::size_t(width) * std::size_t(height)) {
+                seen = pixels_where(shot, area, wanted);
+                if (check(seen))
+                    break;
+            }
+            wxMilliSleep(50);
+        } while (waited.Time() < k2mouse_seen_bound_ms);
+        return seen;
+    }
+    static std::function<bool(const t_box&)> centred_near(int x, int y, int tolerance) {
+        return [=](const t_box& b) {
+            return !b.empty() && std::abs((b.x1 + b.x2) / 2 - x) <= tolerance &&
+                   std::abs((b.y1 + b.y2) / 2 - y) <= tolerance;
+        };
+    }
+
+    // Opens the "Keystone 2" page (the third of the editor's five tabs) and
+    // waits for the output's frame.
+    t_box open_keystone2_page() {
+        const float thirty_pixels = 30.0f * ui_width_units / float(width);
+        EXPECT_TRUE(display.click(canvas, x_of(2.5f * 8.5f / 5.0f), y_of(1.5f * thirty_pixels)));
+        t_box frame;
+        wxStopWatch waited;
+        do {
+            frame = output_frame();
+            if (frame.width() > 100 && frame.height() > 100)
+                break;
+            wxMilliSleep(100);
+        } while (waited.Time() < k2mouse_seen_bound_ms);
+        return frame;
+    }
+
+    // Presses at the start, moves there in a few steps and lets go.
+    void drag(int from_x, int from_y, int to_x, int to_y) {
+        ASSERT_TRUE(display.press(canvas, from_x, from_y));
+        wxMilliSleep(k2mouse_settle_ms);
+        for (int step = 1; step <= 4; ++step) {
+            ASSERT_TRUE(display.drag_to(canvas, from_x + (to_x - from_x) * step / 4,
+                                        from_y + (to_y - from_y) * step / 4));
+            wxMilliSleep(100);
+        }
+        ASSERT_TRUE(display.release(canvas, to_x, to_y));
+        wxMilliSleep(k2mouse_settle_ms);
+    }
+
+    // The controls of the "Keystone" page, below the frame, as fractions of
+    // the frame's width and height.
+    void click_below_frame(const t_box& frame, float across, float below) {
+        ASSERT_TRUE(display.click(canvas, frame.at_x(across), frame.y2 + int(float(frame.height()) * below)));
+        wxMilliSleep(k2mouse_settle_ms);
+    }
+    void create_element(const t_box& frame) { click_below_frame(frame, 0.053f, 0.28f); }
+};
+
+TEST_F(keystone2mouse_e2e, APressedCornerFollowsTheMouseAndAClickSelectsThePointUnderIt) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    const t_box frame = open_keystone2_page();
+    ASSERT_GT(frame.width(), 100) << "the output's frame on the Keystone 2 page";
+    create_element(frame);
+    const t_box view{frame.x1 - 20, frame.y1 - 20, frame.x2 + 20, frame.y2 + 12};
+    const t_box none = pixels_where(display.pixels(canvas), view, reddish);
+    EXPECT_TRUE(none.empty()) << "nothing selected at first";
+
+    // The upper left point goes a quarter of the way in.
+    const int to_x = frame.at_x(0.25f);
+    const int to_y = frame.at_y(0.25f);
+    drag(frame.x1, frame.y1, to_x, to_y);
+    const t_box dragged = wait_for(view, reddish, centred_near(to_x, to_y, 8));
+    EXPECT_TRUE(centred_near(to_x, to_y, 8)(dragged))
+        << "the selected point is drawn at " << (dragged.x1 + dragged.x2) / 2 << ", "
+        << (dragged.y1 + dragged.y2) / 2 << ", the mouse let go at " << to_x << ", " << to_y;
+
+    // A click without a drag selects the lower right point alone.
+    ASSERT_TRUE(display.click(canvas, frame.x2, frame.y2));
+    const t_box clicked = wait_for(view, reddish, centred_near(frame.x2, frame.y2, 8));
+    EXPECT_TRUE(centred_near(frame.x2, frame.y2, 8)(clicked))
+        << "the selected point is drawn at " << (clicked.x1 + clicked.x2) / 2 << ", "
+        << (clicked.y1 + clicked.y2) / 2 << ", the click was at " << frame.x2 << ", " << frame.y2;
+    close_and_wait(main, false);
+}
+
+TEST_F(keystone2mouse_e2e, TheKindChoicesDmxGrabberMakesAGrabberThatDefinesItsFixture) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    const t_box frame = open_keystone2_page();
+    ASSERT_GT(frame.width(), 100) << "the output's frame on the Keystone 2 page";
+    const int centre_x = frame.at_x(0.5f);
+    const int centre_y = frame.at_y(0.5f);
+    const t_box middle{frame.at_x(0.2f), frame.at_y(0.2f), frame.at_x(0.8f), frame.at_y(0.8f)};
+
+    // The list opens on the arrow; its third row is "DMX Grabber".
+    click_below_frame(frame, 0.219f, 0.339f);
+    click_below_frame(frame, 0.053f, 0.467f);
+    create_element(frame);
+    // The grabber shows what it samples, the black output, over a tenth of
+    // the output around the middle.
+    const t_box grabbed = wait_for(middle, dark, centred_near(centre_x, centre_y, 6));
+    ASSERT_TRUE(centred_near(centre_x, centre_y, 6)(grabbed)) << "no grabber in the middle";
+    EXPECT_NEAR(grabbed.width(), frame.width() / 10, 6);
+
+    // Its upper left corner follows the mouse: the grab grows up and left.
+    const int to_x = frame.at_x(0.3f);
+    const int to_y = frame.at_y(0.3f);
+    drag(grabbed.x1, grabbed.y1, to_x, to_y);
+    const t_box grown = wait_for(middle, dark, [&](const t_box& b) {
+        return !b.empty() && std::abs(b.x1 - to_x) <= 6 && std::abs(b.y1 - to_y) <= 6;
+    });
+    EXPECT_NEAR(grown.x1, to_x, 6);
+    EXPECT_NEAR(grown.y1, to_y, 6);
+    EXPECT_NEAR(grown.x2, grabbed.x2, 6) << "the opposite corner stays";
+
+    // A band around the middle selects the grabber; its page's "Define
+    // Fixture " opens the dialog.
+    drag(frame.at_x(0.15f), frame.at_y(0.15f), frame.at_x(0.85f), frame.at_y(0.85f));
+    click_below_frame(frame, 0.44f, 0.207f);
+    click_below_frame(frame, 0.08f, 0.44f);
+    const Window dialog = display.wait_for_window(program.pid(), "DMX Grabber", start_bound_ms);
+    ASSERT_NE(dialog, 0u) << "no \"DMX Grabber\" dialog";
+    EXPECT_TRUE(display.answer(dialog, "Escape"));
+    close_and_wait(main, false);
+}
+
+} // namespace
