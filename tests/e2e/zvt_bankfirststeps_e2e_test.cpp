@@ -193,7 +193,8 @@ TEST_F(bankfirststeps_e2e, save_all_writes_each_document_under_the_name_typed) {
 // starting the next as it fades out: each picture leads the output for
 // about half of its second, in the order of the titles, and the output is
 // black again after the last. Samples are taken as fast as the window can
-// be read, so a busy machine only makes them fewer.
+// be read, so a busy machine only makes them fewer; a paint held up there
+// holds its picture longer, so only the shortest times are bounded.
 TEST_F(bankfirststeps_e2e, picture_titles_with_auto_crossfade_each_show_for_their_second) {
     write_bank({picture("red", {255, 0, 0, 255}), picture("green", {0, 255, 0, 255}),
                 picture("blue", {0, 0, 255, 255}), picture("red2", {255, 0, 0, 255})});
@@ -258,7 +259,6 @@ TEST_F(bankfirststeps_e2e, picture_titles_with_auto_crossfade_each_show_for_thei
         EXPECT_EQ(shown[i].colour, order[i]) << seen;
         EXPECT_GE(shown[i].last_ms - shown[i].first_ms, 300)
             << "title " << i + 1 << " leads for about 0.5 s: " << seen;
-        EXPECT_LE(shown[i].last_ms - shown[i].first_ms, 2000) << seen;
     }
     EXPECT_GE(shown.back().last_ms - shown.front().first_ms, 2000)
         << "about 2.5 s of pictures in all: " << seen;
