@@ -134,8 +134,9 @@ TEST_F(playlistfile_test, a_failed_save_is_reported_with_path_and_reason_and_sho
         EXPECT_EQ(answers.messages[0].caption, "Not saved");
         EXPECT_TRUE(answers.messages[0].style & wxICON_ERROR);
     }
-    if (access(read_only.c_str(), W_OK) != 0)
-        EXPECT_EQ(read(read_only + "/kept.zvtplaylist"), "kept");
+    if (access(read_only.c_str(), W_OK) != 0) {
+        EXPECT_EQ(read(read_only + "/kept.zvtplaylist"), "kept") << "the file that was there stays";
+    }
     chmod(read_only.c_str(), 0755);
     services.store->set_bool("/stability/", "verbose", false);
     EXPECT_FALSE(playlist->save_file(cases[0].path));
