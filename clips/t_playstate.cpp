@@ -71,9 +71,11 @@ void t_playstate::step() {
     const bool restore_position = take_mode_change(mode);
 
     const int elapsed = c->get_elapsed_ms();
-    // Media without timing, or with a single frame, have nowhere to move.
+    // Media without timing have nowhere to move. A still picture's playhead
+    // runs through its one frame's time, which its playlist title and clock
+    // count down.
     double delta = 0.0;
-    if (frame_ms > 0 && frames > 1)
+    if (frame_ms > 0 && frames > 0)
         delta = double(elapsed - c->last_advance_ms) * speed / frame_ms / frames;
     const double range = keyout - keyin;
     const double wrapped = range > 0.0 ? keyin + std::fmod(range - keyin + at + delta, range) : keyin;

@@ -226,10 +226,13 @@ void zvt_clip::apply_speed_to_media() {
     media->set_speed(zvt_wptr<zvt_widget>(this), speed);
 }
 
+// A still picture has no frame steps to span: its timeline is its one
+// frame's duration, the time its playlist title gives it.
 double zvt_clip::get_play_duration_ms() const {
     if (!media)
         return 0.0;
-    const double whole = double(std::uint32_t(last_frame_index(get_frame_total()) * get_frame_ms()));
+    const unsigned frames = get_frame_total();
+    const double whole = double(std::uint32_t((frames > 1 ? frames - 1 : frames) * get_frame_ms()));
     const float speed = get_speed();
     return speed != 0.0f ? whole / speed : whole;
 }
@@ -269,7 +272,10 @@ void zvt_clip::update_timing_variables() {
     position_as_ms = d * play_state.position;
     begin_as_ms = keyin_slider.get_value() * d;
     end_as_ms = keyout_slider.get_value() * d;
-    one_frame_in_ms = get_frame_ms();
+    // On a still picture the one-shot stops a thousandth of the picture's
+    // time short of its key-out point: that is its step, not its whole frame,
+    // so "two frames before the end" stays inside its time.
+    one_frame_in_ms = get_frame_total() > 1 ? double(get_frame_ms()) : 0.001 * double(get_frame_ms());
 }
 
 bool zvt_clip::predict_frame_times(std::list<int>& chunks, int count) const {

@@ -347,8 +347,7 @@ void zvt_render::draw_hover_preview(GLuint output, const zvt_framecontext& frame
     draw_text(preview_effect, 9);
 }
 
-void zvt_render::draw_output_quad(GLuint texture, float h, double s, double t,
-                                  const t_widget_extents& rect) const {
+void zvt_render::draw_output_quad(GLuint texture, float h, double s, double t, const t_widget_extents& rect) {
     const float w = rect.x2 - rect.x1;
     const float ht = rect.y2 - rect.y1;
     const float q = 1.0f / picture_aspect();

@@ -112,7 +112,8 @@ public:
     // rectangle, above a band of height h at its bottom, at 0.9 of the
     // largest such quad (only the height is fitted); (s, t) is the
     // picture's part of the texture.
-    void draw_output_quad(GLuint texture, float h, double s, double t, const t_widget_extents& rect) const;
+    // Tracks show their pictures through it as well.
+    static void draw_output_quad(GLuint texture, float h, double s, double t, const t_widget_extents& rect);
     // A textured quad with a thin grey outline.
     static void draw_textured_frame(float x1, float y1, float x2, float y2, double s, double t,
                                     GLuint texture);

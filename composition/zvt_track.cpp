@@ -559,14 +559,18 @@ void zvt_track::draw() {
     glPopMatrix();
 }
 
-// The picture of the last composition over the rectangle between the fader
-// widths, showing the render picture's part of its texture.
+// The picture of the last composition in the rectangle between the fader
+// widths, letter-boxed as the render widget shows the output, so the active
+// track's marker and its text stay in sight around it.
 void zvt_track::draw_picture(float x1, float x2) const {
     if (!texture)
         return;
     const zvt_framecontext frame = zvt_framecontext::last_paint();
+    t_widget_extents rect = bbox;
+    rect.x1 = x1;
+    rect.x2 = x2;
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    draw_textured_rect(texture, x1, bbox.y1, x2, bbox.y2, frame.s, frame.t);
+    zvt_render::draw_output_quad(texture, 0.0f, frame.s, frame.t, rect);
 }
 
 void zvt_track::follow_wipe_mode() {

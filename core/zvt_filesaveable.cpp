@@ -47,6 +47,10 @@ wxString zvt_filesaveable::lastfile_path() const {
     return "/filesaving/lastfile/" + kind;
 }
 
+wxString zvt_filesaveable::with_extension(const wxString& path, const wxString& extension) {
+    return wxFileName(path).GetFullName().Lower().EndsWith(extension.Lower()) ? path : path + extension;
+}
+
 bool zvt_filesaveable::show_file_dialog(bool open, bool overwrite_prompt) {
     Singleton<zvt_config>::scoped store;
     wxSize screen = wxGetDisplaySize();
@@ -70,11 +74,7 @@ bool zvt_filesaveable::show_file_dialog(bool open, bool overwrite_prompt) {
         return false;
     store->set_int(dialog_positions, kind + "posx", answer.position.x);
     store->set_int(dialog_positions, kind + "posy", answer.position.y);
-    wxString path = answer.paths[0];
-    wxString extension = wildcard.AfterFirst('*');
-    if (!path.Contains(extension))
-        path += extension;
-    current_file = wxFileName(path);
+    current_file = wxFileName(with_extension(answer.paths[0], wildcard.AfterFirst('*')));
     return true;
 }
 

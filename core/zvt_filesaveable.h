@@ -21,10 +21,16 @@ public:
     zvt_filesaveable(const zvt_filesaveable&) = delete;
     zvt_filesaveable& operator=(const zvt_filesaveable&) = delete;
 
+    // The path a typed document name stands for: the name as typed when it
+    // ends in the extension (".zvs", in any letter case), else the name with
+    // the extension appended. A folder's name never counts. Every document's
+    // file dialog goes through this, so all save the same way.
+    static wxString with_extension(const wxString& path, const wxString& extension);
+
     // Asks for a file to open (open true) or to save to, in the current
     // file's folder, or the operator's folder (zvt_bundle::user_dir) when
-    // there is none yet; a chosen path that lacks the extension gets it
-    // appended and becomes the current file. False when the dialog was
+    // there is none yet; a chosen path gets its extension as with_extension
+    // gives it and becomes the current file. False when the dialog was
     // cancelled.
     bool show_file_dialog(bool open, bool overwrite_prompt);
     // Asks for a file only when untitled or when the current file is gone.

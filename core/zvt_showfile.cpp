@@ -1,6 +1,7 @@
 #include "core/zvt_showfile.h"
 
 #include "core/zvt_errorreport.h"
+#include "core/zvt_filesaveable.h"
 #include "core/zvt_questions.h"
 #include "core/zvt_xmlfile.h"
 
@@ -29,6 +30,8 @@ std::optional<wxString> ask_for_file(wxWindow* parent, const wxString& message, 
     zvt_questions::file_answer answer = zvt_questions::choose_file(request);
     if (!answer.chosen || answer.paths.empty() || answer.paths[0].empty())
         return std::nullopt;
+    if (style & wxFD_SAVE)
+        return zvt_filesaveable::with_extension(answer.paths[0], wxString(wildcard).AfterFirst('*'));
     return answer.paths[0];
 }
 

@@ -607,9 +607,13 @@ bool zvt_playlist::save_file(const wxString& path) {
         wxString error;
         if (zvt_xmlfile::save(path, document, error))
             return true;
-    } catch (...) {
+        report_save_failure("Could not save playlist " + path + ": " + error);
+    } catch (const std::exception& failure) {
+        report_save_failure(wxString("Could not save playlist ") + path + ": " + failure.what());
+    } catch (const char* failure) {
+        // The weak pointers' plain-string throws.
+        report_save_failure(wxString("Could not save playlist ") + path + ": " + failure);
     }
-    report_error("Could not save playlist");
     return false;
 }
 

@@ -101,7 +101,7 @@ TEST_F(cliptiming_test, stop_keeps_the_place_and_the_next_mode_brings_back_speed
     EXPECT_NEAR(clip.get_position(), 0.1, 1e-4) << "the place held when stop was entered";
 }
 
-TEST_F(cliptiming_test, media_without_timing_or_with_one_frame_do_not_move) {
+TEST_F(cliptiming_test, media_without_timing_or_with_one_frame_stay_in_range) {
     for (zvt_fakemedium* still :
          {new zvt_fakemedium(250, 0), new zvt_fakemedium(1, 40), new zvt_fakemedium(0, 40)}) {
         std::unique_ptr<zvt_fakemedium> owned(still);
@@ -158,6 +158,41 @@ TEST_F(cliptiming_test, durations_and_key_frames_follow_the_sliders) {
     clip.speed_slider.set_value(0.7f);
     EXPECT_NEAR(clip.get_play_duration_ms(), 2000.0, 1e-3);
     EXPECT_NEAR(clip.get_total_ms_at_speed(), 2020.0, 1e-2);
+    clip.set_media(nullptr);
+}
+
+// A still picture (one frame of 1000 ms) played once: its timeline is the
+// second its title shows, and the playlist's waits come inside it: the
+// fade-out point half way, the end two steps before the key-out point.
+TEST_F(cliptiming_test, a_still_picture_times_its_one_frame_as_its_whole_time) {
+    zvt_fakemedium picture(1, 1000);
+    zvt_clip& clip = make_clip();
+    clip.set_media(&picture);
+    clip.mode_slider.set_value(oneshot);
+    // The playlist's wait at the end, which gives the clip its timing variables.
+    clip.attach_timing_expression("(position_as_ms)>=(end_as_ms - one_frame_in_ms*2)", zvt_wptr<zvt_widget>(),
+                                  2);
+    paint(clip, 40);
+    EXPECT_DOUBLE_EQ(clip.end_as_ms, 1000.0);
+    EXPECT_DOUBLE_EQ(clip.begin_as_ms, 0.0);
+    EXPECT_DOUBLE_EQ(clip.one_frame_in_ms, 1.0);
+    EXPECT_DOUBLE_EQ(clip.get_play_duration_ms(), 1000.0);
+    EXPECT_FLOAT_EQ(clip.get_key_range_ms(), 1000.0f) << "the duration its title shows";
+    struct moment {
+        int ms;
+        double position_below, position_at_least;
+    };
+    const auto at_end = [&clip] { return clip.position_as_ms >= clip.end_as_ms - clip.one_frame_in_ms * 2; };
+    const auto at_fade_out = [&clip] { return clip.progress_as_ms >= clip.end_as_ms - 500.0; };
+    for (moment m : {moment{400, 420.0, 380.0}, moment{800, 820.0, 780.0}}) {
+        paint(clip, m.ms);
+        EXPECT_LT(clip.position_as_ms, m.position_below) << m.ms;
+        EXPECT_GE(clip.position_as_ms, m.position_at_least) << m.ms;
+        EXPECT_EQ(at_fade_out(), m.ms > 500) << m.ms;
+        EXPECT_FALSE(at_end()) << m.ms;
+    }
+    paint(clip, 1200);
+    EXPECT_TRUE(at_end()) << "the one-shot stands at its last step: " << clip.position_as_ms;
     clip.set_media(nullptr);
 }
 

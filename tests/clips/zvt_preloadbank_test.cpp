@@ -381,6 +381,34 @@ TEST_F(preloadbank_draw_test, AnOpenPlaceLiesOverAVeilInPlaceOfTheScrollBar) {
     EXPECT_NE(scroll_bar_pixel(), background);
 }
 
+// The open place plays its picture in the full view, much larger than the
+// compact view shows it; drawn again and again, the picture stays.
+TEST_F(preloadbank_draw_test, AnOpenPlaceShowsItsPictureInTheFullView) {
+    const auto green_pixels = [] {
+        int count = 0;
+        for (int y = 0; y < zvt_gltestcontext::height; ++y)
+            for (int x = 0; x < zvt_gltestcontext::width; ++x) {
+                const zvt_rgba p = read_pixel(x, y);
+                count += p.g > 150 && p.r < 60 && p.b < 60 ? 1 : 0;
+            }
+        return count;
+    };
+    zvt_testpicture(16, 12, zvt_rgba{0, 255, 0, 255}).save(folder + "bright.png");
+    bank->place(3).clip.open_media_file(path("bright.png"));
+    next_frame();
+    draw_bank();
+    const int compact = green_pixels();
+    bank->place(3).open_place();
+    for (int paint = 1; paint <= 3; ++paint) {
+        next_frame();
+        draw_bank();
+        const int full = green_pixels();
+        EXPECT_GT(full, 4 * compact) << "paint " << paint << ": compact " << compact;
+        EXPECT_GT(full, zvt_gltestcontext::width * zvt_gltestcontext::height / 100) << "paint " << paint;
+    }
+    bank->place(3).close_place();
+}
+
 TEST_F(preloadbank_draw_test, ABankWithoutMoreRowsThanColumnsHasNoScrollBar) {
     bank = std::make_unique<zvt_preloadbank>(3, 3);
     draw_bank();

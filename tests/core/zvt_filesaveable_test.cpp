@@ -81,15 +81,18 @@ TEST_F(filesaveable_test, save_asks_again_when_the_file_is_gone) {
     EXPECT_TRUE(zvt_testenv::file_exists(file("b.zvs")));
 }
 
-TEST_F(filesaveable_test, a_chosen_name_gets_the_extension_unless_it_contains_it) {
+TEST_F(filesaveable_test, a_chosen_name_gets_the_extension_unless_it_ends_in_it) {
     struct {
         const char* chosen;
         const char* becomes;
     } cases[] = {
         {"plain", "plain.zvs"},
         {"kept.zvs", "kept.zvs"},
-        {"backup.zvs.old", "backup.zvs.old"},
-        {"upper.ZVS", "upper.ZVS.zvs"},
+        {"upper.ZVS", "upper.ZVS"},
+        {"backup.zvs.old", "backup.zvs.old.zvs"},
+        {"other.zvtpreload", "other.zvtpreload.zvs"},
+        {"show.zvs.zvs", "show.zvs.zvs"},
+        {"dotted.name", "dotted.name.zvs"},
     };
     zvt_testdocument document;
     for (const auto& c : cases) {
@@ -98,6 +101,16 @@ TEST_F(filesaveable_test, a_chosen_name_gets_the_extension_unless_it_contains_it
         EXPECT_EQ(document.get_current_file().GetFullPath(), file(c.becomes)) << c.chosen;
         EXPECT_TRUE(zvt_testenv::file_exists(file(c.becomes))) << c.chosen;
     }
+}
+
+// Only the file's own name counts, never the folder it is in.
+TEST_F(filesaveable_test, the_extension_rule_looks_at_the_name_alone) {
+    EXPECT_EQ(zvt_filesaveable::with_extension("/shows/old.zvs/all", ".zvs"), "/shows/old.zvs/all.zvs");
+    EXPECT_EQ(zvt_filesaveable::with_extension("/shows/all.zvs", ".zvs"), "/shows/all.zvs");
+    EXPECT_EQ(zvt_filesaveable::with_extension("all.zvtkeystone2", ".zvtkeystone"),
+              "all.zvtkeystone2.zvtkeystone");
+    EXPECT_EQ(zvt_filesaveable::with_extension("all.zvtkeystone", ".zvtkeystone2"),
+              "all.zvtkeystone.zvtkeystone2");
 }
 
 TEST_F(filesaveable_test, save_as_leaves_the_document_untitled) {

@@ -173,7 +173,8 @@ TEST_F(showfile_test, load_showfile_asks_for_the_file_then_loads_it) {
     EXPECT_EQ(calls, (std::vector<call>{{zvt_showfile::midifile, "m"}}));
 }
 
-TEST_F(showfile_test, create_showfile_writes_to_the_path_as_chosen) {
+// The show file takes its extension by the rule of every other document.
+TEST_F(showfile_test, create_showfile_writes_to_the_chosen_name_with_its_extension) {
     zvt_showfile showfile;
     showfile.set(zvt_showfile::setfile, "s.zvs");
     EXPECT_FALSE(showfile.ask_and_write(nullptr));
@@ -183,9 +184,13 @@ TEST_F(showfile_test, create_showfile_writes_to_the_path_as_chosen) {
 
     answers.choose(file("noextension"));
     ASSERT_TRUE(showfile.ask_and_write(nullptr));
-    std::optional<zvt_showfile> read = zvt_showfile::read(file("noextension"));
+    std::optional<zvt_showfile> read = zvt_showfile::read(file("noextension.zvtshowfile"));
     ASSERT_TRUE(read);
     EXPECT_EQ(read->get(zvt_showfile::setfile), "s.zvs");
+    answers.choose(file("kept.zvtshowfile"));
+    ASSERT_TRUE(showfile.ask_and_write(nullptr));
+    EXPECT_TRUE(zvt_testenv::file_exists(file("kept.zvtshowfile")));
+    EXPECT_FALSE(zvt_testenv::file_exists(file("kept.zvtshowfile.zvtshowfile")));
 }
 
 // The members' documents open their own dialog for a path that names no

@@ -2,13 +2,18 @@
 // file that cannot be a playlist leaves alone.
 #include "zvt_playlisttest.h"
 
+#include "core/zvt_errorreport.h"
 #include "core/zvt_globals.h"
 #include "zvt_logcapture.h"
+#include "zvt_scriptedanswerer.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <wx/filefn.h>
 
 namespace {
 
@@ -91,11 +96,51 @@ TEST_F(playlistfile_test, what_is_no_playlist_is_reported_and_changes_nothing) {
     }
 }
 
-TEST_F(playlistfile_test, a_failed_save_is_reported) {
-    zvt_logcapture log(false);
-    take_error();
-    EXPECT_FALSE(playlist->save_file(file("no/such/folder/a.zvtplaylist")));
-    EXPECT_EQ(take_error(), "Could not save playlist");
+// As the set and the bank: the path and the system's reason, logged and
+// shown in a box, even past the limit of shown reports and with errors
+// not logged; the file that was there stays as it was.
+TEST_F(playlistfile_test, a_failed_save_is_reported_with_path_and_reason_and_shown) {
+    services.store->set_bool("/stability/", "verbose", true);
+    zvt_logcapture log(true);
+    zvt_scriptedanswerer answers;
+    zvt_questions::scoped_answerer scope(answers);
+    for (int i = 1; i <= 11; ++i)
+        report_error(wxString::Format("could not resolve /nowhere/%d", i));
+    const std::string read_only = file("locked");
+    ASSERT_TRUE(wxMkdir(read_only));
+    write(read_only + "/kept.zvtplaylist", "kept");
+    ASSERT_EQ(chmod(read_only.c_str(), 0555), 0);
+    ASSERT_TRUE(wxMkdir(file("blocked.zvtplaylist")));
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {file("no/such/folder/a.zvtplaylist"), "No such file or directory"},
+        {read_only + "/kept.zvtplaylist", "Permission denied"},
+        {file("blocked.zvtplaylist"), "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        if (c.path.rfind(read_only, 0) == 0 && access(read_only.c_str(), W_OK) == 0)
+            continue; // this user writes into read-only folders
+        answers.messages.clear();
+        const std::size_t logged = log.lines().size();
+        EXPECT_FALSE(playlist->save_file(c.path));
+        const wxString expected = "Could not save playlist " + c.path + ": " + c.reason;
+        ASSERT_EQ(log.lines().size(), logged + 1);
+        EXPECT_EQ(log.lines().back(), expected);
+        ASSERT_EQ(answers.messages.size(), 1u);
+        EXPECT_EQ(answers.messages[0].message, expected);
+        EXPECT_EQ(answers.messages[0].caption, "Not saved");
+        EXPECT_TRUE(answers.messages[0].style & wxICON_ERROR);
+    }
+    if (access(read_only.c_str(), W_OK) != 0) {
+        EXPECT_EQ(read(read_only + "/kept.zvtplaylist"), "kept") << "the file that was there stays";
+    }
+    chmod(read_only.c_str(), 0755);
+    services.store->set_bool("/stability/", "verbose", false);
+    EXPECT_FALSE(playlist->save_file(cases[0].path));
+    EXPECT_EQ(answers.messages.size(), 2u) << "shown even when errors are not logged";
 }
 
 TEST_F(playlistfile_test, many_titles_and_a_long_title_load_whole) {

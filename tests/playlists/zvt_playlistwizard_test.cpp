@@ -17,7 +17,9 @@
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 
 namespace {
@@ -156,6 +158,52 @@ TEST_F(playlistwizard_test, create_fills_the_current_column_anew) {
         EXPECT_EQ(title.playtitle.get_text(), "place.png");
     }
     EXPECT_EQ(playlist->current_name.get_text(), "place.png");
+}
+
+// Picture titles as the wizard makes them with 500 ms fades and auto
+// crossfade, played on the scripted clock: a picture lasts its one second,
+// so each title is seen for that second, fading in to full and out again,
+// and the next one starts half way, when it begins to fade out.
+TEST_F(playlistwizard_test, picture_titles_each_play_their_second_and_cross_half_way) {
+    fill_places(4);
+    create([](zvt_dialog_preload2playlist& wizard) {
+        wizard.start->SetValue(1);
+        wizard.amount->SetValue(4);
+        wizard.fade_in->SetValue(500);
+        wizard.fade_out->SetValue(500);
+        wizard.fade_mode->SetSelection(zvt_playlistwizard::auto_crossfade);
+    });
+    ASSERT_EQ(column().count(), 4);
+    EXPECT_EQ(column().title_at(0)->get_duration_ms(), 1000);
+    release(playlist->play_button);
+    struct life {
+        int first = 0, last = 0;
+        float highest = 0.0f;
+    };
+    std::map<long, life> lives;
+    for (int ms = 40; ms <= 4000; ms += 40) {
+        paint(ms);
+        for (const auto& [id, chain] : playlist->get_chains())
+            if (const zvt_layer* layer = chain.layer.get()) {
+                life& seen = lives[id];
+                seen.first = seen.first ? seen.first : ms;
+                seen.last = ms;
+                seen.highest = std::max(seen.highest, layer->opacity_slider.get_value());
+            }
+    }
+    ASSERT_EQ(lives.size(), 4u);
+    int previous = -1;
+    for (const auto& [id, seen] : lives) {
+        EXPECT_NEAR(seen.last - seen.first, 1000, 100) << id;
+        EXPECT_GT(seen.highest, 0.9f) << id << " faded in to full";
+        if (previous >= 0) {
+            EXPECT_NEAR(seen.first - previous, 500, 100) << id;
+        }
+        previous = seen.first;
+    }
+    EXPECT_TRUE(playlist->get_chains().empty());
+    EXPECT_EQ(layer_count(), 0u);
+    EXPECT_EQ(column().get_current(), 0) << "rewound after the last";
 }
 
 TEST_F(playlistwizard_test, fade_mode_and_loop_mode_by_case) {
