@@ -44,7 +44,7 @@ std::string raw_zip(const std::vector<raw_zip_entry>& entries) {
         if (entry.local_header) {
             archive += "PK\x03\x04";
             put_le(archive, 20, 2);
-            put_le(archive, 0, 8);
+            archive.append(8, '\0');
             put_le(archive, crc, 4);
             put_le(archive, entry.data.size(), 4);
             put_le(archive, entry.data.size(), 4);
@@ -55,18 +55,18 @@ std::string raw_zip(const std::vector<raw_zip_entry>& entries) {
         directory += "PK\x01\x02";
         put_le(directory, 20, 2);
         put_le(directory, 20, 2);
-        put_le(directory, 0, 8);
+        directory.append(8, '\0');
         put_le(directory, crc, 4);
         put_le(directory, entry.data.size(), 4);
         put_le(directory, entry.data.size(), 4);
         put_le(directory, entry.central_name.size(), 2);
-        put_le(directory, 0, 12);
+        directory.append(12, '\0');
         put_le(directory, offset, 4);
         directory += entry.central_name;
     }
     const unsigned long directory_offset = archive.size();
     archive += directory + "PK\x05\x06";
-    put_le(archive, 0, 4);
+    archive.append(4, '\0');
     put_le(archive, entries.size(), 2);
     put_le(archive, entries.size(), 2);
     put_le(archive, directory.size(), 4);
