@@ -59,7 +59,7 @@ bool zvt_enttec::connect(bool receive) {
     {
         std::lock_guard<std::mutex> hold(port_lock);
         if ((port.is_open() || open_port_locked()) && exchange())
-            running = true;
+            set_running(true);
     }
     exchange_pending = false;
     if (receive)
@@ -134,7 +134,8 @@ void zvt_enttec::stop() {
     stop_signal.notify_all();
     if (reader.joinable())
         reader.join();
-    running = false;
+    receiving = false;
+    set_running(false);
     std::lock_guard<std::mutex> hold(port_lock);
     if (port.is_open())
         write_packet(zvt_enttecpacket::receive_on_change, &on_change, 1);
@@ -147,6 +148,7 @@ void zvt_enttec::start_reader() {
     if (reader.joinable())
         return;
     stopping = false;
+    receiving = true;
     reader = std::thread([this] { read_loop(); });
 }
 
@@ -190,10 +192,15 @@ void zvt_enttec::deliver(unsigned char label, const unsigned char* payload, std:
 
 // Under port_lock.
 void zvt_enttec::line_lost() {
-    running = false;
+    set_running(false);
     port.close();
     decoder.reset();
     report_error("DMX IO via Enttec: the interface went away; plug it in again and press Connect");
+}
+
+void zvt_enttec::set_running(bool now) {
+    if (running.exchange(now) != now)
+        ++running_changes;
 }
 
 bool zvt_enttec::idle(int ms) {

@@ -49,7 +49,11 @@ public:
     // GUI thread.
     bool connect(bool receive);
     bool is_running() const { return running; }
-    bool is_receiving() const { return reader.joinable(); }
+    // Changes of the running flag so far, so that the owner can tell one
+    // spell without an interface from the next. Any thread.
+    unsigned get_running_changes() const { return running_changes; }
+    // The reader runs. Any thread.
+    bool is_receiving() const { return receiving; }
     // One DMX output packet: a 0 byte, then the 512 channels.
     void send_output(const zvt_enttecuniverse::t_channels& channels);
     // Stops the reader, tells the interface once more to report changes and
@@ -71,6 +75,7 @@ private:
     void read_once();
     void deliver(unsigned char label, const unsigned char* payload, std::size_t length);
     void line_lost();
+    void set_running(bool now);
     // False when asked to stop meanwhile.
     bool idle(int ms);
 
@@ -79,6 +84,8 @@ private:
     // The port itself: opening, closing, writing and the reader's reads.
     std::mutex port_lock;
     std::atomic<bool> running{false};
+    std::atomic<unsigned> running_changes{0};
+    std::atomic<bool> receiving{false};
     // Set while the GUI thread talks to the interface, so the reader keeps
     // its hands off the replies.
     std::atomic<bool> exchange_pending{false};

@@ -40,12 +40,11 @@ void zvt_enttecdecoder::begin_payload() {
     state = length == 0 ? t_state::start : t_state::payload;
 }
 
-// A wrong end byte that is itself a start delimiter begins the next packet,
-// so a packet cut short costs only itself.
+// The byte in the end delimiter's place is used up whatever it is, a start
+// delimiter too: the search for the next packet begins after it, so a packet
+// is never made of a damaged one's last byte.
 void zvt_enttecdecoder::finish(unsigned char byte, const t_packet& on_packet) {
     state = t_state::start;
     if (byte == zvt_enttecpacket::end_delimiter && length <= payload.size())
         on_packet(label, payload.data(), length);
-    else if (byte == zvt_enttecpacket::start_delimiter)
-        state = t_state::label;
 }

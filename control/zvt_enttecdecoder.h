@@ -3,7 +3,8 @@
 // bytes were split over reads: whatever precedes a start delimiter is
 // skipped; a packet with an empty payload, a payload longer than the
 // interface ever sends (read and dropped) or a wrong end delimiter is
-// dropped whole, and the search for the next start delimiter goes on.
+// dropped whole, that wrong byte with it, and the search for the next start
+// delimiter goes on.
 
 #include "control/zvt_enttecpacket.h"
 

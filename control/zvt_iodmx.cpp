@@ -73,7 +73,10 @@ void zvt_iodmx::merge_input(const t_universe& received) {
     }
     std::lock_guard<std::recursive_mutex> hold(get_device_lock());
     input = received;
-    if (merge_into_output(mode, received))
+    // In send mode the merged values go out with the next frame, so Art-Net
+    // input reaches the interface; while it receives, the interface cannot
+    // take them and a merge asks for nothing.
+    if (merge_into_output(mode, received) && !enttec.is_receiving())
         output_changed = true;
     post_changed_channels();
 }
@@ -120,7 +123,7 @@ bool zvt_iodmx::set_output_channel(int keyA, int keyB, unsigned char value) {
     if (keyB < 1 || keyB > channel_count)
         return refuse("second index out of range [ 1..512 ]");
     if (!enttec.is_running())
-        return refuse("only enttec devices supported, but no device/not running");
+        return refuse_without_interface();
     std::lock_guard<std::recursive_mutex> hold(get_device_lock());
     output[keyB - 1] = value;
     output_changed = true;
@@ -146,6 +149,16 @@ void zvt_iodmx::send_output() {
         copy = output;
     }
     enttec.send_output(copy);
+}
+
+// Pixel grabbers set their channels every frame: the refusal is told once
+// for each spell without an interface, not for every channel of every frame,
+// which would crowd every other report out of the log.
+bool zvt_iodmx::refuse_without_interface() {
+    const unsigned spell = enttec.get_running_changes();
+    if (refused_spell.exchange(spell) == spell)
+        return false;
+    return refuse("only enttec devices supported, but no device/not running");
 }
 
 // ---- keys ----

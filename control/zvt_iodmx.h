@@ -9,7 +9,7 @@
 // 4 maximum), and every channel that differs from the value last posted
 // becomes an event (none while the program starts). The output universe
 // goes to the interface at most once per frame, after a change, and only in
-// send mode.
+// send mode; a merge counts as a change only then.
 //
 // The universes are shared by the GUI thread and the two receiving threads
 // under the device lock of zvt_iobase, so a merge and its posting happen as
@@ -38,7 +38,9 @@ public:
     void merge_input(const t_universe& received);
     // True when an event was posted. Any thread.
     bool post_changed_channels();
-    // Refusals are reported as "Send DMX: " and the reason, and answer false.
+    // Refusals are reported as "Send DMX: " and the reason, and answer false;
+    // the one for want of an interface only once until the interface comes
+    // or goes.
     bool send(int keyA, int keyB, float value) override;
     // keyA 0, keyB 1 to 512, with an accepted interface.
     bool set_output_channel(int keyA, int keyB, unsigned char value);
@@ -59,12 +61,16 @@ private:
     // True when an output byte changed.
     bool merge_into_output(int mode, const t_universe& received);
     void send_output();
+    bool refuse_without_interface();
 
     // Under the device lock.
     t_universe output{};
     t_universe input{};
     t_universe previous{};
     std::atomic<bool> output_changed{false};
+    // The interface's running changes when the refusal without it was last
+    // told; none yet at first.
+    std::atomic<long long> refused_spell{-1};
 
     zvt_enttec enttec;
     std::unique_ptr<zvt_artnetinput> artnet;

@@ -14,11 +14,6 @@
 
 namespace {
 
-struct file_closer {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
-using file_owner = std::unique_ptr<FILE, file_closer>;
-
 wxString last_system_error() {
     return wxString::FromUTF8(std::error_code(errno, std::generic_category()).message());
 }
@@ -135,21 +130,71 @@ std::string decoded_text(const std::string& bytes) {
     return text;
 }
 
+struct descriptor_owner {
+    int descriptor;
+    ~descriptor_owner() { close(descriptor); }
+};
+
+// Far above any document the program writes (the largest are sets and
+// playlists of a few MiB).
+const off_t largest_document = off_t(64) << 20;
+
+bool too_large(const wxString& path, wxString& error) {
+    error = path + " is larger than 64 MiB, more than any document";
+    return false;
+}
+
+// A document is a regular file of a bounded size: a named pipe would hold
+// the reading thread until some writer came, a device such as /dev/zero
+// would be read without end.
+bool is_document_file(const struct stat& state, const wxString& path, wxString& error) {
+    if (!S_ISREG(state.st_mode)) {
+        error = path + " is not a regular file";
+        return false;
+    }
+    return state.st_size <= largest_document || too_large(path, error);
+}
+
+// The path is looked at before it is opened, so a pipe is never opened (and
+// no writer waiting on it let go); the open file is looked at again, as the
+// path may name another by then, and no more than the limit is read even
+// when the file grows meanwhile.
 bool read_file(const wxString& path, std::string& bytes, wxString& error) {
-    file_owner file(std::fopen(path.fn_str(), "rb"));
-    if (!file) {
+    const std::string name(path.fn_str());
+    struct stat state {};
+    if (stat(name.c_str(), &state) != 0) {
         error = last_system_error();
         return false;
     }
+    if (!is_document_file(state, path, error))
+        return false;
+    const int file = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (file < 0) {
+        error = last_system_error();
+        return false;
+    }
+    const descriptor_owner owner{file};
+    if (fstat(file, &state) != 0) {
+        error = last_system_error();
+        return false;
+    }
+    if (!is_document_file(state, path, error))
+        return false;
     char buffer[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof(buffer), file.get())) > 0)
-        bytes.append(buffer, got);
-    if (std::ferror(file.get())) {
-        error = last_system_error();
-        return false;
+    while (true) {
+        const ssize_t got = read(file, buffer, sizeof(buffer));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            error = last_system_error();
+            return false;
+        }
+        if (got == 0)
+            return true;
+        bytes.append(buffer, std::size_t(got));
+        if (off_t(bytes.size()) > largest_document)
+            return too_large(path, error);
     }
-    return true;
 }
 
 const char* const indent = "    ";

@@ -2,6 +2,10 @@
 // Reading and writing every XML document of the program (settings, show
 // files, mapping files, sets), so each reader gets the same guards:
 //
+// - Files: a document is a regular file of at most 64 MiB. Anything else a
+//   path may name (a named pipe, a device such as /dev/zero, a folder) is
+//   refused without being read, a named pipe without being opened, and the
+//   error names the path.
 // - Nesting: a document nested deeper than max_depth is refused before the
 //   XML library parses it (the library recurses per level and a deep enough
 //   document overflows the stack).

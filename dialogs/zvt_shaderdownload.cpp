@@ -7,6 +7,7 @@
 #include <wx/log.h>
 #include <wx/protocol/http.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -109,8 +110,12 @@ wxArrayString zvt_shaderdownload::split_lines(const std::string& text) {
     return lines;
 }
 
+// A zero byte would end the file name where the system reads it ("ab\0.fxpack"
+// lands as "ab"); other control characters have no place in a file name.
 bool zvt_shaderdownload::is_bare_pack_name(const wxString& name) {
-    return !name.empty() && name.size() <= longest_name && name != "." && name != ".." &&
+    const bool plain =
+        std::none_of(name.begin(), name.end(), [](wxUniChar c) { return c < 0x20 || c == 0x7F; });
+    return plain && !name.empty() && name.size() <= longest_name && name != "." && name != ".." &&
            name.find_first_of("/\\") == wxString::npos && name.EndsWith(".fxpack");
 }
 

@@ -31,7 +31,8 @@ public:
     // Lines end at LF, CR or CRLF; the text after the last line break is a
     // line only when it is not empty.
     static wxArrayString split_lines(const std::string& text);
-    // No folder step, not "." or "..", ending ".fxpack", at most 255 bytes.
+    // No folder step, not "." or "..", no control character (a zero byte
+    // among them), ending ".fxpack", at most 255 bytes.
     static bool is_bare_pack_name(const wxString& name);
 
     // Points the client at the server with the request time-out; false when

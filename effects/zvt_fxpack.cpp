@@ -2,6 +2,7 @@
 
 #include "core/zvt_errorreport.h"
 #include "effects/zvt_fxtempfolder.h"
+#include "effects/zvt_zipnames.h"
 
 #include <wx/arrstr.h>
 #include <wx/filesys.h>
@@ -9,7 +10,10 @@
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 zvt_fxpack::zvt_fxpack(const wxString& effect_name) {
     set_name(effect_name);
@@ -58,6 +62,30 @@ void zvt_fxpack::unpack_pictures() const {
 
 namespace {
 
+bool holds_control_character(const std::string& name) {
+    return std::any_of(name.begin(), name.end(), [](char c) { return std::uint8_t(c) < 0x20 || c == 0x7F; });
+}
+
+// An unpacker may take an entry's name from the central directory or from
+// its local header, and a zero byte cuts a name short for some and not for
+// others: a name is checked only when both hold the same plain name.
+bool names_agree(const wxString& pack_path, wxString& reason) {
+    std::vector<zvt_zipnames::t_entry> entries;
+    if (!zvt_zipnames::read(pack_path, entries, reason))
+        return false;
+    for (const zvt_zipnames::t_entry& entry : entries) {
+        if (holds_control_character(entry.central) || holds_control_character(entry.local)) {
+            reason = "holds an entry name with a control character";
+            return false;
+        }
+        if (entry.central != entry.local) {
+            reason = "names an entry otherwise in its local header: " + wxString::FromUTF8(entry.local);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool inside_pack_folders(const wxString& entry) {
     if (!entry.StartsWith("effects/") && !entry.StartsWith("textures/"))
         return false;
@@ -76,6 +104,8 @@ bool zvt_fxpack::check_archive(const wxString& pack_path, wxString& reason) {
         reason = "cannot be read";
         return false;
     }
+    if (!names_agree(pack_path, reason))
+        return false;
     wxZipInputStream zip(file);
     int sources = 0;
     int entries = 0;

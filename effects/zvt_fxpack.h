@@ -20,8 +20,10 @@ public:
 
     // What a pack from outside must be before it is installed: a zip archive
     // whose entries all lie under "effects/" or "textures/", without a
-    // parent-folder step, holding exactly one "*.zvf" under "effects/". The
-    // reason when it is not.
+    // parent-folder step, holding exactly one "*.zvf" under "effects/"; every
+    // entry name free of control characters (a zero byte among them) and
+    // the same in the central directory and in the entry's local header.
+    // The reason when it is not.
     static bool check_archive(const wxString& pack_path, wxString& reason);
 
     const wxString& get_path() const { return path; }

@@ -1,11 +1,13 @@
 // Datagrams arriving at the Art-Net node: the reader never reads past the
-// datagram (it is copied into a buffer of exactly its size), ArtDmx data
-// lies within it with an even, non-zero length, and an ArtPoll is answered
-// by one 239-byte ArtPollReply whose names end within their fields.
+// datagram (it is copied into a buffer of exactly its size), an ArtDmx is
+// taken exactly when its length is not 0 and its data lies within it, and an
+// ArtPoll is answered by one 239-byte ArtPollReply whose names end within
+// their fields.
 #include "zvt_fuzzsupport.h"
 
 #include "platform/zvt_artnetpacket.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,8 +18,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (kind == zvt_artnetpacket::t_kind::dmx) {
         zvt_fuzz::require(dmx.data >= datagram.data() + 18 && dmx.data + dmx.length <= datagram.data() + size,
                           "ArtDmx data lies within the datagram");
-        zvt_fuzz::require(dmx.length > 0 && dmx.length % 2 == 0, "ArtDmx lengths are even and not 0",
-                          std::to_string(dmx.length));
+        zvt_fuzz::require(dmx.length > 0, "ArtDmx lengths are not 0", std::to_string(dmx.length));
+    }
+    const bool art_dmx =
+        size >= 18 && std::memcmp(data, "Art-Net\0", 8) == 0 && data[8] == 0x00 && data[9] == 0x50;
+    if (art_dmx) {
+        const std::size_t length = std::size_t(data[16]) << 8 | data[17];
+        zvt_fuzz::require((kind == zvt_artnetpacket::t_kind::dmx) == (length > 0 && length <= size - 18),
+                          "an ArtDmx is taken exactly when its length is not 0 and fits",
+                          std::to_string(length));
     }
     if (kind == zvt_artnetpacket::t_kind::poll) {
         zvt_artnetpacket::t_identity identity;

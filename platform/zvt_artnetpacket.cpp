@@ -32,7 +32,7 @@ zvt_artnetpacket::t_kind zvt_artnetpacket::read(const unsigned char* datagram, s
     if (op_code != op_dmx || size < dmx_header)
         return t_kind::malformed;
     const std::size_t length = std::size_t(datagram[16]) << 8 | datagram[17];
-    if (length == 0 || length % 2 != 0 || length > size - dmx_header)
+    if (length == 0 || length > size - dmx_header)
         return t_kind::malformed;
     dmx.sub_uni = datagram[14];
     dmx.net = datagram[15];

@@ -20,7 +20,9 @@ public:
         int net = 0;
         int sub_uni = 0;
         const unsigned char* data = nullptr;
-        // Even, 2 or more, and within the datagram; may exceed a universe.
+        // 1 or more, and within the datagram; may exceed a universe. Art-Net
+        // asks senders for an even length, but an odd one still carries
+        // every channel it counts.
         std::size_t length = 0;
     };
 
@@ -35,7 +37,7 @@ public:
     };
 
     // Never reads past the datagram. Other OpCodes, short datagrams and ArtDmx
-    // with a data length of 0, odd or past the end are malformed.
+    // with a data length of 0 or past the end are malformed.
     static t_kind read(const unsigned char* datagram, std::size_t size, t_dmx& dmx);
     // One input universe (port 0) of the node: output to Art-Net's view,
     // SwOut the port address; names cut to 17 and 63 characters.

@@ -1,5 +1,6 @@
 #include "zvt_dmxfixture.h"
 #include "zvt_oscpeer.h"
+#include "zvt_ownnetwork.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -32,13 +33,23 @@ bool port_is_free(int port) {
 
 } // namespace
 
+// Every test here has the Art-Net port in a network of its own.
 class artnet_test : public zvt_dmxtest {
 protected:
+    void SetUp() override {
+        zvt_dmxtest::SetUp();
+        if (!network.ready())
+            GTEST_SKIP() << "the Art-Net port is bound only in a network of the test's own: "
+                         << network.why();
+    }
+
     void open_artnet(const char* allowhosts = "") {
         set_int("/io/dmx/artnet/", "open_artnet", 1);
         set_text("/io/dmx/artnet/", "networkinterface", "127.0.0.1");
         set_text("/io/dmx/artnet/", "allowhosts", allowhosts);
     }
+
+    zvt_ownnetwork network;
 };
 
 TEST_F(artnet_test, OffLeavesThePortFreeAndStillStoresTheNodeSettings) {
@@ -60,13 +71,18 @@ TEST_F(artnet_test, TheNodesUniverseArrivesAsChannelsAndOthersAreIgnored) {
     EXPECT_EQ(seen.events, (std::vector<zvt_delivered>{{0, 3, 0.78125f, 1, 4}}));
 
     seen.events.clear();
-    std::string long_data(600, '\x01');
     peer.send(art_net_port, art_dmx(0, 0, std::string(2, '\x02'), 0));
-    peer.send(art_net_port, art_dmx(0, 0, std::string(4, '\x02'), 6));
+    peer.send(art_net_port, art_dmx(0, 0, std::string(4, '\x02'), 5));
     peer.send(art_net_port, art_dmx(0, 0, std::string(3, '\x02')));
-    peer.send(art_net_port, art_dmx(0, 0, long_data));
+    await_events(dmx, 3);
+    EXPECT_EQ(seen.events, (std::vector<zvt_delivered>{
+                               {0, 1, 2 / 256.0f, 1, 4}, {0, 2, 2 / 256.0f, 1, 4}, {0, 3, 2 / 256.0f, 1, 4}}))
+        << "an odd length hands on its channels; a length of 0 or past the datagram is dropped";
+
+    seen.events.clear();
+    peer.send(art_net_port, art_dmx(0, 0, std::string(600, '\x01')));
     await_events(dmx, 512);
-    ASSERT_EQ(seen.events.size(), 512u) << "a length of 600 fills the universe; bad lengths are dropped";
+    ASSERT_EQ(seen.events.size(), 512u) << "a length of 600 fills the universe";
     EXPECT_EQ(std::get<1>(seen.events.back()), 512);
 }
 

@@ -26,6 +26,10 @@ protected:
         Singleton<zvt_config>::scoped store;
         return store->get_string("/stability/", "lasterror", "").ToStdString();
     }
+    int error_count() {
+        Singleton<zvt_config>::scoped store;
+        return store->get_int("/stability/", "allerrcount", 0);
+    }
     // "serialdevice" names the pseudo-terminal; connected at construction.
     void use_interface(const zvt_ptyinterface& pty, bool receive) {
         set_text("/io/dmx/", "serialdevice", pty.path());

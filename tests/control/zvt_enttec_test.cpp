@@ -110,6 +110,52 @@ TEST_F(enttec_test, SendingWhileTheReaderRunsIsRefusedPerFrame) {
     EXPECT_EQ(last_error(), "DMX IO via Enttec: cannot send when receiver is running");
 }
 
+TEST_F(enttec_test, WhileTheReaderRunsAMergeAsksForNoSendAndReportsNothing) {
+    use_interface(pty, true);
+    set_int("/io/dmx/", "dmx_merge_mode", 1);
+    pty.write_bytes(zvt_enttecreplies());
+    zvt_iodmx dmx;
+    dmx.add_listener(&seen);
+    EXPECT_EQ(pty.read_bytes(startup.size() + receive_on_change.size()), startup + receive_on_change);
+    pty.write_bytes(zvt_enttecchange(0, "\x04", "\x4D"));
+    await_events(dmx, 1);
+    EXPECT_EQ(seen.events, (std::vector<zvt_delivered>{{0, 3, 77 / 256.0f, 1, 4}}));
+    for (int frame = 0; frame < 3; ++frame)
+        dmx.process_events();
+    EXPECT_EQ(error_count(), 0) << last_error();
+    EXPECT_EQ(pty.read_bytes(1, 100), "") << "nothing goes out while receiving";
+}
+
+TEST_F(enttec_test, TheRefusalWithoutAnInterfaceIsToldOnceUntilTheInterfaceComesOrGoes) {
+    zvt_iodmx dmx;
+    const std::string refusal = "Send DMX: only enttec devices supported, but no device/not running";
+    const auto frames_of_a_grabber = [&dmx] {
+        bool any = false;
+        for (int frame = 0; frame < 50; ++frame)
+            for (int channel = 1; channel <= 24; ++channel)
+                any |= dmx.set_output_channel(0, channel, (unsigned char)frame);
+        return any;
+    };
+    EXPECT_FALSE(frames_of_a_grabber());
+    EXPECT_EQ(error_count(), 1);
+    EXPECT_EQ(last_error(), refusal);
+
+    set_text("/io/dmx/", "serialdevice", pty.path());
+    pty.write_bytes(zvt_enttecreplies());
+    ASSERT_TRUE(dmx.connect_enttec());
+    EXPECT_TRUE(dmx.set_output_channel(0, 1, 9));
+    EXPECT_EQ(error_count(), 1);
+
+    pty.close_master();
+    const t_clock::time_point deadline = t_clock::now() + std::chrono::seconds(2);
+    while (error_count() < 2 && t_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(error_count(), 2) << "the interface went away";
+    EXPECT_FALSE(frames_of_a_grabber());
+    EXPECT_EQ(error_count(), 3) << "told again, once, after the interface went";
+    EXPECT_EQ(last_error(), refusal);
+}
+
 TEST_F(enttec_test, TheReaderDecodesChangesSkipsGarbageAndJoinsSplitPackets) {
     use_interface(pty, true);
     pty.write_bytes(zvt_enttecreplies());

@@ -56,17 +56,31 @@ TEST(zvt_enttecpacket, TheWriterFramesEveryPacket) {
 }
 
 TEST(zvt_enttecdecoder, GarbageAndBadPacketsAreSkippedToTheNextStart) {
-    const std::string bytes = std::string("\x00\x7E\x09\x00\x00\xE7", 6) + // empty: dropped
-                              std::string("\x7E\x03\x01\x00\x05\x00", 6) + // wrong end: dropped
-                              std::string("\x7E\x09\x5A\x02", 4) + std::string(602, '\x11') +
-                              "\xE7" + // over 600
-                              std::string("\x7E\x09\x02\x00\x07\x08\xE7", 7);
-    std::vector<std::string> packets;
-    zvt_enttecdecoder decoder;
-    decoder.feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                 [&](unsigned char label, const unsigned char* payload, std::size_t length) {
-                     packets.push_back(std::to_string(label) + ":" +
-                                       std::string(reinterpret_cast<const char*>(payload), length));
-                 });
-    EXPECT_EQ(packets, (std::vector<std::string>{"9:\x07\x08"}));
+    struct t_case {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> packets;
+    } cases[] = {
+        {"empty, wrong end and oversized packets are dropped",
+         std::string("\x00\x7E\x09\x00\x00\xE7", 6) + std::string("\x7E\x03\x01\x00\x05\x00", 6) +
+             std::string("\x7E\x09\x5A\x02", 4) + std::string(602, '\x11') + "\xE7" +
+             std::string("\x7E\x09\x02\x00\x07\x08\xE7", 7),
+         {"9:\x07\x08"}},
+        {"a start delimiter in the end delimiter's place is used up",
+         std::string("\x7E\x09\x01\x00\xAA\x7E\x09\x01\x00\xBB\xE7", 11),
+         {}},
+        {"the next start after it begins a packet",
+         std::string("\x7E\x09\x01\x00\xAA\x7E\x7E\x09\x01\x00\xBB\xE7", 12),
+         {"9:\xBB"}},
+    };
+    for (const t_case& c : cases) {
+        std::vector<std::string> packets;
+        zvt_enttecdecoder decoder;
+        decoder.feed(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size(),
+                     [&](unsigned char label, const unsigned char* payload, std::size_t length) {
+                         packets.push_back(std::to_string(label) + ":" +
+                                           std::string(reinterpret_cast<const char*>(payload), length));
+                     });
+        EXPECT_EQ(packets, c.packets) << c.what;
+    }
 }

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <future>
 #include <filesystem>
 #include <string>
 #include <sys/resource.h>
@@ -312,6 +317,61 @@ TEST(zvt_xmlfile, a_failed_save_leaves_the_document_and_its_copy_as_they_were) {
     }
     ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
     EXPECT_EQ(zvt_testenv::read_file(path), "<r t=\"current\" />\n");
+}
+
+// Loads the path on a thread of its own. A load still waiting after the
+// bound fails the test, and a writer coming and going then ends a wait on a
+// pipe; a read without end (a device) ends the test program, which could
+// only run out of memory.
+bool load_within_bound(const std::string& path, wxString& error) {
+    TiXmlDocument document;
+    std::future<bool> loading =
+        std::async(std::launch::async, [&] { return zvt_xmlfile::load(path, document, error); });
+    if (loading.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        ADD_FAILURE() << "loading " << path << " waits";
+        const int writer = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            close(writer);
+        if (loading.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            std::fprintf(stderr, "loading %s does not end\n", path.c_str());
+            std::abort();
+        }
+    }
+    const bool loaded = loading.get();
+    EXPECT_EQ(document.FirstChild(), nullptr) << path;
+    return loaded;
+}
+
+TEST(zvt_xmlfile, only_regular_files_up_to_64_MiB_are_read_as_documents) {
+    const std::string folder = zvt_testenv::make_temp_dir("xmlfile_kinds");
+    const std::string pipe = folder + "/pipe.xml", big = folder + "/big.xml", limit = folder + "/limit.xml";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    zvt_testenv::write_file(big, "");
+    std::filesystem::resize_file(big, (64u << 20) + 1);
+    zvt_testenv::write_file(limit, "");
+    std::filesystem::resize_file(limit, 64u << 20);
+    zvt_testenv::write_file(folder + "/doc.xml", "<r />");
+    std::filesystem::create_symlink("/dev/zero", folder + "/zero.xml");
+    std::filesystem::create_symlink(folder + "/doc.xml", folder + "/link.xml");
+    const struct {
+        std::string path;
+        std::string error;
+    } cases[] = {
+        {pipe, pipe + " is not a regular file"},
+        {"/dev/zero", "/dev/zero is not a regular file"},
+        {folder + "/zero.xml", folder + "/zero.xml is not a regular file"},
+        {folder, folder + " is not a regular file"},
+        {big, big + " is larger than 64 MiB, more than any document"},
+        {limit, "it holds a NUL byte, which no XML document does"},
+    };
+    for (const auto& c : cases) {
+        wxString error;
+        EXPECT_FALSE(load_within_bound(c.path, error)) << c.path;
+        EXPECT_EQ(error, c.error);
+    }
+    TiXmlDocument linked;
+    wxString error;
+    EXPECT_TRUE(zvt_xmlfile::load(folder + "/link.xml", linked, error)) << error;
 }
 
 } // namespace

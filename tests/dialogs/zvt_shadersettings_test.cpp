@@ -296,5 +296,9 @@ TEST(shaderdownload, ServersAndLines) {
     for (const char* bad : {"", ".fxpack/..", "..", "a/b.fxpack", "a\\b.fxpack", "a.fxpak"})
         EXPECT_FALSE(zvt_shaderdownload::is_bare_pack_name(bad)) << bad;
     EXPECT_FALSE(zvt_shaderdownload::is_bare_pack_name(wxString(250, 'a') + ".fxpack"));
+    for (const std::string& bad : {std::string("ab\0.fxpack", 10), std::string("a\tb.fxpack"),
+                                   std::string("a\x7f.fxpack"), std::string("\x1b.fxpack")})
+        EXPECT_FALSE(zvt_shaderdownload::is_bare_pack_name(wxString::From8BitData(bad.data(), bad.size())))
+            << "a control character";
     EXPECT_TRUE(zvt_shaderdownload::is_bare_pack_name("_b.fxpack"));
 }

@@ -121,13 +121,14 @@ TEST_F(dmx_e2e, OutputRequestsWithoutAnInterfaceAreRefusedAndTheNodeNameIsStored
         return zvt_oscmsg("/zvt/io/dmx",
                           [=](osc::OutboundPacketStream& m) { m << universe << channel << value; });
     };
-    for (const std::string& message : {dmx(0, 1, 0.5f), dmx(0, 513, 0.5f), dmx(1, 1, 0.5f), dmx(0, 1, 1.5f)})
+    for (const std::string& message : {dmx(0, 1, 0.5f), dmx(0, 2, 0.5f), dmx(0, 1, 0.7f), dmx(0, 513, 0.5f),
+                                       dmx(1, 1, 0.5f), dmx(0, 1, 1.5f)})
         peer.send(port, message);
     ASSERT_TRUE(synced(port, 5000));
     stop(true);
     const TiXmlDocument config = program.read_config();
     const TiXmlElement* stability = section(config, {"stability"});
-    EXPECT_EQ(attribute(stability, "allerrcount"), "4");
+    EXPECT_EQ(attribute(stability, "allerrcount"), "4") << "the want of an interface is told once";
     EXPECT_EQ(attribute(stability, "lasterror"), "Send DMX: value out of range [ 0..1 ]");
     EXPECT_EQ(attribute(section(config, {"io", "dmx", "artnet"}), "shortname"), "Zentravis1");
 }

@@ -1,30 +1,43 @@
 // End-to-end: the programmable map on the built program's canvas, as a user
 // works it (xdotool under the test's own X server): Tab, the output's
 // opacity slider dragged onto the keyboard face's "A" key, the mapping line
-// that leaves in config.xml, and the key then moving the slider.
+// that leaves in config.xml, and the key then moving the slider. Every step
+// waits for what it shows on the canvas, within a bound, so a busy machine
+// only makes the test slower.
 #include "zvt_e2ecanvassession.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
+#include <wx/stopwatch.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int map_settle_ms = 300;
+constexpr int shown_bound_ms = 20000;
+// The colour of a mapped facet's mark.
+constexpr unsigned mapping_mark = 0x990000;
 
 class programmablemap_e2e : public zvt_e2ecanvassession {
 protected:
     programmablemap_e2e() : zvt_e2ecanvassession("programmablemap") {}
+
+    // A box of canvas units, lower left to upper right.
+    struct box {
+        float x1, y1, x2, y2;
+    };
 
     // The render widget's opacity slider: the first of its row of sliders,
     // a quarter unit wide and half a unit high, half a unit above the
     // widget's lower edge at the upper half's middle.
     float slider_x() const { return 13.375f; }
     float slider_y() const { return top_units / 2.0f + 0.75f; }
+    box slider_box() const { return {13.25f, top_units / 2.0f + 0.5f, 13.5f, top_units / 2.0f + 1.0f}; }
     // The map lies over the editor (0 to 8.5 units, above the strip of the
     // bottom-left panel), one unit in, up to half the editor's width; the
     // "A" key of the 960 x 380 keyboard face spans x 30..86, y 130..186.
@@ -34,40 +47,72 @@ protected:
         const float y1 = strip + 1.0f;
         return y1 + (4.25f - y1) * 158.0f / 380.0f;
     }
-
-    std::vector<unsigned> slider_pixels() {
-        const std::vector<unsigned> shot = display.pixels(canvas);
-        std::vector<unsigned> slider;
-        for (int y = y_of(top_units / 2.0f + 1.0f); y < y_of(top_units / 2.0f + 0.5f); ++y)
-            for (int x = x_of(13.25f); x < x_of(13.5f); ++x)
-                slider.push_back(shot.at(std::size_t(y) * std::size_t(width) + std::size_t(x)));
-        return slider;
+    // The key with a margin for its mark around it.
+    box key_a_box() const {
+        return {key_a_x() - 0.25f, key_a_y() - 0.25f, key_a_x() + 0.25f, key_a_y() + 0.25f};
     }
 
+    // Empty when the canvas cannot be read.
+    std::vector<unsigned> pixels_in(const box& units) {
+        const std::vector<unsigned> shot = display.pixels(canvas);
+        std::vector<unsigned> inside;
+        if (shot.size() != std::size_t(width) * std::size_t(height))
+            return inside;
+        for (int y = std::max(0, y_of(units.y2)); y < std::min(height, y_of(units.y1)); ++y)
+            for (int x = std::max(0, x_of(units.x1)); x < std::min(width, x_of(units.x2)); ++x)
+                inside.push_back(shot[std::size_t(y) * std::size_t(width) + std::size_t(x)]);
+        return inside;
+    }
+    // True once the box's pixels pass the check, within the bound.
+    bool shows(const box& units, const std::function<bool(const std::vector<unsigned>&)>& check) {
+        wxStopWatch waited;
+        do {
+            const std::vector<unsigned> pixels = pixels_in(units);
+            if (!pixels.empty() && check(pixels))
+                return true;
+            wxMilliSleep(50);
+        } while (waited.Time() < shown_bound_ms);
+        return false;
+    }
+    static std::function<bool(const std::vector<unsigned>&)>
+    differs_from(const std::vector<unsigned>& before) {
+        return [before](const std::vector<unsigned>& now) { return now != before; };
+    }
+    static bool holds_mark(const std::vector<unsigned>& pixels) {
+        return std::find(pixels.begin(), pixels.end(), mapping_mark) != pixels.end();
+    }
+
+    // The pointer steps go out in order; the program finds the widget under
+    // the pointer from the last frame it drew, which the map is part of by
+    // now, so nothing here waits on its paints.
     void drag_slider_onto_key_a() {
         ASSERT_TRUE(display.press(canvas, x_of(slider_x()), y_of(slider_y())));
-        wxMilliSleep(100);
         ASSERT_TRUE(display.drag_to(canvas, x_of(5.0f), y_of(5.0f)));
-        wxMilliSleep(100);
         ASSERT_TRUE(display.drag_to(canvas, x_of(key_a_x()), y_of(key_a_y())));
-        wxMilliSleep(100);
         ASSERT_TRUE(display.release(canvas, x_of(key_a_x()), y_of(key_a_y())));
-        wxMilliSleep(map_settle_ms);
     }
 };
 
 TEST_F(programmablemap_e2e, ASliderDroppedOnAKeyIsMappedOnceAndTheKeyMovesIt) {
     start();
     ASSERT_FALSE(HasFatalFailure());
+    const std::vector<unsigned> without_map = pixels_in(key_a_box());
+    ASSERT_FALSE(without_map.empty());
     ASSERT_TRUE(display.type(canvas, "Tab"));
-    wxMilliSleep(map_settle_ms);
+    ASSERT_TRUE(shows(key_a_box(), differs_from(without_map))) << "Tab shows the map";
+    ASSERT_FALSE(holds_mark(pixels_in(key_a_box()))) << "the key is not mapped yet";
+
     drag_slider_onto_key_a();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(shows(key_a_box(), holds_mark)) << "the key carries the mapping's mark";
     drag_slider_onto_key_a();
+    ASSERT_FALSE(HasFatalFailure());
+
     // The render widget sends no values to peers: its slider shows its level.
-    const std::vector<unsigned> before = slider_pixels();
+    const std::vector<unsigned> before = pixels_in(slider_box());
+    ASSERT_FALSE(before.empty());
     ASSERT_TRUE(display.type(canvas, "a"));
-    wxMilliSleep(map_settle_ms);
-    EXPECT_NE(slider_pixels(), before) << "the key moves the slider";
+    EXPECT_TRUE(shows(slider_box(), differs_from(before))) << "the key moves the slider";
     close_and_wait(main, false);
 
     TiXmlDocument config;

@@ -7,6 +7,10 @@
 #include <wx/dir.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <zlib.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -15,6 +19,100 @@ const char* const grain_shader =
     "void main() { gl_FragColor = texture2D(zvt_tex_noise_png_zvt, gl_TexCoord[0].st); }\n";
 
 using fxpack_test = zvt_effectstest;
+
+// An entry of a stored zip archive written byte by byte, so that its central
+// directory and its local header may name it differently.
+struct raw_zip_entry {
+    std::string central_name;
+    std::string local_name;
+    std::string data;
+    // Without it the directory points at whatever follows.
+    bool local_header = true;
+};
+
+void put_le(std::string& out, unsigned long value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        out += char((value >> (8 * i)) & 0xFF);
+}
+
+std::string raw_zip(const std::vector<raw_zip_entry>& entries) {
+    std::string archive, directory;
+    for (const raw_zip_entry& entry : entries) {
+        const unsigned long crc =
+            crc32(0, reinterpret_cast<const Bytef*>(entry.data.data()), uInt(entry.data.size()));
+        const unsigned long offset = archive.size();
+        if (entry.local_header) {
+            archive += "PK\x03\x04";
+            put_le(archive, 20, 2);
+            archive.append(8, '\0');
+            put_le(archive, crc, 4);
+            put_le(archive, entry.data.size(), 4);
+            put_le(archive, entry.data.size(), 4);
+            put_le(archive, entry.local_name.size(), 2);
+            put_le(archive, 0, 2);
+            archive += entry.local_name + entry.data;
+        }
+        directory += "PK\x01\x02";
+        put_le(directory, 20, 2);
+        put_le(directory, 20, 2);
+        directory.append(8, '\0');
+        put_le(directory, crc, 4);
+        put_le(directory, entry.data.size(), 4);
+        put_le(directory, entry.data.size(), 4);
+        put_le(directory, entry.central_name.size(), 2);
+        directory.append(12, '\0');
+        put_le(directory, offset, 4);
+        directory += entry.central_name;
+    }
+    const unsigned long directory_offset = archive.size();
+    archive += directory + "PK\x05\x06";
+    archive.append(4, '\0');
+    put_le(archive, entries.size(), 2);
+    put_le(archive, entries.size(), 2);
+    put_le(archive, directory.size(), 4);
+    put_le(archive, directory_offset, 4);
+    put_le(archive, 0, 2);
+    return archive;
+}
+
+raw_zip_entry same_name(const std::string& name) {
+    return {name, name, "x"};
+}
+
+TEST(zvt_fxpack, an_archive_with_control_characters_or_two_names_for_an_entry_is_no_pack) {
+    const std::string folder = zvt_testenv::make_temp_dir("fxpack_names");
+    const std::string nul_name = std::string("effects/noef\x14") + '\0' + "ct.zvf";
+    const struct {
+        const char* what;
+        std::vector<raw_zip_entry> entries;
+        const char* reason;
+    } cases[] = {
+        {"a plain pack", {same_name("effects/a.zvf"), same_name("textures/t.png")}, ""},
+        {"a zero byte in a name", {same_name(nul_name)}, "holds an entry name with a control character"},
+        {"a zero byte, and another name in the local header",
+         {{nul_name, "effects/other.zvf", "x"}},
+         "holds an entry name with a control character"},
+        {"a tab",
+         {same_name("effects/a.zvf"), same_name("textures/a\tb.png")},
+         "holds an entry name with a control character"},
+        {"a delete",
+         {same_name("effects/a.zvf"), same_name("textures/\x7f.png")},
+         "holds an entry name with a control character"},
+        {"another name in the local header",
+         {same_name("effects/a.zvf"), {"textures/t.png", "../../t.png", "x"}},
+         "names an entry otherwise in its local header: ../../t.png"},
+        {"a local header missing",
+         {same_name("effects/a.zvf"), {"textures/t.png", "textures/t.png", "x", false}},
+         "lacks the local header of its entry 2"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = folder + "/pack.fxpack";
+        zvt_testenv::write_file(path, raw_zip(c.entries));
+        wxString reason;
+        EXPECT_EQ(zvt_fxpack::check_archive(path, reason), *c.reason == 0) << c.what;
+        EXPECT_EQ(reason, c.reason) << c.what;
+    }
+}
 
 TEST_F(fxpack_test, a_pack_unpacks_its_pictures_under_its_name_and_is_read_once) {
     const std::string path = write_pack("Grain.fxpack", grain_shader,

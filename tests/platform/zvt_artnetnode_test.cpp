@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <utility>
 #include <thread>
 
 namespace {
@@ -14,34 +15,42 @@ std::string art_dmx(int length, std::size_t data_size, const char* op = "\x00\x5
            char(length >> 8) + char(length & 0xFF) + std::string(data_size, '\x05');
 }
 
-zvt_artnetpacket::t_kind kind_of(const std::string& datagram) {
+// The kind, and for ArtDmx the length of the data handed on.
+std::pair<zvt_artnetpacket::t_kind, std::size_t> read_back(const std::string& datagram) {
     zvt_artnetpacket::t_dmx dmx;
-    return zvt_artnetpacket::read(reinterpret_cast<const unsigned char*>(datagram.data()), datagram.size(),
-                                  dmx);
+    const zvt_artnetpacket::t_kind kind =
+        zvt_artnetpacket::read(reinterpret_cast<const unsigned char*>(datagram.data()), datagram.size(), dmx);
+    return {kind, dmx.length};
 }
 
 } // namespace
 
-TEST(zvt_artnetpacket, ShortForeignAndBadLengthDatagramsAreMalformed) {
+TEST(zvt_artnetpacket, AnyLengthWithinTheDatagramIsTakenAndShortForeignOrEmptyDatagramsAreMalformed) {
     using k = zvt_artnetpacket::t_kind;
     struct t_case {
         std::string datagram;
         k kind;
+        std::size_t length;
     } cases[] = {
-        {art_dmx(2, 2), k::dmx},
-        {art_dmx(512, 600), k::dmx},
-        {art_dmx(0, 2), k::malformed},
-        {art_dmx(3, 4), k::malformed},
-        {art_dmx(4, 2), k::malformed},
-        {art_dmx(2, 2).substr(0, 17), k::malformed},
-        {art_dmx(2, 2, "\x00\x51"), k::malformed},
-        {"Art-Nex" + art_dmx(2, 2).substr(7), k::malformed},
-        {std::string("Art-Net\0\x00\x20\x00\x0e", 12), k::poll},
-        {std::string("Art-Net\0\x00\x20", 10), k::malformed},
-        {"", k::malformed},
+        {art_dmx(2, 2), k::dmx, 2},
+        {art_dmx(1, 1), k::dmx, 1},
+        {art_dmx(3, 3), k::dmx, 3},
+        {art_dmx(3, 4), k::dmx, 3},
+        {art_dmx(511, 511), k::dmx, 511},
+        {art_dmx(512, 600), k::dmx, 512},
+        {art_dmx(600, 600), k::dmx, 600},
+        {art_dmx(0, 2), k::malformed, 0},
+        {art_dmx(4, 3), k::malformed, 0},
+        {art_dmx(512, 511), k::malformed, 0},
+        {art_dmx(2, 2).substr(0, 17), k::malformed, 0},
+        {art_dmx(2, 2, "\x00\x51"), k::malformed, 0},
+        {"Art-Nex" + art_dmx(2, 2).substr(7), k::malformed, 0},
+        {std::string("Art-Net\0\x00\x20\x00\x0e", 12), k::poll, 0},
+        {std::string("Art-Net\0\x00\x20", 10), k::malformed, 0},
+        {"", k::malformed, 0},
     };
     for (const t_case& c : cases)
-        EXPECT_EQ(kind_of(c.datagram), c.kind) << c.datagram.size();
+        EXPECT_EQ(read_back(c.datagram), std::make_pair(c.kind, c.length)) << c.datagram.size();
 }
 
 TEST(zvt_artnetnode, RefusedAndMalformedDatagramsAreCountedAndTheThreadStopsQuickly) {
