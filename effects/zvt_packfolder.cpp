@@ -19,8 +19,9 @@ std::string bytes_of(const fs::path& file) {
 }
 
 bool same_bytes(const fs::path& one, const fs::path& other) {
-    std::error_code code;
-    return fs::file_size(one, code) == fs::file_size(other, code) && !code &&
+    std::error_code one_failed, other_failed;
+    const auto size = fs::file_size(one, one_failed);
+    return size == fs::file_size(other, other_failed) && !one_failed && !other_failed &&
            bytes_of(one) == bytes_of(other);
 }
 
