@@ -5,10 +5,10 @@
 #include "effects/zvt_effectbase.h"
 #include "effects/zvt_effectuser.h"
 #include "effects/zvt_fxpack.h"
+#include "effects/zvt_packfolder.h"
 #include "media/zvt_cached_media.h"
 #include "gl/zvt_rendertarget.h"
 #include "gl/zvt_texturepool.h"
-#include "platform/zvt_bundle.h"
 #include "widgets/zvt_widget.h"
 
 #include <wx/dir.h>
@@ -30,6 +30,8 @@ struct frame_texture_release {
 } // namespace
 
 zvt_effectmanager::zvt_effectmanager() {
+    // Once a run: a rescan must not bring back a pack the operator removed.
+    zvt_packfolder::prepare();
     scan_effects();
 }
 
@@ -48,7 +50,7 @@ void zvt_effectmanager::clear() {
 
 void zvt_effectmanager::scan_effects() {
     clear();
-    effects_folder = zvt_bundle::resources_dir() + "effects/";
+    effects_folder = zvt_packfolder::path();
     wxArrayString files;
     wxDir folder;
     if (wxDir::Exists(effects_folder) && folder.Open(effects_folder)) {

@@ -34,7 +34,8 @@ public:
     // What renderWithFx gives when the effect cannot be used.
     static constexpr int no_effect = -33;
 
-    // Scans the effects folder.
+    // Hands the bundle's new packs over to the operator's effects folder
+    // (zvt_packfolder) and scans it.
     zvt_effectmanager();
     // Deletes every effect; the users' sliders are theirs to remove.
     ~zvt_effectmanager();

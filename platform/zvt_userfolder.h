@@ -3,7 +3,7 @@
 // what the bundle holds in the folders the program writes to ("config",
 // "preload"): settings or a bank shipped with the bundle, or kept in it by
 // an older version of the program, carry over. Once the folder exists it is
-// the operator's own, and nothing is ever copied over it again.
+// the operator's own, and these folders are never copied over it again.
 
 #include <wx/string.h>
 

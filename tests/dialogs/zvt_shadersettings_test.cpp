@@ -8,9 +8,11 @@
 
 #include "core/zvt_config.h"
 #include "core/zvt_singleton.h"
+#include "effects/zvt_packfolder.h"
 
 #include "zvt_oscpeer.h"
 #include "zvt_packserver.h"
+#include "zvt_scopedenv.h"
 #include "zvt_scriptedanswerer.h"
 #include "zvt_tempresources.h"
 #include "zvt_testenv.h"
@@ -120,7 +122,7 @@ protected:
     Singleton<zvt_config>::scoped held;
     zvt_scriptedanswerer answers;
     zvt_questions::scoped_answerer installed{answers};
-    const std::string folder = zvt_testenv::make_temp_dir("effects") + "/";
+    std::string folder = zvt_testenv::make_temp_dir("effects") + "/";
 };
 
 } // namespace
@@ -190,6 +192,30 @@ TEST_F(shadersettings_test, AnUpdateFetchesTheListedPacksNewestFirst) {
     EXPECT_EQ(zvt_testenv::read_file(folder + "c.fxpack"), pack("c"));
     EXPECT_EQ(zvt_testenv::read_file(folder + "d.fxpack"), pack("d"));
     EXPECT_EQ(files_in(folder), (std::vector<std::string>{"c.fxpack", "d.fxpack"}));
+}
+
+TEST_F(shadersettings_test, AnUpdatedPackLandsInTheOperatorsFolderAndOutlivesARebuild) {
+    const std::string data = zvt_testenv::make_temp_dir("shaders_data");
+    const zvt_scopedenv unnamed("ZENTRAVIS_RESOURCES", "");
+    const zvt_scopedenv data_home("XDG_DATA_HOME", data);
+    folder = zvt_packfolder::path().utf8_string();
+    ASSERT_EQ(folder, data + "/zentravis/effects/");
+    const std::string bundle = zvt_testenv::make_temp_dir("shaders_bundle") + "/";
+    const std::string bundled = pack("bundled");
+    const std::string served = pack("c");
+    zvt_testenv::write_file(bundle + "c.fxpack", bundled);
+    wxString error;
+    ASSERT_TRUE(zvt_packfolder::receive(bundle, folder, error)) << error;
+    zvt_packserver server;
+    server.put("c.fxpack", served);
+    server.put("fxpack.txt", "c.fxpack");
+    EXPECT_EQ(update_from(server.address()), (std::vector<std::string>{"c.fxpack success"}));
+    EXPECT_EQ(zvt_testenv::read_file(folder + "c.fxpack"), served);
+    EXPECT_EQ(zvt_testenv::read_file(bundle + "c.fxpack"), bundled) << "the bundle is not written";
+
+    zvt_testenv::write_file(bundle + "c.fxpack", pack("rebuilt"));
+    ASSERT_TRUE(zvt_packfolder::receive(bundle, folder, error)) << error;
+    EXPECT_EQ(zvt_testenv::read_file(folder + "c.fxpack"), served);
 }
 
 TEST_F(shadersettings_test, ListedNamesRowsAndRequests) {

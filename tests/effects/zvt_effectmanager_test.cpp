@@ -8,6 +8,7 @@
 #include "gl/zvt_streamtexture.h"
 #include "platform/zvt_v4l2frameconverter.h"
 #include "zvt_effectstest.h"
+#include "zvt_scopedenv.h"
 #include "zvt_testmovies.h"
 #include "zvt_testpicture.h"
 #include "zvt_v4l2frametest.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -133,6 +135,21 @@ TEST_F(effectmanager_test,
 
     manager->scan_effects();
     EXPECT_EQ(names().size(), 6u) << "a rescan lists each pack once";
+}
+
+TEST_F(effectmanager_test, a_run_without_a_named_resources_folder_scans_the_operators_effects_folder) {
+    const std::string data = zvt_testenv::make_temp_dir("effects_data");
+    const zvt_scopedenv unnamed("ZENTRAVIS_RESOURCES", "");
+    const zvt_scopedenv data_home("XDG_DATA_HOME", data);
+    const std::string own = data + "/zentravis/effects/";
+    std::filesystem::create_directories(own);
+    write_zip(own + "Invert.fxpack", {{"effects/invert.zvf", invert_shader}});
+    write_zip(own + "_Off.fxpack", {{"effects/invert.zvf", invert_shader}});
+    scan();
+    EXPECT_EQ(manager->get_effects_folder(), own);
+    EXPECT_TRUE(manager->check_effect("Invert"));
+    const std::vector<std::string> scanned = names();
+    EXPECT_EQ(std::count(scanned.begin(), scanned.end(), "Off"), 0) << "switched off";
 }
 
 TEST_F(effectmanager_test, an_invert_pass_reads_back_inverted_and_a_second_pass_takes_the_first_result) {

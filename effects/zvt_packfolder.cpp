@@ -1,0 +1,91 @@
+#include "effects/zvt_packfolder.h"
+
+#include "core/zvt_errorreport.h"
+#include "platform/zvt_bundle.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <system_error>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string bytes_of(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool same_bytes(const fs::path& one, const fs::path& other) {
+    std::error_code one_failed, other_failed;
+    const auto size = fs::file_size(one, one_failed);
+    return size == fs::file_size(other, other_failed) && !one_failed && !other_failed &&
+           bytes_of(one) == bytes_of(other);
+}
+
+// Where the bundle's pack goes in the own folder now; empty when it stays out.
+fs::path pack_target(const fs::path& source, const fs::path& own) {
+    const std::string name = source.filename().string();
+    const std::string on = name.rfind('_', 0) == 0 ? name.substr(1) : name;
+    std::error_code code;
+    if (fs::exists(own / ("_" + on), code))
+        return {};
+    if (!fs::exists(own / on, code))
+        return own / name;
+    const bool system = on.rfind("sys", 0) == 0;
+    return system && !same_bytes(source, own / on) ? own / on : fs::path();
+}
+
+bool copy_pack(const fs::path& source, const fs::path& target, wxString& error) {
+    fs::path draft = target.parent_path() / ("_" + target.filename().string() + ".receiving");
+    std::error_code code;
+    if (fs::copy_file(source, draft, fs::copy_options::overwrite_existing, code))
+        fs::rename(draft, target, code);
+    if (!code)
+        return true;
+    std::error_code ignored;
+    fs::remove(draft, ignored);
+    error = wxString::Format("cannot copy %s: %s", wxString::FromUTF8(source.string()),
+                             wxString::FromUTF8(code.message()));
+    return false;
+}
+
+} // namespace
+
+wxString zvt_packfolder::path() {
+    return zvt_bundle::user_dir() + "effects/";
+}
+
+void zvt_packfolder::prepare() {
+    const wxString bundle = zvt_bundle::resources_dir() + "effects/";
+    const wxString own = path();
+    if (own == bundle)
+        return;
+    wxString error;
+    if (!receive(bundle, own, error))
+        report_error("Cannot hand the bundle's effect packs over to " + own + " (" + error + ")");
+}
+
+bool zvt_packfolder::receive(const wxString& bundle, const wxString& own, wxString& error) {
+    const fs::path from(bundle.utf8_string());
+    const fs::path to(own.utf8_string());
+    std::error_code code;
+    fs::create_directories(to, code);
+    if (code) {
+        error = wxString::Format("cannot make %s: %s", own, wxString::FromUTF8(code.message()));
+        return false;
+    }
+    bool all = true;
+    // A bundle without effects hands nothing over.
+    for (fs::directory_iterator entry(from, code), end; !code && entry != end; entry.increment(code)) {
+        std::error_code kind;
+        if (!entry->is_regular_file(kind))
+            continue;
+        const fs::path target = pack_target(entry->path(), to);
+        if (!target.empty())
+            all = copy_pack(entry->path(), target, error) && all;
+    }
+    return all;
+}

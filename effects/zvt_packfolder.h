@@ -1,0 +1,34 @@
+#pragma once
+// The effects folder the operator owns: the packs the effects manager scans,
+// the shader dialog switches on and off by renaming them ("_" in front means
+// off), and the shader update downloads into. It lies in the operator's
+// folder (zvt_bundle::user_dir), so neither a rebuild nor a clean of the
+// build folder brings back a pack switched off or loses a downloaded one;
+// the bundle's packs are handed over to it at each start.
+
+#include <wx/string.h>
+
+class zvt_packfolder {
+public:
+    // zvt_bundle::user_dir() + "effects/".
+    static wxString path();
+
+    // Hands the bundle's packs (zvt_bundle::resources_dir() + "effects/")
+    // over to path(), unless they are one folder ($ZENTRAVIS_RESOURCES set).
+    // A failure is reported; the scan then takes what is there.
+    static void prepare();
+
+    // Makes the folder `own` when missing and copies into it each file of
+    // `bundle` that it holds under neither its on nor its off name: a first
+    // start receives every pack, a later one the packs a rebuild added, and
+    // a pack the operator switched off, updated or replaced stays as it is.
+    // The system packs (names beginning with "sys") are the program's own,
+    // which its clips rely on and the dialog lets nobody switch off or
+    // alter: a copy under the on name that differs from the bundle's is
+    // replaced, so a new build's system shaders always come along. Each copy
+    // is written under a name the scan and the dialog skip and then renamed
+    // into place, so a copy cut short never passes for a pack. Both folders
+    // end with a separator. False with the reason when a file could not be
+    // copied; the others are copied all the same.
+    static bool receive(const wxString& bundle, const wxString& own, wxString& error);
+};
