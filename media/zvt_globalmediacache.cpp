@@ -284,10 +284,9 @@ zvt_mediakind zvt_globalmediacache::classify_media(const wxFileName& file) {
         return zvt_mediakind::swf;
     if (ffmpeg_accepts_file(file))
         return zvt_mediakind::ffmpeg;
-    if (ext == "avi" || ext == "mpg" || ext == "mpeg")
-        return zvt_mediakind::movie;
-    if (ext == "mov")
-        return zvt_mediakind::quicktime;
+    const zvt_mediakind cached_movie = zvt_cachedquicktime::kind_for_extension(file);
+    if (cached_movie != zvt_mediakind::unknown)
+        return cached_movie;
     if (zvt_externalcachedmedia::has_video_info(file))
         return zvt_mediakind::external;
     return zvt_mediakind::unknown;
