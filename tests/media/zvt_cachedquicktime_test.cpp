@@ -119,14 +119,17 @@ TEST_F(cachedquicktime_test, a_movie_already_in_its_frame_cache_keeps_no_import_
 }
 
 // Frames between the movie's own picture times hold the picture shown then,
-// so no chunk waits for a frame that never fills.
+// so no chunk waits for a frame that never fills (such a chunk fails with a
+// report after 20 s). The import's time depends on the machine's load: the
+// wait ends at the first of the two outcomes.
 TEST_F(cachedquicktime_test, a_variable_rate_movie_imports_every_chunk) {
     const std::string variable = folder + "variable.mov";
     zvt_testenv::write_file(variable, zvt_testenv::read_file(movies::variable_rate()));
     zvt_cachedquicktime movie;
     ASSERT_TRUE(movie.open(variable));
     EXPECT_EQ(movie.get_frame_count(), 250u);
-    EXPECT_TRUE(zvt_testenv::wait_until([&] { return movie.is_compressed(); }, 15000));
+    EXPECT_TRUE(zvt_testenv::wait_until([&] { return movie.is_compressed() || errors() > 0; }, 120000));
+    EXPECT_TRUE(movie.is_compressed());
     cache->get_compressthread().remove_task(&movie);
     EXPECT_EQ(errors(), 0) << last_error();
 }
