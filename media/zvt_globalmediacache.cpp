@@ -183,7 +183,9 @@ void zvt_globalmediacache::update() {
     for (auto& [name, opened] : media)
         opened->frame_update();
     t_decoder::reap_finished_decoders();
-    if (!unopened_notice.empty()) {
+    // A run's first paint comes at clock 0, before the window is in view and
+    // seconds before the next: the notice waits for the clock to run.
+    if (!unopened_notice.empty() && frame_time_ms != 0) {
         zvt_hintline::show(unopened_notice, frame_time_ms);
         unopened_notice.clear();
     }

@@ -66,6 +66,7 @@ TEST_F(cache_test, an_unknown_file_is_refused_by_name) {
 // does not open is named on the hint line at the next paint as well.
 TEST_F(cache_test, media_that_do_not_open_are_named_on_the_hint_line_at_the_next_paint) {
     zvt_hintline line;
+    frame_time_ms = 1000;
     const std::string unknown = folder + "notes.xyz";
     zvt_testenv::write_file(unknown, "not media");
     const std::string broken = folder + "broken.avi";
@@ -94,6 +95,17 @@ TEST_F(cache_test, media_that_do_not_open_are_named_on_the_hint_line_at_the_next
     elsewhere.join();
     cache->update();
     EXPECT_EQ(line.get_text(), "") << "asked for by no operator";
+
+    // The first paint of a run, at clock 0, comes before the window is in view.
+    frame_time_ms = 0;
+    EXPECT_EQ(cache->open_media(unknown), nullptr);
+    cache->update();
+    EXPECT_EQ(line.get_text(), "");
+    frame_time_ms = 40;
+    cache->update();
+    EXPECT_EQ(line.get_text(), "Cannot open this media type: " + unknown);
+    EXPECT_EQ(line.get_time(), 40);
+    frame_time_ms = 0;
 }
 
 TEST_F(cache_test, pipes_and_devices_are_refused_without_being_opened) {
