@@ -54,6 +54,16 @@ protected:
         return texture;
     }
 
+    // The import runs on the compression thread, whose low priority lets
+    // every other process of a busy machine go first: the wait ends at the
+    // first outcome (every chunk on disk, or a failed chunk reported; a frame
+    // that never fills fails its chunk after 20 s), within a bound far above
+    // the seconds it takes on a quiet machine.
+    bool imported(const zvt_cached_media& media) {
+        zvt_testenv::wait_until([&] { return media.is_compressed() || errors() > 0; }, 180000);
+        return media.is_compressed();
+    }
+
     zvt_registryscope registry;
     zvt_scriptedanswerer answers;
     zvt_questions::scoped_answerer answering{answers};
@@ -81,7 +91,7 @@ TEST_F(cachedquicktime_test, an_internal_movie_imports_into_its_frame_cache_and_
     EXPECT_EQ(media->get_width(), 320u);
     EXPECT_EQ(media->get_height(), 240u);
     EXPECT_EQ(cache->get_movie_names().Index(path), 0);
-    ASSERT_TRUE(zvt_testenv::wait_until([&] { return media->is_compressed(); }, 60000));
+    ASSERT_TRUE(imported(*media)) << last_error();
     for (int start : {0, 50, 100, 150, 200})
         EXPECT_TRUE(zvt_framecachefile::chunk_file(*media, start).FileExists()) << start;
 
@@ -104,14 +114,17 @@ TEST_F(cachedquicktime_test, an_internal_movie_imports_into_its_frame_cache_and_
 }
 
 TEST_F(cachedquicktime_test, a_movie_already_in_its_frame_cache_keeps_no_import_reader) {
+    // One chunk's worth of pictures is enough here.
+    const std::string short_movie = folder + "short.mov";
+    zvt_testenv::write_file(short_movie, zvt_testenv::read_file(movies::top_red_bottom_blue()));
     {
         zvt_cachedquicktime first;
-        ASSERT_TRUE(first.open(path));
-        ASSERT_TRUE(zvt_testenv::wait_until([&] { return first.is_compressed(); }, 60000));
+        ASSERT_TRUE(first.open(short_movie));
+        ASSERT_TRUE(imported(first)) << last_error();
         cache->get_compressthread().remove_task(&first);
     }
     zvt_cachedquicktime again;
-    ASSERT_TRUE(again.open(path));
+    ASSERT_TRUE(again.open(short_movie));
     EXPECT_TRUE(again.is_compressed());
     EXPECT_TRUE(cache->get_compressthread().copy_tasks().empty());
     again.loadFrame(7, 4);
@@ -119,17 +132,14 @@ TEST_F(cachedquicktime_test, a_movie_already_in_its_frame_cache_keeps_no_import_
 }
 
 // Frames between the movie's own picture times hold the picture shown then,
-// so no chunk waits for a frame that never fills (such a chunk fails with a
-// report after 20 s). The import's time depends on the machine's load: the
-// wait ends at the first of the two outcomes.
+// so no chunk waits for a frame that never fills.
 TEST_F(cachedquicktime_test, a_variable_rate_movie_imports_every_chunk) {
     const std::string variable = folder + "variable.mov";
     zvt_testenv::write_file(variable, zvt_testenv::read_file(movies::variable_rate()));
     zvt_cachedquicktime movie;
     ASSERT_TRUE(movie.open(variable));
     EXPECT_EQ(movie.get_frame_count(), 250u);
-    EXPECT_TRUE(zvt_testenv::wait_until([&] { return movie.is_compressed() || errors() > 0; }, 120000));
-    EXPECT_TRUE(movie.is_compressed());
+    EXPECT_TRUE(imported(movie));
     cache->get_compressthread().remove_task(&movie);
     EXPECT_EQ(errors(), 0) << last_error();
 }
