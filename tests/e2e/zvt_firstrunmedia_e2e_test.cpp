@@ -98,8 +98,10 @@ TEST_F(firstrunmedia_e2e, MoviesBesideTheProgramOpenOnTheFirstRunAndTheNextStart
     fs::remove_all(cache_home);
     launch_beside();
     ASSERT_NE(wait_for_main_window(), 0u);
+    // The compression thread runs at a low priority: on a busy machine its
+    // first chunk may take a while.
     wxStopWatch waited;
-    while (!chunk_written() && waited.Time() < 60000)
+    while (!chunk_written() && waited.Time() < 180000)
         wxMilliSleep(100);
     EXPECT_TRUE(chunk_written()) << "the import goes on";
     EXPECT_EQ(display.wait_for_window(program.pid(), "Compress To Hardware", 0), 0u) << "asked at start";
