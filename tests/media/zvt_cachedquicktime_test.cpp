@@ -6,6 +6,7 @@
 #include "media/zvt_framecache.h"
 #include "media/zvt_framecachefile.h"
 #include "media/zvt_loadrecords.h"
+#include "zvt_backgroundwait.h"
 #include "zvt_mediatest.h"
 #include "zvt_registryscope.h"
 #include "zvt_scriptedanswerer.h"
@@ -54,13 +55,11 @@ protected:
         return texture;
     }
 
-    // The import runs on the compression thread, whose low priority lets
-    // every other process of a busy machine go first: the wait ends at the
-    // first outcome (every chunk on disk, or a failed chunk reported; a frame
-    // that never fills fails its chunk after 20 s), within a bound far above
-    // the seconds it takes on a quiet machine.
+    // The wait ends at the import's first outcome: every chunk on disk, or a
+    // failed chunk reported (a frame that never fills fails its chunk after
+    // 20 s).
     bool imported(const zvt_cached_media& media) {
-        zvt_testenv::wait_until([&] { return media.is_compressed() || errors() > 0; }, 180000);
+        wait_for_background_work([&] { return media.is_compressed() || errors() > 0; });
         return media.is_compressed();
     }
 
