@@ -24,6 +24,15 @@ zvt_cachedquicktime::zvt_cachedquicktime() {
 
 zvt_cachedquicktime::~zvt_cachedquicktime() = default;
 
+zvt_mediakind zvt_cachedquicktime::kind_for_extension(const wxFileName& file) {
+    const wxString ext = file.GetExt().Lower();
+    if (ext == "avi" || ext == "mpg" || ext == "mpeg")
+        return zvt_mediakind::movie;
+    if (ext == "mov")
+        return zvt_mediakind::quicktime;
+    return zvt_mediakind::unknown;
+}
+
 int zvt_cachedquicktime::open_reader(guarded_reader& slot) {
     std::lock_guard<std::mutex> hold(slot.lock);
     slot.reader = std::make_unique<zvt_moviereader>(std::string(file_name.GetFullPath().utf8_str()));

@@ -36,6 +36,11 @@ public:
     void loadFrameIntoTexture(GLuint& frame_or_texture, zvt_wptr<zvt_widget> user) override;
     bool is_cached_movie() override { return true; }
 
+    // The kind a file of this media is classified as by its extension: movie
+    // for "avi", "mpg" and "mpeg", quicktime for "mov" (any letter case);
+    // unknown for every other file, which this media is never made for.
+    static zvt_mediakind kind_for_extension(const wxFileName& file);
+
     // The code of the last reader open; -1 before any.
     int get_last_error() const { return last_error; }
 

@@ -3,6 +3,7 @@
 #include "core/zvt_config.h"
 #include "core/zvt_questions.h"
 #include "core/zvt_singleton.h"
+#include "media/zvt_cachedquicktime.h"
 #include "media/zvt_ffmpegdialog.h"
 #include "platform/zvt_moviedecoder.h"
 
@@ -47,6 +48,10 @@ bool ffmpeg_accepts_file(const wxFileName& file) {
     const wxString path = "/media/mediafilesettings/" + zvt_config::make_key(full);
     store->set_string(path, "filename", full);
     const wxString choice = store->get_string(path, choice_name, "unknown");
+    // Only some extensions have a frame-cache media: any other movie would
+    // be refused outright, whatever was chosen or marked for it.
+    if (zvt_cachedquicktime::kind_for_extension(file) == zvt_mediakind::unknown)
+        return true;
     if (is_first_run_footage(file, store->get_int("/stability/", "runcount", 0))) {
         store->set_string(path, choice_name, "internal");
         return false;

@@ -27,6 +27,7 @@
 #include "media/zvt_v4l2capturedevices.h"
 #include "media/zvt_videobridge.h"
 #include "widgets/zvt_choice2.h"
+#include "widgets/zvt_hintline.h"
 #include "widgets/zvt_mouseinput.h"
 #include "widgets/zvt_widget.h"
 #include "widgets/zvt_widgetregistry.h"
@@ -182,6 +183,12 @@ void zvt_globalmediacache::update() {
     for (auto& [name, opened] : media)
         opened->frame_update();
     t_decoder::reap_finished_decoders();
+    // A run's first paint comes at clock 0, before the window is in view and
+    // seconds before the next: the notice waits for the clock to run.
+    if (!unopened_notice.empty() && frame_time_ms != 0) {
+        zvt_hintline::show(unopened_notice, frame_time_ms);
+        unopened_notice.clear();
+    }
 }
 
 void zvt_globalmediacache::process_load_requests() {
@@ -284,10 +291,9 @@ zvt_mediakind zvt_globalmediacache::classify_media(const wxFileName& file) {
         return zvt_mediakind::swf;
     if (ffmpeg_accepts_file(file))
         return zvt_mediakind::ffmpeg;
-    if (ext == "avi" || ext == "mpg" || ext == "mpeg")
-        return zvt_mediakind::movie;
-    if (ext == "mov")
-        return zvt_mediakind::quicktime;
+    const zvt_mediakind cached_movie = zvt_cachedquicktime::kind_for_extension(file);
+    if (cached_movie != zvt_mediakind::unknown)
+        return cached_movie;
     if (zvt_externalcachedmedia::has_video_info(file))
         return zvt_mediakind::external;
     return zvt_mediakind::unknown;
@@ -313,13 +319,12 @@ std::unique_ptr<zvt_cached_media> zvt_globalmediacache::create_media(zvt_mediaki
         return std::make_unique<zvt_ffmpegmedia>();
     if (kind == zvt_mediakind::movie || kind == zvt_mediakind::quicktime)
         return std::make_unique<zvt_cachedquicktime>();
-    report_unknown_type(name);
     return nullptr;
 }
 
-void zvt_globalmediacache::report_unknown_type(const wxString& name) {
+void zvt_globalmediacache::report_unknown_type(const wxString& name, bool internal) {
     if (wxThread::IsMain())
-        report_error(_("Cannot open this media type: ") + name);
+        report_unopened(_("Cannot open this media type: ") + name, internal);
 }
 
 zvt_cached_media* zvt_globalmediacache::find(const std::string& key) {
@@ -344,8 +349,10 @@ zvt_cached_media* zvt_globalmediacache::open_media(const wxString& name, bool in
     std::unique_ptr<zvt_cached_media> opened;
     try {
         opened = create_media(classify_media(file), full);
-        if (!opened)
+        if (!opened) {
+            report_unknown_type(full, internal);
             return nullptr;
+        }
         opened->set_internal(internal);
         opened->set_opening(true);
         if (!opened->open(full)) {
@@ -358,8 +365,9 @@ zvt_cached_media* zvt_globalmediacache::open_media(const wxString& name, bool in
     } catch (...) {
         if (opened)
             compressthread->remove_task(opened.get());
-        report_error(
-            wxString::Format("severe error opening %s - \nis media layer correctly installed?", full));
+        report_unopened(
+            wxString::Format("severe error opening %s - \nis media layer correctly installed?", full),
+            internal);
         return nullptr;
     }
 }
@@ -382,11 +390,17 @@ zvt_cached_media* zvt_globalmediacache::store(const wxString& name,
     return stored;
 }
 
-void zvt_globalmediacache::report_failed_open(const wxString& name, const zvt_cached_media& failed) const {
+void zvt_globalmediacache::report_failed_open(const wxString& name, const zvt_cached_media& failed) {
     wxString text = wxString::Format("not opening %s ", name);
     if (!failed.get_error_text().empty())
         text += " / " + failed.get_error_text();
+    report_unopened(text, failed.is_internal());
+}
+
+void zvt_globalmediacache::report_unopened(const wxString& text, bool internal) {
     report_error(text);
+    if (!internal && wxThread::IsMain())
+        unopened_notice = text;
 }
 
 // The object stays where it is, so every holder of its pointer keeps a valid
@@ -399,15 +413,16 @@ zvt_cached_media* zvt_globalmediacache::reopen_in_place(const wxString& name, co
     if (!cached || !wxThread::IsMain() || !cached->can_reload())
         return cached;
     if (is_special_file(full)) {
-        report_unknown_type(full);
+        report_unknown_type(full, cached->is_internal());
         return cached;
     }
     try {
         if (!cached->open(full))
             report_failed_open(full, *cached);
     } catch (...) {
-        report_error(
-            wxString::Format("severe error opening %s - \nis media layer correctly installed?", name));
+        report_unopened(
+            wxString::Format("severe error opening %s - \nis media layer correctly installed?", name),
+            cached->is_internal());
     }
     return cached;
 }

@@ -52,7 +52,8 @@ public:
     // Once per painted frame, context current: free textures are purged
     // from level 2 on, the per-paint textures go back to the pool, every
     // media gets its per-frame call and the movie decoders whose threads
-    // have ended are deleted.
+    // have ended are deleted. The last medium asked for since the paint
+    // before that could not be opened is named on the hint line.
     void update();
     // Once per painted frame, right after update; at most once a second of
     // canvas clock, from level 1 on, it trims the heap manager's pool, the
@@ -90,7 +91,9 @@ public:
     void flush_textures();
 
     // The shared media object for the name; null for "null", for unknown
-    // kinds and for a file that cannot be opened (reported). A relative and
+    // kinds and for a file that cannot be opened (reported; on the GUI thread
+    // also on the hint line at the next paint, unless internal, since the
+    // log window is seldom in view). A relative and
     // an absolute spelling of one file give the same object. Internal media
     // (the program's own pictures) stand in no name list. With reopen, a
     // cached media that can reload reads its file again in place. The cache
@@ -139,15 +142,17 @@ private:
     // With "/media/live/" "open": the listed devices the settings allow,
     // then the loopback source.
     void open_live_sources();
-    // The media object for a kind; null, reported, for kinds this program
-    // cannot open.
+    // The media object for a kind; null for kinds this program cannot open.
     std::unique_ptr<zvt_cached_media> create_media(zvt_mediakind kind, const wxString& name) const;
     // "Cannot open this media type: ", on the GUI thread only.
-    static void report_unknown_type(const wxString& name);
+    void report_unknown_type(const wxString& name, bool internal);
     zvt_cached_media* find(const std::string& key);
     zvt_cached_media* reopen_in_place(const wxString& name, const wxString& full);
     zvt_cached_media* store(const wxString& name, std::unique_ptr<zvt_cached_media> opened);
-    void report_failed_open(const wxString& name, const zvt_cached_media& failed) const;
+    void report_failed_open(const wxString& name, const zvt_cached_media& failed);
+    // Reports the text; on the GUI thread, unless internal, keeps it for the
+    // hint line of the next paint.
+    void report_unopened(const wxString& text, bool internal);
 
     std::unique_ptr<zvt_capturedevices> capture_devices;
     wxArrayString device_names;
@@ -159,6 +164,8 @@ private:
     // Guards media and the name lists against the background readers that
     // copy them.
     std::recursive_mutex cache_lock;
+    // What report_unopened keeps until a paint shows it. GUI thread.
+    wxString unopened_notice;
     // Canvas clock of the last trimming.
     int last_schedule_ms = 0;
     // Bytes; -1 when the system cannot tell.

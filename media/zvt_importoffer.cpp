@@ -48,9 +48,11 @@ bool zvt_importoffer::offer_import(zvt_pooledmedia* media) {
     dialog.set_quality(store->get_int("/compression/", "quality", 0));
     dialog.set_maxtime(store->get_int("/compression/", "maxtime", 0));
     dialog.update_estimate();
-    // Imports short enough start at once; a first run never asks.
+    // Imports short enough start at once. A first run never asks, nor does
+    // the start of any run: the bank, set and show file it restores were
+    // chosen before, and a question would hold up the start.
     const bool ask = dialog.estimate_ms() > static_cast<long long>(dialog.get_maxtime()) * 1000;
-    if (!ask || store->get_int("/stability/", "runcount", 0) < 1) {
+    if (!ask || starting_up || store->get_int("/stability/", "runcount", 0) < 1) {
         queue_missing_chunks(media, missing);
         return true;
     }

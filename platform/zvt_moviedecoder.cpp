@@ -78,6 +78,48 @@ struct memory_reader {
 
 constexpr int io_buffer_bytes = 32768;
 
+// The full-range ("J") YUV formats of Motion JPEG and the like are their
+// plain twins with a full source range.
+AVPixelFormat plain_twin(AVPixelFormat format) {
+    switch (format) {
+    case AV_PIX_FMT_YUVJ420P:
+        return AV_PIX_FMT_YUV420P;
+    case AV_PIX_FMT_YUVJ422P:
+        return AV_PIX_FMT_YUV422P;
+    case AV_PIX_FMT_YUVJ444P:
+        return AV_PIX_FMT_YUV444P;
+    case AV_PIX_FMT_YUVJ440P:
+        return AV_PIX_FMT_YUV440P;
+    case AV_PIX_FMT_YUVJ411P:
+        return AV_PIX_FMT_YUV411P;
+    default:
+        return format;
+    }
+}
+
+// The scaler from the frame to the size and format, kept while they stay.
+// Given a "J" format the scaler warns and turns it into its twin itself,
+// which its cache then takes for another format: a new scaler and a warning
+// for every picture. So into BGRA it is given the twin, and the full range
+// once. Into YUV it would copy the twin's planes without the range change,
+// so there the "J" format goes as it is.
+SwsContext* scaler_for(SwsContext* old, const AVFrame& frame, int width, int height, AVPixelFormat target) {
+    const auto source = static_cast<AVPixelFormat>(frame.format);
+    const AVPixelFormat plain = target == AV_PIX_FMT_BGRA ? plain_twin(source) : source;
+    SwsContext* scaler = sws_getCachedContext(old, frame.width, frame.height, plain, width, height, target,
+                                              SWS_BILINEAR, nullptr, nullptr, nullptr);
+    if (!scaler || plain == source)
+        return scaler;
+    int* inverse = nullptr;
+    int* table = nullptr;
+    int source_range = 0, target_range = 0, brightness = 0, contrast = 0, saturation = 0;
+    if (sws_getColorspaceDetails(scaler, &inverse, &source_range, &table, &target_range, &brightness,
+                                 &contrast, &saturation) >= 0 &&
+        source_range != 1)
+        sws_setColorspaceDetails(scaler, inverse, 1, table, target_range, brightness, contrast, saturation);
+    return scaler;
+}
+
 using frame_ptr = std::unique_ptr<AVFrame, frame_release>;
 
 // Timestamps are compared with this slack, so a time computed as frame
@@ -430,9 +472,7 @@ const unsigned char* zvt_moviedecoder::get_bgra() {
     if (!picture->bgra_ready) {
         const AVFrame* frame = picture->current.get();
         const int width = get_width(), height = get_height();
-        picture->scaler.reset(sws_getCachedContext(picture->scaler.release(), frame->width, frame->height,
-                                                   static_cast<AVPixelFormat>(frame->format), width, height,
-                                                   AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr));
+        picture->scaler.reset(scaler_for(picture->scaler.release(), *frame, width, height, AV_PIX_FMT_BGRA));
         if (!picture->scaler)
             return nullptr;
         picture->bgra.resize(static_cast<size_t>(width) * height * 4);
@@ -466,10 +506,8 @@ const unsigned char* zvt_moviedecoder::get_yvu() {
             av_image_copy(planes, strides, const_cast<const uint8_t**>(frame->data), frame->linesize,
                           AV_PIX_FMT_YUV420P, width, height);
         } else {
-            picture->scaler.reset(sws_getCachedContext(picture->scaler.release(), frame->width, frame->height,
-                                                       static_cast<AVPixelFormat>(frame->format), width,
-                                                       height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr,
-                                                       nullptr, nullptr));
+            picture->scaler.reset(
+                scaler_for(picture->scaler.release(), *frame, width, height, AV_PIX_FMT_YUV420P));
             if (!picture->scaler)
                 return nullptr;
             sws_scale(picture->scaler.get(), frame->data, frame->linesize, 0, frame->height, planes, strides);

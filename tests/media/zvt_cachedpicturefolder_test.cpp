@@ -8,6 +8,7 @@
 #include "media/zvt_framecache.h"
 #include "media/zvt_framecachefile.h"
 #include "media/zvt_loadrecords.h"
+#include "zvt_backgroundwait.h"
 #include "zvt_mediatest.h"
 #include "zvt_registryscope.h"
 #include "zvt_scriptedanswerer.h"
@@ -237,10 +238,9 @@ TEST_F(picturefolder_test, a_sequence_imports_into_chunks_beside_it_and_plays_fr
             ++statuses;
     }
     EXPECT_EQ(statuses, 120);
-    ASSERT_TRUE(zvt_testenv::wait_until([&] { return media->is_compressed(); }, 60000));
+    ASSERT_TRUE(wait_for_background_work([&] { return media->is_compressed(); }));
     // The finished task goes once its last file is closed.
-    ASSERT_TRUE(
-        zvt_testenv::wait_until([&] { return cache->get_compressthread().copy_tasks().empty(); }, 10000));
+    ASSERT_TRUE(wait_for_background_work([&] { return cache->get_compressthread().copy_tasks().empty(); }));
     for (const char* chunk : {"__0.zvc", "__50.zvc", "__100.zvc"}) {
         const std::string path = folder + "cache/clip_0001png/" + chunk;
         ASSERT_TRUE(zvt_testenv::file_exists(path)) << path;

@@ -6,6 +6,7 @@
 #include "media/zvt_framecache.h"
 #include "media/zvt_framecachefile.h"
 #include "media/zvt_loadrecords.h"
+#include "zvt_backgroundwait.h"
 #include "zvt_mediatest.h"
 #include "zvt_registryscope.h"
 #include "zvt_scriptedanswerer.h"
@@ -54,6 +55,14 @@ protected:
         return texture;
     }
 
+    // The wait ends at the import's first outcome: every chunk on disk, or a
+    // failed chunk reported (a frame that never fills fails its chunk after
+    // 20 s).
+    bool imported(const zvt_cached_media& media) {
+        wait_for_background_work([&] { return media.is_compressed() || errors() > 0; });
+        return media.is_compressed();
+    }
+
     zvt_registryscope registry;
     zvt_scriptedanswerer answers;
     zvt_questions::scoped_answerer answering{answers};
@@ -81,7 +90,7 @@ TEST_F(cachedquicktime_test, an_internal_movie_imports_into_its_frame_cache_and_
     EXPECT_EQ(media->get_width(), 320u);
     EXPECT_EQ(media->get_height(), 240u);
     EXPECT_EQ(cache->get_movie_names().Index(path), 0);
-    ASSERT_TRUE(zvt_testenv::wait_until([&] { return media->is_compressed(); }, 60000));
+    ASSERT_TRUE(imported(*media)) << last_error();
     for (int start : {0, 50, 100, 150, 200})
         EXPECT_TRUE(zvt_framecachefile::chunk_file(*media, start).FileExists()) << start;
 
@@ -104,14 +113,17 @@ TEST_F(cachedquicktime_test, an_internal_movie_imports_into_its_frame_cache_and_
 }
 
 TEST_F(cachedquicktime_test, a_movie_already_in_its_frame_cache_keeps_no_import_reader) {
+    // One chunk's worth of pictures is enough here.
+    const std::string short_movie = folder + "short.mov";
+    zvt_testenv::write_file(short_movie, zvt_testenv::read_file(movies::top_red_bottom_blue()));
     {
         zvt_cachedquicktime first;
-        ASSERT_TRUE(first.open(path));
-        ASSERT_TRUE(zvt_testenv::wait_until([&] { return first.is_compressed(); }, 60000));
+        ASSERT_TRUE(first.open(short_movie));
+        ASSERT_TRUE(imported(first)) << last_error();
         cache->get_compressthread().remove_task(&first);
     }
     zvt_cachedquicktime again;
-    ASSERT_TRUE(again.open(path));
+    ASSERT_TRUE(again.open(short_movie));
     EXPECT_TRUE(again.is_compressed());
     EXPECT_TRUE(cache->get_compressthread().copy_tasks().empty());
     again.loadFrame(7, 4);
@@ -126,7 +138,7 @@ TEST_F(cachedquicktime_test, a_variable_rate_movie_imports_every_chunk) {
     zvt_cachedquicktime movie;
     ASSERT_TRUE(movie.open(variable));
     EXPECT_EQ(movie.get_frame_count(), 250u);
-    EXPECT_TRUE(zvt_testenv::wait_until([&] { return movie.is_compressed(); }, 15000));
+    EXPECT_TRUE(imported(movie));
     cache->get_compressthread().remove_task(&movie);
     EXPECT_EQ(errors(), 0) << last_error();
 }

@@ -5,6 +5,7 @@
 #include "media/zvt_framecachefile.h"
 #include "media/zvt_loadrecords.h"
 #include "zvt_flatmovie.h"
+#include "zvt_backgroundwait.h"
 #include "zvt_mediatest.h"
 #include "zvt_registryscope.h"
 
@@ -87,7 +88,7 @@ TEST_F(compressthread_test, a_media_still_opening_keeps_its_chunk_queued) {
     EXPECT_EQ(thread().copy_tasks()[&movie].chunks, (std::set<long>{0}));
     EXPECT_FALSE(on_disk(movie, 0));
     movie.set_opening(false);
-    EXPECT_TRUE(zvt_testenv::wait_until([&] { return movie.is_compressed(); }, 5000));
+    EXPECT_TRUE(wait_for_background_work([&] { return movie.is_compressed(); }));
     EXPECT_TRUE(on_disk(movie, 0));
     EXPECT_FALSE(on_disk(movie, 50)) << "only queued chunks are written";
 }
@@ -99,12 +100,12 @@ TEST_F(compressthread_test, suspending_a_media_lets_the_next_one_proceed) {
     thread().add_task(&other, 0);
     thread().toggle_task(&movie);
     start_editor();
-    EXPECT_TRUE(zvt_testenv::wait_until([&] { return other.is_compressed(); }, 5000));
+    EXPECT_TRUE(wait_for_background_work([&] { return other.is_compressed(); }));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_FALSE(movie.is_compressed());
     EXPECT_FALSE(on_disk(movie, 0));
     thread().toggle_task(&movie);
-    EXPECT_TRUE(zvt_testenv::wait_until([&] { return movie.is_compressed(); }, 5000));
+    EXPECT_TRUE(wait_for_background_work([&] { return movie.is_compressed(); }));
 }
 
 TEST_F(compressthread_test, frames_over_two_mebibytes_in_three_bytes_leave_memory_once_written) {
@@ -115,14 +116,14 @@ TEST_F(compressthread_test, frames_over_two_mebibytes_in_three_bytes_leave_memor
     zvt_flatmovie large(zvt_mediakind::picture), small(zvt_mediakind::picture);
     open(large, "large.mov", 1280, 720, 1);
     thread().add_task(&large, 0);
-    EXPECT_TRUE(zvt_testenv::wait_until([&] { return large.is_compressed(); }, 10000));
+    EXPECT_TRUE(wait_for_background_work([&] { return large.is_compressed(); }));
     EXPECT_EQ(large.get_frame(0)->get_format(), 0u);
     thread().remove_task(&large);
     std::remove(chunk_path(large, 0).c_str());
 
     open(small, "small.mov", 1024, 576, 1);
     thread().add_task(&small, 0);
-    EXPECT_TRUE(zvt_testenv::wait_until([&] { return small.is_compressed(); }, 10000));
+    EXPECT_TRUE(wait_for_background_work([&] { return small.is_compressed(); }));
     EXPECT_EQ(small.get_frame(0)->get_format(), GLenum(GL_BGRA));
     EXPECT_FALSE(small.get_frame(0)->is_marked());
     thread().remove_task(&small);
@@ -135,10 +136,10 @@ TEST_F(compressthread_test, a_chunk_file_that_cannot_be_made_is_reported_once_wi
     ASSERT_TRUE(wxFileName::Mkdir(wxString(path), 0777, wxPATH_MKDIR_FULL));
     start_editor();
     thread().add_task(&movie, 0);
-    EXPECT_TRUE(zvt_testenv::wait_until([&] { return errors() == 1; }, 5000));
+    EXPECT_TRUE(wait_for_background_work([&] { return errors() == 1; }));
     EXPECT_EQ(last_error(), "compressor: cannot create the frame cache file " + wxString(path));
     thread().add_task(&movie, 0);
-    EXPECT_TRUE(zvt_testenv::wait_until([&] { return thread().copy_tasks().empty(); }, 5000));
+    EXPECT_TRUE(wait_for_background_work([&] { return thread().copy_tasks().empty(); }));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(errors(), 1);
     EXPECT_FALSE(movie.is_compressed());
@@ -153,7 +154,7 @@ TEST_F(compressthread_test, a_full_disk_is_reported_with_the_file_and_the_reason
     ASSERT_EQ(::symlink("/dev/full", path.c_str()), 0);
     start_editor();
     thread().add_task(&movie, 0);
-    EXPECT_TRUE(zvt_testenv::wait_until([&] { return errors() == 1; }, 5000));
+    EXPECT_TRUE(wait_for_background_work([&] { return errors() == 1; }));
     EXPECT_EQ(last_error(), "Compression of full frames 0-49 failed.\n"
                             "Cannot write the frame cache file " +
                                 wxString(path) + ": No space left on device");
@@ -171,7 +172,7 @@ TEST_F(compressthread_test, removing_a_task_waits_until_the_thread_has_left_its_
     open(movie, "a.mov", 16, 16, 10);
     start_editor();
     thread().add_task(slow.get(), 0);
-    ASSERT_TRUE(zvt_testenv::wait_until([&] { return slow->loads >= 3; }, 5000));
+    ASSERT_TRUE(wait_for_background_work([&] { return slow->loads >= 3; }));
     thread().remove_task(slow.get());
     const int loads = slow->loads;
     const std::string half = chunk_path(*slow, 0);
@@ -180,7 +181,7 @@ TEST_F(compressthread_test, removing_a_task_waits_until_the_thread_has_left_its_
     slow.reset();
     EXPECT_FALSE(zvt_testenv::file_exists(half));
     thread().add_task(&movie, 0);
-    EXPECT_TRUE(zvt_testenv::wait_until([&] { return movie.is_compressed(); }, 5000));
+    EXPECT_TRUE(wait_for_background_work([&] { return movie.is_compressed(); }));
     EXPECT_EQ(errors(), 0) << last_error();
 }
 
@@ -189,7 +190,7 @@ TEST_F(compressthread_test, a_decoder_that_throws_fails_the_chunk_and_its_file_g
     open(broken, "broken.mov", 16, 16, 80);
     thread().add_task(&broken, 60);
     start_editor();
-    EXPECT_TRUE(zvt_testenv::wait_until([&] { return errors() == 2; }, 5000));
+    EXPECT_TRUE(wait_for_background_work([&] { return errors() == 2; }));
     EXPECT_EQ(last_error(), "Compression of broken frames 50-99 failed.\n"
                             "Built in encoder failed. Please use the standalone encoder.");
     EXPECT_FALSE(on_disk(broken, 50));

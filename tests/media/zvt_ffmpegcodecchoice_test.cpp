@@ -2,6 +2,9 @@
 #include "media/zvt_ffmpegdialog.h"
 
 #include "core/zvt_config.h"
+#include "media/zvt_cached_media.h"
+#include "media/zvt_compressthread.h"
+#include "media/zvt_globalmediacache.h"
 #include "zvt_mediatest.h"
 #include "zvt_scriptedanswerer.h"
 #include "zvt_testmovies.h"
@@ -10,6 +13,7 @@
 #include <wx/checkbox.h>
 #include <wx/filefn.h>
 
+#include <cstdlib>
 #include <thread>
 
 namespace {
@@ -21,7 +25,8 @@ protected:
     void SetUp() override {
         zvt_mediatest::SetUp();
         store->set_int("/stability/", "runcount", 1);
-        movie = folder + "choice.mp4";
+        // An extension the frame cache takes too, so that there is a choice.
+        movie = folder + "choice.mov";
         zvt_testenv::write_file(movie, zvt_testenv::read_file(movies::silent()));
         path = "/media/mediafilesettings/" + zvt_config::make_key(movie);
     }
@@ -77,12 +82,69 @@ TEST_F(codecchoice_test, footage_below_the_working_folders_parent_goes_internal_
     EXPECT_TRUE(ffmpeg_accepts_file(wxFileName(movies::counted()))) << "other places: the preferences";
 }
 
+// No frame-cache media takes these extensions: refusing the file would leave
+// it unopened, so neither the first-run mark, nor a stored "internal", nor a
+// question comes between it and its decoding.
+TEST_F(codecchoice_test, movies_only_ffmpeg_opens_are_accepted_whatever_was_marked) {
+    prefer_external(false);
+    store->set_int("/stability/", "runcount", 0);
+    const wxString previous = wxGetCwd();
+    const std::string work = folder + "program";
+    ASSERT_TRUE(wxMkdir(work));
+    ASSERT_TRUE(wxSetWorkingDirectory(work));
+    for (const char* name : {"beside.mp4", "beside.MKV", "beside.m4v"}) {
+        const std::string other = folder + name;
+        zvt_testenv::write_file(other, zvt_testenv::read_file(movies::silent()));
+        const wxString other_path = "/media/mediafilesettings/" + zvt_config::make_key(other);
+        EXPECT_TRUE(ffmpeg_accepts_file(wxFileName(other))) << name << ": first run, beside the program";
+        EXPECT_EQ(store->get_string(other_path, "internal_externalcodec", "(none)"), "unknown") << name;
+        store->set_string(other_path, "internal_externalcodec", "internal");
+        EXPECT_TRUE(ffmpeg_accepts_file(wxFileName(other))) << name << ": marked internal before";
+    }
+    wxSetWorkingDirectory(previous);
+    EXPECT_TRUE(answers.dialogs.empty());
+}
+
+// Before the first orderly exit, with the movies in a folder beside the
+// program's working folder: the H.264 movie plays, the MJPEG one goes into the
+// frame cache with its 250 pictures of 40 ms, and nothing is asked.
+TEST_F(codecchoice_test, a_first_run_opens_movies_beside_the_program) {
+    store->set_int("/stability/", "runcount", 0);
+    const std::string played = folder + "a.mp4";
+    zvt_testenv::write_file(played, zvt_testenv::read_file(movies::silent()));
+    const std::string imported = folder + "b.avi";
+    const std::string make = "ffmpeg -loglevel error -y -f lavfi -i testsrc2=size=640x360:rate=25 -t 10 "
+                             "-c:v mjpeg " +
+                             imported;
+    ASSERT_EQ(std::system(make.c_str()), 0) << make;
+    const wxString previous = wxGetCwd();
+    const std::string work = folder + "program";
+    ASSERT_TRUE(wxMkdir(work));
+    ASSERT_TRUE(wxSetWorkingDirectory(work));
+    zvt_cached_media* movie = cache->open_media(played);
+    zvt_cached_media* cached = cache->open_media(imported);
+    wxSetWorkingDirectory(previous);
+
+    ASSERT_NE(movie, nullptr) << last_error();
+    EXPECT_EQ(movie->get_type(), zvt_mediakind::ffmpeg);
+    ASSERT_NE(cached, nullptr) << last_error();
+    cache->get_compressthread().remove_task(cached);
+    EXPECT_EQ(cached->get_type(), zvt_mediakind::quicktime);
+    EXPECT_EQ(cached->get_frame_count(), 250u);
+    EXPECT_EQ(cached->get_frame_ms(), 40);
+    EXPECT_EQ(store->get_string("/media/mediafilesettings/" + zvt_config::make_key(imported),
+                                "internal_externalcodec", "(none)"),
+              "internal");
+    EXPECT_EQ(errors(), 0) << last_error();
+    EXPECT_TRUE(answers.dialogs.empty());
+}
+
 TEST_F(codecchoice_test, without_a_preference_the_operator_is_asked) {
     prefer_external(false);
     // Closed with the close box, remember ticked as it comes.
     EXPECT_TRUE(ffmpeg_accepts_file(wxFileName(movie)));
     ASSERT_EQ(answers.dialogs.size(), 1u);
-    EXPECT_EQ(answers.dialogs[0], "choice.mp4") << "titled with the file's name";
+    EXPECT_EQ(answers.dialogs[0], "choice.mov") << "titled with the file's name";
     EXPECT_EQ(stored("internal_externalcodec"), "external");
 
     set_choice("Internal");

@@ -5,6 +5,7 @@
 #include "media/zvt_loadrecords.h"
 #include "zvt_chunkfile.h"
 #include "zvt_flatmovie.h"
+#include "zvt_backgroundwait.h"
 #include "zvt_mediatest.h"
 #include "zvt_registryscope.h"
 #include "zvt_replysession.h"
@@ -101,9 +102,9 @@ TEST_F(framecachefile_test, a_compressed_movie_is_written_byte_for_byte_and_repo
         EXPECT_EQ((arg++)->AsFloat(), 1.0f);
     }
     EXPECT_EQ(bundles, 120);
-    EXPECT_TRUE(zvt_testenv::wait_until([&] { return movie.is_compressed(); }, 5000));
+    EXPECT_TRUE(wait_for_background_work([&] { return movie.is_compressed(); }));
     // The finished task goes in the round after its last file was closed.
-    EXPECT_TRUE(zvt_testenv::wait_until([&] { return thread.copy_tasks().empty(); }, 5000));
+    EXPECT_TRUE(wait_for_background_work([&] { return thread.copy_tasks().empty(); }));
     EXPECT_EQ(errors(), 0) << last_error();
     for (int start : {0, 50, 100})
         EXPECT_TRUE(zvt_testenv::file_exists(chunk_path(start))) << start;
@@ -153,7 +154,7 @@ TEST_F(framecachefile_test, a_compressed_movie_is_written_byte_for_byte_and_repo
     // A chunk already valid on disk is loaded, not written, and sends nothing.
     const int loads = movie.loads;
     thread.add_task(&movie, 0);
-    EXPECT_TRUE(zvt_testenv::wait_until([&] { return zvt_framecache::has_chunk(&movie, 0); }, 5000));
+    EXPECT_TRUE(wait_for_background_work([&] { return zvt_framecache::has_chunk(&movie, 0); }));
     EXPECT_FALSE(replies.peer.receive(bytes, 300));
     EXPECT_EQ(movie.loads, loads);
     EXPECT_EQ(thread.copy_tasks()[&movie].done_frames, 0)
@@ -170,7 +171,7 @@ TEST_F(framecachefile_test, a_chunk_file_cut_short_is_written_again_whole) {
         return thread.copy_tasks().empty() && zvt_framecachefile::holds_whole_chunk(movie, 0);
     };
     thread.add_task(&movie, 0);
-    ASSERT_TRUE(zvt_testenv::wait_until(written, 10000));
+    ASSERT_TRUE(wait_for_background_work(written));
     const std::string whole = zvt_testenv::read_file(chunk_path(0));
     // Stopped after 49 frames: the last link and its data never came.
     size_t end = 333;
@@ -182,7 +183,7 @@ TEST_F(framecachefile_test, a_chunk_file_cut_short_is_written_again_whole) {
     EXPECT_FALSE(zvt_framecachefile::holds_whole_chunk(movie, 0));
 
     thread.add_task(&movie, 0);
-    ASSERT_TRUE(zvt_testenv::wait_until(written, 10000));
+    ASSERT_TRUE(wait_for_background_work(written));
     const std::string again = zvt_testenv::read_file(chunk_path(0));
     ASSERT_EQ(again.size(), whole.size());
     // All but the time of writing.

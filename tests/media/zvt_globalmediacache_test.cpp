@@ -1,6 +1,7 @@
 #include "media/zvt_cached_media.h"
 #include "media/zvt_cachedmediaframe.h"
 #include "media/zvt_framecache.h"
+#include "widgets/zvt_hintline.h"
 #include "zvt_testmedia.h"
 #include "zvt_mediatest.h"
 #include "zvt_scriptedanswerer.h"
@@ -59,6 +60,52 @@ TEST_F(cache_test, an_unknown_file_is_refused_by_name) {
     std::thread elsewhere([&] { EXPECT_EQ(cache->open_media(path), nullptr); });
     elsewhere.join();
     EXPECT_EQ(errors(), 1) << "other threads report nothing";
+}
+
+// The log window is seldom in view: a medium the operator asked for that
+// does not open is named on the hint line at the next paint as well.
+TEST_F(cache_test, media_that_do_not_open_are_named_on_the_hint_line_at_the_next_paint) {
+    zvt_hintline line;
+    frame_time_ms = 1000;
+    const std::string unknown = folder + "notes.xyz";
+    zvt_testenv::write_file(unknown, "not media");
+    const std::string broken = folder + "broken.avi";
+    zvt_testenv::write_file(broken, "x");
+    struct notice_case {
+        std::string path;
+        bool internal;
+        std::string shown;
+    };
+    for (const notice_case& c : {notice_case{unknown, false, "Cannot open this media type: " + unknown},
+                                 {broken, false, "not opening " + broken + "  / QuickTime returned: 1"},
+                                 {unknown, true, ""},
+                                 {broken, true, ""}}) {
+        line.set("", 0);
+        EXPECT_EQ(cache->open_media(c.path, c.internal), nullptr) << c.path;
+        if (!c.internal) {
+            EXPECT_EQ(last_error(), c.shown) << "logged as before";
+        }
+        EXPECT_EQ(line.get_text(), "") << "not before the paint";
+        cache->update();
+        EXPECT_EQ(line.get_text(), c.shown) << c.path << (c.internal ? ", internal" : "");
+    }
+
+    line.set("", 0);
+    std::thread elsewhere([&] { EXPECT_EQ(cache->open_media(unknown), nullptr); });
+    elsewhere.join();
+    cache->update();
+    EXPECT_EQ(line.get_text(), "") << "asked for by no operator";
+
+    // The first paint of a run, at clock 0, comes before the window is in view.
+    frame_time_ms = 0;
+    EXPECT_EQ(cache->open_media(unknown), nullptr);
+    cache->update();
+    EXPECT_EQ(line.get_text(), "");
+    frame_time_ms = 40;
+    cache->update();
+    EXPECT_EQ(line.get_text(), "Cannot open this media type: " + unknown);
+    EXPECT_EQ(line.get_time(), 40);
+    frame_time_ms = 0;
 }
 
 TEST_F(cache_test, pipes_and_devices_are_refused_without_being_opened) {

@@ -1,3 +1,4 @@
+#include "core/zvt_globals.h"
 #include "media/zvt_cachesource.h"
 #include "media/zvt_compressiondlg.h"
 #include "media/zvt_compressthread.h"
@@ -136,7 +137,7 @@ TEST_F(importoffer_test, chunks_cut_short_are_offered_again) {
     }
 }
 
-TEST_F(importoffer_test, short_imports_and_first_runs_start_without_asking) {
+TEST_F(importoffer_test, short_imports_first_runs_and_starts_import_without_asking) {
     store->set_int("/compression/", "maxtime", 48);
     EXPECT_TRUE(zvt_importoffer::offer_import(&movie));
     EXPECT_TRUE(answers.dialogs.empty()) << "47 s are within 48";
@@ -149,7 +150,16 @@ TEST_F(importoffer_test, short_imports_and_first_runs_start_without_asking) {
     EXPECT_TRUE(answers.dialogs.empty()) << "no dialog before the first run ended";
     EXPECT_EQ(queued(), (std::set<long>{0, 50, 100}));
 
+    cache->get_compressthread().remove_task(&movie);
     store->set_int("/stability/", "runcount", 1);
+    starting_up = true;
+    const bool opened_at_start = zvt_importoffer::offer_import(&movie);
+    starting_up = false;
+    EXPECT_TRUE(opened_at_start);
+    EXPECT_TRUE(answers.dialogs.empty()) << "no question while the program starts";
+    EXPECT_EQ(queued(), (std::set<long>{0, 50, 100}));
+
+    cache->get_compressthread().remove_task(&movie);
     EXPECT_FALSE(zvt_importoffer::offer_import(&movie)) << "47.46 s exceed 47: asked, and declined";
     EXPECT_EQ(answers.dialogs.size(), 1u);
 }

@@ -9,6 +9,7 @@
 #include "platform/zvt_threadpriority.h"
 #include "widgets/zvt_textbutton.h"
 #include "zvt_flatmovie.h"
+#include "zvt_backgroundwait.h"
 #include "zvt_mediatest.h"
 #include "zvt_registryscope.h"
 
@@ -80,7 +81,7 @@ protected:
         global_editor = create_toplevel<zvt_editor>();
         for (int start : {0, 50, 100})
             cache->get_compressthread().add_task(&movie, start);
-        ASSERT_TRUE(zvt_testenv::wait_until([&] { return movie.is_compressed(); }, 10000));
+        ASSERT_TRUE(wait_for_background_work([&] { return movie.is_compressed(); }));
         cache->get_compressthread().remove_task(&movie);
         zvt_loadrecords::clear();
         zvt_framecache::drop_all();
@@ -168,7 +169,7 @@ TEST_F(loader_test, the_cache_runs_its_loader_below_normal_priority_while_it_liv
         const std::vector<int> values = thread_nice_values();
         return std::count(values.begin(), values.end(), loader_nice);
     };
-    EXPECT_TRUE(zvt_testenv::wait_until([&] { return count() == 1; }, 2000));
+    EXPECT_TRUE(wait_for_background_work([&] { return count() == 1; }));
     global_mediacache = nullptr;
     cache.reset();
     EXPECT_EQ(count(), 0) << "stopped and joined with the cache";

@@ -4,8 +4,16 @@
 
 #include <gtest/gtest.h>
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -124,6 +132,45 @@ TEST(moviedecoder_test, planes_come_unpadded_y_then_v_then_u) {
         EXPECT_NEAR(movie.get_v()[i], cr, 2.5) << i;
         EXPECT_NEAR(movie.get_u()[i], cb, 2.5) << i;
     }
+}
+
+// What the libraries log while a test runs.
+std::string library_log;
+void keep_library_line(void*, int level, const char* format, va_list arguments) {
+    if (level > AV_LOG_WARNING)
+        return;
+    char line[1024];
+    std::vsnprintf(line, sizeof line, format, arguments);
+    library_log += line;
+}
+
+// Motion JPEG keeps full-range YUV: its pictures come in their colours, the
+// planes in limited range, and the scaler into BGRA is made once, not with a
+// warning for every picture.
+TEST(moviedecoder_test, full_range_pictures_convert_without_a_new_scaler_each) {
+    const std::string path = zvt_testenv::make_temp_dir("mjpeg") + "/grey.avi";
+    const std::string make =
+        "ffmpeg -loglevel error -y -f lavfi -i color=c=0xE0E0E0:size=64x48:rate=25 -t 0.4 -c:v mjpeg " + path;
+    ASSERT_EQ(std::system(make.c_str()), 0) << make;
+    decoder movie(path);
+    ASSERT_EQ(movie.open(), decoder::ok);
+    const size_t centre = 24 * 64 + 32;
+    library_log.clear();
+    av_log_set_callback(keep_library_line);
+    int frames = 0;
+    for (; frames < 10 && movie.next_video_frame() == decoder::ok; ++frames) {
+        const unsigned char* bgra = movie.get_bgra();
+        if (!bgra)
+            break;
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_NEAR(bgra[centre * 4 + channel], 224, 3) << frames;
+    }
+    av_log_set_callback(av_log_default_callback);
+    EXPECT_EQ(frames, 10);
+    EXPECT_EQ(library_log.find("deprecated pixel format"), std::string::npos) << library_log;
+    const unsigned char* y = movie.get_yvu();
+    ASSERT_NE(y, nullptr);
+    EXPECT_NEAR(y[centre], 16 + 219 * 224 / 255.0, 3) << "limited range";
 }
 
 TEST(moviedecoder_test, sound_comes_as_the_samples_of_the_whole_play_time) {
