@@ -937,11 +937,16 @@ void zvt_IOdialog::on_key_up(wxKeyEvent& event) {
 }
 
 // Typed keys reach the keyboard device as a press and a release; the canvas
-// lets them go on to the control that has the focus, Tab and Escape aside.
-// A key being learnt goes no further: the focused list would take a letter
-// as a jump to a row, an arrow as a move.
+// lets them go on to the control that has the focus, Tab aside. Escape
+// cancels the dialog, as it does every other one: the canvas would keep it
+// for the programmable map. A key being learnt goes no further, Escape too:
+// the focused list would take a letter as a jump to a row, an arrow as a move.
 void zvt_IOdialog::on_char_hook(wxKeyEvent& event) {
     const bool taken = learning();
+    if (event.GetKeyCode() == WXK_ESCAPE && !taken) {
+        event.Skip();
+        return;
+    }
     zvt_applicationrequests::get().forward_key_to_canvas(event);
     zvt_applicationrequests::get().forward_key_up_to_canvas(event);
     if (taken)

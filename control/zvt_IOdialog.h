@@ -9,7 +9,8 @@
 // slider's snapping).
 //
 // Keys typed while the dialog has the focus go to the main canvas's key
-// handling, so the keyboard device sees them (learning a key needs that).
+// handling, so the keyboard device sees them (learning a key needs that);
+// Escape cancels the dialog unless a learn waits for it.
 // Modal while the frame loop goes on; GUI thread only.
 
 #include "control/eventmap.h"
