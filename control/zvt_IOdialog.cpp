@@ -158,8 +158,10 @@ wxComboBox* hosts(wxWindow* parent, int id, std::initializer_list<wxString> pres
     return field;
 }
 
+// GTK draws a drop-down field no lower than its own height: a lower one is
+// squeezed.
 wxComboBox* action_field(wxWindow* parent, int id) {
-    return new wxComboBox(parent, id, wxEmptyString, wxDefaultPosition, wxSize(400, 21), 0, nullptr,
+    return new wxComboBox(parent, id, wxEmptyString, wxDefaultPosition, wxSize(400, -1), 0, nullptr,
                           wxCB_DROPDOWN);
 }
 
