@@ -330,7 +330,7 @@ wxStaticBoxSizer* zvt_IOdialog::build_dmx_devices_box(wxWindow* page) {
     wxStaticBoxSizer* box = static_box(page, "DMX IO Devices", wxVERTICAL);
     wxWindow* in = box->GetStaticBox();
     auto* grid = new wxFlexGridSizer(5, 4, 8);
-    comport = spin(in, id_comport, 1, 64);
+    wxSpinCtrl* comport = spin(in, id_comport, 1, 64);
     soundlight = check(in, id_preferSOUNDLIGHT, "Prefer SoundLight Equipment if available (r)");
     dedmx = check(in, id_preferDEDMX, "Prefer Digital Enlightenment equipment if available(r)");
     grid->Add(label(in, "Enntec at Com Port"), 0, wxALIGN_CENTER_VERTICAL);
@@ -889,8 +889,9 @@ void zvt_IOdialog::on_save_as_html(wxCommandEvent&) {
 
 // ---- the device and audio pages ----
 
+// The failure names the serial device tried: the port number field names
+// none on this system.
 void zvt_IOdialog::on_connect_enttec(wxCommandEvent& event) {
-    const int port = comport->GetValue();
     if (global_iodmx && global_iodmx->connect_enttec()) {
         zvt_questions::message_request message;
         message.message = _("Connect to Enttec device succeeded");
@@ -899,7 +900,10 @@ void zvt_IOdialog::on_connect_enttec(wxCommandEvent& event) {
         message.parent = this;
         zvt_questions::message_box(message);
     } else {
-        report_error(_("Cannot connect to ") + wxString::Format("Com%d", port));
+        const std::string tried = global_iodmx ? global_iodmx->get_enttec_path() : std::string();
+        report_error(_("Cannot connect to ") + (tried.empty()
+                                                    ? _("an Enttec interface: no serial device found")
+                                                    : wxString::FromUTF8(tried)));
     }
     event.Skip();
 }

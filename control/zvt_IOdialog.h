@@ -220,7 +220,6 @@ private:
     wxComboBox* value_field = nullptr;
     wxTextCtrl* script_text = nullptr;
 
-    wxSpinCtrl* comport = nullptr;
     wxCheckBox* soundlight = nullptr;
     wxCheckBox* dedmx = nullptr;
     wxCheckBox* dmx_percent = nullptr;

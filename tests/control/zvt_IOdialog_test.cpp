@@ -434,7 +434,7 @@ TEST_F(IOdialog_test, ConnectTellsWhetherAnEnttecInterfaceAnswered) {
         zvt_IOdialog dialog(nullptr, "");
         dynamic_cast<wxSpinCtrl&>(*dialog.FindWindow(zvt_IOdialog::id_comport)).SetValue(5);
         click(dialog, zvt_IOdialog::id_connect);
-        EXPECT_EQ(last_error(), "Cannot connect to Com5");
+        EXPECT_EQ(last_error(), "Cannot connect to /nonexistent/zentravis-tty") << "the device tried";
         EXPECT_TRUE(answers.messages.empty());
     }
     zvt_ptyinterface pty;
