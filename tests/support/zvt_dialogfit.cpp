@@ -5,6 +5,7 @@
 #include <wx/dialog.h>
 #include <wx/panel.h>
 #include <wx/statbox.h>
+#include <wx/stopwatch.h>
 #include <wx/utils.h>
 
 #include <dlfcn.h>
@@ -47,11 +48,19 @@ wxSize gtk_minimum(wxWindow& control) {
 // its frame; the frame's line is all they cover.
 const int frame_overlap = 2;
 
-// Lets the toolkit lay out and allocate what was just shown or switched.
-void settle() {
-    for (int round = 0; round < 20; ++round) {
+// Lets the toolkit lay out and allocate what was just shown or switched:
+// until the window has had the same size for a while, within a bound.
+void settle(const wxWindow& window) {
+    const int steady_rounds = 10;
+    const long bound_ms = 3000;
+    wxStopWatch waited;
+    wxSize last;
+    for (int steady = 0; steady < steady_rounds && waited.Time() < bound_ms;) {
         wxTheApp->Yield(true);
         wxMilliSleep(5);
+        const wxSize now = window.GetSize();
+        steady = now == last && now.x > 0 && now.y > 0 ? steady + 1 : 0;
+        last = now;
     }
 }
 
@@ -75,12 +84,12 @@ public:
 
     std::vector<std::string> run() {
         dialog.Show();
-        settle();
+        settle(dialog);
         look_at(dialog, "");
         for (wxBookCtrlBase* book : books)
             for (std::size_t page = 0; page < book->GetPageCount(); ++page) {
                 book->SetSelection(page);
-                settle();
+                settle(*book->GetPage(page));
                 look_at(*book->GetPage(page), book->GetPageText(page));
             }
         return faults;
