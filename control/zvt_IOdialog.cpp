@@ -158,8 +158,10 @@ wxComboBox* hosts(wxWindow* parent, int id, std::initializer_list<wxString> pres
     return field;
 }
 
+// GTK draws a drop-down field no lower than its own height: a lower one is
+// squeezed.
 wxComboBox* action_field(wxWindow* parent, int id) {
-    return new wxComboBox(parent, id, wxEmptyString, wxDefaultPosition, wxSize(400, 21), 0, nullptr,
+    return new wxComboBox(parent, id, wxEmptyString, wxDefaultPosition, wxSize(400, -1), 0, nullptr,
                           wxCB_DROPDOWN);
 }
 
@@ -328,7 +330,7 @@ wxStaticBoxSizer* zvt_IOdialog::build_dmx_devices_box(wxWindow* page) {
     wxStaticBoxSizer* box = static_box(page, "DMX IO Devices", wxVERTICAL);
     wxWindow* in = box->GetStaticBox();
     auto* grid = new wxFlexGridSizer(5, 4, 8);
-    comport = spin(in, id_comport, 1, 64);
+    wxSpinCtrl* comport = spin(in, id_comport, 1, 64);
     soundlight = check(in, id_preferSOUNDLIGHT, "Prefer SoundLight Equipment if available (r)");
     dedmx = check(in, id_preferDEDMX, "Prefer Digital Enlightenment equipment if available(r)");
     grid->Add(label(in, "Enntec at Com Port"), 0, wxALIGN_CENTER_VERTICAL);
@@ -887,8 +889,9 @@ void zvt_IOdialog::on_save_as_html(wxCommandEvent&) {
 
 // ---- the device and audio pages ----
 
+// The failure names the serial device tried: the port number field names
+// none on this system.
 void zvt_IOdialog::on_connect_enttec(wxCommandEvent& event) {
-    const int port = comport->GetValue();
     if (global_iodmx && global_iodmx->connect_enttec()) {
         zvt_questions::message_request message;
         message.message = _("Connect to Enttec device succeeded");
@@ -897,7 +900,10 @@ void zvt_IOdialog::on_connect_enttec(wxCommandEvent& event) {
         message.parent = this;
         zvt_questions::message_box(message);
     } else {
-        report_error(_("Cannot connect to ") + wxString::Format("Com%d", port));
+        const std::string tried = global_iodmx ? global_iodmx->get_enttec_path() : std::string();
+        report_error(_("Cannot connect to ") + (tried.empty()
+                                                    ? _("an Enttec interface: no serial device found")
+                                                    : wxString::FromUTF8(tried)));
     }
     event.Skip();
 }
@@ -937,11 +943,16 @@ void zvt_IOdialog::on_key_up(wxKeyEvent& event) {
 }
 
 // Typed keys reach the keyboard device as a press and a release; the canvas
-// lets them go on to the control that has the focus, Tab and Escape aside.
-// A key being learnt goes no further: the focused list would take a letter
-// as a jump to a row, an arrow as a move.
+// lets them go on to the control that has the focus, Tab aside. Escape
+// cancels the dialog, as it does every other one: the canvas would keep it
+// for the programmable map. A key being learnt goes no further, Escape too:
+// the focused list would take a letter as a jump to a row, an arrow as a move.
 void zvt_IOdialog::on_char_hook(wxKeyEvent& event) {
     const bool taken = learning();
+    if (event.GetKeyCode() == WXK_ESCAPE && !taken) {
+        event.Skip();
+        return;
+    }
     zvt_applicationrequests::get().forward_key_to_canvas(event);
     zvt_applicationrequests::get().forward_key_up_to_canvas(event);
     if (taken)

@@ -9,7 +9,8 @@
 // slider's snapping).
 //
 // Keys typed while the dialog has the focus go to the main canvas's key
-// handling, so the keyboard device sees them (learning a key needs that).
+// handling, so the keyboard device sees them (learning a key needs that);
+// Escape cancels the dialog unless a learn waits for it.
 // Modal while the frame loop goes on; GUI thread only.
 
 #include "control/eventmap.h"
@@ -219,7 +220,6 @@ private:
     wxComboBox* value_field = nullptr;
     wxTextCtrl* script_text = nullptr;
 
-    wxSpinCtrl* comport = nullptr;
     wxCheckBox* soundlight = nullptr;
     wxCheckBox* dedmx = nullptr;
     wxCheckBox* dmx_percent = nullptr;

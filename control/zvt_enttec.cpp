@@ -37,6 +37,7 @@ bool zvt_enttec::open_port_locked() {
     std::string path = store->get_string("/io/dmx/", "serialdevice", "").ToStdString();
     if (path.empty())
         path = zvt_serialport::find_interface();
+    port_path = path;
     if (path.empty()) {
         std::printf("No modem port found.\n");
         return false;

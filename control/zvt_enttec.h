@@ -23,6 +23,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -48,6 +49,9 @@ public:
     // for an interface not accepted. True while an interface is accepted.
     // GUI thread.
     bool connect(bool receive);
+    // The serial device the last opening tried; empty when none was found.
+    // GUI thread.
+    const std::string& get_port_path() const { return port_path; }
     bool is_running() const { return running; }
     // Changes of the running flag so far, so that the owner can tell one
     // spell without an interface from the next. Any thread.
@@ -81,6 +85,7 @@ private:
 
     t_receiver receiver;
     zvt_serialport port;
+    std::string port_path;
     // The port itself: opening, closing, writing and the reader's reads.
     std::mutex port_lock;
     std::atomic<bool> running{false};

@@ -48,6 +48,8 @@ public:
     // held) and, in receive mode, the reader; true while an interface is
     // accepted.
     bool connect_enttec();
+    // The serial device the last connect tried; empty when none was found.
+    const std::string& get_enttec_path() const { return enttec.get_port_path(); }
     // Delivers the events, then sends the output universe when it changed.
     void process_events() override;
 

@@ -7,6 +7,7 @@
 #include <wx/protocol/http.h>
 
 class wxListCtrl;
+class wxStaticBoxSizer;
 
 class zvt_dialog_downloading : public wxDialog {
 public:

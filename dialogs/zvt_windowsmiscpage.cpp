@@ -23,7 +23,6 @@ namespace {
 
 const int misc_long_field = 400;
 const int misc_short_field = 300;
-const int wheel_list_height = 21;
 // Before the examples come in.
 const int wheel_list_placeholders = 16;
 const int wheel_slider_width = 200;
@@ -96,7 +95,7 @@ wxSizer* zvt_windowsmiscpage::build_wheel_box() {
     wxArrayString placeholders;
     placeholders.Add(wxString(), wheel_list_placeholders);
     wheel_target = new wxComboBox(in, id_wheel_target, wxEmptyString, wxDefaultPosition,
-                                  wxSize(misc_short_field, wheel_list_height), placeholders, wxCB_DROPDOWN);
+                                  wxSize(misc_short_field, -1), placeholders, wxCB_DROPDOWN);
     wheel_target->SetSelection(0);
     row->Add(wheel_target, 0, wxEXPAND | wxALL, 3);
     row->Add(new wxSlider(in, id_wheel_sensitivity, sensitivity_least, sensitivity_least, sensitivity_most,

@@ -19,7 +19,6 @@ const int output_place_most = 10000;
 const int output_size_least_at_first = 10;
 const int output_size_least = 0;
 const int output_size_most = 4096;
-const int output_scroll_step = 10;
 const int apply_button_width = 30;
 
 wxSpinCtrl* output_field(wxWindow* page, int id, const char* text, int least, int most) {
@@ -52,7 +51,7 @@ const std::array<zvt_windowsoutputpage::t_placement, 5>& zvt_windowsoutputpage::
 }
 
 // Controls are made in their tab order, each as it is laid out.
-zvt_windowsoutputpage::zvt_windowsoutputpage(wxWindow* notebook) : wxScrolledWindow(notebook, wxID_ANY) {
+zvt_windowsoutputpage::zvt_windowsoutputpage(wxWindow* notebook) : wxPanel(notebook, wxID_ANY) {
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(20, 20);
     auto* switches = new wxBoxSizer(wxHORIZONTAL);
@@ -74,7 +73,6 @@ zvt_windowsoutputpage::zvt_windowsoutputpage(wxWindow* notebook) : wxScrolledWin
 
     open->SetValue(true);
     fullscreen->SetValue(true);
-    SetScrollRate(output_scroll_step, output_scroll_step);
     // Made with the main window's least size, then opened down to 0.
     for (wxSpinCtrl* size : {fields[2], fields[3]})
         size->SetRange(output_size_least, output_size_most);

@@ -7,7 +7,7 @@
 // through this page's geometry). GUI thread only.
 
 #include <wx/gdicmn.h>
-#include <wx/scrolwin.h>
+#include <wx/panel.h>
 
 #include <array>
 
@@ -15,7 +15,7 @@ class wxButton;
 class wxRadioButton;
 class wxSpinCtrl;
 
-class zvt_windowsoutputpage : public wxScrolledWindow {
+class zvt_windowsoutputpage : public wxPanel {
 public:
     // Window ids; the opener and the dialog's event table find the controls
     // by them.

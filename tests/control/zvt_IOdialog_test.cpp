@@ -334,6 +334,25 @@ TEST_F(IOdialog_test, AKeyTypedInTheDialogIsLearntAndApplied) {
     answers.message_answers = {wxNO};
 }
 
+TEST_F(IOdialog_test, EscapeCancelsTheDialogUnlessALearnWaitsForIt) {
+    set_int("/io/dialogsettings/", "lastopen", 1);
+    zvt_IOdialog dialog(nullptr, "");
+    dialog.Show();
+    click(dialog, zvt_IOdialog::id_add);
+    click(dialog, zvt_IOdialog::id_learn);
+    wxKeyEvent learnt(wxEVT_CHAR_HOOK);
+    learnt.m_keyCode = WXK_ESCAPE;
+    dialog.ProcessWindowEvent(learnt);
+    keyboard->process_events();
+    EXPECT_TRUE(dialog.IsShown());
+    EXPECT_EQ(learn_button(dialog).GetLabel(), "(esc)");
+    wxKeyEvent escape(wxEVT_CHAR_HOOK);
+    escape.m_keyCode = WXK_ESCAPE;
+    dialog.ProcessWindowEvent(escape);
+    EXPECT_FALSE(dialog.IsShown()) << "Escape is the dialog's Cancel";
+    answers.message_answers = {wxNO};
+}
+
 TEST_F(IOdialog_test, ALearnNoEventAnsweredIsWithdrawnWhenTheDialogCloses) {
     midi_set(two_lines);
     {
@@ -415,7 +434,7 @@ TEST_F(IOdialog_test, ConnectTellsWhetherAnEnttecInterfaceAnswered) {
         zvt_IOdialog dialog(nullptr, "");
         dynamic_cast<wxSpinCtrl&>(*dialog.FindWindow(zvt_IOdialog::id_comport)).SetValue(5);
         click(dialog, zvt_IOdialog::id_connect);
-        EXPECT_EQ(last_error(), "Cannot connect to Com5");
+        EXPECT_EQ(last_error(), "Cannot connect to /nonexistent/zentravis-tty") << "the device tried";
         EXPECT_TRUE(answers.messages.empty());
     }
     zvt_ptyinterface pty;

@@ -13,10 +13,13 @@
 #include "zvt_tempresources.h"
 
 #include <gtest/gtest.h>
+#include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/display.h>
 #include <wx/listbox.h>
+#include <wx/radiobox.h>
 #include <wx/spinctrl.h>
+#include <wx/textctrl.h>
 
 #include <functional>
 #include <memory>
@@ -105,7 +108,7 @@ TEST_F(iosettings_test, CancelLeavesTheDefaultsTheReadsWroteAndNothingTheOperato
     EXPECT_EQ(number("/io/midi/devices/", "activedevicemask"), -1);
 }
 
-TEST_F(iosettings_test, OkStoresThePlaceAndEveryOption) {
+TEST_F(iosettings_test, OkStoresThePlaceAndTheChangedPort) {
     edit(
         [](zvt_IOdialog& dialog) {
             dynamic_cast<wxSpinCtrl&>(*dialog.FindWindow(zvt_IOdialog::id_receive_port)).SetValue(7010);
@@ -117,6 +120,97 @@ TEST_F(iosettings_test, OkStoresThePlaceAndEveryOption) {
     EXPECT_EQ(number("/dialogIO/", "posy"), 150);
     EXPECT_EQ(number("/io/midi/devices/", "activedevicemask"), 0) << "no MIDI device is listed";
     edit([](zvt_IOdialog& dialog) { EXPECT_EQ(dialog.GetPosition(), wxPoint(200, 150)); }, wxID_CANCEL);
+}
+
+// One option at a time: its control is set to a value other than the one the
+// dialog opened with, and OK stores it under the option's own name (two
+// options stored from each other's controls would each stay as they were).
+// The label is the check box's, or the radio item's chosen, so each row's
+// control is the one its option names.
+TEST_F(iosettings_test, OkStoresEveryOptionFromItsControl) {
+    const struct {
+        const char* path;
+        const char* name;
+        int control;
+        const char* label;
+        const char* set;
+        const char* stored;
+    } options[] = {
+        {"/osc/broadcast/", "timesync", zvt_IOdialog::id_timesync,
+         "Broadcast And Receive Time Over OSC(r)(s)", "1", "1"},
+        {"/osc/broadcast/", "address", zvt_IOdialog::id_broadcast_address, nullptr, "10.1.2.255/8",
+         "10.1.2.255"},
+        {"/osc/", "receive", zvt_IOdialog::id_receive, "Receive OSC(r)(s)(p)", "1", "1"},
+        {"/osc/", "dump_received", zvt_IOdialog::id_dump_received, "Log received data", "1", "1"},
+        {"/osc/receiving/", "port", zvt_IOdialog::id_receive_port, nullptr, "7010", "7010"},
+        {"/osc/", "send", zvt_IOdialog::id_send, "Send OSC(s)(p)", "1", "1"},
+        {"/osc/sending/", "address", zvt_IOdialog::id_sending_address, nullptr, "10.1.2.3/32", "10.1.2.3"},
+        {"/osc/sending/", "port", zvt_IOdialog::id_sending_port, nullptr, "7011", "7011"},
+        {"/osc/", "sendingreply", zvt_IOdialog::id_sendingreply, "Send OSC command replies", "1", "1"},
+        {"/osc/sendingreply/", "address", zvt_IOdialog::id_reply_address, nullptr, "10.1.2.4/32", "10.1.2.4"},
+        {"/osc/sendingreply/", "port", zvt_IOdialog::id_reply_port, nullptr, "7012", "7012"},
+        {"/io/dmx/", "comport", zvt_IOdialog::id_comport, nullptr, "5", "5"},
+        {"/io/dmx/", "connectonstart", zvt_IOdialog::id_connectonstart, "Connect on Application Start", "1",
+         "1"},
+        {"/io/dmx/", "enttecreceiveorsend", zvt_IOdialog::id_enttecreceiveorsend, "Send Only", "1", "1"},
+        {"/io/dmx/", "preferDEDMX", zvt_IOdialog::id_preferDEDMX,
+         "Prefer Digital Enlightenment equipment if available(r)", "1", "1"},
+        {"/io/dmx/", "preferSOUNDLIGHT", zvt_IOdialog::id_preferSOUNDLIGHT,
+         "Prefer SoundLight Equipment if available (r)", "1", "1"},
+        {"/io/dmx/ecue/", "startRENDER2BUTLER", zvt_IOdialog::id_startRENDER2BUTLER,
+         "Start e:cue DMX to Butler Output", "1", "1"},
+        {"/io/dmx/", "dmx_merge_mode", zvt_IOdialog::id_dmx_merge_mode,
+         "Merge ( use incoming if incoming is mayor )", "4", "4"},
+        {"/io/dmx/", "interpret_dmx_as_percent", zvt_IOdialog::id_interpret_dmx_as_percent,
+         "Treat DMX Value as percent value ( checked: 0 .. 100% range, unchecked: 0 .. 255 range )", "1",
+         "1"},
+        {"/io/dmx/ecue/", "patchelorfile", zvt_IOdialog::id_patchelorfile, nullptr, "/shows/patch.txt",
+         "/shows/patch.txt"},
+        {"/io/dmx/artnet/", "networkinterface", zvt_IOdialog::id_networkinterface, nullptr, "2.0.0.9",
+         "2.0.0.9"},
+        {"/io/dmx/artnet/", "shortname", zvt_IOdialog::id_shortname, nullptr, "Stage Left", "Stage Left"},
+        {"/io/dmx/artnet/", "longname", zvt_IOdialog::id_longname, nullptr, "The one beside the stage",
+         "The one beside the stage"},
+        {"/io/dmx/artnet/", "port", zvt_IOdialog::id_artnet_port, nullptr, "3", "3"},
+        {"/io/dmx/artnet/", "subnet", zvt_IOdialog::id_artnet_subnet, nullptr, "7", "7"},
+        {"/io/dmx/artnet/", "open_artnet", zvt_IOdialog::id_open_artnet, "Open Artnet", "1", "1"},
+        {"/generators/", "openaudioanalyzer", zvt_IOdialog::id_openaudioanalyzer, "Open Audio Analyzer(r)(p)",
+         "0", "0"},
+        {"/generators/", "audiocontrols", zvt_IOdialog::id_audiocontrols, nullptr, "32", "32"},
+        {"/generators/", "showtimeloop", zvt_IOdialog::id_showtimeloop, "Show beat loop(r)", "0", "0"},
+        {"/generators/", "beatdetectiontype", zvt_IOdialog::id_beatdetectiontype, "midi sync", "2", "2"},
+        // Its label stands beside it.
+        {"/audiomanager/out/", "open_audio", zvt_IOdialog::id_open_audio, nullptr, "1", "1"},
+        {"/audiomanager/clips/", "silent_if_no_layer", zvt_IOdialog::id_silent_if_no_layer,
+         "Clips without Layers are silent", "0", "0"},
+        {"/audiomanager/clips/", "use_cascading_fade", zvt_IOdialog::id_use_cascading_fade,
+         "Use Cascading Fade", "0", "0"},
+    };
+    for (const auto& each : options) {
+        SCOPED_TRACE(std::string(each.path) + each.name);
+        edit(
+            [&](zvt_IOdialog& dialog) {
+                EXPECT_NE(text(each.path, each.name), each.stored) << "stored before";
+                wxWindow* control = dialog.FindWindow(each.control);
+                ASSERT_NE(control, nullptr);
+                const wxString value = wxString::FromUTF8(each.set);
+                if (auto* box = dynamic_cast<wxCheckBox*>(control)) {
+                    EXPECT_EQ(box->GetLabel(), each.label);
+                    box->SetValue(value == "1");
+                } else if (auto* radio = dynamic_cast<wxRadioBox*>(control)) {
+                    radio->SetSelection(wxAtoi(value));
+                    EXPECT_EQ(radio->GetStringSelection(), each.label);
+                } else if (auto* number = dynamic_cast<wxSpinCtrl*>(control)) {
+                    number->SetValue(wxAtoi(value));
+                } else if (auto* entry = dynamic_cast<wxTextEntry*>(control)) {
+                    entry->SetValue(value);
+                } else {
+                    ADD_FAILURE() << "no control of a known kind";
+                }
+            },
+            wxID_OK);
+        EXPECT_EQ(text(each.path, each.name), each.stored);
+    }
 }
 
 TEST_F(iosettings_test, HostFieldsStoreTheAddressAloneAndTheAllowListKeepsItsPrefixes) {

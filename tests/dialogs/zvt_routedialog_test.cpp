@@ -13,6 +13,7 @@
 #include "widgets/zvt_slider.h"
 #include "widgets/zvt_widgetregistry.h"
 
+#include "zvt_dialogfit.h"
 #include "zvt_gltestcontext.h"
 #include "zvt_registryscope.h"
 #include "zvt_scriptedanswerer.h"
@@ -181,6 +182,13 @@ TEST_F(routedialog_test, AnExampleGoesLiveAndOkAddToFavouritesStoresTheListWhole
             listed.push_back(wxString::FromUTF8(line));
         EXPECT_EQ(entries(dialog), listed);
         EXPECT_EQ(dialog.GetPosition(), wxPoint(240, 180));
+        click(dialog, wxID_CANCEL);
+    });
+}
+
+TEST_F(routedialog_test, TheEditorShowsAllOfItself) {
+    edit([](zvt_routedialog& dialog) {
+        EXPECT_EQ(zvt_cut_off_controls(dialog), std::vector<std::string>());
         click(dialog, wxID_CANCEL);
     });
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The running application as far as dialogs ask it in the test programs: the
 // main window to open over (none unless given), and keys typed into a dialog
-// handed to the keyboard device as the main canvas hands them on, Tab being
-// the canvas's own. Registered for its lifetime.
+// handed to the keyboard device as the main canvas hands them on, Tab and
+// Escape being the canvas's own (it keeps them: neither goes further).
+// Registered for its lifetime.
 
 #include "control/zvt_iokeyboard.h"
 #include "core/zvt_applicationrequests.h"
@@ -23,7 +24,7 @@ public:
     void open_media_dialog() override {}
     wxWindow* main_window() override { return window; }
     void forward_key_to_canvas(wxKeyEvent& event) override {
-        if (event.GetKeyCode() == WXK_TAB)
+        if (event.GetKeyCode() == WXK_TAB || event.GetKeyCode() == WXK_ESCAPE)
             return;
         if (global_iokeyboard)
             global_iokeyboard->on_key(event, true);

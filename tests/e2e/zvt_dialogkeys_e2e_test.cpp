@@ -1,0 +1,225 @@
+// End-to-end: the frame's keys for its dialogs under a window manager, as on
+// a desktop: each settings dialog that Shift and a digit opens goes away with
+// Escape, and Ctrl+Shift+P asks once for the screenshot folder and then
+// writes a screenshot there for every press. Keys go in with xdotool; the
+// dialogs are found and watched by their titles, the screenshots on disk.
+#include "zvt_e2esession.h"
+#include "zvt_testenv.h"
+
+#include <gtest/gtest.h>
+#include <wx/stopwatch.h>
+#include <wx/utils.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int dialog_bound_ms = 10000;
+
+std::string run_and_read(const std::string& command) {
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return output;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe))
+        output += buffer;
+    pclose(pipe);
+    return output;
+}
+
+bool wait(const std::function<bool()>& done, int bound_ms) {
+    wxStopWatch waited;
+    while (!done() && waited.Time() < bound_ms)
+        wxMilliSleep(50);
+    return done();
+}
+
+// Openbox on the test's display, ended by its process id. It comes once the
+// main window is up and manages the windows from then on. A display that
+// has a window manager already keeps it.
+class window_manager {
+public:
+    explicit window_manager(const std::string& display) : display(display) {
+        if (running())
+            return;
+        process = fork();
+        if (process == 0) {
+            setenv("DISPLAY", display.c_str(), 1);
+            std::freopen("/dev/null", "w", stdout);
+            std::freopen("/dev/null", "w", stderr);
+            execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    ~window_manager() {
+        if (process > 0) {
+            kill(process, SIGTERM);
+            waitpid(process, nullptr, 0);
+        }
+    }
+    window_manager(const window_manager&) = delete;
+    window_manager& operator=(const window_manager&) = delete;
+
+    // A window manager says it runs through the root window's property.
+    bool running() const {
+        return run_and_read("DISPLAY=" + display + " xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null")
+                   .find("window id") != std::string::npos;
+    }
+    bool wait_running(int bound_ms) const {
+        return wait([this] { return running(); }, bound_ms);
+    }
+    // It has framed the window once it tells the window its frame's sides.
+    bool wait_managed(unsigned long window, int bound_ms) const {
+        const std::string command =
+            "DISPLAY=" + display + " xprop -id " + std::to_string(window) + " _NET_FRAME_EXTENTS 2>/dev/null";
+        return wait([&] { return run_and_read(command).find(" = ") != std::string::npos; }, bound_ms);
+    }
+
+private:
+    std::string display;
+    pid_t process = -1;
+};
+
+class dialogkeys_e2e : public zvt_e2esession {
+protected:
+    dialogkeys_e2e() : zvt_e2esession("dialogkeys") {}
+
+    // The program's main window, once openbox manages it.
+    Window start_under_window_manager(std::vector<std::pair<std::string, std::string>> environment = {}) {
+        launch(std::move(environment));
+        const Window main = wait_for_main_window();
+        if (main == 0)
+            return 0;
+        manager = std::make_unique<window_manager>(display.name());
+        EXPECT_TRUE(manager->wait_running(start_bound_ms)) << "openbox did not start";
+        // Keys typed while openbox takes a window over (or gives the focus
+        // to the output window as it comes) would be lost.
+        const Window output = wait_for_title("zentravis output window", start_bound_ms);
+        EXPECT_NE(output, 0u) << "no output window";
+        for (Window window : {main, output})
+            EXPECT_TRUE(manager->wait_managed(window, start_bound_ms)) << "openbox did not take " << window;
+        return main;
+    }
+
+    // A viewable window of the program with exactly this title, found
+    // through the window manager's frames; 0 when none came within the bound.
+    Window wait_for_title(const std::string& title, int bound_ms) {
+        const std::string command = "DISPLAY=" + display.name() +
+                                    " xdotool search --all --onlyvisible --pid " +
+                                    std::to_string(program.pid()) + " --name '^" + title + "$' 2>/dev/null";
+        wxStopWatch waited;
+        do {
+            const std::string found = run_and_read(command);
+            if (!found.empty())
+                return std::stoul(found);
+            wxMilliSleep(50);
+        } while (waited.Time() < bound_ms);
+        return 0;
+    }
+    bool wait_gone(Window window, int bound_ms) {
+        return wait([&] { return !display.is_mapped(window); }, bound_ms);
+    }
+    // GTK's folder chooser opens on the recent places, where nothing can be
+    // chosen; Alt+Home goes to the home folder, which Return chooses once
+    // the chooser shows it.
+    bool choose_home_folder(Window chooser) {
+        for (int attempt = 0; attempt < 5; ++attempt)
+            if (display.type(chooser, "alt+Home Return") && wait_gone(chooser, 2000))
+                return true;
+        return false;
+    }
+
+    static std::set<std::string> screenshots_in(const std::string& folder) {
+        std::set<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+            if (entry.path().filename().string().rfind("zvt_screenshot_", 0) == 0)
+                names.insert(entry.path().string());
+        return names;
+    }
+    // The folder's screenshots once there are this many, within the bound.
+    static std::set<std::string> wait_for_screenshots(const std::string& folder, std::size_t count) {
+        wxStopWatch waited;
+        std::set<std::string> names = screenshots_in(folder);
+        while (names.size() < count && waited.Time() < dialog_bound_ms) {
+            wxMilliSleep(50);
+            names = screenshots_in(folder);
+        }
+        return names;
+    }
+    // A whole JPEG: its start and end markers.
+    static bool is_jpeg(const std::string& path) {
+        std::ifstream file(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        return bytes.size() > 4 && bytes.compare(0, 2, "\xFF\xD8") == 0 &&
+               bytes.compare(bytes.size() - 2, 2, "\xFF\xD9") == 0;
+    }
+
+    std::unique_ptr<window_manager> manager;
+};
+
+TEST_F(dialogkeys_e2e, EscapeClosesEverySettingsDialog) {
+    program.write_config("<stability verbose=\"0\"/>");
+    const Window main = start_under_window_manager();
+    ASSERT_NE(main, 0u);
+    const struct {
+        const char* keys;
+        const char* title;
+    } dialogs[] = {
+        {"shift+1", "Midi,Keyboard,DMX"},         {"shift+2", "Media Settings"},
+        {"shift+3", "Shader Management"},         {"shift+4", "Windows"},
+        {"shift+5", "Stability and Performance"}, {"shift+6", "Cache and File Settings"},
+    };
+    for (const auto& each : dialogs) {
+        SCOPED_TRACE(each.title);
+        ASSERT_TRUE(display.type(main, each.keys));
+        const Window dialog = wait_for_title(each.title, dialog_bound_ms);
+        ASSERT_NE(dialog, 0u) << each.keys << " opened no dialog; stderr:\n" << program.error_output();
+        ASSERT_TRUE(display.type(dialog, "Escape"));
+        if (!wait_gone(dialog, dialog_bound_ms)) {
+            ADD_FAILURE() << "Escape left the dialog open";
+            display.request_close(dialog);
+            ASSERT_TRUE(wait_gone(dialog, dialog_bound_ms));
+        }
+    }
+    close_and_wait(main, false);
+}
+
+TEST_F(dialogkeys_e2e, CtrlShiftPAsksForTheFolderOnceThenWritesAScreenshotForEveryPress) {
+    program.write_config("<stability verbose=\"0\"/>");
+    // The home folder is the one the screenshots go to; GTK's list of
+    // recent places is kept there too, out of the user's.
+    const std::string folder = zvt_testenv::make_temp_dir("dialogkeys_home");
+    const Window main = start_under_window_manager({{"HOME", folder}});
+    ASSERT_NE(main, 0u);
+
+    ASSERT_TRUE(display.type(main, "ctrl+shift+p"));
+    const Window chooser = wait_for_title("Select directory for screenshot", dialog_bound_ms);
+    ASSERT_NE(chooser, 0u) << "no folder question; stderr:\n" << program.error_output();
+    ASSERT_TRUE(choose_home_folder(chooser)) << "the folder question stayed open";
+    const std::set<std::string> first = wait_for_screenshots(folder, 1);
+    ASSERT_EQ(first.size(), 1u) << "no screenshot in " << folder;
+    EXPECT_TRUE(is_jpeg(*first.begin())) << *first.begin();
+
+    ASSERT_TRUE(display.type(main, "ctrl+shift+p"));
+    const std::set<std::string> both = wait_for_screenshots(folder, 2);
+    EXPECT_EQ(both.size(), 2u) << "the second press wrote no screenshot";
+    EXPECT_EQ(wait_for_title("Select directory for screenshot", 500), 0u) << "the folder was asked for again";
+    close_and_wait(main, false);
+}
+
+} // namespace
