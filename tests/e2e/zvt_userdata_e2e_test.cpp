@@ -4,6 +4,7 @@
 // Resources folder of its own keeps its settings in the user's data folder,
 // seeded from the bundle at the first start and never written back into it.
 #include "zvt_e2esession.h"
+#include "zvt_e2ewarps.h"
 #include "zvt_oscpeer.h"
 #include "zvt_testenv.h"
 
@@ -27,17 +28,6 @@ bool unlit(unsigned colour) {
     return colour == 0x000000;
 }
 
-// One "Keystone" element covering the left half of the output, as in the
-// keystone2 test.
-const char* const left_half_warp =
-    "<ZentravisKeystone2File Version=\"1735\"><Keystone2Element iprecision=\"10\" inumpivots=\"2\" "
-    "irotation=\"0\" iscale=\"100\" fopacity=\"0.2\" bshowconstruction=\"1\" type=\"1\">"
-    "<Pivot transX=\"0.5\" transY=\"0.5\"/>"
-    "<Keystone2Pivot u_coord=\"0\" v_coord=\"0\"><Pivot transX=\"-0.5\" transY=\"-0.5\"/></Keystone2Pivot>"
-    "<Keystone2Pivot u_coord=\"0\" v_coord=\"0.5\"><Pivot transX=\"-0.5\" transY=\"0.5\"/></Keystone2Pivot>"
-    "<Keystone2Pivot u_coord=\"0.5\" v_coord=\"0\"><Pivot transX=\"0\" transY=\"-0.5\"/></Keystone2Pivot>"
-    "<Keystone2Pivot u_coord=\"0.5\" v_coord=\"0.5\"><Pivot transX=\"0\" transY=\"0.5\"/></Keystone2Pivot>"
-    "</Keystone2Element></ZentravisKeystone2File>";
 
 class kept_documents_e2e : public zvt_e2esession {
 protected:
@@ -100,7 +90,7 @@ TEST_F(kept_documents_e2e, the_warp_and_the_playlist_of_a_run_come_back_at_the_n
         folder + "show.zvtpreload",
         "<zentravis_preload_file version=\"1735\"><clipdescription place=\"0\"><Clip movie=\"" + movie +
             "\"/></clipdescription></zentravis_preload_file>");
-    zvt_testenv::write_file(folder + "show.zvtkeystone2", left_half_warp);
+    zvt_testenv::write_file(folder + "show.zvtkeystone2", left_half_keystone2);
     zvt_testenv::write_file(folder + "show.zvtplaylist",
                             "<zentravis_playlist_file version=\"1735\"><playlistcontainer>"
                             "<playlistelement preloadnumber=\"1\" playmode=\"oneshot\"/>"

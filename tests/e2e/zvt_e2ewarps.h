@@ -1,0 +1,15 @@
+#pragma once
+// Keystone2 documents the end-to-end tests load.
+
+// One "Keystone" element, its handle at the middle of the window and its
+// points (column by column, bottom then top) half a window to the left of
+// it and under it: the picture covers the left half of the output.
+inline const char* const left_half_keystone2 =
+    "<ZentravisKeystone2File Version=\"1735\"><Keystone2Element iprecision=\"10\" inumpivots=\"2\" "
+    "irotation=\"0\" iscale=\"100\" fopacity=\"0.2\" bshowconstruction=\"1\" type=\"1\">"
+    "<Pivot transX=\"0.5\" transY=\"0.5\"/>"
+    "<Keystone2Pivot u_coord=\"0\" v_coord=\"0\"><Pivot transX=\"-0.5\" transY=\"-0.5\"/></Keystone2Pivot>"
+    "<Keystone2Pivot u_coord=\"0\" v_coord=\"0.5\"><Pivot transX=\"-0.5\" transY=\"0.5\"/></Keystone2Pivot>"
+    "<Keystone2Pivot u_coord=\"0.5\" v_coord=\"0\"><Pivot transX=\"0\" transY=\"-0.5\"/></Keystone2Pivot>"
+    "<Keystone2Pivot u_coord=\"0.5\" v_coord=\"0.5\"><Pivot transX=\"0\" transY=\"0.5\"/></Keystone2Pivot>"
+    "</Keystone2Element></ZentravisKeystone2File>";
