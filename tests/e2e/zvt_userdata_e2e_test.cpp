@@ -28,7 +28,6 @@ bool unlit(unsigned colour) {
     return colour == 0x000000;
 }
 
-
 class kept_documents_e2e : public zvt_e2esession {
 protected:
     kept_documents_e2e() : zvt_e2esession("kept_documents") {}
