@@ -266,18 +266,26 @@ bool zvt_e2edisplay::is_mapped(Window window) {
     return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
 }
 
-zvt_e2edisplay::geometry zvt_e2edisplay::geometry_of(Window window) {
+zvt_e2edisplay::geometry zvt_e2edisplay::place_and_size(Window placed, Window sized) {
     ignore_x_errors guard(display);
     geometry result;
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, window, &attributes))
+    if (!XGetWindowAttributes(display, sized, &attributes))
         return result;
     ::Window child = 0;
-    XTranslateCoordinates(display, is_managed(display, window) ? top_of(window) : window,
-                          DefaultRootWindow(display), 0, 0, &result.x, &result.y, &child);
+    XTranslateCoordinates(display, placed, DefaultRootWindow(display), 0, 0, &result.x, &result.y, &child);
     result.width = attributes.width;
     result.height = attributes.height;
     return result;
+}
+
+zvt_e2edisplay::geometry zvt_e2edisplay::geometry_of(Window window) {
+    return place_and_size(is_managed(display, window) ? top_of(window) : window, window);
+}
+
+zvt_e2edisplay::geometry zvt_e2edisplay::xwininfo(Window window) {
+    const Window frame = is_managed(display, window) ? top_of(window) : window;
+    return place_and_size(frame, frame);
 }
 
 void zvt_e2edisplay::request_close(Window window) {

@@ -29,6 +29,12 @@ public:
 
     enum class window_manager { openbox, icewm, none };
 
+    // How far the frame of a new top-level window may miss the size the
+    // program gave it: the toolkit sizes a frame by the decoration it saw on
+    // an earlier window, and a window manager may decorate dialogs with
+    // fewer borders than main windows.
+    static constexpr int decoration_slack = 8;
+
     // Starts the server and openbox on it; open() tells whether both came up.
     zvt_e2edisplay();
     // The same with the window manager chosen; a server without the GLX
@@ -59,8 +65,10 @@ public:
     // program moves the window to; the size is the window's own.
     geometry geometry_of(Window window);
 
-    // The same (the name earlier tests know it by).
-    geometry xwininfo(Window window) { return geometry_of(window); }
+    // The window as the toolkit sizes a top-level window: the place and the
+    // whole size of its window manager's frame, decoration included (the
+    // window's own without a window manager), as xwininfo shows the frame.
+    geometry xwininfo(Window window);
 
     // Focuses the window and types the keys (xdotool's key names) once;
     // false when xdotool failed.
@@ -96,6 +104,8 @@ private:
     Window client_in(Window top);
     // The window's ancestor that is a child of the root window.
     Window top_of(Window window);
+    // The place of one window with the size of another (or the same).
+    geometry place_and_size(Window placed, Window sized);
     bool pointer(Window window, int x, int y, const std::string& then);
     long process_of(Window window);
 

@@ -25,8 +25,9 @@ protected:
     static constexpr int stop_bound_ms = 20000;
 
     explicit zvt_e2esession(const std::string& label,
-                            zvt_e2edisplay::window_manager manager = zvt_e2edisplay::window_manager::openbox)
-        : display(manager), program(label) {}
+                            zvt_e2edisplay::window_manager manager = zvt_e2edisplay::window_manager::openbox,
+                            bool with_glx = true)
+        : display(manager, with_glx), program(label) {}
 
     void SetUp() override {
         ASSERT_TRUE(display.open()) << "no private X server (Xvfb) with its window manager could be started";
