@@ -23,17 +23,20 @@ struct windowmanager_case {
     // Main window settings kept from an earlier run; empty for fresh
     // Resources.
     const char* kept_settings;
+    // Where the main window's frame stands and the size of the window.
+    int x;
+    int y;
     int width;
     int height;
 };
 
 const windowmanager_case windowmanager_cases[] = {
-    {"openbox_fresh", manager::openbox, "", 1024, 650},
+    {"openbox_fresh", manager::openbox, "", 22, 22, 1024, 650},
     {"openbox_kept", manager::openbox,
-     R"(<windows><main sizeX="900" sizeY="500" posX="60" posY="40"/></windows>)", 900, 500},
-    {"icewm_fresh", manager::icewm, "", 1024, 650},
+     R"(<windows><main sizeX="900" sizeY="500" posX="60" posY="40"/></windows>)", 60, 40, 900, 500},
+    {"icewm_fresh", manager::icewm, "", 22, 22, 1024, 650},
     {"icewm_kept", manager::icewm,
-     R"(<windows><main sizeX="900" sizeY="500" posX="60" posY="40"/></windows>)", 900, 500},
+     R"(<windows><main sizeX="900" sizeY="500" posX="60" posY="40"/></windows>)", 60, 40, 900, 500},
 };
 
 class windowmanager_e2e : public zvt_e2esession, public testing::WithParamInterface<windowmanager_case> {
@@ -78,6 +81,8 @@ TEST_P(windowmanager_e2e, the_program_starts_paints_and_ends_cleanly) {
     const zvt_e2edisplay::geometry main_size = wait_for_size(main, c.width, c.height);
     EXPECT_EQ(main_size.width, c.width) << program.error_output();
     EXPECT_EQ(main_size.height, c.height);
+    EXPECT_EQ(main_size.x, c.x);
+    EXPECT_EQ(main_size.y, c.y);
 
     const Window canvas = display.largest_child(main);
     ASSERT_NE(canvas, 0u);
