@@ -16,10 +16,12 @@
 #include "core/zvt_singleton.h"
 #include "dialogs/zvt_expressioneditor.h"
 #include "app/zvt_slaveframe.h"
+#include "app/zvt_windowplacement.h"
 #include "platform/zvt_processtemp.h"
 #include "platform/zvt_userfolder.h"
 
 #include <wx/cursor.h>
+#include <wx/display.h>
 #include <wx/filename.h>
 #include <wx/fs_inet.h>
 #include <wx/fs_zip.h>
@@ -27,6 +29,7 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/snglinst.h>
+#include <wx/stopwatch.h>
 #include <wx/sysopt.h>
 #include <wx/utils.h>
 
@@ -39,7 +42,9 @@ namespace {
 
 const char* const version_text = " 3.2";
 const long main_frame_style = wxCAPTION | wxSYSTEM_MENU | wxMAXIMIZE_BOX | wxRESIZE_BORDER | wxCLIP_CHILDREN;
-const long output_frame_style = wxCAPTION | wxCLIP_CHILDREN | wxMINIMIZE_BOX;
+// Resizable, because a window manager may refuse full screen to a window of
+// fixed size (openbox does).
+const long output_frame_style = wxCAPTION | wxCLIP_CHILDREN | wxMINIMIZE_BOX | wxRESIZE_BORDER;
 
 wxString extension_details(const wxString& missing) {
     return "There are OpenGL extensions missing on your system\n\n" + missing +
@@ -53,6 +58,32 @@ wxString extension_details(const wxString& missing) {
            "OSX: get 'Tiger 10.4.'"
            "\n"
            "(Notebook users on Windows: www.amd.com, www.nvidia.com or www.laptopvideo2go.com)";
+}
+
+// Without OpenGL nothing can be drawn, so the start ends; the operator is
+// told why (the standard error stream is not what a desktop shows).
+void report_gl_failure(const wxString& reason) {
+    std::fprintf(stderr, "OpenGL cannot start: %s\n", static_cast<const char*>(reason.utf8_str()));
+    zvt_questions::message_request request;
+    request.message = "OpenGL cannot start, so the program ends.\n\n" + reason;
+    request.caption = "OpenGL init problems";
+    request.style = wxOK | wxICON_ERROR;
+    zvt_questions::message_box(request);
+}
+
+// Under a window manager a shown frame is mapped only once the manager has
+// told its decoration sizes; until then the canvas has no window that a
+// context could be made current on.
+bool wait_until_shown(wxWindow* window) {
+    const int bound_ms = 10000;
+    wxStopWatch waited;
+    while (!window->IsShownOnScreen()) {
+        if (waited.Time() > bound_ms)
+            return false;
+        wxTheApp->Yield(true);
+        wxMilliSleep(5);
+    }
+    return true;
 }
 
 bool continue_without_extensions(wxWindow* parent, const wxString& missing) {
@@ -104,12 +135,18 @@ bool zvtApp::OnInit() {
     wxFileSystem::AddHandler(new wxInternetFSHandler);
     protocol("add handlers to wxfs");
 
-    create_windows(*store);
-    if (!build_program())
+    const wxString display_failure = zvtGLCanvas::display_failure();
+    if (!display_failure.empty()) {
+        report_gl_failure(display_failure);
         return false;
-    restore_main_geometry(*store);
-    show_outwin(store->get_bool("/windows/out/", "showoutwin", true));
+    }
+    create_windows(*store);
+    if (!build_program(*store))
+        return false;
+    // Placed before it is shown, as the main frame is.
+    const bool show_output = store->get_bool("/windows/out/", "showoutwin", true);
     place_output_window(*store);
+    show_outwin(show_output);
     frame->SetFocus();
     if (store->get_bool("/windows/misc/", "raiseoutwin", false))
         outframe->SetFocus();
@@ -202,13 +239,25 @@ void zvtApp::set_output_cursor(zvt_config& store) {
     outframe->SetCursor(wxCursor(picture));
 }
 
-bool zvtApp::build_program() {
+// The frame takes its size and place before it is shown: a frame shown at
+// no size is given one by the window manager and the toolkit, and keeps it.
+bool zvtApp::build_program(zvt_config& store) {
     zvtGLCanvas* canvas = frame->get_canvas();
     frame->SetEvtHandlerEnabled(false);
     canvas->SetEvtHandlerEnabled(false);
     try {
+        restore_main_geometry(store);
         frame->Show();
+        if (!wait_until_shown(canvas)) {
+            report_gl_failure("The main window was not shown on the screen.");
+            return false;
+        }
         glcontextfence fence;
+        const wxString failure = canvas->load_gl_functions();
+        if (!failure.empty()) {
+            report_gl_failure(failure);
+            return false;
+        }
         wxString missing = canvas->check_extensions();
         if (!missing.empty() && !continue_without_extensions(frame, missing))
             return false;
@@ -217,6 +266,10 @@ bool zvtApp::build_program() {
         protocol("init gl");
         frame->SetEvtHandlerEnabled(true);
         canvas->SetEvtHandlerEnabled(true);
+        // The sizes the windows took while their events were off: the frame
+        // fits the canvas to its area, the canvas lays the widgets out.
+        frame->SendSizeEvent();
+        canvas->SendSizeEvent();
         return true;
     } catch (...) {
         wxLogDebug("severe exception at %s (%i)", __FILE__, __LINE__);
@@ -243,7 +296,8 @@ void zvtApp::restore_main_geometry(zvt_config& store) {
 }
 
 // Full-screen output keeps the place and size it was created with; the
-// output-window settings make it full screen later.
+// output-window settings make it full screen later. Without a stored place
+// the window opens beside the main window, not hidden under it.
 void zvtApp::place_output_window(zvt_config& store) {
     const wxString section = "/windows/out/";
     if (store.get_bool(section, "specifyorfullscreen", false))
@@ -251,8 +305,10 @@ void zvtApp::place_output_window(zvt_config& store) {
     int height = store.get_int(section, "sizeY", 240);
     int width = store.get_int(section, "sizeX", 320);
     outframe->SetClientSize(width, height);
-    int y = store.get_int(section, "posY", 22);
-    int x = store.get_int(section, "posX", 22);
+    const wxPoint beside =
+        zvt_windowplacement::beside(frame->GetRect(), outframe->GetSize(), wxDisplay(frame).GetClientArea());
+    int y = store.get_int(section, "posY", beside.y);
+    int x = store.get_int(section, "posX", beside.x);
     outframe->Move(x, y);
 }
 

@@ -66,9 +66,9 @@ private:
     void create_windows(zvt_config& store);
     void create_output_window(zvt_config& store);
     void set_output_cursor(zvt_config& store);
-    // The extension check and InitGL, with the main windows' event handling
-    // off; false ends the start-up.
-    bool build_program();
+    // The main frame's geometry, showing it, the extension check and InitGL,
+    // with the main windows' event handling off; false ends the start-up.
+    bool build_program(zvt_config& store);
     void restore_main_geometry(zvt_config& store);
     void place_output_window(zvt_config& store);
 

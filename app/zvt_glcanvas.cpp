@@ -312,16 +312,33 @@ zvt_keptdocuments zvtGLCanvas::kept_documents() const {
                              global_editor ? global_editor->get_playlist_document() : nullptr);
 }
 
+wxString zvtGLCanvas::display_failure() {
+    if (!zvt_glxcontext::display_has_glx(wxGetX11Display()))
+        return "The display offers no OpenGL (the X server has no GLX extension).";
+    if (!IsDisplaySupported(pixel_format()))
+        return "The display offers no OpenGL pixel format with 8 bits of red, green, blue and alpha, double "
+               "buffering and a 24-bit depth buffer.";
+    return "";
+}
+
+wxString zvtGLCanvas::load_gl_functions() {
+    if (!zvt_glxcontext::has_current())
+        return "No OpenGL context could be made current on the main window.";
+    const GLenum result = glewInit();
+    if (result != GLEW_OK)
+        return wxString::Format("OpenGL Extensions Init Error: %s",
+                                reinterpret_cast<const char*>(glewGetErrorString(result)));
+    return "";
+}
+
 wxString zvtGLCanvas::check_extensions() {
     static const char* const needed[] = {"GL_ARB_fragment_shader",    "GL_ARB_vertex_shader",
                                          "GL_ARB_shader_objects",     "GL_ARB_shading_language_100",
                                          "GL_EXT_framebuffer_object", "GL_ARB_pixel_buffer_object",
                                          "GL_ARB_texture_compression"};
-    wxString missing;
-    GLenum result = glewInit();
-    if (result != GLEW_OK)
-        missing = wxString::Format("OpenGL Extensions Init Error: %s",
-                                   reinterpret_cast<const char*>(glewGetErrorString(result)));
+    wxString missing = load_gl_functions();
+    if (!missing.empty())
+        return missing;
     for (const char* name : needed)
         if (!glewGetExtension(name))
             missing += wxString("Driver does not support neccessary OpenGL Extension ") + name;

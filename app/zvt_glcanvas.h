@@ -41,9 +41,16 @@ public:
     void InitGL();
     // Once, from the exit sequence.
     void ExitGL();
+    // Why the display cannot carry this canvas at all (no GLX, no pixel
+    // format as pixel_format asks); empty when it can.
+    static wxString display_failure();
+    // Why OpenGL cannot run on the current context: there is none, or its
+    // entry points cannot be loaded; empty when it can, and they are loaded.
+    static wxString load_gl_functions();
     // The OpenGL extensions the renderer needs and the driver lacks, as one
-    // text; empty when nothing is missing.
-    wxString check_extensions();
+    // text (the reason of load_gl_functions when that fails); empty when
+    // nothing is missing.
+    static wxString check_extensions();
 
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);

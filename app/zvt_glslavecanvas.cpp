@@ -19,7 +19,11 @@ void zvtGLSlaveCanvas::OnPaint(wxPaintEvent&) {
     paint_output();
 }
 
+// A shown output window is mapped only once the window manager has framed
+// it; until then its canvas has no window to bind the context to.
 void zvtGLSlaveCanvas::paint_output() {
+    if (!IsShownOnScreen())
+        return;
     zvt_glxbinding before = zvt_glxbinding::current();
     if (glcontextfence::nesting() != 0)
         wxLogDebug("zvtGLSlaveCanvas::OnPaint called during re-entrance!");

@@ -19,9 +19,14 @@ zvtGLCanvas* main_zvt_canvas() {
 
 } // namespace
 
+// Without a resizable border the toolkit sizes the window by what it was
+// last resized to, and a frame it creates at a size was never resized:
+// shown, it would collapse to a pixel. So the size is set after creation.
 zvtSlaveframe::zvtSlaveframe(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
                              const wxSize& size, long style)
-    : wxFrame(parent, id, title, pos, size, style, "frame") {}
+    : wxFrame(parent, id, title, pos, wxDefaultSize, style, "frame") {
+    SetSize(size);
+}
 
 // Without a window manager the toolkit leaves full screen by moving the window
 // only and keeps the screen's size; shown again, the window takes the size set

@@ -12,4 +12,8 @@ public:
 
     // Leaves no context current on this thread; nothing to do when none is.
     static void release_current();
+
+    // Whether the X display (an Xlib Display) offers GLX at all; false for
+    // none.
+    static bool display_has_glx(void* x_display);
 };

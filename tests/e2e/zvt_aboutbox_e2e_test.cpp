@@ -25,8 +25,8 @@ TEST_F(aboutbox_e2e, TheLastSettingsItemOpensTheAboutDialogAndEscapeClosesIt) {
     const zvt_e2edisplay::geometry placed = display.xwininfo(about);
     EXPECT_EQ(placed.x, 10);
     EXPECT_EQ(placed.y, 10);
-    EXPECT_EQ(placed.width, 900);
-    EXPECT_EQ(placed.height, 600);
+    EXPECT_NEAR(placed.width, 900, zvt_e2edisplay::decoration_slack);
+    EXPECT_NEAR(placed.height, 600, zvt_e2edisplay::decoration_slack);
     ASSERT_TRUE(display.answer(about, "Escape"));
     stop(false);
 

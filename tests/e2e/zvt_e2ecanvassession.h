@@ -11,8 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/stopwatch.h>
+#include <wx/utils.h>
+
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 class zvt_e2ecanvassession : public zvt_e2esession {
 protected:
@@ -41,6 +46,23 @@ protected:
         height = size.height;
         ASSERT_GT(width, 0);
         top_units = ui_width_units * float(height) / float(width);
+        wait_until_painted();
+    }
+
+    // The first paints after the window was mapped come in pieces (under a
+    // window manager the window is mapped later, and the panels' pictures
+    // load over a few frames): a test starts from the picture once two
+    // reads a little apart agree, within the start bound.
+    void wait_until_painted() {
+        wxStopWatch waited;
+        std::vector<unsigned> last = display.pixels(canvas);
+        while (waited.Time() < start_bound_ms) {
+            wxMilliSleep(200);
+            std::vector<unsigned> now = display.pixels(canvas);
+            if (!now.empty() && now == last)
+                return;
+            last = std::move(now);
+        }
     }
 
     int x_of(float units) const { return int(std::lround(units * float(width) / ui_width_units)); }

@@ -7,9 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -73,25 +71,60 @@ public:
     unsigned long count = 0;
 };
 
+bool is_managed(Display* display, ::Window window) {
+    return window_property(display, window, "WM_STATE", AnyPropertyType, 2).data != nullptr;
+}
+
+// The first window at or below this one that a window manager manages; 0
+// when there is none.
+::Window managed_client(Display* display, ::Window window) {
+    if (is_managed(display, window))
+        return window;
+    ignore_x_errors guard(display);
+    ::Window root = 0;
+    ::Window parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    ::Window found = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count))
+        for (unsigned i = 0; i < count && !found; ++i)
+            found = managed_client(display, children[i]);
+    if (children)
+        XFree(children);
+    return found;
+}
+
+void end_process(pid_t process) {
+    if (process <= 0)
+        return;
+    kill(process, SIGTERM);
+    waitpid(process, nullptr, 0);
+}
+
 } // namespace
 
-zvt_e2edisplay::zvt_e2edisplay() {
-    if (start_server())
-        display = XOpenDisplay(display_name.c_str());
+zvt_e2edisplay::zvt_e2edisplay() : zvt_e2edisplay(window_manager::openbox) {}
+
+zvt_e2edisplay::zvt_e2edisplay(window_manager manager, bool with_glx) {
+    if (!start_server(with_glx))
+        return;
+    display = XOpenDisplay(display_name.c_str());
+    if (display && !start_window_manager(manager)) {
+        XCloseDisplay(display);
+        display = nullptr;
+    }
 }
 
 zvt_e2edisplay::~zvt_e2edisplay() {
+    end_process(manager_process);
     if (display)
         XCloseDisplay(display);
-    if (server > 0) {
-        kill(server, SIGTERM);
-        waitpid(server, nullptr, 0);
-    }
+    end_process(server);
 }
 
 // The server picks a free display number and writes it to a pipe once it
 // accepts connections.
-bool zvt_e2edisplay::start_server() {
+bool zvt_e2edisplay::start_server(bool with_glx) {
     int ready[2];
     if (pipe(ready) != 0)
         return false;
@@ -102,8 +135,14 @@ bool zvt_e2edisplay::start_server() {
         dup2(null, STDOUT_FILENO);
         dup2(null, STDERR_FILENO);
         std::string fd = std::to_string(ready[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
+        std::vector<const char*> arguments = {"Xvfb", "-displayfd",   fd.c_str(),  "-screen",
+                                              "0",    "1920x1080x24", "-nolisten", "tcp"};
+        if (!with_glx) {
+            arguments.push_back("-extension");
+            arguments.push_back("GLX");
+        }
+        arguments.push_back(nullptr);
+        execvp("Xvfb", const_cast<char* const*>(arguments.data()));
         _exit(127);
     }
     close(ready[1]);
@@ -119,9 +158,63 @@ bool zvt_e2edisplay::start_server() {
     return true;
 }
 
+// A program started before the window manager took the screen would map its
+// windows unmanaged, so the wait ends only once the manager announced itself.
+bool zvt_e2edisplay::start_window_manager(window_manager manager) {
+    if (manager == window_manager::none)
+        return true;
+    manager_process = fork();
+    if (manager_process == 0) {
+        int null = ::open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        setenv("DISPLAY", display_name.c_str(), 1);
+        if (manager == window_manager::openbox)
+            execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+        else
+            execlp("icewm", "icewm", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return manager_process > 0 && poll_until(10000, [this] { return window_manager_running(); });
+}
+
+// A window manager names a window of its own on the root window, and that
+// window names itself (_NET_SUPPORTING_WM_CHECK); a stale name left by one
+// that died does not.
+bool zvt_e2edisplay::window_manager_running() {
+    auto checked = [this](::Window window) -> ::Window {
+        window_property check(display, window, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1);
+        return check.data && check.count == 1 ? ::Window(*reinterpret_cast<unsigned long*>(check.data)) : 0;
+    };
+    const ::Window named = checked(DefaultRootWindow(display));
+    return named != 0 && checked(named) == named;
+}
+
 long zvt_e2edisplay::process_of(Window window) {
     window_property pid(display, window, "_NET_WM_PID", XA_CARDINAL, 1);
     return pid.data && pid.count == 1 ? static_cast<long>(*reinterpret_cast<unsigned long*>(pid.data)) : -1;
+}
+
+zvt_e2edisplay::Window zvt_e2edisplay::client_in(Window top) {
+    const Window client = managed_client(display, top);
+    return client ? client : top;
+}
+
+zvt_e2edisplay::Window zvt_e2edisplay::top_of(Window window) {
+    ignore_x_errors guard(display);
+    for (;;) {
+        ::Window root = 0;
+        ::Window parent = 0;
+        ::Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, window, &root, &parent, &children, &count))
+            return window;
+        if (children)
+            XFree(children);
+        if (parent == root || parent == 0)
+            return window;
+        window = parent;
+    }
 }
 
 std::vector<zvt_e2edisplay::Window> zvt_e2edisplay::windows_of(pid_t pid) {
@@ -133,9 +226,11 @@ std::vector<zvt_e2edisplay::Window> zvt_e2edisplay::windows_of(pid_t pid) {
     XSync(display, False);
     if (!XQueryTree(display, root, &root, &parent, &children, &count))
         return found;
-    for (unsigned i = 0; i < count; ++i)
-        if (process_of(children[i]) == pid && is_mapped(children[i]))
-            found.push_back(children[i]);
+    for (unsigned i = 0; i < count; ++i) {
+        const Window client = client_in(children[i]);
+        if (process_of(client) == pid && is_mapped(client))
+            found.push_back(client);
+    }
     if (children)
         XFree(children);
     return found;
@@ -171,17 +266,26 @@ bool zvt_e2edisplay::is_mapped(Window window) {
     return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
 }
 
-zvt_e2edisplay::geometry zvt_e2edisplay::geometry_of(Window window) {
+zvt_e2edisplay::geometry zvt_e2edisplay::place_and_size(Window placed, Window sized) {
     ignore_x_errors guard(display);
     geometry result;
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, window, &attributes))
+    if (!XGetWindowAttributes(display, sized, &attributes))
         return result;
     ::Window child = 0;
-    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &result.x, &result.y, &child);
+    XTranslateCoordinates(display, placed, DefaultRootWindow(display), 0, 0, &result.x, &result.y, &child);
     result.width = attributes.width;
     result.height = attributes.height;
     return result;
+}
+
+zvt_e2edisplay::geometry zvt_e2edisplay::geometry_of(Window window) {
+    return place_and_size(is_managed(display, window) ? top_of(window) : window, window);
+}
+
+zvt_e2edisplay::geometry zvt_e2edisplay::xwininfo(Window window) {
+    const Window frame = is_managed(display, window) ? top_of(window) : window;
+    return place_and_size(frame, frame);
 }
 
 void zvt_e2edisplay::request_close(Window window) {
@@ -195,30 +299,6 @@ void zvt_e2edisplay::request_close(Window window) {
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, window, False, NoEventMask, &event);
     XFlush(display);
-}
-
-zvt_e2edisplay::geometry zvt_e2edisplay::xwininfo(Window window) {
-    geometry result;
-    const std::string command =
-        "DISPLAY=" + display_name + " xwininfo -id " + std::to_string(window) + " 2>/dev/null";
-    FILE* output = popen(command.c_str(), "r");
-    if (!output)
-        return result;
-    const std::pair<const char*, int*> fields[] = {{"Absolute upper-left X:", &result.x},
-                                                   {"Absolute upper-left Y:", &result.y},
-                                                   {"Width:", &result.width},
-                                                   {"Height:", &result.height}};
-    char line[512];
-    while (std::fgets(line, sizeof line, output)) {
-        const std::string text(line);
-        for (const auto& [label, value] : fields) {
-            const std::size_t at = text.find(label);
-            if (at != std::string::npos)
-                *value = std::atoi(text.c_str() + at + std::strlen(label));
-        }
-    }
-    pclose(output);
-    return result;
 }
 
 zvt_e2edisplay::Window zvt_e2edisplay::largest_child(Window window) {

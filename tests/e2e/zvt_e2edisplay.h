@@ -1,10 +1,12 @@
 #pragma once
 // A private X display for one run of the program (its own Xvfb, so keys typed
 // into one test's dialogs can never reach another test's windows, and no
-// other program's window covers or takes the focus from this one), and the
-// tests' view of it: the program's windows (told apart by the process id the
-// toolkit stores on each), their titles, places and sizes, close requests as
-// a window manager sends them, and keys typed into a window as a user would.
+// other program's window covers or takes the focus from this one), with a
+// window manager on it as a desktop has one (openbox unless the test chooses
+// icewm or none), and the tests' view of it: the program's windows (told
+// apart by the process id the toolkit stores on each), their titles, places
+// and sizes, close requests as a window manager sends them, and keys typed
+// into a window as a user would.
 
 #include <string>
 #include <sys/types.h>
@@ -25,9 +27,20 @@ public:
         int height = 0;
     };
 
-    // Starts the server; open() tells whether it came up.
+    enum class window_manager { openbox, icewm, none };
+
+    // How far the frame of a new top-level window may miss the size the
+    // program gave it: the toolkit sizes a frame by the decoration it saw on
+    // an earlier window, and a window manager may decorate dialogs with
+    // fewer borders than main windows.
+    static constexpr int decoration_slack = 8;
+
+    // Starts the server and openbox on it; open() tells whether both came up.
     zvt_e2edisplay();
-    // Ends the server.
+    // The same with the window manager chosen; a server without the GLX
+    // extension offers no OpenGL at all.
+    explicit zvt_e2edisplay(window_manager manager, bool with_glx = true);
+    // Ends the window manager and the server.
     ~zvt_e2edisplay();
     zvt_e2edisplay(const zvt_e2edisplay&) = delete;
     zvt_e2edisplay& operator=(const zvt_e2edisplay&) = delete;
@@ -36,7 +49,8 @@ public:
     // For DISPLAY, e.g. ":3".
     const std::string& name() const { return display_name; }
 
-    // The process's mapped top-level windows.
+    // The process's mapped top-level windows (the clients, not the window
+    // manager's frames around them).
     std::vector<Window> windows_of(pid_t pid);
     // The first mapped window of the process with exactly this title that
     // appears within the bound; 0 when none did.
@@ -46,10 +60,14 @@ public:
     Window wait_for_new_window(pid_t pid, const std::vector<Window>& known, int timeout_ms);
     std::string title(Window window);
     bool is_mapped(Window window);
-    // Place on the screen and size of the window's area.
+    // Place on the screen and size of the window's area. For a top-level
+    // window the place is that of its window manager's frame, where the
+    // program moves the window to; the size is the window's own.
     geometry geometry_of(Window window);
 
-    // Place and size as xwininfo tells them; all 0 when it cannot.
+    // The window as the toolkit sizes a top-level window: the place and the
+    // whole size of its window manager's frame, decoration included (the
+    // window's own without a window manager), as xwininfo shows the frame.
     geometry xwininfo(Window window);
 
     // Focuses the window and types the keys (xdotool's key names) once;
@@ -78,11 +96,21 @@ public:
     bool answer(Window window, const std::string& key);
 
 private:
-    bool start_server();
+    bool start_server(bool with_glx);
+    bool start_window_manager(window_manager manager);
+    bool window_manager_running();
+    // The window a frame of the window manager holds (the one with a
+    // WM_STATE); the window itself when it has no such frame.
+    Window client_in(Window top);
+    // The window's ancestor that is a child of the root window.
+    Window top_of(Window window);
+    // The place of one window with the size of another (or the same).
+    geometry place_and_size(Window placed, Window sized);
     bool pointer(Window window, int x, int y, const std::string& then);
     long process_of(Window window);
 
     pid_t server = -1;
+    pid_t manager_process = -1;
     std::string display_name;
     _XDisplay* display = nullptr;
 };

@@ -1,5 +1,6 @@
 #pragma once
-// The fixture of the end-to-end tests: a private X display, one private run
+// The fixture of the end-to-end tests: a private X display with a window
+// manager (openbox unless the test chooses another or none), one private run
 // of the built program on it, starting it, stopping it by closing its main
 // window as the operator does, and reading the settings file it left.
 
@@ -23,9 +24,14 @@ protected:
     static constexpr int start_bound_ms = 20000;
     static constexpr int stop_bound_ms = 20000;
 
-    explicit zvt_e2esession(const std::string& label) : program(label) {}
+    explicit zvt_e2esession(const std::string& label,
+                            zvt_e2edisplay::window_manager manager = zvt_e2edisplay::window_manager::openbox,
+                            bool with_glx = true)
+        : display(manager, with_glx), program(label) {}
 
-    void SetUp() override { ASSERT_TRUE(display.open()) << "no private X server (Xvfb) could be started"; }
+    void SetUp() override {
+        ASSERT_TRUE(display.open()) << "no private X server (Xvfb) with its window manager could be started";
+    }
 
     // Starts the program on the test's own display.
     void launch(std::vector<std::pair<std::string, std::string>> environment = {}) {

@@ -28,7 +28,7 @@ protected:
     wait_for_geometry(Window window, const std::function<bool(const zvt_e2edisplay::geometry&)>& done) {
         zvt_e2edisplay::geometry seen;
         for (int attempt = 0; attempt < 100; ++attempt) {
-            seen = display.xwininfo(window);
+            seen = display.geometry_of(window);
             if (done(seen))
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -68,7 +68,7 @@ TEST_F(keys_e2e, control_f_fills_the_screen_and_escape_restores_the_output_windo
 
     ASSERT_TRUE(display.type(output, "Escape"));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    seen = display.xwininfo(output);
+    seen = display.geometry_of(output);
     EXPECT_TRUE(placed(seen)) << "Escape outside full screen changes nothing";
 
     display.request_close(main);

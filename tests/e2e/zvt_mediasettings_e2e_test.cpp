@@ -39,8 +39,8 @@ TEST_F(mediasettings_e2e, EscapeLeavesTheDefaultsTheDialogRead) {
     const zvt_e2edisplay::geometry placed = display.xwininfo(dialog);
     EXPECT_EQ(placed.x, 10);
     EXPECT_EQ(placed.y, 10);
-    EXPECT_EQ(placed.width, 800);
-    EXPECT_EQ(placed.height, 450);
+    EXPECT_NEAR(placed.width, 800, zvt_e2edisplay::decoration_slack);
+    EXPECT_NEAR(placed.height, 450, zvt_e2edisplay::decoration_slack);
     ASSERT_TRUE(display.answer(dialog, "Escape"));
     stop(false);
 

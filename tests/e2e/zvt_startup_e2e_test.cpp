@@ -55,7 +55,10 @@ TEST_F(startup_e2e, a_clean_exit_writes_the_settings_and_counts_the_runs) {
     EXPECT_EQ(attribute(main, "posY"), "22");
     EXPECT_EQ(attribute(main, "lastposX"), "22");
     EXPECT_EQ(attribute(main, "lastposY"), "22");
-    EXPECT_EQ(attribute(main, "lastsizeX"), "1024");
+    // The last size is the whole frame's, the window manager's border
+    // included.
+    EXPECT_GE(std::stoi(attribute(main, "lastsizeX")), 1024);
+    EXPECT_LE(std::stoi(attribute(main, "lastsizeX")), 1024 + 20);
     EXPECT_GE(std::stoi(attribute(main, "lastsizeY")), 650)
         << "the frame holds the menu bar above the canvas";
 
