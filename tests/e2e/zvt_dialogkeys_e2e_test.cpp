@@ -10,19 +10,15 @@
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <memory>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -49,70 +45,31 @@ bool wait(const std::function<bool()>& done, int bound_ms) {
     return done();
 }
 
-// Openbox on the test's display, ended by its process id. It comes once the
-// main window is up and manages the windows from then on. A display that
-// has a window manager already keeps it.
-class window_manager {
-public:
-    explicit window_manager(const std::string& display) : display(display) {
-        if (running())
-            return;
-        process = fork();
-        if (process == 0) {
-            setenv("DISPLAY", display.c_str(), 1);
-            std::freopen("/dev/null", "w", stdout);
-            std::freopen("/dev/null", "w", stderr);
-            execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-    }
-    ~window_manager() {
-        if (process > 0) {
-            kill(process, SIGTERM);
-            waitpid(process, nullptr, 0);
-        }
-    }
-    window_manager(const window_manager&) = delete;
-    window_manager& operator=(const window_manager&) = delete;
-
-    // A window manager says it runs through the root window's property.
-    bool running() const {
-        return run_and_read("DISPLAY=" + display + " xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null")
-                   .find("window id") != std::string::npos;
-    }
-    bool wait_running(int bound_ms) const {
-        return wait([this] { return running(); }, bound_ms);
-    }
-    // It has framed the window once it tells the window its frame's sides.
-    bool wait_managed(unsigned long window, int bound_ms) const {
-        const std::string command =
-            "DISPLAY=" + display + " xprop -id " + std::to_string(window) + " _NET_FRAME_EXTENTS 2>/dev/null";
-        return wait([&] { return run_and_read(command).find(" = ") != std::string::npos; }, bound_ms);
-    }
-
-private:
-    std::string display;
-    pid_t process = -1;
-};
+// The window manager has framed the window once it tells the window its
+// frame's sides; keys typed while it takes a window over (or gives the focus
+// to the output window as it comes) would be lost.
+bool wait_framed(const std::string& display, unsigned long window, int bound_ms) {
+    const std::string command =
+        "DISPLAY=" + display + " xprop -id " + std::to_string(window) + " _NET_FRAME_EXTENTS 2>/dev/null";
+    return wait([&] { return run_and_read(command).find(" = ") != std::string::npos; }, bound_ms);
+}
 
 class dialogkeys_e2e : public zvt_e2esession {
 protected:
     dialogkeys_e2e() : zvt_e2esession("dialogkeys") {}
 
-    // The program's main window, once openbox manages it.
-    Window start_under_window_manager(std::vector<std::pair<std::string, std::string>> environment = {}) {
+    // The program's main window, once the window manager has framed it and
+    // the output window.
+    Window start_framed(std::vector<std::pair<std::string, std::string>> environment = {}) {
         launch(std::move(environment));
         const Window main = wait_for_main_window();
         if (main == 0)
             return 0;
-        manager = std::make_unique<window_manager>(display.name());
-        EXPECT_TRUE(manager->wait_running(start_bound_ms)) << "openbox did not start";
-        // Keys typed while openbox takes a window over (or gives the focus
-        // to the output window as it comes) would be lost.
         const Window output = wait_for_title("zentravis output window", start_bound_ms);
         EXPECT_NE(output, 0u) << "no output window";
         for (Window window : {main, output})
-            EXPECT_TRUE(manager->wait_managed(window, start_bound_ms)) << "openbox did not take " << window;
+            EXPECT_TRUE(wait_framed(display.name(), window, start_bound_ms))
+                << "the window manager did not take " << window;
         return main;
     }
 
@@ -168,13 +125,11 @@ protected:
         return bytes.size() > 4 && bytes.compare(0, 2, "\xFF\xD8") == 0 &&
                bytes.compare(bytes.size() - 2, 2, "\xFF\xD9") == 0;
     }
-
-    std::unique_ptr<window_manager> manager;
 };
 
 TEST_F(dialogkeys_e2e, EscapeClosesEverySettingsDialog) {
     program.write_config("<stability verbose=\"0\"/>");
-    const Window main = start_under_window_manager();
+    const Window main = start_framed();
     ASSERT_NE(main, 0u);
     const struct {
         const char* keys;
@@ -204,7 +159,7 @@ TEST_F(dialogkeys_e2e, CtrlShiftPAsksForTheFolderOnceThenWritesAScreenshotForEve
     // The home folder is the one the screenshots go to; GTK's list of
     // recent places is kept there too, out of the user's.
     const std::string folder = zvt_testenv::make_temp_dir("dialogkeys_home");
-    const Window main = start_under_window_manager({{"HOME", folder}});
+    const Window main = start_framed({{"HOME", folder}});
     ASSERT_NE(main, 0u);
 
     ASSERT_TRUE(display.type(main, "ctrl+shift+p"));
