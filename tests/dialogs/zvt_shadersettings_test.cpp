@@ -18,6 +18,7 @@
 #include "zvt_testenv.h"
 
 #include <gtest/gtest.h>
+#include <wx/datetime.h>
 #include <wx/dir.h>
 #include <wx/listctrl.h>
 #include <wx/mstream.h>
@@ -31,13 +32,15 @@
 
 namespace {
 
-// A zip archive holding the entries given, as a pack file holds them.
+// A zip archive holding the entries given, as a pack file holds them. The
+// entries carry one fixed date, so the same entries always make the same
+// bytes, whenever the archive is made.
 std::string zip_of(const std::vector<std::pair<std::string, std::string>>& entries) {
     wxMemoryOutputStream memory;
     {
         wxZipOutputStream zip(memory);
         for (const auto& [name, content] : entries) {
-            zip.PutNextEntry(name);
+            zip.PutNextEntry(name, wxDateTime(1, wxDateTime::Jan, 2020));
             zip.Write(content.data(), content.size());
         }
     }
