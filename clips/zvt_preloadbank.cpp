@@ -94,7 +94,7 @@ bool zvt_preloadbank::save_file(const wxString& path, zvt_xmlfile::previous_file
         root->SetAttribute("version", file_version);
         for (std::size_t index = 0; index < places.size(); ++index) {
             const zvt_preloadclip& clip = places[index]->clip;
-            if (!clip.get_media())
+            if (!clip.has_description())
                 continue;
             auto* description = new TiXmlElement("clipdescription");
             description->SetAttribute("place", int(index));

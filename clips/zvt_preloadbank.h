@@ -37,7 +37,9 @@ public:
     // preload file is reported and leaves every place as it was (false).
     // Otherwise every place is emptied and the listed ones are filled.
     bool load_file(const wxString& path);
-    // Every place with a medium, by its index; a failed write is reported.
+    // Every place with a medium, by its index, and every place still keeping
+    // the description of a medium that did not open when it was loaded; a
+    // failed write is reported.
     bool save_file(const wxString& path,
                    zvt_xmlfile::previous_file previous = zvt_xmlfile::previous_file::dropped);
     // Fired copies keep playing.

@@ -96,6 +96,7 @@ void zvt_preloadclip::ask_clear() {
 }
 
 void zvt_preloadclip::set_media(zvt_cached_media* next) {
+    unopened_description.reset();
     zvt_clip::set_media(next);
     preview_pending = true;
     if (next)
@@ -268,16 +269,25 @@ void zvt_preloadclip::draw_full_view() {
 }
 
 void zvt_preloadclip::save_description(TiXmlNode* parent) const {
+    if (!get_media() && unopened_description) {
+        for (const TiXmlNode* child = unopened_description->FirstChild(); child; child = child->NextSibling())
+            parent->InsertEndChild(*child);
+        return;
+    }
     // The template layer writes this clip's "Clip" ahead of its "Layer".
     template_layer.save_xml(parent);
 }
 
 void zvt_preloadclip::load_description(const TiXmlElement& description, int context) {
-    load_xml(description.FirstChildElement("Clip"), context);
+    const TiXmlElement* clip = description.FirstChildElement("Clip");
+    load_xml(clip, context);
     template_layer.load_xml(description.FirstChildElement("Layer"), context);
     // A "clipid" may name a clip loaded earlier under the same context (a
     // "Clip" that lacks its widget state): the template plays this clip only.
     const zvt_wptr<zvt_clip> self(this);
     if (template_layer.get_clip().get() != this)
         template_layer.set_clip(self);
+    const char* movie = clip ? clip->Attribute("movie") : nullptr;
+    if (!get_media() && movie && *movie)
+        unopened_description = std::make_unique<TiXmlElement>(description);
 }

@@ -17,7 +17,10 @@
 #include "widgets/zvt_deletebutton.h"
 #include "widgets/zvt_textbutton.h"
 
+#include <tinyxml.h>
+
 #include <atomic>
+#include <memory>
 
 class zvt_track;
 
@@ -50,7 +53,8 @@ public:
     // other command is the clip's.
     void on_command(t_command command) override;
     // Also names the medium in the caption and resets the template layer,
-    // and the preview is made anew.
+    // and the preview is made anew. Whatever is put here, or cleared, takes
+    // the place of a kept description.
     void set_media(zvt_cached_media* next) override;
     // Tried at every draw of the place until the medium showed its key-in
     // frame; then the clip stops using the medium, so an idle place keeps
@@ -84,10 +88,17 @@ public:
     // The open place: the playing frame, the close button, the controls
     // view and, unless the panel is open, the template layer's row.
     void draw_full_view();
-    // "Clip" and then "Layer" (the template, naming this clip) into parent.
+    // "Clip" and then "Layer" (the template, naming this clip) into parent;
+    // without a medium, what the kept description holds, as it was read.
     void save_description(TiXmlNode* parent) const;
     // Both elements of a description; context tells this load's ids apart.
+    // A description whose medium does not open (a file moved, a disk not
+    // plugged in, a kind this run cannot open) is kept, so the operator's
+    // place, path and settings survive the next save; the place looks empty.
     void load_description(const TiXmlElement& description, int context);
+    // A medium, or a kept description: the bank writes this place.
+    bool has_description() const { return get_media() || unopened_description; }
+    bool keeps_unopened_description() const { return unopened_description != nullptr; }
     bool is_preview_pending() const { return preview_pending; }
 
     const wxString& get_place_number() const { return place_number; }
@@ -115,6 +126,7 @@ private:
     void draw_small_buttons(float x, float y, float size);
 
     bool preview_pending = true;
+    std::unique_ptr<TiXmlElement> unopened_description;
     // Asked by the cache loader's thread too.
     std::atomic<bool> full_size{false};
     wxString place_number;

@@ -2,8 +2,9 @@
 // leaves the places as they were, or loads, and what the bank then writes
 // loads into a fresh bank that writes it again byte for byte. No media
 // cache exists, so no "movie" opens a file and every place stays without
-// a medium; the walk over the descriptions, the place numbers and the
-// "Clip" and "Layer" readers still run.
+// a medium, keeping each description that names one to write it back as
+// read; the walk over the descriptions, the place numbers and the "Clip"
+// and "Layer" readers still run.
 #include "zvt_fuzzsupport.h"
 
 #include "clips/zvt_preloadbank.h"

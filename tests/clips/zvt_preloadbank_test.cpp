@@ -20,6 +20,8 @@
 #include <wx/filefn.h>
 
 #include <fstream>
+#include <functional>
+#include <map>
 
 namespace {
 
@@ -292,6 +294,123 @@ TEST_F(preloadbank_test, AMissingDefaultBankIsNoError) {
     EXPECT_EQ(take_error(), "");
     const std::vector<wxString> names = media();
     EXPECT_EQ(std::count(names.begin(), names.end(), wxString()), 75);
+}
+
+// A bank saved while place 3 showed later.png, with its template turned,
+// and later.png is not there now (moved, or on a disk not plugged in).
+class preloadbank_unopened_test : public preloadbank_test {
+protected:
+    void SetUp() override {
+        preloadbank_test::SetUp();
+        if (HasFatalFailure())
+            return;
+        bank->place(2).clip.open_media_file(path("red.png"));
+        bank->place(2).clip.template_layer.rotation_slider.set_value(0.3f);
+        bank->place(4).clip.open_media_file(path("blue.png"));
+        ASSERT_TRUE(bank->save_file(source));
+        TiXmlDocument document;
+        wxString error;
+        ASSERT_TRUE(zvt_xmlfile::load(source, document, error)) << error;
+        TiXmlElement* clip = document.RootElement()->FirstChildElement()->FirstChildElement("Clip");
+        clip->SetAttribute("movie", (folder + "later.png").c_str());
+        ASSERT_TRUE(zvt_xmlfile::save(source, document, error)) << error;
+        bank->clear_places();
+    }
+    // The place and the text of each description of a saved bank.
+    static std::map<std::string, std::string> descriptions(const wxString& file) {
+        std::map<std::string, std::string> found;
+        TiXmlDocument document;
+        wxString error;
+        EXPECT_TRUE(zvt_xmlfile::load(file, document, error)) << error;
+        if (!document.RootElement())
+            return found;
+        for (const TiXmlElement* d = document.RootElement()->FirstChildElement(); d;
+             d = d->NextSiblingElement()) {
+            TiXmlPrinter printer;
+            for (const TiXmlNode* child = d->FirstChild(); child; child = child->NextSibling())
+                child->Accept(&printer);
+            found[d->Attribute("place")] = printer.CStr();
+        }
+        return found;
+    }
+    void file_reappears() const { zvt_testpicture(16, 8, {10, 200, 10}).save(folder + "later.png"); }
+
+    const wxString source = path("source.zvtpreload");
+};
+
+TEST_F(preloadbank_unopened_test, APlaceWhoseMediumDidNotOpenIsWrittenBackAsItWasRead) {
+    ASSERT_TRUE(bank->load_file(source));
+    zvt_preloadclip& kept = bank->place(2).clip;
+    EXPECT_EQ(kept.get_media(), nullptr) << "the place shows as empty";
+    EXPECT_TRUE(kept.keeps_unopened_description());
+    EXPECT_EQ(media()[4], "blue.png");
+
+    const wxString saved = path("saved.zvtpreload");
+    ASSERT_TRUE(bank->save_file(saved));
+    const std::map<std::string, std::string> read = descriptions(source);
+    ASSERT_EQ(read.count("2"), 1u);
+    const std::map<std::string, std::string> written = descriptions(saved);
+    ASSERT_EQ(written.count("2"), 1u);
+    EXPECT_EQ(written.at("2"), read.at("2"));
+    EXPECT_EQ(written.count("4"), 1u);
+
+    // The exit save keeps it too, and once the file is back the next bank
+    // shows it with the settings it was saved with.
+    bank->save_default_and_clear();
+    file_reappears();
+    bank = std::make_unique<zvt_preloadbank>(15, 5);
+    zvt_preloadclip& back = bank->place(2).clip;
+    ASSERT_NE(back.get_media(), nullptr);
+    EXPECT_EQ(back.get_media()->get_file_name().GetFullName(), "later.png");
+    EXPECT_FALSE(back.keeps_unopened_description());
+    EXPECT_NEAR(back.template_layer.rotation_slider.get_value(), 0.3f, 1e-5f);
+    EXPECT_EQ(media()[4], "blue.png");
+}
+
+TEST_F(preloadbank_unopened_test, WhatThePlaceGetsNextReplacesTheKeptDescription) {
+    const wxString empty = path("empty.zvtpreload");
+    write_text(empty, "<zentravis_preload_file version=\"1735\"/>");
+    struct row {
+        const char* action;
+        std::function<void(zvt_preloadbank&)> act;
+        const char* movie; // of place 3 when saved, "" for no description
+    };
+    const row rows[] = {
+        {"another medium", [&](zvt_preloadbank& b) { b.place(2).clip.open_media_file(path("green.png")); },
+         "green.png"},
+        {"a dropped file that does not open",
+         [&](zvt_preloadbank& b) { b.place(2).drop_button.drop_file(path("nowhere.png")); }, "later.png"},
+        {"\"Clear Preload?\" answered Yes",
+         [](zvt_preloadbank& b) {
+             zvt_scriptedanswerer answers;
+             zvt_questions::scoped_answerer scope(answers);
+             answers.message_answers.push_back(wxYES);
+             b.place(2).clip.on_command(
+                 t_command{float(zvt_preloadclip::CONTROL_CLEAR), 0.0f, 0.0f, float(zvt_mousekind::release)});
+         },
+         ""},
+        {"every place cleared", [](zvt_preloadbank& b) { b.clear_places(); }, ""},
+        {"another bank loaded", [&](zvt_preloadbank& b) { ASSERT_TRUE(b.load_file(empty)); }, ""},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.action);
+        ASSERT_TRUE(bank->load_file(source));
+        ASSERT_TRUE(bank->place(2).clip.keeps_unopened_description());
+        r.act(*bank);
+        const wxString saved = path("after.zvtpreload");
+        ASSERT_TRUE(bank->save_file(saved));
+        TiXmlDocument document;
+        wxString error;
+        ASSERT_TRUE(zvt_xmlfile::load(saved, document, error)) << error;
+        std::string movie;
+        for (const TiXmlElement* d = document.RootElement()->FirstChildElement(); d;
+             d = d->NextSiblingElement())
+            if (std::string(d->Attribute("place")) == "2")
+                movie = wxFileName(wxString::FromUTF8(d->FirstChildElement("Clip")->Attribute("movie")))
+                            .GetFullName()
+                            .utf8_string();
+        EXPECT_EQ(movie, r.movie);
+    }
 }
 
 TEST_F(preloadbank_test, ImportedFilesFillConsecutivePlacesFromTheStartPlace) {
