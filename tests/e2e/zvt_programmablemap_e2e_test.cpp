@@ -1,9 +1,9 @@
 // End-to-end: the programmable map on the built program's canvas, as a user
-// works it (xdotool under the test's own X server): Tab, the output's
-// opacity slider dragged onto the keyboard face's "A" key, the mapping line
-// that leaves in config.xml, and the key then moving the slider. Every step
-// waits for what it shows on the canvas, within a bound, so a busy machine
-// only makes the test slower.
+// works it (xdotool under the test's own X server): Tab showing the map on
+// the Playlist page, the output's opacity slider dragged onto the keyboard
+// face's "A" key, the mapping line that leaves in config.xml, and the key
+// then moving the slider. Every step waits for what it shows on the canvas,
+// within a bound, so a busy machine only makes the test slower.
 #include "zvt_e2ecanvassession.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +82,16 @@ protected:
         return std::find(pixels.begin(), pixels.end(), mapping_mark) != pixels.end();
     }
 
+    // Editor tab i of five, in the strip above the bottom-left panel. The
+    // program starts on the Preload page, where the map is drawn whether
+    // shown or not, so Tab changes nothing there; the Playlist page draws
+    // it only while shown and leaves its place as it is.
+    void click_tab(int tab) {
+        const float thirty_pixels = 30.0f * ui_width_units / float(width);
+        ASSERT_TRUE(
+            display.click(canvas, x_of((float(tab) + 0.5f) * 8.5f / 5.0f), y_of(1.5f * thirty_pixels)));
+    }
+
     // The pointer steps go out in order; the program finds the widget under
     // the pointer from the last frame it drew, which the map is part of by
     // now, so nothing here waits on its paints.
@@ -96,6 +106,13 @@ protected:
 TEST_F(programmablemap_e2e, ASliderDroppedOnAKeyIsMappedOnceAndTheKeyMovesIt) {
     start();
     ASSERT_FALSE(HasFatalFailure());
+    const std::vector<unsigned> on_preload = pixels_in(key_a_box());
+    ASSERT_FALSE(on_preload.empty());
+    const int playlist = 1;
+    click_tab(playlist);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(shows(key_a_box(), differs_from(on_preload))) << "the Playlist page has no map";
+    wait_until_painted();
     const std::vector<unsigned> without_map = pixels_in(key_a_box());
     ASSERT_FALSE(without_map.empty());
     ASSERT_TRUE(display.type(canvas, "Tab"));
