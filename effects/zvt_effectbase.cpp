@@ -77,8 +77,7 @@ bool is_missing_frame(GLuint texture) {
 
 } // namespace
 
-zvt_effectbase::zvt_effectbase()
-    : program(zvt_glprogram::create()), fragment_shader(zvt_glfragmentshader::create()) {}
+zvt_effectbase::zvt_effectbase() = default;
 
 zvt_effectbase::~zvt_effectbase() = default;
 
@@ -100,7 +99,6 @@ void zvt_effectbase::parse_source(const std::string& bytes) {
     for (const zvt_effectsource::declaration& found : zvt_effectsource::find_uniforms(source))
         add_declaration(found.type, found.name);
     source += "\r\n\r\n";
-    compile();
 }
 
 void zvt_effectbase::add_declaration(const std::string& type, const std::string& uniform) {
@@ -189,6 +187,8 @@ float zvt_effectbase::read_number(const std::string& word) {
 }
 
 void zvt_effectbase::compile() {
+    program = zvt_glprogram::create();
+    fragment_shader = zvt_glfragmentshader::create();
     const GLchar* text = source.c_str();
     const GLint length = GLint(source.size());
     glShaderSource(fragment_shader.get(), 1, &text, &length);
@@ -306,6 +306,8 @@ void zvt_effectbase::draw_parameters(const zvt_wptr<zvt_widget>& user) {
 
 bool zvt_effectbase::render(zvt_cached_media* source_media, GLuint source_texture,
                             const zvt_wptr<zvt_widget>& user, double width, double height) {
+    if (!program)
+        compile();
     if (!source_media && !glIsTexture(source_texture)) {
         glColor3f(0.0f, 0.0f, 0.0f);
         return false;

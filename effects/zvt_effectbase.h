@@ -42,7 +42,7 @@ public:
     // parameter i.
     using foreach_vector = std::vector<zvt_wptr<zvt_slider>>;
 
-    // Makes the program and the fragment shader, both empty.
+    // Holds no program yet: the first pass compiles it.
     zvt_effectbase();
     // The users' sliders are theirs to remove (remove_user); they are not
     // deleted here.
@@ -50,10 +50,13 @@ public:
     zvt_effectbase(const zvt_effectbase&) = delete;
     zvt_effectbase& operator=(const zvt_effectbase&) = delete;
 
-    // Reads the shader text, collects the declarations its uniform names
-    // make, compiles and links. Every problem is reported and the rest goes
-    // on; an effect whose program does not link stays usable and draws
-    // nothing of its own. Called once, after the name is set.
+    // Reads the shader text and collects the declarations its uniform names
+    // make; every problem with them is reported and the rest goes on. Called
+    // once, after the name is set. The program is compiled and linked by the
+    // first pass, not here: a show uses few of the installed effects, and
+    // each compiled program holds driver memory for the whole run. A program
+    // that does not link is reported then, once; the effect stays usable and
+    // draws nothing of its own.
     void parse_source(wxInputStream& input);
     void parse_source(const std::string& bytes);
 
@@ -76,10 +79,11 @@ public:
     // The sliders side by side, 1.1 units apart.
     void draw_parameters(const zvt_wptr<zvt_widget>& user);
 
-    // Binds one pass: program, every sampler's texture, every parameter and
-    // built-in value. False when the pass must not be drawn: no source at
-    // all, or a frame a sampler needs is not there (the program is then no
-    // longer current). The source texture serves when there is no media.
+    // Binds one pass: program (compiled on the first pass), every sampler's
+    // texture, every parameter and built-in value. False when the pass must
+    // not be drawn: no source at all, or a frame a sampler needs is not there
+    // (the program is then no longer current). The source texture serves
+    // when there is no media.
     bool render(zvt_cached_media* source, GLuint source_texture, const zvt_wptr<zvt_widget>& user,
                 double width, double height);
 
@@ -91,6 +95,7 @@ public:
     const _samplerlist& get_samplers() const { return samplers; }
     const _parameterlist& get_parameters() const { return parameters; }
     const _globaluniformlist& get_globaluniforms() const { return globaluniforms; }
+    // 0 until the first pass has compiled the program.
     GLuint get_program() const { return program.get(); }
 
     // The smallest power of two not below n; 1 for n up to 1.

@@ -98,11 +98,19 @@ TEST_F(zvt_effectstest, a_fixed_texture_is_read_from_the_pack_folder_and_a_missi
     EXPECT_EQ(last_error(), "corrupt shader missing aux texture Dustgone.png Dust");
 }
 
-TEST_F(zvt_effectstest, a_shader_that_does_not_link_is_reported_with_the_compiler_log_and_stays_usable) {
+TEST_F(zvt_effectstest,
+       a_shader_that_does_not_link_is_reported_with_the_compiler_log_at_its_first_pass_and_stays_usable) {
     zvt_effectbase effect;
     effect.set_name("Broken");
     effect.parse_source("uniform float zvt_millis_zvt;\nvoid main() { gl_FragColor = nonsense; }\n/* open");
+    EXPECT_EQ(errors(), 0) << last_error();
+    EXPECT_EQ(effect.get_program(), 0u) << "parsed, not compiled";
+    zvt_testclip clip;
+    EXPECT_FALSE(effect.render(nullptr, 0, zvt_wptr<zvt_widget>(&clip), 8, 8)) << "no source to draw";
+    EXPECT_NE(effect.get_program(), 0u);
     EXPECT_EQ(errors(), 1);
+    effect.render(nullptr, 0, zvt_wptr<zvt_widget>(&clip), 8, 8);
+    EXPECT_EQ(errors(), 1) << "compiled once, so reported once";
     const wxString message = last_error();
     EXPECT_TRUE(message.StartsWith("Zentravis Shader Load Error:\n")) << message;
     EXPECT_TRUE(message.EndsWith("\nin shader Broken.fxpack\n---------------------")) << message;

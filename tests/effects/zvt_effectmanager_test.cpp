@@ -92,6 +92,14 @@ protected:
         ASSERT_TRUE(wxCopyFile(from, effects_folder() + name + ".fxpack")) << from;
     }
 
+    // The GLSL programs the context holds, whoever made them.
+    static int programs() {
+        int count = 0;
+        for (GLuint name = 1; name < 65536; ++name)
+            count += glIsProgram(name) == GL_TRUE;
+        return count;
+    }
+
     std::unique_ptr<zvt_effectmanager> manager;
     zvt_testclip* clip = nullptr;
 };
@@ -109,13 +117,21 @@ TEST_F(effectmanager_test,
     zvt_testenv::write_file(effects_folder() + "readme.txt", "effects go here");
     scan();
     EXPECT_EQ(names(), (std::vector<std::string>{"Bad", "Blur", "Empty", "Garbage", "Invert", "Odd"}));
-    EXPECT_EQ(errors(), 4) << "one message each for Bad, Odd, Empty and Garbage";
+    EXPECT_EQ(errors(), 3) << "one message each for Odd, Empty and Garbage; Bad is not compiled yet";
 
     clear_errors();
     EXPECT_TRUE(manager->check_effect("Invert"));
     EXPECT_TRUE(manager->check_effect("Blur"));
-    EXPECT_TRUE(manager->check_effect("Bad")) << "a pack whose shader failed still counts as loaded";
+    EXPECT_TRUE(manager->check_effect("Bad")) << "a pack whose shader fails still counts as loaded";
     EXPECT_EQ(errors(), 0);
+    const zvt_wptr<zvt_widget> user(clip);
+    zvt_cached_media* source = picture(10, 20, 30);
+    for (int paint = 0; paint < 3; ++paint)
+        EXPECT_GT(manager->renderWithFx(source, 0, "Bad", user, 16, 8), 0) << "still usable";
+    FramebufferObject::unbind();
+    EXPECT_EQ(errors(), 1) << "its first pass reports it, once";
+    EXPECT_TRUE(last_error().StartsWith("Zentravis Shader Load Error:\n")) << last_error();
+    EXPECT_TRUE(last_error().EndsWith("\nin shader Bad.fxpack\n---------------------")) << last_error();
     EXPECT_FALSE(manager->check_effect("_Blur"));
     EXPECT_EQ(last_error(), "effect _Blur does not exist");
     EXPECT_FALSE(manager->check_effect("Empty"));
@@ -152,9 +168,13 @@ TEST_F(effectmanager_test, a_run_without_a_named_resources_folder_scans_the_oper
     EXPECT_EQ(std::count(scanned.begin(), scanned.end(), "Off"), 0) << "switched off";
 }
 
-TEST_F(effectmanager_test, an_invert_pass_reads_back_inverted_and_a_second_pass_takes_the_first_result) {
+TEST_F(effectmanager_test,
+       an_invert_pass_compiles_on_first_use_reads_back_inverted_and_a_second_pass_takes_the_first_result) {
     write_pack("Invert.fxpack", invert_shader);
+    write_pack("Trail.fxpack", two_samplers);
+    const int programs_before = programs();
     scan();
+    EXPECT_EQ(programs(), programs_before) << "a scan compiles nothing";
     zvt_cached_media* source = picture(10, 20, 30);
     ASSERT_NE(source, nullptr);
     const zvt_wptr<zvt_widget> user(clip);
@@ -163,6 +183,7 @@ TEST_F(effectmanager_test, an_invert_pass_reads_back_inverted_and_a_second_pass_
     EXPECT_NE(GLuint(first), zvt_texturepool::black_texture());
     const int second = manager->renderWithFx(nullptr, GLuint(first), "Invert", user, 16, 8);
     FramebufferObject::unbind();
+    EXPECT_EQ(programs(), programs_before + 1) << "Invert once, Trail never used";
     EXPECT_EQ(texture_pixel(GLuint(first), 0, 0), (std::vector<unsigned char>{245, 235, 225, 255}));
     EXPECT_EQ(texture_pixel(GLuint(first), 15, 7), (std::vector<unsigned char>{245, 235, 225, 255}));
     EXPECT_EQ(texture_pixel(GLuint(second), 15, 7), (std::vector<unsigned char>{10, 20, 30, 255}));
