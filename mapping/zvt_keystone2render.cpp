@@ -110,9 +110,11 @@ void zvt_keystone2render::draw_scene(const std::vector<zvt_keystone2element*>& e
     FramebufferObject::unbind();
 }
 
-// Without the program the fixed pipeline shows the scene alone.
+// Without the program the fixed pipeline shows the scene alone. An all
+// white mask multiplies every texel by one, which leaves it as it is, so
+// the scene goes without the program and its second texture.
 void zvt_keystone2render::draw_masked_scene(const zvt_bitmask& mask, int width, int height) {
-    const bool masked = bool(mask_program);
+    const bool masked = mask_program && !mask.is_all_white();
     const float w = float(width);
     const float h = float(height);
     const float bw = float(mask.get_width());
