@@ -67,9 +67,17 @@ void zvt_keystone2render::render(const std::vector<zvt_keystone2element*>& eleme
 }
 
 void zvt_keystone2render::ensure_render_textures(int width, int height) {
-    if (!scene_texture)
+    const bool created = !scene_texture;
+    if (created)
         scene_texture = zvt_gltexture::create();
     glBindTexture(GL_TEXTURE_RECTANGLE, scene_texture.get());
+    // The scene lies texel for pixel over the window, every pixel's centre
+    // on its texel's: nearest takes the texel that linear filtering would
+    // weigh in whole, without blending four.
+    if (created) {
+        glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
     GLint defined_width = 0;
     GLint defined_height = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_RECTANGLE, 0, GL_TEXTURE_WIDTH, &defined_width);
