@@ -12,6 +12,9 @@
 //     sets it up.
 //   keystone2_four_beamers: the panorama wizard's four projectors with soft
 //     edges (four projectors and six strips).
+//   *_mask_pass: the same with a mask that is still white but was painted
+//     (white on white), so that the mask program runs as for any painted
+//     mask: the full path beside the fast one an untouched mask takes.
 //   bare_quad: the picture on one quad over the window, no blending.
 // Times are wall-clock: the renderer works on threads of its own.
 #include <GL/glew.h>
@@ -20,7 +23,9 @@
 #include "zvt_benchtarget.h"
 #include "core/zvt_globals.h"
 #include "core/zvt_outputgeometry.h"
+#include "mapping/zvt_bitmask.h"
 #include "mapping/zvt_keystone2.h"
+#include "widgets/t_mouseevent.h"
 #include "widgets/zvt_widgetregistry.h"
 
 #include <memory>
@@ -76,22 +81,52 @@ void keystone2_output() {
     glDisable(GL_BLEND);
 }
 
-void keystone2_one_element(benchmark::State& state) {
-    keystone2->get_beamers().set_int_value(1);
+// A white dab in the middle of the mask, or the mask cleared.
+void set_painted(bool painted) {
+    zvt_bitmask& mask = keystone2->get_bitmask();
+    if (!painted) {
+        mask.clear();
+        return;
+    }
+    t_mouseevent dab;
+    dab.kind = zvt_mousekind::press;
+    dab.x = width / 2;
+    dab.y = height / 2;
+    dab.extents.x2 = float(width);
+    dab.extents.y2 = float(height);
+    mask.brush = {0, 100, 40, 10, 255};
+    mask.paint(dab);
+}
+
+void time_layout(benchmark::State& state, int beamers, bool painted) {
+    keystone2->get_beamers().set_int_value(beamers);
+    keystone2->get_softedge_check().set_value(beamers > 1 ? 1.0f : 0.0f);
     keystone2->run_panorama_wizard();
+    set_painted(painted);
     time_frames(state, keystone2_output);
+    set_painted(false);
     state.counters["elements"] = double(keystone2->get_elements().size());
+}
+
+void keystone2_one_element(benchmark::State& state) {
+    time_layout(state, 1, false);
 }
 BENCHMARK(keystone2_one_element)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
+void keystone2_one_element_mask_pass(benchmark::State& state) {
+    time_layout(state, 1, true);
+}
+BENCHMARK(keystone2_one_element_mask_pass)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
 void keystone2_four_beamers(benchmark::State& state) {
-    keystone2->get_beamers().set_int_value(4);
-    keystone2->get_softedge_check().set_value(1.0f);
-    keystone2->run_panorama_wizard();
-    time_frames(state, keystone2_output);
-    state.counters["elements"] = double(keystone2->get_elements().size());
+    time_layout(state, 4, false);
 }
 BENCHMARK(keystone2_four_beamers)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+void keystone2_four_beamers_mask_pass(benchmark::State& state) {
+    time_layout(state, 4, true);
+}
+BENCHMARK(keystone2_four_beamers_mask_pass)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 void bare_quad(benchmark::State& state) {
     const auto [s, t] = zvt_outputgeometry::pow2_texcoords(width, height);

@@ -51,6 +51,11 @@ void t_bitmaskpixels::clear() {
     std::fill(bytes.begin(), bytes.end(), 255);
 }
 
+bool t_bitmaskpixels::is_white() const {
+    return !bytes.empty() &&
+           std::all_of(bytes.begin(), bytes.end(), [](unsigned char b) { return b == 255; });
+}
+
 t_bitmaskpixels::t_rows t_bitmaskpixels::dab(float u, float v, const t_brush& brush) {
     const int size = brush.pen_size;
     if (bytes.empty() || size <= 0)

@@ -59,6 +59,8 @@ public:
     // width x height x 4, 0 while a side is 0.
     int get_byte_count() const { return int(bytes.size()); }
     bool is_empty() const { return bytes.empty(); }
+    // Some bytes, every one 255.
+    bool is_white() const;
     unsigned char* data() { return bytes.data(); }
     const std::vector<unsigned char>& get_bytes() const { return bytes; }
 

@@ -59,7 +59,10 @@ void zvt_bitmask::define_texture() {
     glBindTexture(GL_TEXTURE_RECTANGLE, 0);
 }
 
+// Every whole upload follows a change of the whole mask, so the scan costs
+// nothing a paint would notice.
 void zvt_bitmask::upload() {
+    all_white = pixels.is_white();
     upload_rows(0, get_height());
 }
 
@@ -79,6 +82,8 @@ void zvt_bitmask::upload_rows(int first_row, int end_row) {
 void zvt_bitmask::paint(const t_mouseevent& event) {
     const t_bitmaskpixels::t_rows rows =
         pixels.dab(event.fraction_along(false), event.fraction_along(true), brush);
+    if (rows.first_row < rows.end_row)
+        all_white = false;
     upload_rows(rows.first_row, rows.end_row);
 }
 

@@ -37,7 +37,7 @@ public:
     void resize(int new_width, int new_height);
     // Back to white.
     void clear();
-    // The whole mask into its texture.
+    // The whole mask into its texture; finds out whether it is all white.
     void upload();
     // One dab where the event's mouse lies within its extents.
     void paint(const t_mouseevent& event);
@@ -45,6 +45,11 @@ public:
     int get_width() const { return pixels.get_width(); }
     int get_height() const { return pixels.get_height(); }
     const t_bitmaskpixels& get_pixels() const { return pixels; }
+    // True while the mask is known to be all white and opaque, so that
+    // multiplying by it changes nothing: after resize and clear, and after a
+    // load that brought only white. A dab counts as a change whatever its
+    // brightness.
+    bool is_all_white() const { return all_white; }
     // A GL_TEXTURE_RECTANGLE name, 0 while the mask is empty.
     GLuint get_texture() const { return texture.get(); }
     double get_cursor_u() const { return cursor_u; }
@@ -65,6 +70,7 @@ private:
     static int max_side();
 
     t_bitmaskpixels pixels;
+    bool all_white = false;
     zvt_gltexture texture;
     double cursor_u = 0.0;
     double cursor_v = 0.0;

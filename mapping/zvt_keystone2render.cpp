@@ -67,9 +67,17 @@ void zvt_keystone2render::render(const std::vector<zvt_keystone2element*>& eleme
 }
 
 void zvt_keystone2render::ensure_render_textures(int width, int height) {
-    if (!scene_texture)
+    const bool created = !scene_texture;
+    if (created)
         scene_texture = zvt_gltexture::create();
     glBindTexture(GL_TEXTURE_RECTANGLE, scene_texture.get());
+    // The scene lies texel for pixel over the window, every pixel's centre
+    // on its texel's: nearest takes the texel that linear filtering would
+    // weigh in whole, without blending four.
+    if (created) {
+        glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
     GLint defined_width = 0;
     GLint defined_height = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_RECTANGLE, 0, GL_TEXTURE_WIDTH, &defined_width);
@@ -110,9 +118,11 @@ void zvt_keystone2render::draw_scene(const std::vector<zvt_keystone2element*>& e
     FramebufferObject::unbind();
 }
 
-// Without the program the fixed pipeline shows the scene alone.
+// Without the program the fixed pipeline shows the scene alone. An all
+// white mask multiplies every texel by one, which leaves it as it is, so
+// the scene goes without the program and its second texture.
 void zvt_keystone2render::draw_masked_scene(const zvt_bitmask& mask, int width, int height) {
-    const bool masked = bool(mask_program);
+    const bool masked = mask_program && !mask.is_all_white();
     const float w = float(width);
     const float h = float(height);
     const float bw = float(mask.get_width());

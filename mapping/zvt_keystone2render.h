@@ -2,7 +2,8 @@
 // The keystone2 editor's output: every element's surface, in drawing order,
 // into a rectangle texture of the output window's size through a
 // framebuffer object, then that texture over the whole window multiplied
-// texel by texel with the bitmask. The texture follows the window's size;
+// texel by texel with the bitmask, unless the mask is all white and would
+// leave every texel as it is. The texture follows the window's size;
 // the mask program is built once, and when it cannot be built (or the
 // framebuffer cannot be drawn into) the reason is reported once and the
 // scene is shown unmasked rather than not at all.

@@ -415,3 +415,32 @@ TEST_F(zvt_bitmask_test, AnExportThatFailsReturnsFalseAndIsReported) {
     EXPECT_FALSE(mask.save_to_file(wxFileName(path("d.png"))));
     EXPECT_EQ(take_error(), "cannot save image format " + path("d.png"));
 }
+
+// Known white after resize and clear and after reading white back, from the
+// document or a picture; no longer after a dab or after reading anything
+// else. Empty is never white: an empty
+// mask has no texture to leave the picture as it is.
+TEST_F(zvt_bitmask_test, TheMaskKnowsWhileItIsAllWhite) {
+    EXPECT_FALSE(zvt_bitmask().is_all_white());
+    EXPECT_TRUE(mask.is_all_white());
+    const TiXmlElement white = saved(mask);
+    ASSERT_TRUE(zvt_testpicture(20, 10, grey(255), grey(255)).save(path("white.png")));
+    ASSERT_TRUE(zvt_testpicture(20, 10, grey(255), grey(254)).save(path("grey.png")));
+
+    mask.brush = {0, 100, 5, 10, 0};
+    mouse(zvt_mousekind::press, 20, 30);
+    EXPECT_FALSE(mask.is_all_white());
+    const TiXmlElement painted = saved(mask);
+    mask.clear();
+    EXPECT_TRUE(mask.is_all_white());
+
+    mask.load_xml(&painted, 0);
+    EXPECT_FALSE(mask.is_all_white());
+    mask.load_xml(&white, 0);
+    EXPECT_TRUE(mask.is_all_white());
+    ASSERT_TRUE(mask.open_file(path("grey.png")));
+    EXPECT_FALSE(mask.is_all_white());
+    ASSERT_TRUE(mask.open_file(path("white.png")));
+    EXPECT_TRUE(mask.is_all_white());
+    EXPECT_EQ(take_error(), "");
+}

@@ -305,6 +305,52 @@ TEST_F(keystone2_test, AMaskPixelOfZeroIsBlackAndAClearedMaskChangesNothing) {
     EXPECT_EQ(out(0.25f, 0.5f), (zvt_rgba{200, 0, 0, 255}));
 }
 
+// The output window's pixels, RGBA rows from the bottom up.
+std::vector<unsigned char> output_pixels() {
+    const zvt_outputgeometry::t_size window = zvt_outputgeometry::output_size();
+    std::vector<unsigned char> bytes(std::size_t(window.width) * std::size_t(window.height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, window.width, window.height, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+    return bytes;
+}
+
+// A mask known to be white goes without the mask pass; a white mask that
+// was painted (white on white) takes it. Both must give the same bytes, with
+// soft edges and a picture whose alpha varies, where the scene's own alpha
+// decides what reaches the window.
+TEST_F(keystone2_test, AnAllWhiteMaskShowsTheSameBytesWithAndWithoutTheMaskPass) {
+    glDeleteTextures(1, &texture);
+    make_texture([](float u, float v) {
+        return zvt_rgba{(unsigned char)(u * 255.0f), (unsigned char)(v * 255.0f), 90,
+                        (unsigned char)(60.0f + u * v * 195.0f)};
+    });
+    keystone2->get_beamers().set_int_value(4);
+    keystone2->get_softedge_check().set_value(1.0f);
+    keystone2->run_panorama_wizard();
+    zvt_bitmask& mask = keystone2->get_bitmask();
+    ASSERT_TRUE(mask.is_all_white());
+    render();
+    const std::vector<unsigned char> fast = output_pixels();
+
+    t_mouseevent dab;
+    dab.kind = zvt_mousekind::press;
+    dab.x = 160;
+    dab.y = 120;
+    dab.extents.x2 = 320;
+    dab.extents.y2 = 240;
+    mask.brush = {0, 100, 40, 10, 255};
+    mask.paint(dab);
+    ASSERT_FALSE(mask.is_all_white());
+    ASSERT_TRUE(std::all_of(mask.get_pixels().get_bytes().begin(), mask.get_pixels().get_bytes().end(),
+                            [](unsigned char b) { return b == 255; }));
+    render();
+    const std::vector<unsigned char> full = output_pixels();
+    ASSERT_EQ(fast.size(), full.size());
+    for (std::size_t i = 0; i < fast.size(); ++i)
+        ASSERT_EQ(int(fast[i]), int(full[i])) << "byte " << i;
+    EXPECT_NE(std::count(fast.begin(), fast.end(), 0), std::ptrdiff_t(fast.size()));
+}
+
 // A soft edge over the middle (x 0.4 to 0.6) darkens the picture by its
 // ramp while drawn last, and not at all once moved under the picture.
 TEST_F(keystone2_test, TheLaterOfTwoOverlappingElementsIsOnTop) {
