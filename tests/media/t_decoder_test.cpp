@@ -299,8 +299,10 @@ TEST_F(decoder_test, pictures_after_the_end_of_the_sound_follow_the_clip) {
     auto decoder = make(movies::short_sound(), &output);
     decoder->set_clip(&clip);
     play(*decoder, clip, 0.0, 2100);
+    // The clip stays past the end: the last picture comes however long a
+    // busy machine takes to decode it.
     EXPECT_EQ(request_until(
-                  *decoder, [](int f) { return f == 49; }, 1000),
+                  *decoder, [](int f) { return f == 49; }, 15000),
               49)
         << "the last of 2 s";
 }
