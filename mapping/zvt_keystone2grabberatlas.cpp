@@ -1,0 +1,116 @@
+#include "mapping/zvt_keystone2grabberatlas.h"
+
+#include "gl/zvt_rendertarget.h"
+#include "mapping/zvt_dmx_fixture_model.h"
+#include "mapping/zvt_keystone2grabber.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int atlas_side = zvt_dmx_fixture_model::max_side;
+constexpr std::size_t atlas_layer_bytes = std::size_t(atlas_side) * atlas_side * 3;
+// The texture grows by this many layers at a time.
+constexpr int atlas_layer_step = 16;
+
+} // namespace
+
+zvt_keystone2grabberatlas::zvt_keystone2grabberatlas() = default;
+
+zvt_keystone2grabberatlas::~zvt_keystone2grabberatlas() = default;
+
+void zvt_keystone2grabberatlas::grab(const std::vector<zvt_keystone2grabber*>& grabbers, GLuint picture) {
+    send_last_read(grabbers);
+    if (!place(grabbers))
+        return;
+    make_room();
+    render(grabbers, picture);
+}
+
+const zvt_keystone2grabberatlas::t_cell* zvt_keystone2grabberatlas::find(unsigned serial) const {
+    const auto cell = std::lower_bound(cells.begin(), cells.end(), serial,
+                                       [](const t_cell& c, unsigned wanted) { return c.serial < wanted; });
+    return cell != cells.end() && cell->serial == serial ? &*cell : nullptr;
+}
+
+void zvt_keystone2grabberatlas::send_last_read(const std::vector<zvt_keystone2grabber*>& grabbers) const {
+    if (cells.empty())
+        return;
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, read_buffer.get());
+    const auto* bytes = static_cast<const unsigned char*>(glMapBuffer(GL_PIXEL_PACK_BUFFER, GL_READ_ONLY));
+    if (bytes) {
+        for (zvt_keystone2grabber* grabber : grabbers)
+            if (const t_cell* cell = find(grabber->get_grab_serial()))
+                grabber->send_grab(bytes + std::size_t(cell->layer) * atlas_layer_bytes,
+                                   std::size_t(atlas_side) * 3);
+        glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+    }
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+}
+
+bool zvt_keystone2grabberatlas::place(const std::vector<zvt_keystone2grabber*>& grabbers) {
+    cells.clear();
+    for (const zvt_keystone2grabber* grabber : grabbers)
+        if (grabber->get_grab_width() * grabber->get_grab_height() > 0)
+            cells.push_back({grabber->get_grab_serial(), int(cells.size())});
+    std::sort(cells.begin(), cells.end(),
+              [](const t_cell& a, const t_cell& b) { return a.serial < b.serial; });
+    return !cells.empty();
+}
+
+void zvt_keystone2grabberatlas::make_room() {
+    if (!framebuffer)
+        framebuffer = std::make_unique<FramebufferObject>();
+    if (!read_buffer)
+        read_buffer = zvt_glpixelbuffer::create();
+    if (texture && int(cells.size()) <= layers)
+        return;
+    layers = (int(cells.size()) + atlas_layer_step - 1) / atlas_layer_step * atlas_layer_step;
+    texture = zvt_gltexture::create();
+    glBindTexture(GL_TEXTURE_3D, texture.get());
+    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage3D(GL_TEXTURE_3D, 0, GL_RGBA8, atlas_side, atlas_side, layers, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
+    glBindTexture(GL_TEXTURE_3D, 0);
+}
+
+// Each layer the picture's rectangle resampled into the grab's pixels,
+// unblended.
+void zvt_keystone2grabberatlas::render(const std::vector<zvt_keystone2grabber*>& grabbers,
+                                       GLuint picture) const {
+    zvt_rendertarget target;
+    framebuffer->bind();
+    glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
+    zvt_rendertarget::project(0.0, 1.0, 0.0, 1.0);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, picture);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    for (const zvt_keystone2grabber* grabber : grabbers) {
+        const t_cell* cell = find(grabber->get_grab_serial());
+        if (!cell)
+            continue;
+        framebuffer->attach_texture(GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_3D, texture.get(), 0, cell->layer);
+        glViewport(0, 0, grabber->get_grab_width(), grabber->get_grab_height());
+        grabber->draw_grab_quad();
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    start_read();
+}
+
+// Into the pixel buffer: the call returns without waiting for the drawing.
+void zvt_keystone2grabberatlas::start_read() const {
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_PACK_IMAGE_HEIGHT, 0);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, read_buffer.get());
+    glBufferData(GL_PIXEL_PACK_BUFFER, GLsizeiptr(atlas_layer_bytes) * layers, nullptr, GL_STREAM_READ);
+    glBindTexture(GL_TEXTURE_3D, texture.get());
+    glGetTexImage(GL_TEXTURE_3D, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_3D, 0);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glPopClientAttrib();
+}
