@@ -63,6 +63,11 @@ void FramebufferObject::attach_texture(GLenum attachment, GLenum target, GLuint 
     }
 }
 
+void FramebufferObject::attach_layers(GLenum attachment, GLuint texture, GLint level) const {
+    bound_for_scope here(name.get());
+    glFramebufferTexture(GL_FRAMEBUFFER_EXT, attachment, texture, level);
+}
+
 bool FramebufferObject::is_complete() const {
     bound_for_scope here(name.get());
     return glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT) == GL_FRAMEBUFFER_COMPLETE_EXT;

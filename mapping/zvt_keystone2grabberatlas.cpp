@@ -1,6 +1,7 @@
 #include "mapping/zvt_keystone2grabberatlas.h"
 
 #include "gl/zvt_rendertarget.h"
+#include "gl/zvt_shaderprogram.h"
 #include "mapping/zvt_dmx_fixture_model.h"
 #include "mapping/zvt_keystone2grabber.h"
 
@@ -12,6 +13,25 @@ constexpr int atlas_side = zvt_dmx_fixture_model::max_side;
 constexpr std::size_t atlas_layer_bytes = std::size_t(atlas_side) * atlas_side * 3;
 // The texture grows by this many layers at a time.
 constexpr int atlas_layer_step = 16;
+
+// The fixed-function grab (vertex transform, texture coordinates, the
+// picture modulated by the colour), each quad sent to its grabber's layer.
+const char* const atlas_vertex_shader = R"(#version 450 compatibility
+#extension GL_ARB_shader_viewport_layer_array : require
+uniform int layer;
+void main() {
+    gl_Position = ftransform();
+    gl_TexCoord[0] = gl_MultiTexCoord0;
+    gl_FrontColor = gl_Color;
+    gl_Layer = layer;
+}
+)";
+const char* const atlas_fragment_shader = R"(#version 450 compatibility
+uniform sampler2D picture;
+void main() {
+    gl_FragColor = texture2DProj(picture, gl_TexCoord[0]) * gl_Color;
+}
+)";
 
 } // namespace
 
@@ -59,8 +79,12 @@ bool zvt_keystone2grabberatlas::place(const std::vector<zvt_keystone2grabber*>& 
 }
 
 void zvt_keystone2grabberatlas::make_room() {
-    if (!framebuffer)
+    if (!framebuffer) {
         framebuffer = std::make_unique<FramebufferObject>();
+        zvt_shaderprogram::t_logs logs;
+        layered = zvt_shaderprogram::link(atlas_vertex_shader, atlas_fragment_shader, logs);
+        layer_location = layered ? glGetUniformLocation(layered.get(), "layer") : -1;
+    }
     if (!read_buffer)
         read_buffer = zvt_glpixelbuffer::create();
     if (texture && int(cells.size()) <= layers)
@@ -76,11 +100,15 @@ void zvt_keystone2grabberatlas::make_room() {
 }
 
 // Each layer the picture's rectangle resampled into the grab's pixels,
-// unblended.
+// unblended. Each grab keeps the viewport of its own size at the origin.
+// Where the driver lets a vertex shader pick the layer, every layer is
+// drawn in one pass; else each layer is attached in turn, a pass each.
 void zvt_keystone2grabberatlas::render(const std::vector<zvt_keystone2grabber*>& grabbers,
                                        GLuint picture) const {
     zvt_rendertarget target;
     framebuffer->bind();
+    if (layered)
+        framebuffer->attach_layers(GL_COLOR_ATTACHMENT0_EXT, texture.get());
     glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
     zvt_rendertarget::project(0.0, 1.0, 0.0, 1.0);
     glDisable(GL_BLEND);
@@ -88,16 +116,33 @@ void zvt_keystone2grabberatlas::render(const std::vector<zvt_keystone2grabber*>&
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, picture);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    GLint program_before = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program_before);
+    if (layered)
+        use_layered_program();
     for (const zvt_keystone2grabber* grabber : grabbers) {
         const t_cell* cell = find(grabber->get_grab_serial());
         if (!cell)
             continue;
-        framebuffer->attach_texture(GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_3D, texture.get(), 0, cell->layer);
+        if (layered)
+            glUniform1i(layer_location, cell->layer);
+        else
+            framebuffer->attach_texture(GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_3D, texture.get(), 0,
+                                        cell->layer);
         glViewport(0, 0, grabber->get_grab_width(), grabber->get_grab_height());
         grabber->draw_grab_quad();
     }
+    glUseProgram(GLuint(program_before));
     glBindTexture(GL_TEXTURE_2D, 0);
     start_read();
+}
+
+// The picture is sampled from the active texture unit, as without it.
+void zvt_keystone2grabberatlas::use_layered_program() const {
+    GLint unit = GL_TEXTURE0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+    glUseProgram(layered.get());
+    glUniform1i(glGetUniformLocation(layered.get(), "picture"), unit - GL_TEXTURE0);
 }
 
 // Into the pixel buffer: the call returns without waiting for the drawing.

@@ -7,10 +7,11 @@
 // after the picture they come from. A grabber sized anew in between (its
 // grab serial changed) or no longer handed over gets nothing from that read.
 // Each layer is drawn exactly as a grab into a framebuffer of its own would
-// be (a viewport of the grabber's size at the origin, the same quad), so the
-// bytes sent are the same: cells side by side in one 2D texture would be
-// rasterized at other window positions, and texture coordinates landing on
-// a texel edge (a whole picture split in 20) could then pick the neighbour.
+// be (a viewport of the grabber's size at the origin, the same quad, the
+// fixed-function steps as a program), so the bytes sent are the same: cells
+// side by side in one 2D texture would be rasterized at other window
+// positions, and texture coordinates landing on a texel edge (a whole
+// picture split in 20) could then pick the neighbour.
 //
 // The texture, framebuffer and pixel buffer are made at the first grab, so
 // an atlas is made without OpenGL. GUI thread, canvas context current.
@@ -50,6 +51,7 @@ private:
     bool place(const std::vector<zvt_keystone2grabber*>& grabbers);
     void make_room();
     void render(const std::vector<zvt_keystone2grabber*>& grabbers, GLuint picture) const;
+    void use_layered_program() const;
     void start_read() const;
 
     // Of the read in flight, in serial order; empty when none is.
@@ -57,5 +59,8 @@ private:
     int layers = 0;
     zvt_gltexture texture;
     std::unique_ptr<FramebufferObject> framebuffer;
+    // Empty where the driver cannot pick a layer in the vertex shader.
+    zvt_glprogram layered;
+    GLint layer_location = -1;
     zvt_glpixelbuffer read_buffer;
 };
