@@ -120,6 +120,8 @@ void zvt_keystone2grabberatlas::render(const std::vector<zvt_keystone2grabber*>&
     glGetIntegerv(GL_CURRENT_PROGRAM, &program_before);
     if (layered)
         use_layered_program();
+    else
+        glUseProgram(0);
     for (const zvt_keystone2grabber* grabber : grabbers) {
         const t_cell* cell = find(grabber->get_grab_serial());
         if (!cell)
