@@ -11,8 +11,6 @@ namespace {
 
 constexpr int atlas_side = zvt_dmx_fixture_model::max_side;
 constexpr std::size_t atlas_layer_bytes = std::size_t(atlas_side) * atlas_side * 3;
-// The texture grows by this many layers at a time.
-constexpr int atlas_layer_step = 16;
 
 // The fixed-function grab (vertex transform, texture coordinates, the
 // picture modulated by the colour), each quad sent to its grabber's layer.
@@ -89,7 +87,11 @@ void zvt_keystone2grabberatlas::make_room() {
         read_buffer = zvt_glpixelbuffer::create();
     if (texture && int(cells.size()) <= layers)
         return;
-    layers = (int(cells.size()) + atlas_layer_step - 1) / atlas_layer_step * atlas_layer_step;
+    // Doubling: few grabbers read back few layers, and adding grabbers one
+    // by one makes the texture anew only now and then.
+    layers = std::max(1, layers);
+    while (layers < int(cells.size()))
+        layers *= 2;
     texture = zvt_gltexture::create();
     glBindTexture(GL_TEXTURE_3D, texture.get());
     glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
