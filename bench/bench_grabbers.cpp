@@ -3,9 +3,10 @@
 // (xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_grabbers).
 // The picture is a 1920 x 1080 output picture in its 2048 x 2048 texture.
 //   grabbers/N: N grabbers of 20 x 20 pixels (each pixel a sub-fixture of
-//     red, green and blue) side by side across the picture, each grabbing
-//     its rectangle as a tick does: render, read back, send through the
-//     fixture (no DMX device here, so the channels go nowhere).
+//     red, green and blue) side by side across the picture, grabbed as the
+//     keystone2 editor's tick grabs them: the last frame's read-back sent
+//     through each fixture (no DMX device here, so the channels go nowhere),
+//     then all rectangles rendered into the atlas and its read started.
 //   read_pixels/N: one 20 x 20N RGB read of a framebuffer's texture.
 // Each frame ends with glFinish; times are wall-clock, as the renderer works
 // on threads of its own.
@@ -16,6 +17,7 @@
 #include "core/zvt_globals.h"
 #include "gl/FramebufferObject.h"
 #include "mapping/zvt_keystone2grabber.h"
+#include "mapping/zvt_keystone2grabberatlas.h"
 #include "mapping/zvt_keystone2pivot.h"
 #include "widgets/zvt_widgetregistry.h"
 
@@ -49,11 +51,14 @@ std::unique_ptr<zvt_keystone2grabber> make_grabber(int index, int count) {
 void grabbers(benchmark::State& state) {
     const int count = int(state.range(0));
     std::vector<std::unique_ptr<zvt_keystone2grabber>> all;
-    for (int i = 0; i < count; ++i)
+    std::vector<zvt_keystone2grabber*> handed;
+    for (int i = 0; i < count; ++i) {
         all.push_back(make_grabber(i, count));
-    const auto frame = [&all] {
-        for (const auto& grabber : all)
-            grabber->grab(picture);
+        handed.push_back(all.back().get());
+    }
+    zvt_keystone2grabberatlas atlas;
+    const auto frame = [&] {
+        atlas.grab(handed, picture);
         glFinish();
     };
     for (int i = 0; i < warm_up_frames; ++i)
@@ -61,7 +66,14 @@ void grabbers(benchmark::State& state) {
     for (auto _ : state)
         frame();
 }
-BENCHMARK(grabbers)->Arg(1)->Arg(8)->Arg(32)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(grabbers)
+    ->Arg(1)
+    ->Arg(8)
+    ->Arg(32)
+    ->Arg(128)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(1.0)
+    ->UseRealTime();
 
 void read_pixels(benchmark::State& state) {
     const int rows = side * int(state.range(0));
@@ -80,7 +92,14 @@ void read_pixels(benchmark::State& state) {
     FramebufferObject::unbind();
     zvt_texturepool::release_texture(target);
 }
-BENCHMARK(read_pixels)->Arg(1)->Arg(8)->Arg(32)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(read_pixels)
+    ->Arg(1)
+    ->Arg(8)
+    ->Arg(32)
+    ->Arg(128)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(1.0)
+    ->UseRealTime();
 
 } // namespace
 

@@ -7,7 +7,7 @@
 // clamped matrix's pixels, its start channel and the fixture's lie in the
 // dialog's range, and its fixture sends over them without reading past them
 // (no DMX device: the channels go nowhere). No OpenGL is needed:
-// the grab's texture is made only when a grab or a draw needs it.
+// the grab's texture is made only when a draw needs it.
 #include "zvt_fuzzsupport.h"
 
 #include "control/zvt_iodmx.h"

@@ -35,13 +35,20 @@ void FramebufferObject::unbind() {
 void FramebufferObject::attach_texture(GLenum attachment, GLenum target, GLuint texture, GLint level,
                                        GLint layer) const {
     bound_for_scope here(name.get());
-    GLint type = GL_NONE, attached = 0;
+    GLint type = GL_NONE, attached = 0, attached_level = 0, attached_layer = 0;
     glGetFramebufferAttachmentParameterivEXT(GL_FRAMEBUFFER_EXT, attachment,
                                              GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE_EXT, &type);
-    if (type == GL_TEXTURE)
+    if (type == GL_TEXTURE) {
         glGetFramebufferAttachmentParameterivEXT(GL_FRAMEBUFFER_EXT, attachment,
                                                  GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME_EXT, &attached);
-    if (type == GL_TEXTURE && static_cast<GLuint>(attached) == texture)
+        glGetFramebufferAttachmentParameterivEXT(
+            GL_FRAMEBUFFER_EXT, attachment, GL_FRAMEBUFFER_ATTACHMENT_TEXTURE_LEVEL_EXT, &attached_level);
+        glGetFramebufferAttachmentParameterivEXT(GL_FRAMEBUFFER_EXT, attachment,
+                                                 GL_FRAMEBUFFER_ATTACHMENT_TEXTURE_LAYER, &attached_layer);
+    }
+    // Layers of one 3D texture are told apart by their layer.
+    if (type == GL_TEXTURE && static_cast<GLuint>(attached) == texture && attached_level == level &&
+        attached_layer == layer)
         return;
     switch (target) {
     case GL_TEXTURE_1D:
@@ -54,6 +61,11 @@ void FramebufferObject::attach_texture(GLenum attachment, GLenum target, GLuint 
         glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, attachment, target, texture, level);
         break;
     }
+}
+
+void FramebufferObject::attach_layers(GLenum attachment, GLuint texture, GLint level) const {
+    bound_for_scope here(name.get());
+    glFramebufferTexture(GL_FRAMEBUFFER_EXT, attachment, texture, level);
 }
 
 bool FramebufferObject::is_complete() const {

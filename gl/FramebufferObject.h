@@ -19,10 +19,14 @@ public:
     static void unbind();
     // Attaches the texture at the attachment (GL_COLOR_ATTACHMENT0_EXT ...),
     // with the call that fits its target (1D, 3D, else 2D); nothing is
-    // changed when it is attached there already. The binding is left as it
+    // changed when that level (and layer) is attached there already. The binding is left as it
     // was.
     void attach_texture(GLenum attachment, GLenum target, GLuint texture, GLint level = 0,
                         GLint layer = 0) const;
+    // Attaches every layer of a 3D texture's level at once: each primitive
+    // goes to the layer its vertex shader picks. The binding is left as it
+    // was.
+    void attach_layers(GLenum attachment, GLuint texture, GLint level = 0) const;
     // Whether the framebuffer can be drawn into as attached now.
     bool is_complete() const;
 

@@ -399,6 +399,15 @@ void zvt_keystone2::render_output() {
     render.render(get_elements(), bitmask, picture, {notebook.current_page == bitmap_page, pen_size.value});
 }
 
+void zvt_keystone2::tick() {
+    zvt_draggeablearea::tick();
+    std::vector<zvt_keystone2grabber*> grabbers;
+    for (const t_element_ptr& element : elements)
+        if (auto* grabber = dynamic_cast<zvt_keystone2grabber*>(element.get()))
+            grabbers.push_back(grabber);
+    grab_atlas.grab(grabbers, global_framepipeline ? global_framepipeline->get_output_texture() : 0);
+}
+
 // ---- the editing view ----
 
 void zvt_keystone2::draw() {

@@ -30,6 +30,7 @@
 #include "mapping/zvt_bitmask.h"
 #include "mapping/zvt_draggeablearea.h"
 #include "mapping/zvt_keystone2elementcontrol.h"
+#include "mapping/zvt_keystone2grabberatlas.h"
 #include "mapping/zvt_keystone2grabbercontrol.h"
 #include "mapping/zvt_keystone2pivotcontrol.h"
 #include "mapping/zvt_keystone2render.h"
@@ -81,6 +82,8 @@ public:
     void handle_event(t_mouseevent* event) override;
     // Drains the removal queue, then the view, the navigator and the notebook.
     void draw() override;
+    // The widget's tick, then the pixel grabbers' grab of the output picture.
+    void tick() override;
     void on_command(t_command command) override;
     // Arrow keys (316 to 319, classic codes) nudge the selected points by
     // half an output pixel, by five with a modifier (keyA not 0).
@@ -189,6 +192,7 @@ private:
     static void draw_column(const std::vector<zvt_widget*>& column, float x, float y, t_rgb colour);
 
     zvt_keystone2render render;
+    zvt_keystone2grabberatlas grab_atlas;
     std::vector<t_element_ptr> elements;
     std::vector<zvt_keystone2element*> removal_queue;
     zvt_notebookpanel<zvt_keystone2> notebook;

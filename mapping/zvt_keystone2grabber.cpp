@@ -1,7 +1,6 @@
 #include "mapping/zvt_keystone2grabber.h"
 
 #include "composition/zvt_editor.h"
-#include "composition/zvt_render.h"
 #include "core/zvt_errorreport.h"
 #include "core/zvt_globals.h"
 #include "core/zvt_numbertext.h"
@@ -12,6 +11,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -25,6 +25,9 @@ constexpr std::size_t lower_left = 0;
 constexpr std::size_t upper_left = 1;
 constexpr std::size_t lower_right = 2;
 constexpr std::size_t upper_right = 3;
+
+// The last grab serial handed out.
+unsigned grab_serials = 0;
 
 void read_grabber_int(const TiXmlElement& element, const char* name, int& field) {
     if (const auto value = zvt_numbertext::to_int(element.Attribute(name)))
@@ -51,8 +54,8 @@ zvt_keystone2grabber::~zvt_keystone2grabber() {
 void zvt_keystone2grabber::rebuild_grab_buffers() {
     if (get_pivot_count() < 4)
         throw "Null pointer";
+    grab_serial = ++grab_serials;
     channel_bytes.clear();
-    read_bytes.clear();
     zvt_texturepool::release_texture(grab_texture);
     grab_width = grab_height = 0;
     if (fixture.pixel_count() == 0)
@@ -69,7 +72,6 @@ void zvt_keystone2grabber::rebuild_grab_buffers() {
     p3.set_texcoord(p3.get_texcoord()[0], share.t);
     const std::size_t bytes = std::size_t(grab_width) * std::size_t(grab_height) * 3;
     channel_bytes.assign(bytes, 0);
-    read_bytes.assign(bytes, 0);
 }
 
 void zvt_keystone2grabber::acquire_grab_texture() {
@@ -85,55 +87,7 @@ void zvt_keystone2grabber::acquire_grab_texture() {
 
 // ---- the grab ----
 
-void zvt_keystone2grabber::tick() {
-    zvt_keystone2element::tick();
-    grab(global_render ? global_render->get_output_texture() : 0);
-}
-
-void zvt_keystone2grabber::grab(GLuint picture) {
-    if (grab_width * grab_height <= 0)
-        return;
-    acquire_grab_texture();
-    if (!framebuffer)
-        framebuffer = std::make_unique<FramebufferObject>();
-    GLint draw_buffer = GL_BACK;
-    GLint read_buffer = GL_BACK;
-    glGetIntegerv(GL_DRAW_BUFFER, &draw_buffer);
-    glGetIntegerv(GL_READ_BUFFER, &read_buffer);
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    framebuffer->attach_texture(GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, grab_texture);
-    framebuffer->bind();
-    glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
-    glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
-    render_rectangle(picture);
-    read_back();
-    FramebufferObject::unbind();
-    glDrawBuffer(GLenum(draw_buffer));
-    glReadBuffer(GLenum(read_buffer));
-    glPopAttrib();
-    channel_bytes = read_bytes;
-    fixture.send_pixels(channel_bytes.data(), channel_bytes.size(), dmx_start);
-}
-
-// The picture's rectangle resampled into the grab's pixels, unblended.
-void zvt_keystone2grabber::render_rectangle(GLuint picture) {
-    glViewport(0, 0, grab_width, grab_height);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glDisable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0.0, 1.0, 0.0, 1.0, -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, picture);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+void zvt_keystone2grabber::draw_grab_quad() const {
     const zvt_outputgeometry::t_texcoords share = zvt_outputgeometry::render_texcoords();
     const float s0 = float((transX + get_pivot(lower_left).transX) * share.s);
     const float s1 = float((transX + get_pivot(lower_right).transX) * share.s);
@@ -149,18 +103,27 @@ void zvt_keystone2grabber::render_rectangle(GLuint picture) {
     glTexCoord2f(s1, t0);
     glVertex2f(1.0f, 0.0f);
     glEnd();
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
 }
 
-void zvt_keystone2grabber::read_back() {
+void zvt_keystone2grabber::send_grab(const unsigned char* pixels, std::size_t row_stride) {
+    const std::size_t row = std::size_t(grab_width) * 3;
+    for (std::size_t y = 0; y < std::size_t(grab_height); ++y)
+        std::copy_n(pixels + y * row_stride, row, channel_bytes.begin() + std::ptrdiff_t(y * row));
+    show_grab();
+    fixture.send_pixels(channel_bytes.data(), channel_bytes.size(), dmx_start);
+}
+
+// Only once a draw has made the texture: the editor may never show it.
+void zvt_keystone2grabber::show_grab() {
+    if (!grab_texture || !glIsTexture(grab_texture))
+        return;
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    glReadPixels(0, 0, grab_width, grab_height, GL_RGB, GL_UNSIGNED_BYTE, read_bytes.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glBindTexture(GL_TEXTURE_2D, grab_texture);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, grab_width, grab_height, GL_RGB, GL_UNSIGNED_BYTE,
+                    channel_bytes.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
     glPopClientAttrib();
 }
 

@@ -72,4 +72,32 @@ TEST_F(framebuffer_test, attaching_restores_a_bound_framebuffer_and_the_name_goe
     EXPECT_FALSE(glIsFramebufferEXT(name));
 }
 
+// Attaching another layer of the texture attached must not be taken for
+// attaching it again.
+TEST_F(framebuffer_test, each_layer_of_a_3d_texture_is_drawn_into_on_its_own) {
+    zvt_gltexture texture = zvt_gltexture::create();
+    glBindTexture(GL_TEXTURE_3D, texture.get());
+    glTexImage3D(GL_TEXTURE_3D, 0, GL_RGBA8, 2, 2, 3, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_3D, 0);
+    FramebufferObject fbo;
+    fbo.bind();
+    glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
+    glViewport(0, 0, 2, 2);
+    for (int layer = 0; layer < 3; ++layer) {
+        fbo.attach_texture(GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_3D, texture.get(), 0, layer);
+        glClearColor(float(layer) / 2.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    FramebufferObject::unbind();
+    glDrawBuffer(GL_BACK);
+
+    std::vector<GLubyte> pixels(2 * 2 * 3 * 4);
+    glBindTexture(GL_TEXTURE_3D, texture.get());
+    glGetTexImage(GL_TEXTURE_3D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glBindTexture(GL_TEXTURE_3D, 0);
+    EXPECT_EQ(pixels[0], 0);
+    EXPECT_EQ(pixels[16], 128);
+    EXPECT_EQ(pixels[32], 255);
+}
+
 } // namespace

@@ -2,9 +2,10 @@
 // The fixture of the pixel grabber tests: the keystone2 element tests'
 // output picture (320 x 240 in a 512 x 256 texture) and the program's DMX
 // device in send mode on a pseudo-terminal, as global_iodmx, whose label-6
-// packets the tests read back.
+// packets the tests read back, and the grabbers' atlas.
 
 #include "mapping/zvt_keystone2grabber.h"
+#include "mapping/zvt_keystone2grabberatlas.h"
 
 #include "control/zvt_iodmx.h"
 #include "core/zvt_globals.h"
@@ -33,6 +34,7 @@ protected:
         global_iodmx = dmx.get();
     }
     void TearDown() override {
+        atlas.reset();
         grabbers.clear();
         global_iodmx = nullptr;
         dmx.reset();
@@ -72,6 +74,19 @@ protected:
         grabber.rebuild_grab_buffers();
     }
 
+    // One frame's grab of every grabber: sends the frame before's read-back.
+    void grab_frame(GLuint picture) {
+        std::vector<zvt_keystone2grabber*> handed;
+        for (const auto& grabber : grabbers)
+            handed.push_back(grabber.get());
+        atlas->grab(handed, picture);
+    }
+    // Two frames: the first one's read-back is sent.
+    void grab(GLuint picture) {
+        grab_frame(picture);
+        grab_frame(picture);
+    }
+
     // The universe the device sends next, or empty when it sends nothing.
     std::string sent_universe() {
         dmx->process_events();
@@ -90,4 +105,5 @@ protected:
     zvt_ptyinterface pty;
     std::unique_ptr<zvt_iodmx> dmx;
     std::vector<std::unique_ptr<zvt_keystone2grabber>> grabbers;
+    std::unique_ptr<zvt_keystone2grabberatlas> atlas = std::make_unique<zvt_keystone2grabberatlas>();
 };

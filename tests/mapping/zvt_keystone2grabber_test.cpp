@@ -1,6 +1,6 @@
 // Pixel grabbers: what a grab of a known output picture sends to the DMX
-// device, the grab's buffers and rectangle, and the "Keystone2Grabber"
-// element.
+// device, a frame after the picture and for all grabbers at once, the grab's
+// buffers and rectangle, and the "Keystone2Grabber" element.
 #include "zvt_grabbertest.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +17,22 @@ const t_colours six = {zvt_rgba{10, 20, 30, 255},    zvt_rgba{40, 50, 60, 255},
                        zvt_rgba{70, 80, 90, 255},    zvt_rgba{100, 110, 120, 255},
                        zvt_rgba{130, 140, 150, 255}, zvt_rgba{160, 170, 180, 255}};
 
+// Every texel differs from its neighbours in each direction, so a cell read
+// one texel off shows.
+zvt_rgba texel_code(float u, float v) {
+    const int x = int(u * 320);
+    const int y = int(v * 240);
+    return zvt_rgba{(unsigned char)x, (unsigned char)y, (unsigned char)((x * 7 + y * 13) % 256), 255};
+}
+
+// The grab's bytes folded in order, for a grab too large to list.
+unsigned long long folded(const std::vector<unsigned char>& bytes) {
+    unsigned long long sum = 0;
+    for (unsigned char byte : bytes)
+        sum = sum * 31 + byte;
+    return sum;
+}
+
 } // namespace
 
 class keystone2grabber_test : public zvt_grabbertest {};
@@ -28,7 +44,7 @@ TEST_F(keystone2grabber_test, ANewGrabberSamplesOnePixelAndSendsNothing) {
     EXPECT_EQ(grabber.get_fixture().matrix_width, 1);
     EXPECT_EQ(grabber.get_channel_bytes().size(), 3u);
     make_texture([](float, float) { return zvt_rgba{255, 128, 0, 255}; });
-    grabber.grab(texture);
+    grab(texture);
     EXPECT_EQ(grabber.get_channel_bytes(), (std::vector<unsigned char>{255, 128, 0}));
     EXPECT_EQ(sent_universe(), "") << "no sub-fixtures";
 }
@@ -44,7 +60,7 @@ TEST_F(keystone2grabber_test, ChannelsLandAtStartPlusTheirPlaceInTheFixturePlusO
         zvt_keystone2grabber& grabber = add_grabber();
         lay_out(grabber, 1, 1, c.pre, 0);
         grabber.dmx_start = c.start;
-        grabber.grab(texture);
+        grab(texture);
         const std::string universe = sent_universe();
         ASSERT_EQ(universe.size(), 512u);
         EXPECT_EQ(slot(universe, c.red_channel), 255) << c.start << " pre " << c.pre;
@@ -61,7 +77,7 @@ TEST_F(keystone2grabber_test, AStartAt510OffersThreeChannelsAndThe513thIsRefused
     zvt_keystone2grabber& grabber = add_grabber();
     lay_out(grabber, 1, 1, 0, 0);
     grabber.dmx_start = 510;
-    grabber.grab(texture);
+    grab(texture);
     EXPECT_EQ(last_error(), "Send DMX: second index out of range [ 1..512 ]");
     const std::string universe = sent_universe();
     ASSERT_EQ(universe.size(), 512u);
@@ -74,7 +90,7 @@ TEST_F(keystone2grabber_test, PixelsGoRowByRowFromTheBottomUp) {
         [](float u, float v) { return six[std::size_t(std::min(2, int(u * 3)) + 3 * (v < 0.5f ? 0 : 1))]; });
     zvt_keystone2grabber& grabber = add_grabber();
     lay_out(grabber, 3, 2, 0, 0);
-    grabber.grab(texture);
+    grab(texture);
     const std::vector<unsigned char>& bytes = grabber.get_channel_bytes();
     ASSERT_EQ(bytes.size(), 18u);
     for (std::size_t i = 0; i < 6; ++i)
@@ -94,22 +110,99 @@ TEST_F(keystone2grabber_test, EveryByteArrivesUnchanged) {
     lay_out(grabber, 16, 16, 0, 0);
     for (zvt_subfixture& subfixture : grabber.get_fixture().subfixtures)
         subfixture.channels.resize(1);
-    grabber.grab(texture);
+    grab(texture);
     const std::string universe = sent_universe();
     ASSERT_EQ(universe.size(), 512u);
     for (int value = 0; value < 256; ++value)
         EXPECT_EQ(slot(universe, value + 1), value);
 }
 
+// The bytes below are what each grab rendered and read back on its own,
+// one framebuffer per grabber, sent for this picture; the atlas must send
+// the very same. The sixty whole-picture grabbers sample on texel edges,
+// where a cell drawn at another window position picks the neighbour; the
+// two small ones come after them, far into the atlas.
+TEST_F(keystone2grabber_test, GrabbedTogetherEachGrabberSendsWhatAGrabOfItsOwnSent) {
+    make_texture(texel_code);
+    for (int i = 0; i < 60; ++i)
+        lay_out(add_grabber(), 20, 20, 0, 0);
+    zvt_keystone2grabber& wide = add_grabber(0.13f, 0.21f, 0.47f, 0.58f);
+    lay_out(wide, 4, 3, 0, 0);
+    zvt_keystone2grabber& flat = add_grabber(0.6f, 0.1f, 0.93f, 0.35f);
+    lay_out(flat, 5, 2, 0, 0);
+    grab(texture);
+    EXPECT_EQ(wide.get_channel_bytes(),
+              (std::vector<unsigned char>{55, 65,  206, 82, 65,  139, 109, 65,  72,  136, 65,  5,
+                                          55, 94,  71,  82, 94,  4,   109, 94,  193, 136, 94,  126,
+                                          55, 124, 205, 82, 124, 138, 109, 124, 71,  136, 124, 4}));
+    EXPECT_EQ(flat.get_channel_bytes(),
+              (std::vector<unsigned char>{202, 39, 129, 223, 39, 20,  244, 39, 167, 9, 39, 58,  31, 39, 212,
+                                          202, 69, 7,   223, 69, 154, 244, 69, 45,  9, 69, 192, 31, 69, 90}));
+    for (std::size_t i = 0; i < 60; ++i)
+        EXPECT_EQ(folded(grabbers[i]->get_channel_bytes()), 14998631640524369872ull) << "grabber " << i;
+}
+
+TEST_F(keystone2grabber_test, EachFrameSendsThePictureOfTheFrameBefore) {
+    zvt_keystone2grabber& grabber = add_grabber();
+    lay_out(grabber, 1, 1, 0, 0);
+    make_texture([](float, float) { return zvt_rgba{10, 20, 30, 255}; });
+    grab_frame(texture);
+    EXPECT_EQ(sent_universe(), "") << "nothing read back yet";
+    const GLuint first = texture;
+    make_texture([](float, float) { return zvt_rgba{40, 50, 60, 255}; });
+    grab_frame(texture);
+    EXPECT_EQ(slot(sent_universe(), 1), 10);
+    grab_frame(texture);
+    EXPECT_EQ(slot(sent_universe(), 1), 40);
+    glDeleteTextures(1, &first);
+}
+
+// A read of the sizes before would write past the new buffers or send
+// stale pixels; a grabber that is gone must not be reached.
+TEST_F(keystone2grabber_test, AGrabberSizedAnewOrGoneBetweenFramesGetsNothingFromTheReadBefore) {
+    make_texture([](float, float) { return zvt_rgba{70, 80, 90, 255}; });
+    lay_out(add_grabber(), 1, 1, 0, 0);
+    zvt_keystone2grabber& kept = add_grabber();
+    lay_out(kept, 1, 1, 0, 0);
+    grab_frame(texture);
+    grabbers.erase(grabbers.begin());
+    lay_out(kept, 2, 1, 0, 0);
+    grab_frame(texture);
+    EXPECT_EQ(sent_universe(), "");
+    EXPECT_EQ(kept.get_channel_bytes(), (std::vector<unsigned char>(6, 0)));
+    grab_frame(texture);
+    EXPECT_EQ(kept.get_channel_bytes(), (std::vector<unsigned char>{70, 80, 90, 70, 80, 90}));
+}
+
+TEST_F(keystone2grabber_test, OnceTheEditorShowsTheGrabItsTextureHoldsTheSentPixels) {
+    make_texture(
+        [](float u, float v) { return six[std::size_t(std::min(2, int(u * 3)) + 3 * (v < 0.5f ? 0 : 1))]; });
+    zvt_keystone2grabber& grabber = add_grabber();
+    lay_out(grabber, 3, 2, 0, 0);
+    grabber.draw();
+    ASSERT_NE(grabber.get_grab_texture(), 0u);
+    grab(texture);
+    int width = 0;
+    int height = 0;
+    const std::vector<unsigned char> shown =
+        read_texture_pixels(grabber.get_grab_texture(), GL_RGB, width, height);
+    ASSERT_GE(width, 3);
+    ASSERT_GE(height, 2);
+    for (int i = 0; i < 6; ++i) {
+        const unsigned char* p = &shown[std::size_t(((i / 3) * width + i % 3) * 3)];
+        EXPECT_EQ((zvt_rgba{p[0], p[1], p[2], 255}), six[std::size_t(i)]) << "pixel " << i;
+    }
+}
+
 TEST_F(keystone2grabber_test, AMatrixWithoutPixelsHoldsNothingAndSendsNothing) {
     make_texture([](float, float) { return zvt_rgba{255, 255, 255, 255}; });
     zvt_keystone2grabber& grabber = add_grabber();
-    grabber.grab(texture);
+    grab(texture);
     lay_out(grabber, 0, 5, 0, 0);
     EXPECT_EQ(grabber.get_grab_texture(), 0u);
     EXPECT_TRUE(grabber.get_channel_bytes().empty());
     grabber.get_fixture().subfixtures.resize(5);
-    grabber.grab(texture);
+    grab(texture);
     EXPECT_EQ(sent_universe(), "");
 }
 
@@ -121,7 +214,7 @@ TEST_F(keystone2grabber_test, AFixtureChangedWithoutARebuildNeverGrabsPastTheBuf
     grabber.get_fixture().matrix_width = 20;
     grabber.get_fixture().matrix_height = 20;
     grabber.get_fixture().subfixtures.resize(400, grabber.get_fixture().subfixtures[0]);
-    grabber.grab(texture);
+    grab(texture);
     EXPECT_EQ(grabber.get_channel_bytes().size(), 6u);
     const std::string universe = sent_universe();
     ASSERT_EQ(universe.size(), 512u);
