@@ -48,6 +48,13 @@ std::unique_ptr<zvt_keystone2grabber> make_grabber(int index, int count) {
     return grabber;
 }
 
+// Both sides run for the same grabber counts, so each row has its peer.
+void per_grabber_count(benchmark::internal::Benchmark* bench) {
+    for (int count : {1, 8, 32, 128})
+        bench->Arg(count);
+    bench->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
+}
+
 void grabbers(benchmark::State& state) {
     const int count = int(state.range(0));
     std::vector<std::unique_ptr<zvt_keystone2grabber>> all;
@@ -66,14 +73,7 @@ void grabbers(benchmark::State& state) {
     for (auto _ : state)
         frame();
 }
-BENCHMARK(grabbers)
-    ->Arg(1)
-    ->Arg(8)
-    ->Arg(32)
-    ->Arg(128)
-    ->Unit(benchmark::kMicrosecond)
-    ->MinTime(1.0)
-    ->UseRealTime();
+BENCHMARK(grabbers)->Apply(per_grabber_count);
 
 void read_pixels(benchmark::State& state) {
     const int rows = side * int(state.range(0));
@@ -92,14 +92,7 @@ void read_pixels(benchmark::State& state) {
     FramebufferObject::unbind();
     zvt_texturepool::release_texture(target);
 }
-BENCHMARK(read_pixels)
-    ->Arg(1)
-    ->Arg(8)
-    ->Arg(32)
-    ->Arg(128)
-    ->Unit(benchmark::kMicrosecond)
-    ->MinTime(1.0)
-    ->UseRealTime();
+BENCHMARK(read_pixels)->Apply(per_grabber_count);
 
 } // namespace
 
