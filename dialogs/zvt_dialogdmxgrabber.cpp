@@ -234,8 +234,18 @@ void zvt_dialogdmxgrabber::on_spin(wxSpinEvent&) {
 void zvt_dialogdmxgrabber::on_load(wxCommandEvent&) {
     if (!fixture)
         return;
-    zvt_fixturesaver saver(*fixture, [this] { refresh_from_fixture(); });
+    zvt_fixturesaver saver(*fixture, [this] { show_loaded_fixture(); });
     saver.open();
+}
+
+// Whether the chosen file was read or not, the controls show the fixture as
+// it now is, which drops edits not yet applied; a fixture without
+// sub-fixtures sets no control, and the preview is drawn once either way.
+void zvt_dialogdmxgrabber::show_loaded_fixture() {
+    if (fixture->subfixtures.empty())
+        update_preview();
+    else
+        refresh_from_fixture();
 }
 
 void zvt_dialogdmxgrabber::on_save(wxCommandEvent&) {

@@ -52,6 +52,7 @@ private:
     void mark(int& index, const wxString& value, const wxColour& background);
     void on_spin(wxSpinEvent& event);
     void on_load(wxCommandEvent& event);
+    void show_loaded_fixture();
     void on_save(wxCommandEvent& event);
 
     zvt_dmx_fixture_model* fixture = nullptr;

@@ -5,9 +5,9 @@
 
 #include <wx/intl.h>
 
-zvt_fixturesaver::zvt_fixturesaver(zvt_dmx_fixture_model& fixture, std::function<void()> loaded)
+zvt_fixturesaver::zvt_fixturesaver(zvt_dmx_fixture_model& fixture, std::function<void()> after_load)
     : zvt_filesaveable("fixture", "*.zvt_dmx_fixture", wxGetTranslation("Please Select a Fixture File")),
-      fixture(fixture), loaded(std::move(loaded)) {}
+      fixture(fixture), after_load(std::move(after_load)) {}
 
 bool zvt_fixturesaver::save_to_file(wxFileName file) {
     wxString error;
@@ -18,11 +18,10 @@ bool zvt_fixturesaver::save_to_file(wxFileName file) {
 }
 
 bool zvt_fixturesaver::load_from_file(wxFileName file) {
-    if (!fixture.load_file(file.GetFullPath())) {
+    const bool read = fixture.load_file(file.GetFullPath());
+    if (!read)
         report_error(wxGetTranslation("Could not load fixture") + " " + file.GetFullPath());
-        return false;
-    }
-    if (loaded)
-        loaded();
-    return true;
+    if (after_load)
+        after_load();
+    return read;
 }

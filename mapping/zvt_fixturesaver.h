@@ -15,8 +15,10 @@ class zvt_dmx_fixture_model;
 
 class zvt_fixturesaver : public zvt_filesaveable {
 public:
-    // loaded runs after the fixture was filled from a file.
-    zvt_fixturesaver(zvt_dmx_fixture_model& fixture, std::function<void()> loaded);
+    // after_load runs after every attempt to read a chosen file, whether it
+    // filled the fixture or left it as it was, so that whoever shows the
+    // fixture shows it as it now is.
+    zvt_fixturesaver(zvt_dmx_fixture_model& fixture, std::function<void()> after_load);
 
 protected:
     bool save_to_file(wxFileName file) override;
@@ -24,5 +26,5 @@ protected:
 
 private:
     zvt_dmx_fixture_model& fixture;
-    std::function<void()> loaded;
+    std::function<void()> after_load;
 };

@@ -241,6 +241,92 @@ TEST_F(dialogdmxgrabber_test, LoadFixtureFillsTheControlsAndAFixtureReadsBackInt
     EXPECT_EQ(reopened_marks, expected_marks);
 }
 
+// A chosen file that does not read leaves the fixture as it was, and the
+// controls show that fixture again: edits not yet applied are gone, the
+// preview shows the fixture's layout, and OK builds that same layout.
+TEST_F(dialogdmxgrabber_test, AFailedLoadFixtureShowsTheUnchangedFixtureAgain) {
+    const std::string folder = zvt_testenv::make_temp_dir("dmxgrabberbadload") + "/";
+    zvt_testenv::write_file(folder + "broken.zvt_dmx_fixture", "<ZVT_DMX_Fixture Matrix_XSiyze=\"3\"");
+    zvt_testenv::write_file(folder + "other.zvt_dmx_fixture", "<Keystone2Element/>");
+    zvt_dmx_fixture_model original;
+    {
+        answers.dialog_answers.push_back([&](wxDialog& shown) {
+            auto& dialog = dynamic_cast<zvt_dialogdmxgrabber&>(shown);
+            set(dialog, zvt_dialogdmxgrabber::size_x_id, 2);
+            set(dialog, zvt_dialogdmxgrabber::size_y_id, 1);
+            set(dialog, zvt_dialogdmxgrabber::start_id, 20);
+            set(dialog, zvt_dialogdmxgrabber::pre_id, 1);
+            set(dialog, zvt_dialogdmxgrabber::post_id, 1);
+            return int(wxID_OK);
+        });
+        int start = 0;
+        ASSERT_TRUE(dialogs.define(original, start));
+    }
+    const std::vector<std::string> layout{"<", "r", "g", "b", ">", "<", "r", "g", "b", ">", "31"};
+    for (const char* name : {"broken.zvt_dmx_fixture", "other.zvt_dmx_fixture", "missing.zvt_dmx_fixture"}) {
+        SCOPED_TRACE(name);
+        std::vector<int> shown_controls;
+        std::vector<std::string> shown_marks;
+        answers.choose(folder + name);
+        answers.dialog_answers.push_back([&](wxDialog& shown) {
+            auto& dialog = dynamic_cast<zvt_dialogdmxgrabber&>(shown);
+            set(dialog, zvt_dialogdmxgrabber::size_x_id, 4);
+            set(dialog, zvt_dialogdmxgrabber::start_id, 50);
+            set(dialog, zvt_dialogdmxgrabber::pre_id, 0);
+            wxCommandEvent load(wxEVT_BUTTON, zvt_dialogdmxgrabber::load_id);
+            dialog.ProcessWindowEvent(load);
+            for (int id : {zvt_dialogdmxgrabber::size_x_id, zvt_dialogdmxgrabber::size_y_id,
+                           zvt_dialogdmxgrabber::start_id, zvt_dialogdmxgrabber::pre_id,
+                           zvt_dialogdmxgrabber::post_id})
+                shown_controls.push_back(dialog.get_spin(id).GetValue());
+            shown_marks = cells(dialog, 20, 11);
+            const std::vector<std::string> edited_start = cells(dialog, 50, 1);
+            shown_marks.insert(shown_marks.end(), edited_start.begin(), edited_start.end());
+            return int(wxID_OK);
+        });
+        zvt_dmx_fixture_model fixture = original;
+        int start = 20;
+        ASSERT_TRUE(dialogs.define(fixture, start));
+        EXPECT_EQ(shown_controls, (std::vector<int>{2, 1, 20, 1, 1}));
+        std::vector<std::string> expected = layout;
+        expected.push_back("51");
+        EXPECT_EQ(shown_marks, expected);
+        EXPECT_EQ(start, 20);
+        EXPECT_EQ(fixture.matrix_width, 2);
+        ASSERT_EQ(fixture.subfixtures.size(), 2u);
+        EXPECT_EQ(fixture.subfixtures.front().channels.size(), 5u);
+    }
+}
+
+// A fixture without sub-fixtures sets no control: the operator's numbers
+// stay, and the preview is drawn once for the load, so a layout past one
+// universe warns once more.
+TEST_F(dialogdmxgrabber_test, AFailedLoadIntoAnEmptyFixtureKeepsTheControlsAndDrawsThePreviewOnce) {
+    const std::string path = zvt_testenv::make_temp_dir("dmxgrabberemptyload") + "/broken.zvt_dmx_fixture";
+    zvt_testenv::write_file(path, "not a fixture");
+    std::vector<int> shown_controls;
+    std::size_t warnings_before = 0;
+    answers.choose(path);
+    answers.dialog_answers.push_back([&](wxDialog& shown) {
+        auto& dialog = dynamic_cast<zvt_dialogdmxgrabber&>(shown);
+        set(dialog, zvt_dialogdmxgrabber::size_x_id, 20);
+        set(dialog, zvt_dialogdmxgrabber::size_y_id, 20);
+        warnings_before = answers.messages.size();
+        wxCommandEvent load(wxEVT_BUTTON, zvt_dialogdmxgrabber::load_id);
+        dialog.ProcessWindowEvent(load);
+        shown_controls = {dialog.get_spin(zvt_dialogdmxgrabber::size_x_id).GetValue(),
+                          dialog.get_spin(zvt_dialogdmxgrabber::size_y_id).GetValue()};
+        return int(wxID_CANCEL);
+    });
+    zvt_dmx_fixture_model fixture;
+    int start = 3;
+    EXPECT_FALSE(dialogs.define(fixture, start));
+    EXPECT_EQ(shown_controls, (std::vector<int>{20, 20}));
+    ASSERT_EQ(answers.messages.size(), warnings_before + 1);
+    EXPECT_EQ(answers.messages.back().caption, "Grabber exceeded");
+    EXPECT_TRUE(fixture.subfixtures.empty());
+}
+
 // "Save Fixture" to a place that cannot be written says so with the path and
 // the system's reason, in a box, as every document the operator keeps does.
 TEST_F(dialogdmxgrabber_test, AFailedSaveFixtureIsReportedWithItsPathAndReasonAndShown) {
