@@ -14,7 +14,9 @@
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,14 +54,17 @@ protected:
     // The first paints after the window was mapped come in pieces (under a
     // window manager the window is mapped later, and the panels' pictures
     // load over a few frames): a test starts from the picture once two
-    // reads a little apart agree, within the start bound.
+    // reads a little apart agree, within the start bound. A canvas of one
+    // colour is not painted yet, however often it reads the same.
     void wait_until_painted() {
         wxStopWatch waited;
         std::vector<unsigned> last = display.pixels(canvas);
         while (waited.Time() < start_bound_ms) {
             wxMilliSleep(200);
             std::vector<unsigned> now = display.pixels(canvas);
-            if (!now.empty() && now == last)
+            const bool painted =
+                std::adjacent_find(now.begin(), now.end(), std::not_equal_to<unsigned>()) != now.end();
+            if (painted && now == last)
                 return;
             last = std::move(now);
         }
