@@ -52,11 +52,14 @@ void zvt_keystone2render::render(const std::vector<zvt_keystone2element*>& eleme
                                  GLuint picture, const t_marker& marker) {
     const zvt_outputgeometry::t_size window = zvt_outputgeometry::output_size();
     glTranslatef(0.0f, 0.0f, k2r_render_depth_step);
-    ensure_render_textures(window.width, window.height);
-    ensure_mask_program();
-    draw_scene(elements, picture);
-    glTranslatef(0.0f, 0.0f, k2r_render_depth_step);
-    draw_masked_scene(mask, window.width, window.height);
+    if (draw_directly(elements, mask, picture)) {
+        glTranslatef(0.0f, 0.0f, float(elements.size() + 1) * k2r_render_depth_step);
+    } else {
+        ensure_render_textures(window.width, window.height);
+        draw_scene(elements, picture);
+        glTranslatef(0.0f, 0.0f, k2r_render_depth_step);
+        draw_masked_scene(mask, window.width, window.height);
+    }
     float z = 2.0f * k2r_render_depth_step + float(elements.size()) * k2r_render_depth_step;
     if (marker.shown) {
         glTranslatef(0.0f, 0.0f, k2r_render_depth_step);
@@ -89,15 +92,35 @@ void zvt_keystone2render::ensure_render_textures(int width, int height) {
 
 // Tried once: a program that does not build will not build on the next
 // paint either, and one report of its logs is enough.
-void zvt_keystone2render::ensure_mask_program() {
+bool zvt_keystone2render::ensure_mask_program() {
     if (program_tried)
-        return;
+        return bool(mask_program);
     program_tried = true;
     zvt_shaderprogram::t_logs logs;
     mask_program = zvt_shaderprogram::link(k2r_render_vertex_source, mask_source, logs);
     if (!mask_program)
         report_error(wxString::Format("keystone2 mask program failed: %s %s %s", logs.vertex, logs.fragment,
                                       logs.program));
+    return bool(mask_program);
+}
+
+// One untinted surface under a white mask, over a window that holds the
+// clear colour, opaque black, as the output window's paint leaves it: what
+// the scene texture would pass on, the direct pass draws in one go. (Tinted
+// points take the full path: the driver may turn a tinted fragment into
+// bytes otherwise than the program does.)
+bool zvt_keystone2render::draw_directly(const std::vector<zvt_keystone2element*>& elements,
+                                        const zvt_bitmask& mask, GLuint picture) {
+    if (elements.size() != 1 || !mask.is_all_white())
+        return false;
+    const zvt_keystone2element& element = *elements.front();
+    if (!element.draws_picture_once() || !element.shows_picture_untinted())
+        return false;
+    GLfloat clear[4] = {};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    if (clear[0] != 0.0f || clear[1] != 0.0f || clear[2] != 0.0f || clear[3] != 1.0f)
+        return false;
+    return direct_pass.draw(*elements.front(), picture);
 }
 
 void zvt_keystone2render::draw_scene(const std::vector<zvt_keystone2element*>& elements, GLuint picture) {
@@ -122,7 +145,7 @@ void zvt_keystone2render::draw_scene(const std::vector<zvt_keystone2element*>& e
 // white mask multiplies every texel by one, which leaves it as it is, so
 // the scene goes without the program and its second texture.
 void zvt_keystone2render::draw_masked_scene(const zvt_bitmask& mask, int width, int height) {
-    const bool masked = mask_program && !mask.is_all_white();
+    const bool masked = !mask.is_all_white() && ensure_mask_program();
     const float w = float(width);
     const float h = float(height);
     const float bw = float(mask.get_width());
