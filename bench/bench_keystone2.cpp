@@ -9,13 +9,12 @@
 // a few frames before the timing.
 //   keystone2_one_element: the editor as it starts, one "Keystone" element
 //     and the mask, blended and depth-tested as the editor's draw_output
-//     sets it up: the direct pass draws it.
+//     sets it up.
 //   keystone2_four_beamers: the panorama wizard's four projectors with soft
 //     edges (four projectors and six strips).
 //   *_mask_pass: the same with a mask that is still white but was painted
-//     (white on white), so that the scene texture and the mask program run
-//     as for any painted mask: the full path beside the fast ones an
-//     untouched mask takes.
+//     (white on white), so that the mask program runs as for any painted
+//     mask: the full path beside the fast one an untouched mask takes.
 //   bare_quad: the picture on one quad over the window, no blending.
 // Times are wall-clock: the renderer works on threads of its own.
 #include <GL/glew.h>

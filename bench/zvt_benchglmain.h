@@ -64,7 +64,20 @@ inline int zvt_bench_gl_main(
     int rc = 1;
     {
         wxFrame* frame = new wxFrame(nullptr, wxID_ANY, label);
-        const int attributes[] = {WX_GL_RGBA, WX_GL_DOUBLEBUFFER, WX_GL_DEPTH_SIZE, 24, 0};
+        // The program's own canvas format: 8 bits a channel, alpha too.
+        const int attributes[] = {WX_GL_RGBA,
+                                  WX_GL_DOUBLEBUFFER,
+                                  WX_GL_MIN_RED,
+                                  8,
+                                  WX_GL_MIN_GREEN,
+                                  8,
+                                  WX_GL_MIN_BLUE,
+                                  8,
+                                  WX_GL_MIN_ALPHA,
+                                  8,
+                                  WX_GL_DEPTH_SIZE,
+                                  24,
+                                  0};
         wxGLCanvas* canvas = new wxGLCanvas(frame, wxID_ANY, attributes, wxDefaultPosition, wxSize(64, 64));
         // The frame's only child fills its client area.
         if (canvas_size != wxDefaultSize)

@@ -146,26 +146,6 @@ void zvt_keystone2element::get_pivots(std::vector<zvt_keystone2pivot*>& out) con
         out.push_back(pivot.get());
 }
 
-bool zvt_keystone2element::draws_picture_once() const {
-    if (is_softedge())
-        return false;
-    std::vector<zvt_beziergrid::t_point> net;
-    for (const auto& pivot : pivots)
-        net.push_back({double(pivot->transX), double(pivot->transY)});
-    if (net != checked_net || iprecision != checked_precision) {
-        checked_once = zvt_beziergrid::covers_each_point_once(net, inumpivots, iprecision);
-        checked_net = std::move(net);
-        checked_precision = iprecision;
-    }
-    return checked_once;
-}
-
-bool zvt_keystone2element::shows_picture_untinted() const {
-    constexpr std::array<float, 4> white = {1.0f, 1.0f, 1.0f, 1.0f};
-    return std::all_of(pivots.begin(), pivots.end(),
-                       [&](const auto& pivot) { return pivot->get_colour() == white; });
-}
-
 zvt_wptr<zvt_widget> zvt_keystone2element::get_control_point(int column, int row) const {
     if (column < 0 || row < 0 || column >= inumpivots || row >= inumpivots)
         return zvt_wptr<zvt_widget>();

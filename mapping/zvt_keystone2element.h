@@ -27,7 +27,6 @@
 
 #include <GL/glew.h>
 
-#include "mapping/zvt_beziergrid.h"
 #include "widgets/zvt_deletebutton.h"
 #include "widgets/zvt_selectablepivot.h"
 #include "widgets/zvt_widgetresolver.h"
@@ -92,13 +91,6 @@ public:
     // colours; picture is the output picture's texture (soft edges draw
     // their ramp instead). Blending and depth are the caller's.
     virtual void draw_surface(GLuint picture);
-    // Whether the surface draw_surface makes covers every pixel at most
-    // once: no fold, no wrap over itself, not a soft edge's ramp. Worked
-    // out again only when the points or the grid changed.
-    bool draws_picture_once() const;
-    // Whether every point's colour is opaque white, leaving the picture as
-    // it is.
-    bool shows_picture_untinted() const;
 
     zvt_wptr<zvt_widget> get_control_point(int column, int row) const override;
 
@@ -161,8 +153,4 @@ private:
     std::array<unsigned char, ramp_size> ramp_alphas{};
     bool ramp_uploaded = false;
     GLuint ramp_texture = 0;
-    // The net and grid draws_picture_once last looked at, and its answer.
-    mutable std::vector<zvt_beziergrid::t_point> checked_net;
-    mutable int checked_precision = 0;
-    mutable bool checked_once = false;
 };

@@ -52,14 +52,10 @@ void zvt_keystone2render::render(const std::vector<zvt_keystone2element*>& eleme
                                  GLuint picture, const t_marker& marker) {
     const zvt_outputgeometry::t_size window = zvt_outputgeometry::output_size();
     glTranslatef(0.0f, 0.0f, k2r_render_depth_step);
-    if (draw_directly(elements, mask, picture)) {
-        glTranslatef(0.0f, 0.0f, float(elements.size() + 1) * k2r_render_depth_step);
-    } else {
-        ensure_render_textures(window.width, window.height);
-        draw_scene(elements, picture);
-        glTranslatef(0.0f, 0.0f, k2r_render_depth_step);
-        draw_masked_scene(mask, window.width, window.height);
-    }
+    ensure_render_textures(window.width, window.height);
+    draw_scene(elements, picture);
+    glTranslatef(0.0f, 0.0f, k2r_render_depth_step);
+    draw_masked_scene(mask, window.width, window.height);
     float z = 2.0f * k2r_render_depth_step + float(elements.size()) * k2r_render_depth_step;
     if (marker.shown) {
         glTranslatef(0.0f, 0.0f, k2r_render_depth_step);
@@ -102,25 +98,6 @@ bool zvt_keystone2render::ensure_mask_program() {
         report_error(wxString::Format("keystone2 mask program failed: %s %s %s", logs.vertex, logs.fragment,
                                       logs.program));
     return bool(mask_program);
-}
-
-// One untinted surface under a white mask, over a window that holds the
-// clear colour, opaque black, as the output window's paint leaves it: what
-// the scene texture would pass on, the direct pass draws in one go. (Tinted
-// points take the full path: the driver may turn a tinted fragment into
-// bytes otherwise than the program does.)
-bool zvt_keystone2render::draw_directly(const std::vector<zvt_keystone2element*>& elements,
-                                        const zvt_bitmask& mask, GLuint picture) {
-    if (elements.size() != 1 || !mask.is_all_white())
-        return false;
-    const zvt_keystone2element& element = *elements.front();
-    if (!element.draws_picture_once() || !element.shows_picture_untinted())
-        return false;
-    GLfloat clear[4] = {};
-    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
-    if (clear[0] != 0.0f || clear[1] != 0.0f || clear[2] != 0.0f || clear[3] != 1.0f)
-        return false;
-    return direct_pass.draw(*elements.front(), picture);
 }
 
 void zvt_keystone2render::draw_scene(const std::vector<zvt_keystone2element*>& elements, GLuint picture) {

@@ -3,9 +3,7 @@
 // into a rectangle texture of the output window's size through a
 // framebuffer object, then that texture over the whole window multiplied
 // texel by texel with the bitmask, unless the mask is all white and would
-// leave every texel as it is. A lone surface under a white mask goes
-// straight into the window through the direct pass, which gives the same
-// bytes in one pass where it can. The texture follows the window's size;
+// leave every texel as it is. The texture follows the window's size;
 // the mask program is built at the first mask that is not all white, and
 // when it cannot be built (or the framebuffer cannot be drawn into) the
 // reason is reported once and the scene is shown unmasked rather than not
@@ -17,7 +15,6 @@
 
 #include "gl/FramebufferObject.h"
 #include "gl/zvt_glname.h"
-#include "mapping/zvt_keystone2directpass.h"
 
 #include <memory>
 #include <vector>
@@ -55,15 +52,11 @@ private:
     void ensure_render_textures(int width, int height);
     // Whether the mask program is there, built at the first call.
     bool ensure_mask_program();
-    // False, with nothing drawn, when the full path must draw.
-    bool draw_directly(const std::vector<zvt_keystone2element*>& elements, const zvt_bitmask& mask,
-                       GLuint picture);
     // The elements into scene_texture; the depth buffer is not touched.
     void draw_scene(const std::vector<zvt_keystone2element*>& elements, GLuint picture);
     void draw_masked_scene(const zvt_bitmask& mask, int width, int height);
     void draw_marker(const zvt_bitmask& mask, const t_marker& marker, float aspect) const;
 
-    zvt_keystone2directpass direct_pass;
     std::unique_ptr<FramebufferObject> framebuffer;
     zvt_gltexture scene_texture;
     zvt_glprogram mask_program;

@@ -67,22 +67,6 @@ protected:
         glDisable(GL_BLEND);
         ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
-    // A mask still white but painted (white on white), which the mask
-    // program multiplies in as any painted mask: the full path.
-    void paint_white_on_white() {
-        zvt_bitmask& mask = keystone2->get_bitmask();
-        t_mouseevent dab;
-        dab.kind = zvt_mousekind::press;
-        dab.x = 160;
-        dab.y = 120;
-        dab.extents.x2 = 320;
-        dab.extents.y2 = 240;
-        mask.brush = {0, 100, 40, 10, 255};
-        mask.paint(dab);
-        ASSERT_FALSE(mask.is_all_white());
-        ASSERT_TRUE(std::all_of(mask.get_pixels().get_bytes().begin(), mask.get_pixels().get_bytes().end(),
-                                [](unsigned char b) { return b == 255; }));
-    }
     // The output's pixel at the fraction of the output window.
     static zvt_rgba out(float u, float v) {
         const zvt_outputgeometry::t_size window = zvt_outputgeometry::output_size();
@@ -322,13 +306,6 @@ TEST_F(keystone2_test, AMaskPixelOfZeroIsBlackAndAClearedMaskChangesNothing) {
     EXPECT_EQ(out(0.25f, 0.5f), (zvt_rgba{200, 0, 0, 255}));
 }
 
-void expect_same_bytes(const std::vector<unsigned char>& fast, const std::vector<unsigned char>& full) {
-    ASSERT_EQ(fast.size(), full.size());
-    for (std::size_t i = 0; i < fast.size(); ++i)
-        ASSERT_EQ(int(fast[i]), int(full[i])) << "byte " << i << " of pixel " << i / 4;
-    EXPECT_NE(std::count(fast.begin(), fast.end(), 0), std::ptrdiff_t(fast.size()));
-}
-
 // The output window's pixels, RGBA rows from the bottom up.
 std::vector<unsigned char> output_pixels() {
     const zvt_outputgeometry::t_size window = zvt_outputgeometry::output_size();
@@ -355,53 +332,24 @@ TEST_F(keystone2_test, AnAllWhiteMaskShowsTheSameBytesWithAndWithoutTheMaskPass)
     ASSERT_TRUE(mask.is_all_white());
     render();
     const std::vector<unsigned char> fast = output_pixels();
-    paint_white_on_white();
-    render();
-    expect_same_bytes(fast, output_pixels());
-}
 
-// A lone surface goes straight into the window, without the scene texture,
-// and must give the bytes the full path gives: a warped surface, a picture
-// whose alpha runs through every value, sampled linearly between texels.
-TEST_F(keystone2_test, ALoneSurfaceGoesStraightIntoTheWindowWithTheSameBytes) {
-    glDeleteTextures(1, &texture);
-    make_texture([](float u, float v) {
-        return zvt_rgba{(unsigned char)(u * 255.0f), (unsigned char)(255.0f - v * 255.0f),
-                        (unsigned char)(u * v * 255.0f), (unsigned char)(v * 255.0f)};
-    });
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    zvt_keystone2element& element = *keystone2->get_elements()[0];
-    element.get_pivot(1).transX -= 0.08f;
-    element.get_pivot(2).transY -= 0.05f;
-    ASSERT_TRUE(element.draws_picture_once());
+    t_mouseevent dab;
+    dab.kind = zvt_mousekind::press;
+    dab.x = 160;
+    dab.y = 120;
+    dab.extents.x2 = 320;
+    dab.extents.y2 = 240;
+    mask.brush = {0, 100, 40, 10, 255};
+    mask.paint(dab);
+    ASSERT_FALSE(mask.is_all_white());
+    ASSERT_TRUE(std::all_of(mask.get_pixels().get_bytes().begin(), mask.get_pixels().get_bytes().end(),
+                            [](unsigned char b) { return b == 255; }));
     render();
-    const std::vector<unsigned char> direct = output_pixels();
-    EXPECT_EQ(keystone2->get_render().get_scene_texture(), 0u) << "the full path drew";
-    paint_white_on_white();
-    render();
-    ASSERT_NE(keystone2->get_render().get_scene_texture(), 0u);
-    expect_same_bytes(direct, output_pixels());
-}
-
-// A surface pulled over itself covers some pixels twice, which only the
-// scene's blends show as they are; a tinted one leaves the turning of its
-// fragments into bytes to the driver. Both take the full path.
-TEST_F(keystone2_test, AFoldedOrTintedSurfaceTakesTheFullPath) {
-    zvt_keystone2element& element = *keystone2->get_elements()[0];
-    std::swap(element.get_pivot(0).transY, element.get_pivot(1).transY);
-    ASSERT_FALSE(element.draws_picture_once());
-    render();
-    EXPECT_NE(keystone2->get_render().get_scene_texture(), 0u);
-
-    keystone2 = std::make_unique<zvt_keystone2>();
-    zvt_keystone2element& tinted = *keystone2->get_elements()[0];
-    tinted.get_pivot(3).set_colour(1.0f, 0.8f, 0.6f, 0.9f);
-    ASSERT_TRUE(tinted.draws_picture_once());
-    render();
-    EXPECT_NE(keystone2->get_render().get_scene_texture(), 0u);
+    const std::vector<unsigned char> full = output_pixels();
+    ASSERT_EQ(fast.size(), full.size());
+    for (std::size_t i = 0; i < fast.size(); ++i)
+        ASSERT_EQ(int(fast[i]), int(full[i])) << "byte " << i;
+    EXPECT_NE(std::count(fast.begin(), fast.end(), 0), std::ptrdiff_t(fast.size()));
 }
 
 // A soft edge over the middle (x 0.4 to 0.6) darkens the picture by its
@@ -421,7 +369,6 @@ TEST_F(keystone2_test, TheLaterOfTwoOverlappingElementsIsOnTop) {
 }
 
 TEST_F(keystone2_test, AResizedWindowStillFills) {
-    paint_white_on_white();
     render();
     store->set_int("/windows/out/", "sizeX", 160);
     store->set_int("/windows/out/", "sizeY", 120);
