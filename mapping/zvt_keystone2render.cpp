@@ -53,7 +53,8 @@ void zvt_keystone2render::render(const std::vector<zvt_keystone2element*>& eleme
     const zvt_outputgeometry::t_size window = zvt_outputgeometry::output_size();
     glTranslatef(0.0f, 0.0f, k2r_render_depth_step);
     ensure_render_textures(window.width, window.height);
-    ensure_mask_program();
+    if (!mask.is_all_white())
+        ensure_mask_program();
     draw_scene(elements, picture);
     glTranslatef(0.0f, 0.0f, k2r_render_depth_step);
     draw_masked_scene(mask, window.width, window.height);
@@ -87,8 +88,9 @@ void zvt_keystone2render::ensure_render_textures(int width, int height) {
     glBindTexture(GL_TEXTURE_RECTANGLE, 0);
 }
 
-// Tried once: a program that does not build will not build on the next
-// paint either, and one report of its logs is enough.
+// Built for the first mask that is not all white (an all white one is drawn
+// without it) and tried once: a program that does not build will not build
+// on the next paint either, and one report of its logs is enough.
 void zvt_keystone2render::ensure_mask_program() {
     if (program_tried)
         return;

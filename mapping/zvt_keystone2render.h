@@ -40,7 +40,8 @@ public:
 
     // 0 before the first render.
     GLuint get_scene_texture() const { return scene_texture.get(); }
-    // 0 before the first render, or while it cannot be built.
+    // 0 until a render with a mask that is not all white, or while it
+    // cannot be built.
     GLuint get_mask_program() const { return mask_program.get(); }
 
     // The fragment program's text, one statement after another.

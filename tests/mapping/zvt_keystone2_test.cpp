@@ -285,7 +285,7 @@ TEST_F(keystone2_test, OneDefaultElementShowsTheOutputPicture) {
     render();
     EXPECT_EQ(out(0.25f, 0.5f), (zvt_rgba{200, 0, 0, 255}));
     EXPECT_EQ(out(0.75f, 0.5f), (zvt_rgba{0, 0, 200, 255}));
-    EXPECT_NE(keystone2->get_render().get_mask_program(), 0u);
+    EXPECT_EQ(keystone2->get_render().get_mask_program(), 0u) << "an all white mask needs no mask program";
 }
 
 TEST_F(keystone2_test, AMaskPixelOfZeroIsBlackAndAClearedMaskChangesNothing) {
@@ -298,6 +298,7 @@ TEST_F(keystone2_test, AMaskPixelOfZeroIsBlackAndAClearedMaskChangesNothing) {
     keystone2->get_bitmask().brush = {0, 100, 40, 100, 0};
     keystone2->get_bitmask().paint(dab);
     render();
+    EXPECT_NE(keystone2->get_render().get_mask_program(), 0u) << "built for the painted mask";
     EXPECT_EQ(out(0.25f, 0.5f), (zvt_rgba{0, 0, 0, 255}));
     EXPECT_EQ(out(0.75f, 0.5f), (zvt_rgba{0, 0, 200, 255}));
     keystone2->get_bitmask().clear();
