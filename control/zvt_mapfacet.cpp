@@ -10,6 +10,7 @@
 #include "core/zvt_questions.h"
 #include "core/zvt_range.h"
 #include "core/zvt_singleton.h"
+#include "gl/zvt_glhelpers.h"
 #include "widgets/zvt_listbox.h"
 #include "widgets/zvt_widgetregistry.h"
 #include "widgets/zvt_widgetresolver.h"
@@ -35,7 +36,7 @@ void lift() {
 }
 
 void quad(float x1, float y1, float x2, float y2) {
-    glBegin(GL_QUADS);
+    begin_in_current_colour(GL_QUADS);
     glVertex2f(x1, y1);
     glVertex2f(x2, y1);
     glVertex2f(x2, y2);
@@ -86,13 +87,6 @@ wxString receiver_of(zvt_widget& target) {
         return target.get_name();
     Singleton<zvt_widgetresolver>::scoped resolver;
     return resolver->get_address(zvt_wptr<zvt_widget>(&target));
-}
-
-void line(float x1, float y1, float x2, float y2) {
-    glBegin(GL_LINES);
-    glVertex2f(x1, y1);
-    glVertex2f(x2, y2);
-    glEnd();
 }
 
 } // namespace
@@ -158,10 +152,10 @@ void zvt_mapfacet::draw_value() const {
         glPointSize(3.0f);
         lift();
         glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
-        line(cx, cy, ex, ey);
+        draw_line(cx, cy, ex, ey);
         lift();
         glColor4f(0.8f, 0.0f, 0.0f, 1.0f);
-        glBegin(GL_POINTS);
+        begin_in_current_colour(GL_POINTS);
         glVertex2f(ex, ey);
         glEnd();
         glLineWidth(1.0f);
@@ -175,7 +169,7 @@ void zvt_mapfacet::draw_value() const {
         lift();
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
         const float y = std::min(bbox.y1, bbox.y2) + std::fabs(h) * v;
-        line(bbox.x1, y, bbox.x2, y);
+        draw_line(bbox.x1, y, bbox.x2, y);
     } else if (kind == channel && last_value > 0.0f) {
         const float half = w * 0.5f * last_value;
         lift();
@@ -191,11 +185,11 @@ void zvt_mapfacet::draw_mapping_mark() const {
     glColor4f(0.6f, 0.0f, 0.0f, 1.0f);
     if (kind == white_key || kind == black_key) {
         glLineWidth(3.0f);
-        line(bbox.x1, bbox.y1, bbox.x2, bbox.y1);
+        draw_line(bbox.x1, bbox.y1, bbox.x2, bbox.y1);
         glLineWidth(1.0f);
         return;
     }
-    glBegin(GL_LINE_LOOP);
+    begin_in_current_colour(GL_LINE_LOOP);
     glVertex2f(bbox.x1, bbox.y1);
     glVertex2f(bbox.x2, bbox.y1);
     glVertex2f(bbox.x2, bbox.y2);

@@ -77,7 +77,7 @@ template <class F> void for_each_keyed_face(TiXmlElement& root, F visit) {
 
 zvt_programmablemapface::zvt_programmablemapface(const wxString& face_name)
     : path(zvt_bundle::resources_dir() + "skin/" + face_name), description("skin/" + face_name + ".xml") {
-    load_picture(path + ".png");
+    read_picture_size();
     read_description(zvt_bundle::user_or_bundle_file(description));
 }
 
@@ -87,15 +87,10 @@ zvt_programmablemapface::~zvt_programmablemapface() {
     zvt_texturepool::release_texture(texture);
 }
 
-void zvt_programmablemapface::load_picture(const wxString& file) {
-    auto make_texture = [](unsigned w, unsigned h) {
-        return zvt_texturepool::acquire_texture(w, h, face_owner, zvt_texturepool::mode_plain, GL_RGBA);
-    };
-    auto keep_texture = [&](unsigned w, unsigned h) {
-        texture = make_texture(w, h);
-        return texture;
-    };
-    if (!zvt_skin::load(file, keep_texture, width, height)) {
+// The size alone places the facets; the pixels wait for the first draw, so
+// the faces never chosen take no texture.
+void zvt_programmablemapface::read_picture_size() {
+    if (!zvt_skin::picture_size(picture_path(), width, height)) {
         report_error("cannot load skin texture");
         return;
     }
@@ -103,8 +98,29 @@ void zvt_programmablemapface::load_picture(const wxString& file) {
     tex_t = float(height) / float(power_of_two_above(height));
 }
 
+wxString zvt_programmablemapface::picture_path() const {
+    return path + ".png";
+}
+
+// Tried once: a picture that does not read now will not on the next paint,
+// and one report is enough. It lies in the texture's lower-left corner, the
+// part tex_s and tex_t name.
+GLuint zvt_programmablemapface::get_texture() const {
+    if (picture_tried || width == 0)
+        return texture;
+    picture_tried = true;
+    auto keep_texture = [this](unsigned w, unsigned h) {
+        texture = zvt_texturepool::acquire_texture(w, h, face_owner, zvt_texturepool::mode_plain, GL_RGBA);
+        return texture;
+    };
+    unsigned loaded_width = 0, loaded_height = 0;
+    if (!zvt_skin::load(picture_path(), keep_texture, loaded_width, loaded_height))
+        report_error("cannot load skin texture");
+    return texture;
+}
+
 void zvt_programmablemapface::read_description(const wxString& file) {
-    if (!texture || !glIsTexture(texture)) {
+    if (width == 0) {
         report_error("cannot init eventmap w/o bitmap");
         return;
     }

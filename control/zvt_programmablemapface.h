@@ -2,10 +2,11 @@
 // One device picture of the programmable map: a PNG from the bundle's skin
 // folder and the XML description beside it that names the device and lists
 // the facets, the picture's regions that stand for that device's events.
-// The face owns its facets. Reprogramming a facet writes the description to
-// the operator's folder, so the new keys hold after a restart and a rebuild;
-// that copy is read in place of the bundle's from then on. GUI thread only,
-// inside OpenGL work.
+// The face owns its facets; its picture becomes a texture when first drawn,
+// so a face never shown takes none. Reprogramming a facet writes the
+// description to the operator's folder, so the new keys hold after a restart
+// and a rebuild; that copy is read in place of the bundle's from then on. GUI
+// thread only, inside OpenGL work.
 
 #include <GL/glew.h>
 
@@ -47,8 +48,9 @@ public:
     // those standing for the old keys get the new ones.
     void reassign_keys(int oldA, int oldB, int newA, int newB);
 
-    // 0 when the picture did not load.
-    GLuint get_texture() const { return texture; }
+    // The picture's texture, read from the file on the first call; 0 when
+    // the picture does not load.
+    GLuint get_texture() const;
     unsigned get_width() const { return width; }
     unsigned get_height() const { return height; }
     // The part of the texture the picture covers: the pool's sides are
@@ -60,11 +62,14 @@ public:
     const wxString& get_path() const { return path; }
 
 private:
-    void load_picture(const wxString& file);
+    void read_picture_size();
+    wxString picture_path() const;
     void read_description(const wxString& file);
 
     std::vector<std::unique_ptr<zvt_mapfacet>> facets;
-    GLuint texture = 0;
+    // Made by the first get_texture.
+    mutable GLuint texture = 0;
+    mutable bool picture_tried = false;
     unsigned width = 0;
     unsigned height = 0;
     float tex_s = 1.0f;

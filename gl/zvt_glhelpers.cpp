@@ -16,6 +16,13 @@ void corner(int n, float s, float t, float x, float y) {
 
 } // namespace
 
+void begin_in_current_colour(GLenum mode) {
+    GLfloat colour[4];
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    glBegin(mode);
+    glColor4fv(colour);
+}
+
 void draw_multitexture_quad(int n, float s, float t) {
     glBegin(GL_QUADS);
     corner(n, 0.0f, 0.0f, -1.0f, -1.0f);
@@ -31,18 +38,27 @@ void set_vsync() {
 }
 
 void draw_line(float x1, float y1, float x2, float y2) {
-    glBegin(GL_LINES);
+    begin_in_current_colour(GL_LINES);
     glVertex2f(x1, y1);
     glVertex2f(x2, y2);
     glEnd();
 }
 
 void draw_rect(GLenum mode, float x1, float y1, float x2, float y2) {
-    glBegin(mode);
+    begin_in_current_colour(mode);
     glVertex2f(x1, y1);
     glVertex2f(x1, y2);
     glVertex2f(x2, y2);
     glVertex2f(x2, y1);
+    glEnd();
+}
+
+void fill_rect(float x1, float y1, float x2, float y2) {
+    begin_in_current_colour(GL_POLYGON);
+    glVertex2f(x1, y1);
+    glVertex2f(x2, y1);
+    glVertex2f(x2, y2);
+    glVertex2f(x1, y2);
     glEnd();
 }
 

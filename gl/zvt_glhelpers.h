@@ -21,8 +21,20 @@ void draw_textured_rect(GLuint texture, float x1, float y1, float x2, float y2, 
 // primitive of the mode: GL_POLYGON fills it, GL_LINE_LOOP outlines it.
 void draw_rect(GLenum mode, float x1, float y1, float x2, float y2);
 
+// glBegin(mode) with the current colour given as the vertices' own. The
+// fixed pipeline takes a colour set outside glBegin as a constant of the
+// fragment program, and the software rasterizer keeps a copy of the whole
+// fragment state in the frame's binned commands each time such a constant
+// changes between draws (about 60 kB); a colour sent with the vertices is
+// interpolated instead, so draws in many colours share one state. The picture
+// is the same.
+void begin_in_current_colour(GLenum mode);
+
 // One line in the current colour.
 void draw_line(float x1, float y1, float x2, float y2);
+
+// glRectf's rectangle, filled in the current colour.
+void fill_rect(float x1, float y1, float x2, float y2);
 
 // Sets the current context's swap interval from "/performance/" "vsync":
 // 1 waits for the vertical retrace, 0 (the default) does not.

@@ -14,7 +14,9 @@
 namespace {
 
 // Every pooled upload passes through this one buffer, so an upload
-// allocates nothing; it grows to the largest frame and stays. GUI thread.
+// allocates nothing once it has grown to the largest frame uploaded, where it
+// stays; made by the first upload, so media only opened (a live source
+// nothing shows) take none. GUI thread.
 std::vector<unsigned char> upload_buffer;
 
 void grow_upload_buffer(size_t bytes) {
@@ -63,7 +65,6 @@ bool zvt_pooledmedia::set_format(unsigned new_width, unsigned new_height, unsign
     zvt_cached_media::set_format(new_width, new_height, new_frame_count, new_frame_ms);
     dxt1_upload_width = std::min(round_up_4(width), tex_width);
     dxt1_upload_height = std::min(round_up_4(height), tex_height);
-    grow_upload_buffer(std::max<size_t>(static_cast<size_t>(rgba_frame_bytes()), dxt1_bytes));
     return true;
 }
 
@@ -105,7 +106,6 @@ GLuint zvt_pooledmedia::get_widget_texture(zvt_cachedmediaframe& frame, zvt_widg
 }
 
 void zvt_pooledmedia::upload(zvt_cachedmediaframe& frame, GLenum format) {
-    // Another media may have given the buffer up since set_format.
     grow_upload_buffer(std::max<size_t>(static_cast<size_t>(rgba_frame_bytes()), dxt1_bytes));
     unsigned char* buffer = upload_buffer.data();
     const GLsizei w = static_cast<GLsizei>(width), h = static_cast<GLsizei>(height);

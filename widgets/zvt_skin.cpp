@@ -26,6 +26,15 @@ constexpr t_sprite render_sprite = {211, 330, 497, 512};
 constexpr t_sprite clip_sprite_1 = {0, 240, 437, 452};
 constexpr t_sprite clip_sprite_2 = {0, 240, 452, 467};
 
+// Null when the file is no picture FreeImage knows or does not read.
+zvt_bitmap_ptr read_picture(const wxString& path, int flags) {
+    const wxScopedCharBuffer name = path.fn_str();
+    const FREE_IMAGE_FORMAT type = FreeImage_GetFileType(name.data(), 0);
+    if (type == FIF_UNKNOWN)
+        return zvt_bitmap_ptr();
+    return zvt_bitmap_ptr(FreeImage_Load(type, name.data(), flags));
+}
+
 void draw_sprite(const t_sprite& s) {
     if (global_skin)
         global_skin->draw_skin_sprite(s.x0, s.x1, s.y0, s.y1);
@@ -59,11 +68,7 @@ wxString zvt_skin::picture_path() {
 
 bool zvt_skin::load(const wxString& path, const t_texture_maker& make_texture, unsigned& width,
                     unsigned& height) {
-    const wxScopedCharBuffer name = path.fn_str();
-    const FREE_IMAGE_FORMAT type = FreeImage_GetFileType(name.data(), 0);
-    if (type == FIF_UNKNOWN)
-        return false;
-    const zvt_bitmap_ptr picture(FreeImage_Load(type, name.data(), 0));
+    const zvt_bitmap_ptr picture = read_picture(path, 0);
     if (!picture)
         return false;
     const zvt_bitmap_ptr pixels(FreeImage_ConvertTo32Bits(picture.get()));
@@ -86,6 +91,15 @@ bool zvt_skin::load(const wxString& path, const t_texture_maker& make_texture, u
                     GL_UNSIGNED_INT_8_8_8_8_REV, FreeImage_GetBits(pixels.get()));
     glPopClientAttrib();
     glBindTexture(GL_TEXTURE_2D, 0);
+    return true;
+}
+
+bool zvt_skin::picture_size(const wxString& path, unsigned& width, unsigned& height) {
+    const zvt_bitmap_ptr header = read_picture(path, FIF_LOAD_NOPIXELS);
+    if (!header || !FreeImage_GetWidth(header.get()) || !FreeImage_GetHeight(header.get()))
+        return false;
+    width = FreeImage_GetWidth(header.get());
+    height = FreeImage_GetHeight(header.get());
     return true;
 }
 

@@ -44,6 +44,9 @@ public:
     // False, with no texture asked for, when the file gives no pixels.
     static bool load(const wxString& path, const t_texture_maker& make_texture, unsigned& width,
                      unsigned& height);
+    // The size load would give, read from the file's header without its
+    // pixels; false when the file is no picture FreeImage knows.
+    static bool picture_size(const wxString& path, unsigned& width, unsigned& height);
 
 private:
     static wxString picture_path();

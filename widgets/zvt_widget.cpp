@@ -259,7 +259,7 @@ void zvt_widget::draw() {
         }
         glColor4fv(colour);
     }
-    glRectf(bbox.x1, bbox.y1, bbox.x2, bbox.y2);
+    fill_rect(bbox.x1, bbox.y1, bbox.x2, bbox.y2);
 }
 
 double zvt_widget::measure_window_extents() {

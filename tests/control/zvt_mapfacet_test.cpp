@@ -12,6 +12,7 @@
 #include "control/zvt_mapfacet.h"
 #include "control/zvt_programmablemapface.h"
 #include "core/zvt_xmlfile.h"
+#include "gl/zvt_texturepool.h"
 #include "widgets/zvt_charcatchingbutton.h"
 #include "media/zvt_linksunten.h"
 #include "widgets/zvt_keystate.h"
@@ -155,6 +156,21 @@ TEST_F(mapface_test, FacetsTakeTheirBoxKeysHelpAndDevice) {
     EXPECT_EQ(face.get_tex_s(), 300.0f / 512.0f);
     EXPECT_EQ(face.get_tex_t(), 200.0f / 256.0f);
     EXPECT_TRUE(keyboard.has_mapping(1, 32)) << "registered with the keyboard";
+}
+
+TEST_F(mapface_test, ThePictureBecomesATextureOnlyWhenFirstAskedFor) {
+    write_picture("keyboardmap", 300, 200);
+    write_description("keyboardmap", "<k iotype=\"keyboard\">" + face_xml(0, 0, 150, 50, 0, 65) + "</k>");
+    const long long before = zvt_texturepool::texture_memory();
+    zvt_programmablemapface face("keyboardmap");
+    EXPECT_EQ(zvt_texturepool::texture_memory(), before)
+        << "the facets are placed by the picture's size alone";
+    ASSERT_EQ(face.get_facets().size(), 1u);
+    EXPECT_EQ(face.get_facets()[0]->get_bbox().x2, 0.5f);
+    const GLuint texture = face.get_texture();
+    ASSERT_NE(texture, 0u);
+    EXPECT_EQ(face.get_texture(), texture) << "read once";
+    EXPECT_EQ(zvt_texturepool::texture_memory(), before + 512 * 256 * 4);
 }
 
 TEST_F(mapface_test, BadFilesAreReportedAndGoodFacetsKept) {

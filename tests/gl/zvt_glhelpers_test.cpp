@@ -6,7 +6,9 @@
 #include "gl/zvt_glhelpers.h"
 #include "core/zvt_singleton.h"
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -84,5 +86,53 @@ TEST_F(set_vsync_test, a_missing_setting_is_written_as_0) {
     TiXmlElement performance = config->get_element("/performance/");
     ASSERT_NE(performance.Attribute("vsync"), nullptr);
     EXPECT_STREQ(performance.Attribute("vsync"), "0");
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+namespace {
+
+// The back buffer after the scene: three overlapping translucent rectangles
+// and lines in their own colours, blended over grey.
+std::vector<unsigned char> draw_coloured_scene(const std::function<void(float, float, float, float)>& rect,
+                                               const std::function<void(float, float, float, float)>& line) {
+    glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    const float colours[3][4] = {
+        {0.9f, 0.13f, 0.31f, 0.37f}, {0.2f, 0.71f, 0.05f, 0.83f}, {0.33f, 0.4f, 0.97f, 0.5f}};
+    for (int i = 0; i < 3; ++i) {
+        glColor4fv(colours[i]);
+        const float offset = 0.3f * float(i);
+        rect(-0.83f + offset, -0.71f + offset, 0.29f + offset, 0.17f + offset);
+        glTranslatef(0.0f, 0.0f, 0.01f);
+        line(-0.9f + offset, 0.9f, 0.7f - offset, -0.4f + offset);
+    }
+    glLoadIdentity();
+    glDisable(GL_BLEND);
+    std::vector<unsigned char> pixels(zvt_gltestcontext::width * zvt_gltestcontext::height * 4);
+    glReadPixels(0, 0, zvt_gltestcontext::width, zvt_gltestcontext::height, GL_RGBA, GL_UNSIGNED_BYTE,
+                 pixels.data());
+    return pixels;
+}
+
+class coloured_draw_test : public zvt_gltest {};
+
+} // namespace
+
+TEST_F(coloured_draw_test, colours_sent_with_the_vertices_draw_what_a_colour_set_before_draws) {
+    const auto set_before_rect = [](float x1, float y1, float x2, float y2) { glRectf(x1, y1, x2, y2); };
+    const auto set_before_line = [](float x1, float y1, float x2, float y2) {
+        glBegin(GL_LINES);
+        glVertex2f(x1, y1);
+        glVertex2f(x2, y2);
+        glEnd();
+    };
+    const std::vector<unsigned char> expected = draw_coloured_scene(set_before_rect, set_before_line);
+    const std::vector<unsigned char> drawn = draw_coloured_scene(fill_rect, draw_line);
+    EXPECT_TRUE(drawn == expected) << "fill_rect and draw_line change no pixel";
+    GLfloat current[4];
+    glGetFloatv(GL_CURRENT_COLOR, current);
+    EXPECT_FLOAT_EQ(current[2], 0.97f) << "the current colour stays the last one set";
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
