@@ -2,7 +2,9 @@
 // size, under the display the run is given (Xvfb: xvfb-run -a -s "-screen 0
 // 1920x1080x24" build/bench/bench_yuvpass; say the load, uptime). Both draw
 // into a 1280 x 720 pool texture through a framebuffer object and finish
-// with glFinish.
+// with glFinish. cpu_ms: the process's CPU time per drawing (the software
+// rasteriser's threads' above all), less swayed by a busy machine than the
+// wall time.
 //   yuv_pass_720p: renderWithFx of the bundle's "sys_yuv420bgra" pack for a
 //     clip, over the packed planes of a 1280 x 720 picture in a texture
 //     sampled at texel centres, as a movie decoder's stream texture holds
@@ -25,6 +27,8 @@
 
 #include <benchmark/benchmark.h>
 #include <wx/fs_zip.h>
+
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <string>
@@ -56,6 +60,17 @@ GLuint picture = 0;
 zvt_effectmanager* manager = nullptr;
 bench_clip* clip = nullptr;
 
+double process_cpu_ms() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+void count_cpu(benchmark::State& state, double begin_ms) {
+    state.counters["cpu_ms"] = (process_cpu_ms() - begin_ms) / double(state.iterations());
+}
+
 // Bytes that change from texel to texel, so no byte pattern helps.
 GLuint texture_of_bytes(int texture_width, int texture_height, GLenum format) {
     const GLuint texture = zvt_texturepool::acquire_texture(unsigned(texture_width), unsigned(texture_height),
@@ -71,18 +86,21 @@ GLuint texture_of_bytes(int texture_width, int texture_height, GLenum format) {
 
 void yuv_pass_720p(benchmark::State& state) {
     const zvt_wptr<zvt_widget> user(clip);
+    const double begin_ms = process_cpu_ms();
     for (auto _ : state) {
         zvt_bench_identity_matrices();
         benchmark::DoNotOptimize(manager->renderWithFx(movie, 0, "sys_yuv420bgra", user, width, height));
         glFinish();
         zvt_texturepool::release_tagged_textures(1);
     }
+    count_cpu(state, begin_ms);
     FramebufferObject::unbind();
 }
 BENCHMARK(yuv_pass_720p)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 void textured_quad_720p(benchmark::State& state) {
     FramebufferObject framebuffer;
+    const double begin_ms = process_cpu_ms();
     for (auto _ : state) {
         zvt_bench_begin_target(framebuffer, width, height);
         glEnable(GL_TEXTURE_2D);
@@ -92,6 +110,7 @@ void textured_quad_720p(benchmark::State& state) {
         glFinish();
         zvt_texturepool::release_tagged_textures(1);
     }
+    count_cpu(state, begin_ms);
     FramebufferObject::unbind();
 }
 BENCHMARK(textured_quad_720p)->Unit(benchmark::kMillisecond)->MinTime(3.0);
