@@ -20,7 +20,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <thread>
 
 namespace {
@@ -318,6 +320,163 @@ TEST_F(effectmanager_test, the_yuv_pack_turns_packed_planes_into_colour_the_righ
             EXPECT_NEAR(pixel[size_t(c)], want[size_t(c)], 2) << "quadrant " << q << " component " << c;
     }
     zvt_texturepool::release_texture(movie.frame);
+}
+
+// The colour pass as it was first written, one fetch at a time; what it
+// draws is what the system pack must draw, byte for byte.
+const char* const reference_yuv_pass =
+    "// Movie frames decoded as planar YUV 4:2:0 travel as their bytes packed into\n"
+    "// a BGRA texture as wide as the picture: the Y plane (width x height bytes),\n"
+    "// then the V plane, then the U plane (each a quarter of that), row after\n"
+    "// row, four bytes per texel. The texture is about half the picture's\n"
+    "// height: 8 x floor((height + height mod 16) / 16) rows. This pass reads\n"
+    "// the three bytes of each pixel back and turns them into colour (ITU-R\n"
+    "// BT.601, video range). Rows come top first; the pass turns them over.\n"
+    "uniform sampler2D zvt_tex_plus_0_zvt;\n"
+    "uniform float zvt_maxU_zvt;\n"
+    "uniform float zvt_maxV_zvt;\n"
+    "uniform float zvt_footagesizeX_zvt;\n"
+    "uniform float zvt_footagesizeY_zvt;\n"
+    "\n"
+    "float packed_rows(float height)\n"
+    "{\n"
+    "    return 8.0 * floor((height + mod(height, 16.0)) / 16.0);\n"
+    "}\n"
+    "\n"
+    "// Byte number index of the packed planes, 0..1.\n"
+    "float packed_byte(float index, float width, vec2 texture_size)\n"
+    "{\n"
+    "    float texel = floor(index / 4.0);\n"
+    "    float channel = index - texel * 4.0;\n"
+    "    // Half a texel up, so a row's first texel does not round down onto the\n"
+    "    // row before.\n"
+    "    float row = floor((texel + 0.5) / width);\n"
+    "    float column = texel - row * width;\n"
+    "    vec4 c = texture2D(zvt_tex_plus_0_zvt, (vec2(column, row) + 0.5) / texture_size);\n"
+    "    if (channel < 0.5)\n"
+    "        return c.b;\n"
+    "    if (channel < 1.5)\n"
+    "        return c.g;\n"
+    "    if (channel < 2.5)\n"
+    "        return c.r;\n"
+    "    return c.a;\n"
+    "}\n"
+    "\n"
+    "void main()\n"
+    "{\n"
+    "    float width = floor(zvt_maxU_zvt * zvt_footagesizeX_zvt + 0.5);\n"
+    "    float height = floor(zvt_maxV_zvt * zvt_footagesizeY_zvt + 0.5);\n"
+    "    vec2 texture_size = vec2(zvt_footagesizeX_zvt, exp2(ceil(log2(packed_rows(height)))));\n"
+    "    vec2 where = gl_TexCoord[0].st / vec2(zvt_maxU_zvt, zvt_maxV_zvt);\n"
+    "    float x = clamp(floor(where.x * width), 0.0, width - 1.0);\n"
+    "    float y = clamp(floor(where.y * height), 0.0, height - 1.0);\n"
+    "    float luma_bytes = width * height;\n"
+    "    float chroma_bytes = floor(luma_bytes / 4.0);\n"
+    "    float chroma_index = floor(y / 2.0) * floor(width / 2.0) + floor(x / 2.0);\n"
+    "\n"
+    "    float luma = packed_byte(y * width + x, width, texture_size);\n"
+    "    float v = packed_byte(luma_bytes + chroma_index, width, texture_size);\n"
+    "    float u = packed_byte(luma_bytes + chroma_bytes + chroma_index, width, texture_size);\n"
+    "\n"
+    "    float l = 1.164 * (luma * 255.0 - 16.0);\n"
+    "    float cr = v * 255.0 - 128.0;\n"
+    "    float cb = u * 255.0 - 128.0;\n"
+    "    vec3 rgb = vec3(l + 1.596 * cr, l - 0.813 * cr - 0.391 * cb, l + 2.018 * cb) / 255.0;\n"
+    "    gl_FragColor = vec4(clamp(rgb, 0.0, 1.0), 1.0);\n"
+    "}\n";
+
+// One picture of FFmpeg's test pattern, packed as a movie decoder hands it
+// over (its Y, V and U planes; drawn in RGB first, so an odd size stays
+// odd); noise fills the texture's bytes past them,
+// so a byte read from a wrong place shows.
+std::vector<unsigned char> packed_test_frame(const std::string& folder, int width, int height, int rows) {
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    const std::string path = folder + "frame" + size + ".yuv";
+    const std::string command = "ffmpeg -nostdin -y -loglevel error -f lavfi -i testsrc2=size=" + size +
+                                ":rate=25,format=rgb24 -frames:v 1 -pix_fmt yuv420p -f rawvideo '" + path +
+                                "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    const std::string planes = zvt_testenv::read_file(path);
+    const size_t luma = size_t(width) * size_t(height);
+    const size_t chroma = size_t((width + 1) / 2) * size_t((height + 1) / 2);
+    std::vector<unsigned char> packed(size_t(width) * size_t(rows) * 4);
+    for (size_t i = 0; i < packed.size(); ++i)
+        packed[i] = static_cast<unsigned char>((i * 2654435761u) >> 13);
+    if (planes.size() != luma + 2 * chroma) {
+        ADD_FAILURE() << path << " holds " << planes.size() << " bytes";
+        return packed;
+    }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(planes.data());
+    std::copy_n(bytes, luma, packed.begin());
+    std::copy_n(bytes + luma + chroma, chroma, packed.begin() + long(luma));
+    std::copy_n(bytes + luma, chroma, packed.begin() + long(luma + chroma));
+    return packed;
+}
+
+// The RGBA bytes of a texture's first width x height pixels.
+std::vector<unsigned char> texture_bytes(GLuint texture, int width, int height) {
+    GLint texture_width = 0, texture_height = 0;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &texture_width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &texture_height);
+    std::vector<unsigned char> all(size_t(texture_width) * size_t(texture_height) * 4);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, all.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    std::vector<unsigned char> picture;
+    for (int y = 0; y < std::min(height, texture_height); ++y) {
+        const auto row = all.begin() + long(y) * texture_width * 4;
+        picture.insert(picture.end(), row, row + std::min(width, texture_width) * 4);
+    }
+    return picture;
+}
+
+TEST_F(effectmanager_test, the_yuv_pack_draws_every_byte_its_reference_draws) {
+    install_system_pack("sys_yuv420bgra");
+    write_pack("Reference.fxpack", reference_yuv_pass);
+    scan();
+    ASSERT_TRUE(manager->check_effect("sys_yuv420bgra"));
+    ASSERT_TRUE(manager->check_effect("Reference"));
+    // Sizes whose rows and planes do not come out even in the packing; a
+    // preload clip draws a reduced picture, its pixels' centres falling
+    // between picture columns.
+    const struct {
+        zvt_wtype kind;
+        int width, height, drawn_width, drawn_height;
+    } cases[] = {{WT_CLIP, 1280, 720, 1280, 720}, {WT_CLIP, 322, 242, 322, 242},
+                 {WT_CLIP, 17, 9, 17, 9},         {WT_CLIP, 321, 241, 321, 241},
+                 {WT_CLIP, 1000, 6, 1000, 6},     {WT_PRELOADCLIP, 1920, 1080, 480, 270}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const int rows = zvt_streamtexture::yuv420_rows(c.width, c.height);
+        const std::vector<unsigned char> packed = packed_test_frame(folder, c.width, c.height, rows);
+        zvt_testmovie movie;
+        movie.set_format(unsigned(c.width), unsigned(c.height), 1, 40);
+        movie.frame = zvt_texturepool::acquire_texture(unsigned(c.width), unsigned(rows), 2,
+                                                       zvt_texturepool::mode_plain, GL_BGRA);
+        zvt_texturepool::set_exact_texels(movie.frame);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, c.width, rows, GL_BGRA, GL_UNSIGNED_BYTE, packed.data());
+        zvt_testclip user(c.kind);
+        std::vector<unsigned char> drawn[2];
+        const char* const passes[2] = {"Reference", "sys_yuv420bgra"};
+        for (int pass = 0; pass < 2; ++pass) {
+            const int result = manager->renderWithFx(&movie, 0, passes[pass], zvt_wptr<zvt_widget>(&user),
+                                                     c.width, c.height);
+            FramebufferObject::unbind();
+            drawn[pass] = texture_bytes(GLuint(result), c.drawn_width, c.drawn_height);
+        }
+        EXPECT_EQ(errors(), 0) << last_error();
+        ASSERT_EQ(drawn[0].size(), size_t(c.drawn_width) * size_t(c.drawn_height) * 4);
+        ASSERT_EQ(drawn[1].size(), drawn[0].size());
+        std::set<std::vector<unsigned char>> colours;
+        for (size_t at = 0; at < drawn[0].size(); at += 4)
+            colours.insert({drawn[0].begin() + long(at), drawn[0].begin() + long(at) + 4});
+        EXPECT_GT(colours.size(), 1u) << "the pattern's colours, not one flat colour";
+        const auto first_difference = std::mismatch(drawn[0].begin(), drawn[0].end(), drawn[1].begin());
+        EXPECT_TRUE(first_difference.first == drawn[0].end())
+            << "first difference at byte " << (first_difference.first - drawn[0].begin());
+        manager->remove_user(zvt_wptr<zvt_widget>(&user));
+        zvt_texturepool::release_texture(movie.frame);
+    }
 }
 
 // A clip that drives a movie decoder, its media time held at the start.
