@@ -255,12 +255,16 @@ TEST_F(bankfirststeps_e2e, picture_titles_with_auto_crossfade_each_show_for_thei
             shown.push_back(r);
     ASSERT_EQ(shown.size(), 4u) << seen;
     const char order[] = {'r', 'g', 'b', 'r'};
-    // A title leads from its first sample until the next one's: the samples
-    // during a crossing, sparse on a busy machine, belong to neither.
+    // A title leads from the last sample of the one before until the first
+    // of the next: samples are sparse on a busy machine (a stalled sampler
+    // may miss most of a crossing), and the ones in between belong to
+    // neither. A title gone within a paint still leads for a few
+    // milliseconds only.
     for (std::size_t i = 0; i < shown.size(); ++i) {
         EXPECT_EQ(shown[i].colour, order[i]) << seen;
+        const long from = i > 0 ? shown[i - 1].last_ms : shown[i].first_ms;
         const long until = i + 1 < shown.size() ? shown[i + 1].first_ms : shown[i].last_ms;
-        EXPECT_GE(until - shown[i].first_ms, 300) << "title " << i + 1 << " leads for about 0.5 s: " << seen;
+        EXPECT_GE(until - from, 300) << "title " << i + 1 << " leads for about 0.5 s: " << seen;
     }
     EXPECT_GE(shown.back().last_ms - shown.front().first_ms, 2000)
         << "about 2.5 s of pictures in all: " << seen;
