@@ -17,14 +17,29 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <set>
 
 namespace {
 
+// The process's threads by id.
+std::set<std::string> thread_ids() {
+    std::set<std::string> ids;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ids.insert(entry.path().filename().string());
+    return ids;
+}
+
 int thread_count() {
-    int count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
-        ++count;
-    return count;
+    return int(thread_ids().size());
+}
+
+// Threads running now that did not run before; one that ended meanwhile (a
+// library's helper) is no concern of the count.
+std::size_t threads_added(const std::set<std::string>& before) {
+    std::size_t added = 0;
+    for (const std::string& id : thread_ids())
+        added += before.count(id) == 0 ? 1 : 0;
+    return added;
 }
 
 // A sanitizer's shadow memory (and AddressSanitizer's quarantine of freed
@@ -301,19 +316,19 @@ TEST_F(preloadclip_test, AMovieWaitingInItsPlaceRunsNoThreadAndHoldsLittleUntilF
     // pass, the colour program, FFmpeg's tables).
     std::vector<std::unique_ptr<zvt_preloadclip>> places;
     places.push_back(place_movie("warm"));
-    const int threads = thread_count();
+    const std::set<std::string> threads = thread_ids();
     const long long resident = resident_bytes();
     for (const char* name : {"one", "two", "three", "four"})
         places.push_back(place_movie(name));
     const long long per_movie = (resident_bytes() - resident) / 4;
     std::cout << "resident growth per waiting 720p movie: " << per_movie / 1024 << " KiB" << std::endl;
-    EXPECT_EQ(thread_count(), threads) << "no movie waiting in the bank runs a thread";
+    EXPECT_EQ(threads_added(threads), 0u) << "no movie waiting in the bank runs a thread";
     if (!sanitized) {
         EXPECT_LT(per_movie, 16LL << 20);
     }
 
     ASSERT_TRUE(places[1]->fire(zvt_preloadclip::FIRE_ADD));
-    EXPECT_GT(thread_count(), threads) << "the fired copy plays through its own decoder";
+    EXPECT_GT(threads_added(threads), 0u) << "the fired copy plays through its own decoder";
     places[2]->enter_full_view();
     GLuint texture = 0;
     places[2]->get_media()->loadFrameIntoTexture(texture, zvt_wptr<zvt_widget>(places[2].get()));
