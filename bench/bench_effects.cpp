@@ -78,15 +78,9 @@ BENCHMARK(effect_pass_1080p)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 void textured_quad_1080p(benchmark::State& state) {
     FramebufferObject framebuffer;
-    for (auto _ : state) {
-        zvt_bench_begin_target(framebuffer, width, height);
-        glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, source);
-        draw_multitexture_quad(1, float(width) / 2048.0f, float(height) / 2048.0f);
-        glDisable(GL_TEXTURE_2D);
-        glFinish();
-        zvt_texturepool::release_tagged_textures(1);
-    }
+    for (auto _ : state)
+        zvt_bench_textured_quad(framebuffer, source, width, height, float(width) / 2048.0f,
+                                float(height) / 2048.0f);
     FramebufferObject::unbind();
 }
 BENCHMARK(textured_quad_1080p)->Unit(benchmark::kMillisecond)->MinTime(3.0);

@@ -101,15 +101,9 @@ BENCHMARK(yuv_pass_720p)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 void textured_quad_720p(benchmark::State& state) {
     FramebufferObject framebuffer;
     const double begin_ms = process_cpu_ms();
-    for (auto _ : state) {
-        zvt_bench_begin_target(framebuffer, width, height);
-        glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, picture);
-        draw_multitexture_quad(1, float(width) / 2048.0f, float(height) / 1024.0f);
-        glDisable(GL_TEXTURE_2D);
-        glFinish();
-        zvt_texturepool::release_tagged_textures(1);
-    }
+    for (auto _ : state)
+        zvt_bench_textured_quad(framebuffer, picture, width, height, float(width) / 2048.0f,
+                                float(height) / 1024.0f);
     count_cpu(state, begin_ms);
     FramebufferObject::unbind();
 }

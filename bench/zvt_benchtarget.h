@@ -31,6 +31,20 @@ inline GLuint zvt_bench_begin_target(FramebufferObject& framebuffer, int width, 
     return target;
 }
 
+// The peer of a pass: the source texture on one quad over a fresh target at
+// texture coordinates s, t, with fixed-function texturing and no program,
+// finished; the target goes back to the pool.
+inline void zvt_bench_textured_quad(FramebufferObject& framebuffer, GLuint source, int width, int height,
+                                    float s, float t) {
+    zvt_bench_begin_target(framebuffer, width, height);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, source);
+    draw_multitexture_quad(1, s, t);
+    glDisable(GL_TEXTURE_2D);
+    glFinish();
+    zvt_texturepool::release_tagged_textures(1);
+}
+
 // The peer of layer blending: count quads over the whole target, each one of
 // the sources in turn at texture coordinates s, t, blended over what is there
 // at the opacity, with fixed-function texturing and no program. Blended, not
