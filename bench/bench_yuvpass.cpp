@@ -21,7 +21,7 @@
 #include "gl/zvt_glhelpers.h"
 #include "gl/zvt_streamtexture.h"
 #include "gl/zvt_texturepool.h"
-#include "media/zvt_cached_media.h"
+#include "zvt_texturemovie.h"
 #include "widgets/zvt_widget.h"
 #include "widgets/zvt_widgetregistry.h"
 
@@ -41,21 +41,9 @@ public:
     zvt_wtype get_type() const override { return WT_CLIP; }
 };
 
-// A movie whose every frame is the one packed texture.
-class packed_movie : public zvt_cached_media {
-public:
-    zvt_mediakind get_type() const override { return zvt_mediakind::ffmpeg; }
-    bool open(const wxString&) override { return true; }
-    void loadFrame(int, int) override {}
-    void loadFrameIntoTexture(GLuint& frame_or_texture, zvt_wptr<zvt_widget>) override {
-        frame_or_texture = frame;
-    }
-    GLuint frame = 0;
-};
-
 const int width = 1280;
 const int height = 720;
-packed_movie* movie = nullptr;
+zvt_texturemovie* movie = nullptr;
 GLuint picture = 0;
 zvt_effectmanager* manager = nullptr;
 bench_clip* clip = nullptr;
@@ -126,7 +114,7 @@ int main(int argc, char** argv) {
         zvt_widgetreg registry;
         global_widgetreg = &registry;
         const int rows = zvt_streamtexture::yuv420_rows(width, height);
-        packed_movie packed;
+        zvt_texturemovie packed;
         packed.set_format(width, height, 1, 40);
         packed.frame = texture_of_bytes(width, rows, GL_BGRA);
         zvt_texturepool::set_exact_texels(packed.frame);

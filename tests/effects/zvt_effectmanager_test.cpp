@@ -11,6 +11,7 @@
 #include "zvt_scopedenv.h"
 #include "zvt_testmovies.h"
 #include "zvt_testpicture.h"
+#include "zvt_texturemovie.h"
 #include "zvt_v4l2frametest.h"
 
 #include <linux/videodev2.h>
@@ -40,19 +41,6 @@ const char* const two_samplers =
     "uniform sampler2D zvt_tex_plus_0_zvt;\nuniform sampler2D zvt_tex_minus_1_zvt;\n"
     "void main() { gl_FragColor = texture2D(zvt_tex_plus_0_zvt, gl_TexCoord[0].st)\n"
     "  + texture2D(zvt_tex_minus_1_zvt, gl_TexCoord[1].st); }\n";
-
-// A movie medium as the FFmpeg decoder hands frames over: one texture per
-// frame, rows top first; its system pass unpacks them.
-class zvt_testmovie : public zvt_cached_media {
-public:
-    zvt_mediakind get_type() const override { return zvt_mediakind::ffmpeg; }
-    bool open(const wxString&) override { return true; }
-    void loadFrame(int, int) override {}
-    void loadFrameIntoTexture(GLuint& frame_or_texture, zvt_wptr<zvt_widget>) override {
-        frame_or_texture = frame;
-    }
-    GLuint frame = 0;
-};
 
 class effectmanager_test : public zvt_effectstest {
 protected:
@@ -197,7 +185,7 @@ TEST_F(effectmanager_test,
     write_pack("Invert.fxpack", invert_shader);
     write_pack("Trail.fxpack", two_samplers);
     scan();
-    zvt_testmovie movie;
+    zvt_texturemovie movie;
     movie.set_format(16, 8, 10, 40);
     const zvt_wptr<zvt_widget> user(clip);
     EXPECT_EQ(GLuint(manager->renderWithFx(&movie, 0, "Invert", user, 16, 8)),
@@ -301,7 +289,7 @@ TEST_F(effectmanager_test, the_yuv_pack_turns_packed_planes_into_colour_the_righ
                 packed[size_t(width * height + chroma + c)] = (unsigned char)q[1];
             }
         }
-    zvt_testmovie movie;
+    zvt_texturemovie movie;
     movie.set_format(width, height, 1, 40);
     movie.frame = zvt_texturepool::acquire_texture(width, rows, 2, zvt_texturepool::mode_plain, GL_BGRA);
     glBindTexture(GL_TEXTURE_2D, movie.frame);
@@ -449,7 +437,7 @@ TEST_F(effectmanager_test, the_yuv_pack_draws_every_byte_its_reference_draws) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         const int rows = zvt_streamtexture::yuv420_rows(c.width, c.height);
         const std::vector<unsigned char> packed = packed_test_frame(folder, c.width, c.height, rows);
-        zvt_testmovie movie;
+        zvt_texturemovie movie;
         movie.set_format(unsigned(c.width), unsigned(c.height), 1, 40);
         movie.frame = zvt_texturepool::acquire_texture(unsigned(c.width), unsigned(rows), 2,
                                                        zvt_texturepool::mode_plain, GL_BGRA);
