@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cstdint>
 
 namespace {
 
@@ -23,8 +24,19 @@ bool starts_with(const std::string& text, const char* prefix) {
     return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
 }
 
+char ascii_lower(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+// Byte by byte, so that a word of any bytes compares without a character
+// set.
 bool same_word(const std::string& a, const char* b) {
-    return wxString::FromAscii(a.c_str()).IsSameAs(b, false);
+    return std::equal(a.begin(), a.end(), b, b + std::char_traits<char>::length(b),
+                      [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
+}
+
+bool is_ascii(const std::string& bytes) {
+    return std::none_of(bytes.begin(), bytes.end(), [](char c) { return std::uint8_t(c) >= 0x80; });
 }
 
 std::vector<std::string> split(const std::string& text, char separator) {
@@ -90,15 +102,33 @@ unsigned zvt_effectbase::pow2(unsigned n) {
 
 // ---- parsing ----
 
-void zvt_effectbase::parse_source(wxInputStream& input) {
-    parse_source(zvt_effectsource::read_lines(input));
+bool zvt_effectbase::parse_source(wxInputStream& input) {
+    return parse_source(zvt_effectsource::read_lines(input));
 }
 
-void zvt_effectbase::parse_source(const std::string& bytes) {
+bool zvt_effectbase::parse_source(const std::string& bytes) {
     source = zvt_effectsource::strip_comments(zvt_effectsource::read_lines(bytes));
-    for (const zvt_effectsource::declaration& found : zvt_effectsource::find_uniforms(source))
-        add_declaration(found.type, found.name);
+    const std::vector<zvt_effectsource::declaration> found = zvt_effectsource::find_uniforms(source);
+    const auto foreign =
+        std::find_if(found.begin(), found.end(),
+                     [](const zvt_effectsource::declaration& uniform) { return !is_ascii(uniform.name); });
+    if (foreign != found.end()) {
+        report_foreign_name(foreign->name);
+        source.clear();
+        return false;
+    }
+    for (const zvt_effectsource::declaration& uniform : found)
+        add_declaration(uniform.type, uniform.name);
     source += "\r\n\r\n";
+    return true;
+}
+
+// Shown as UTF-8 where it is, else byte by byte.
+void zvt_effectbase::report_foreign_name(const std::string& uniform) const {
+    wxString shown = wxString::FromUTF8(uniform.data(), uniform.size());
+    if (shown.empty())
+        shown = text_of(uniform);
+    report_error("effect " + name + " skipped: its uniform name " + shown + " is not ASCII");
 }
 
 void zvt_effectbase::add_declaration(const std::string& type, const std::string& uniform) {

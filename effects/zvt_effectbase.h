@@ -52,13 +52,16 @@ public:
 
     // Reads the shader text and collects the declarations its uniform names
     // make; every problem with them is reported and the rest goes on. Called
-    // once, after the name is set. The program is compiled and linked by the
+    // once, after the name is set. False, after one report and with nothing
+    // collected, when a uniform's name is not plain ASCII: no GLSL compiler
+    // takes such a name, and the names of built-in values and parameters
+    // are compared as ASCII. The program is compiled and linked by the
     // first pass, not here: a show uses few of the installed effects, and
     // each compiled program holds driver memory for the whole run. A program
     // that does not link is reported then, once; the effect stays usable and
     // draws nothing of its own.
-    void parse_source(wxInputStream& input);
-    void parse_source(const std::string& bytes);
+    bool parse_source(wxInputStream& input);
+    bool parse_source(const std::string& bytes);
 
     // Makes the user's sliders unless it has them.
     void create_widgets(const zvt_wptr<zvt_widget>& user);
@@ -106,6 +109,7 @@ public:
                                         float offset);
 
 private:
+    void report_foreign_name(const std::string& uniform) const;
     void add_declaration(const std::string& type, const std::string& uniform);
     void add_sampler(const std::string& uniform);
     void add_globaluniform(const std::string& uniform);

@@ -67,11 +67,14 @@ void zvt_effectmanager::scan_effects() {
             continue;
         const wxString name = wxFileName(file).GetName();
         auto pack = std::make_unique<zvt_fxpack>(name);
-        zvt_fxpack& loading = *pack;
-        effects.push_back(std::move(pack));
-        effect_map[std::string(name.utf8_str())] = &loading;
+        // A pack that fails to load stays listed and says so at each use;
+        // one the parser refused has said so and is no effect at all.
+        pack->load_from(effects_folder + file);
+        if (pack->is_skipped())
+            continue;
+        effect_map[std::string(name.utf8_str())] = pack.get();
         names.Add(name);
-        loading.load_from(effects_folder + file);
+        effects.push_back(std::move(pack));
     }
 }
 

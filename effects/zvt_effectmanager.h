@@ -45,7 +45,8 @@ public:
     // Rebuilds the effect set from the effects folder: every file whose name
     // holds "fxpack" or "zip" is a pack named by its file name without the
     // extension, loaded at once; names beginning with "_" are switched off
-    // and skipped. Of two packs of one name, the one listed later answers.
+    // and skipped, and so is a pack whose source the parser refused. Of two
+    // packs of one name, the one listed later answers.
     void scan_effects();
     void clear();
 

@@ -11,6 +11,7 @@
 #include <wx/zipstrm.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -27,6 +28,8 @@ bool zvt_fxpack::load_from(const wxString& pack_path) {
 bool zvt_fxpack::load() {
     if (loaded)
         return true;
+    if (skipped)
+        return false;
     wxLogDebug("shader: load %s", path);
     // A damaged archive is told once, by the message below, and not again in
     // the toolkit's words.
@@ -40,9 +43,9 @@ bool zvt_fxpack::load() {
         report_error("No shader source in effect pack " + path);
         return false;
     }
-    parse_source(*shader->GetStream());
-    loaded = true;
-    return true;
+    skipped = !parse_source(*shader->GetStream());
+    loaded = !skipped;
+    return loaded;
 }
 
 // Each picture lands under the effect's name followed by the entry's own
@@ -66,13 +69,43 @@ bool holds_control_character(const std::string& name) {
     return std::any_of(name.begin(), name.end(), [](char c) { return std::uint8_t(c) < 0x20 || c == 0x7F; });
 }
 
+bool begins_with(const std::string& text, const char* prefix) {
+    return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
+}
+
+// Judged by its bytes as they stand: a reader shortens "/x", "./x" and
+// "a//b" before anyone sees them, and an unpacker of another kind may not.
+// A backslash is a folder step to some unpackers.
+bool plain_path(const std::string& name) {
+    if (name.empty() || name[0] == '/' || begins_with(name, "./") || name.find("//") != std::string::npos ||
+        name.find('\\') != std::string::npos)
+        return false;
+    std::size_t from = 0;
+    for (std::size_t slash = 0; slash != std::string::npos; from = slash + 1) {
+        slash = name.find('/', from);
+        const std::string step = name.substr(from, slash == std::string::npos ? slash : slash - from);
+        if (step == "." || step == "..")
+            return false;
+    }
+    return true;
+}
+
+bool inside_pack_folders(const std::string& name) {
+    return begins_with(name, "effects/") || begins_with(name, "textures/");
+}
+
+bool is_shader_source(const std::string& name) {
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    return begins_with(lower, "effects/") && lower.size() > 4 &&
+           lower.compare(lower.size() - 4, 4, ".zvf") == 0;
+}
+
 // An unpacker may take an entry's name from the central directory or from
 // its local header, and a zero byte cuts a name short for some and not for
 // others: a name is checked only when both hold the same plain name.
-bool names_agree(const wxString& pack_path, wxString& reason) {
-    std::vector<zvt_zipnames::t_entry> entries;
-    if (!zvt_zipnames::read(pack_path, entries, reason))
-        return false;
+bool names_pass(const std::vector<zvt_zipnames::t_entry>& entries, wxString& reason) {
     for (const zvt_zipnames::t_entry& entry : entries) {
         if (holds_control_character(entry.central) || holds_control_character(entry.local)) {
             reason = "holds an entry name with a control character";
@@ -82,51 +115,63 @@ bool names_agree(const wxString& pack_path, wxString& reason) {
             reason = "names an entry otherwise in its local header: " + wxString::FromUTF8(entry.local);
             return false;
         }
+        if (!plain_path(entry.central) || !inside_pack_folders(entry.central)) {
+            reason = "holds " + wxString::FromUTF8(entry.central);
+            return false;
+        }
     }
     return true;
 }
 
-bool inside_pack_folders(const wxString& entry) {
-    if (!entry.StartsWith("effects/") && !entry.StartsWith("textures/"))
-        return false;
-    for (const wxString& step : wxSplit(entry, '/', '\0'))
-        if (step == ".." || step == ".")
+// Its name as the toolkit's reader gives it: bytes as characters of the
+// same number, without a folder's closing "/".
+bool read_alike(const wxZipEntry& read, const zvt_zipnames::t_entry& checked) {
+    const bool folder = checked.central.back() == '/';
+    const std::size_t length = checked.central.size() - (folder ? 1 : 0);
+    return read.GetOffset() == wxFileOffset(checked.offset) && read.IsDir() == folder &&
+           read.GetInternalName() == wxString(checked.central.data(), wxConvISO8859_1, length);
+}
+
+// The pack is loaded through the toolkit's reader, which may find its
+// directory elsewhere than the checked one (a reader that knows the 64-bit
+// extension, a self-extracting archive's offsets): it must list the checked
+// entries and no others, in order, at the same headers, under the same names.
+bool toolkit_reads_alike(const wxString& pack_path, const std::vector<zvt_zipnames::t_entry>& entries,
+                         wxString& reason) {
+    wxFFileInputStream file(pack_path);
+    wxZipInputStream zip(file, wxConvISO8859_1);
+    std::size_t count = 0;
+    for (std::unique_ptr<wxZipEntry> entry(zip.GetNextEntry()); entry;
+         entry.reset(zip.GetNextEntry()), ++count) {
+        if (count == entries.size() || !read_alike(*entry, entries[count])) {
+            reason = "lists other entries to the unpacker than in its directory";
             return false;
-    return entry.find('\\') == wxString::npos;
+        }
+    }
+    if (zip.GetLastError() != wxSTREAM_EOF || count == 0) {
+        reason = "is no zip archive";
+        return false;
+    }
+    if (count != entries.size()) {
+        reason = "lists other entries to the unpacker than in its directory";
+        return false;
+    }
+    return true;
 }
 
 } // namespace
 
 bool zvt_fxpack::check_archive(const wxString& pack_path, wxString& reason) {
     wxLogNull quiet;
-    wxFFileInputStream file(pack_path);
-    if (!file.IsOk()) {
-        reason = "cannot be read";
+    std::vector<zvt_zipnames::t_entry> entries;
+    if (!zvt_zipnames::read(pack_path, entries, reason) || !names_pass(entries, reason) ||
+        !toolkit_reads_alike(pack_path, entries, reason))
         return false;
-    }
-    if (!names_agree(pack_path, reason))
-        return false;
-    wxZipInputStream zip(file);
-    int sources = 0;
-    int entries = 0;
-    for (std::unique_ptr<wxZipEntry> entry(zip.GetNextEntry()); entry; entry.reset(zip.GetNextEntry())) {
-        const wxString name = entry->GetInternalName();
-        ++entries;
-        if (entry->IsDir() && (name == "effects" || name == "textures"))
-            continue;
-        if (!inside_pack_folders(name)) {
-            reason = "holds " + name;
-            return false;
-        }
-        if (!entry->IsDir() && name.StartsWith("effects/") && name.Lower().EndsWith(".zvf"))
-            ++sources;
-    }
-    if (zip.GetLastError() != wxSTREAM_EOF || entries == 0) {
-        reason = "is no zip archive";
-        return false;
-    }
+    const auto sources =
+        std::count_if(entries.begin(), entries.end(),
+                      [](const zvt_zipnames::t_entry& entry) { return is_shader_source(entry.central); });
     if (sources != 1) {
-        reason = wxString::Format("holds %d shader sources", sources);
+        reason = wxString::Format("holds %d shader sources", int(sources));
         return false;
     }
     return true;

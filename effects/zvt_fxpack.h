@@ -3,8 +3,9 @@
 // the shader source under "effects/" (the first "*.zvf") and the pictures of
 // its fixed textures under "textures/". Loading unpacks the pictures where
 // the parser looks for them, then parses the source. A pack without source
-// stays unloaded and says so on every attempt. GUI thread, canvas context
-// current.
+// stays unloaded and says so on every attempt; a pack whose source the
+// parser refuses (a uniform name that is not ASCII) says so once and is
+// skipped for good. GUI thread, canvas context current.
 
 #include "effects/zvt_effectbase.h"
 
@@ -15,7 +16,7 @@ public:
     // Remembers the pack's path and loads it.
     bool load_from(const wxString& pack_path);
     // True when the effect is loaded, now or before; the archive is read
-    // once.
+    // once. False without a word once the pack is skipped.
     virtual bool load();
 
     // What a pack from outside must be before it is installed: a zip archive
@@ -28,10 +29,13 @@ public:
 
     const wxString& get_path() const { return path; }
     bool is_loaded() const { return loaded; }
+    // Whether the parser refused the source: the pack is no effect.
+    bool is_skipped() const { return skipped; }
 
 private:
     void unpack_pictures() const;
 
     wxString path;
     bool loaded = false;
+    bool skipped = false;
 };

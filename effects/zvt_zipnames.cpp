@@ -10,6 +10,8 @@ namespace {
 const char end_signature[] = "PK\x05\x06";
 const char central_signature[] = "PK\x01\x02";
 const char local_signature[] = "PK\x03\x04";
+const char locator64_signature[] = "PK\x06\x07";
+const std::size_t locator64_size = 20;
 const std::size_t end_size = 22;
 const std::size_t longest_comment = 0xFFFF;
 const std::size_t central_size = 46;
@@ -41,6 +43,8 @@ struct t_directory {
     std::uint64_t offset = 0;
     std::uint32_t size = 0;
     unsigned entries = 0;
+    // Whether a 64-bit locator lies right before the end record.
+    bool locator64 = false;
 };
 
 // The record that ends the archive: the last one whose fixed part fits. The
@@ -57,6 +61,8 @@ bool find_directory(std::ifstream& file, std::uint64_t file_size, t_directory& d
         directory.entries = little16(tail, at + 10);
         directory.size = little32(tail, at + 12);
         directory.offset = little32(tail, at + 16);
+        directory.locator64 =
+            at >= locator64_size && signed_as(tail, at - locator64_size, locator64_signature);
         return directory.entries != 0xFFFF && directory.offset != 0xFFFFFFFF &&
                directory.offset + directory.size == file_size - tail_size + at;
     }
@@ -88,6 +94,10 @@ bool zvt_zipnames::read(const wxString& path, std::vector<t_entry>& entries, wxS
         reason = "is no zip archive";
         return false;
     }
+    if (directory.locator64) {
+        reason = "uses the 64-bit extension";
+        return false;
+    }
     const std::string central = bytes_at(file, directory.offset, directory.size);
     std::size_t at = 0;
     for (unsigned n = 0; n < directory.entries; ++n) {
@@ -104,7 +114,8 @@ bool zvt_zipnames::read(const wxString& path, std::vector<t_entry>& entries, wxS
         }
         t_entry entry;
         entry.central = central.substr(at + central_size, name_length);
-        if (!read_local_name(file, little32(central, at + 42), entry.local)) {
+        entry.offset = little32(central, at + 42);
+        if (!read_local_name(file, entry.offset, entry.local)) {
             reason = wxString::Format("lacks the local header of its entry %u", n + 1);
             return false;
         }

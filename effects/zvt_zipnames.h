@@ -6,10 +6,13 @@
 // Archives of one part only, without the 64-bit extension (no pack needs
 // either), whose directory lies right before its end record and holds as
 // many records as that counts: any other layout leaves unpackers room to
-// read other entries than these.
+// read other entries than these. A 64-bit locator before the end record is
+// refused, for an unpacker that knows it reads the directory it points to
+// instead, which these names need not match.
 
 #include <wx/string.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,8 @@ public:
     struct t_entry {
         std::string central;
         std::string local;
+        // Where the local header begins.
+        std::uint64_t offset = 0;
     };
 
     // False with the reason when the directory or a local header cannot be

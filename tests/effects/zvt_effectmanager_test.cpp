@@ -143,6 +143,26 @@ TEST_F(effectmanager_test,
     EXPECT_EQ(names().size(), 6u) << "a rescan lists each pack once";
 }
 
+// No GLSL name holds such a byte, and comparing it with the built-in words
+// as text would stop at a toolkit assertion for each of its bytes.
+TEST_F(effectmanager_test, a_pack_whose_uniform_name_is_not_ascii_is_reported_once_and_skipped) {
+    write_pack("Cafe.fxpack", "uniform float zvt_caf\xc3\xa9_zvt;\n" + std::string(invert_shader));
+    write_pack("Latin.fxpack",
+               "uniform float zvt_vertslider_\xe9t\xe9_0_1_1_zvt;\n" + std::string(invert_shader));
+    write_pack("Invert.fxpack", invert_shader);
+    scan();
+    EXPECT_EQ(names(), (std::vector<std::string>{"Invert"}));
+    EXPECT_EQ(errors(), 2) << "one message for each skipped pack";
+    EXPECT_EQ(last_error(), wxString::FromUTF8("effect Latin skipped: its uniform name "
+                                               "zvt_vertslider_\xc3\xa9t\xc3\xa9_0_1_1_zvt is not ASCII"));
+    clear_errors();
+    EXPECT_TRUE(manager->check_effect("Invert"));
+    for (int paint = 0; paint < 10; ++paint)
+        EXPECT_FALSE(manager->check_effect("Cafe"));
+    EXPECT_EQ(errors(), 1);
+    EXPECT_EQ(last_error(), "effect Cafe does not exist");
+}
+
 TEST_F(effectmanager_test, a_run_without_a_named_resources_folder_scans_the_operators_effects_folder) {
     const std::string data = zvt_testenv::make_temp_dir("effects_data");
     const zvt_scopedenv unnamed("ZENTRAVIS_RESOURCES", "");

@@ -30,87 +30,167 @@ struct raw_zip_entry {
     bool local_header = true;
 };
 
-void put_le(std::string& out, unsigned long value, int bytes) {
+void put_le(std::string& out, unsigned long long value, int bytes) {
     for (int i = 0; i < bytes; ++i)
         out += char((value >> (8 * i)) & 0xFF);
 }
 
-std::string raw_zip(const std::vector<raw_zip_entry>& entries) {
-    std::string archive, directory;
-    for (const raw_zip_entry& entry : entries) {
-        const unsigned long crc =
-            crc32(0, reinterpret_cast<const Bytef*>(entry.data.data()), uInt(entry.data.size()));
-        const unsigned long offset = archive.size();
-        if (entry.local_header) {
+unsigned long crc_of(const std::string& data) {
+    return crc32(0, reinterpret_cast<const Bytef*>(data.data()), uInt(data.size()));
+}
+
+// Local headers and one directory; the last record of the directory may
+// carry a comment.
+class raw_zip_writer {
+public:
+    void add_local_headers(const std::vector<raw_zip_entry>& entries) {
+        for (const raw_zip_entry& entry : entries) {
+            offsets.push_back(archive.size());
+            if (!entry.local_header)
+                continue;
             archive += "PK\x03\x04";
             put_le(archive, 20, 2);
             archive.append(8, '\0');
-            put_le(archive, crc, 4);
+            put_le(archive, crc_of(entry.data), 4);
             put_le(archive, entry.data.size(), 4);
             put_le(archive, entry.data.size(), 4);
             put_le(archive, entry.local_name.size(), 2);
             put_le(archive, 0, 2);
             archive += entry.local_name + entry.data;
         }
-        directory += "PK\x01\x02";
-        put_le(directory, 20, 2);
-        put_le(directory, 20, 2);
-        directory.append(8, '\0');
-        put_le(directory, crc, 4);
-        put_le(directory, entry.data.size(), 4);
-        put_le(directory, entry.data.size(), 4);
-        put_le(directory, entry.central_name.size(), 2);
-        directory.append(12, '\0');
-        put_le(directory, offset, 4);
-        directory += entry.central_name;
     }
-    const unsigned long directory_offset = archive.size();
-    archive += directory + "PK\x05\x06";
-    archive.append(4, '\0');
-    put_le(archive, entries.size(), 2);
-    put_le(archive, entries.size(), 2);
-    put_le(archive, directory.size(), 4);
-    put_le(archive, directory_offset, 4);
-    put_le(archive, 0, 2);
-    return archive;
+    // Of the entries added from the first'th on; where it begins.
+    std::size_t add_directory(const std::vector<raw_zip_entry>& entries, std::size_t first,
+                              const std::string& last_comment = "") {
+        const std::size_t begins = archive.size();
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const raw_zip_entry& entry = entries[i];
+            const std::string comment = i + 1 == entries.size() ? last_comment : "";
+            archive += "PK\x01\x02";
+            put_le(archive, 20, 2);
+            put_le(archive, 20, 2);
+            archive.append(8, '\0');
+            put_le(archive, crc_of(entry.data), 4);
+            put_le(archive, entry.data.size(), 4);
+            put_le(archive, entry.data.size(), 4);
+            put_le(archive, entry.central_name.size(), 2);
+            put_le(archive, 0, 2);
+            put_le(archive, comment.size(), 2);
+            archive.append(8, '\0');
+            put_le(archive, offsets[first + i], 4);
+            archive += entry.central_name + comment;
+        }
+        return begins;
+    }
+    void end(std::size_t count, std::size_t directory) {
+        const std::size_t size = archive.size() - directory;
+        archive += "PK\x05\x06";
+        archive.append(4, '\0');
+        put_le(archive, count, 2);
+        put_le(archive, count, 2);
+        put_le(archive, size, 4);
+        put_le(archive, directory, 4);
+        put_le(archive, 0, 2);
+    }
+
+    std::string archive;
+    std::vector<std::size_t> offsets;
+};
+
+std::string raw_zip(const std::vector<raw_zip_entry>& entries) {
+    raw_zip_writer zip;
+    zip.add_local_headers(entries);
+    zip.end(entries.size(), zip.add_directory(entries, 0));
+    return zip.archive;
+}
+
+// The entries shown in the directory that the end record names, and others
+// in a directory that only a reader of the 64-bit extension finds: its
+// locator stands right before the end record, as the last bytes of the
+// shown directory's last comment.
+std::string zip_hiding(const std::vector<raw_zip_entry>& shown, const std::vector<raw_zip_entry>& hidden) {
+    raw_zip_writer zip;
+    zip.add_local_headers(shown);
+    zip.add_local_headers(hidden);
+    const std::size_t hidden_directory = zip.add_directory(hidden, shown.size());
+    const std::size_t hidden_size = zip.archive.size() - hidden_directory;
+    const std::size_t record = zip.archive.size();
+    zip.archive += "PK\x06\x06";
+    put_le(zip.archive, 44, 8);
+    put_le(zip.archive, 45, 2);
+    put_le(zip.archive, 45, 2);
+    put_le(zip.archive, 0, 8);
+    put_le(zip.archive, hidden.size(), 8);
+    put_le(zip.archive, hidden.size(), 8);
+    put_le(zip.archive, hidden_size, 8);
+    put_le(zip.archive, hidden_directory, 8);
+    std::string locator = "PK\x06\x07";
+    put_le(locator, 0, 4);
+    put_le(locator, record, 8);
+    put_le(locator, 1, 4);
+    zip.end(shown.size(), zip.add_directory(shown, 0, locator));
+    return zip.archive;
 }
 
 raw_zip_entry same_name(const std::string& name) {
     return {name, name, "x"};
 }
 
+// Each archive is also read by the toolkit's own zip reader, which the pack
+// loader unpacks with: an accepted archive must list it the very entries
+// checked.
 TEST(zvt_fxpack, an_archive_with_control_characters_or_two_names_for_an_entry_is_no_pack) {
     const std::string folder = zvt_testenv::make_temp_dir("fxpack_names");
     const std::string nul_name = std::string("effects/noef\x14") + '\0' + "ct.zvf";
+    const std::vector<raw_zip_entry> plain = {same_name("effects/a.zvf"), same_name("textures/t.png")};
     const struct {
         const char* what;
-        std::vector<raw_zip_entry> entries;
+        std::string archive;
         const char* reason;
     } cases[] = {
-        {"a plain pack", {same_name("effects/a.zvf"), same_name("textures/t.png")}, ""},
-        {"a zero byte in a name", {same_name(nul_name)}, "holds an entry name with a control character"},
-        {"a zero byte, and another name in the local header",
-         {{nul_name, "effects/other.zvf", "x"}},
+        {"a plain pack", raw_zip(plain), ""},
+        {"folders of their own",
+         raw_zip({same_name("effects/"), same_name("effects/a.zvf"), same_name("textures/")}), ""},
+        {"a zero byte in a name", raw_zip({same_name(nul_name)}),
          "holds an entry name with a control character"},
-        {"a tab",
-         {same_name("effects/a.zvf"), same_name("textures/a\tb.png")},
+        {"a zero byte, and another name in the local header", raw_zip({{nul_name, "effects/other.zvf", "x"}}),
          "holds an entry name with a control character"},
-        {"a delete",
-         {same_name("effects/a.zvf"), same_name("textures/\x7f.png")},
+        {"a tab", raw_zip({same_name("effects/a.zvf"), same_name("textures/a\tb.png")}),
+         "holds an entry name with a control character"},
+        {"a delete", raw_zip({same_name("effects/a.zvf"), same_name("textures/\x7f.png")}),
          "holds an entry name with a control character"},
         {"another name in the local header",
-         {same_name("effects/a.zvf"), {"textures/t.png", "../../t.png", "x"}},
+         raw_zip({same_name("effects/a.zvf"), {"textures/t.png", "../../t.png", "x"}}),
          "names an entry otherwise in its local header: ../../t.png"},
         {"a local header missing",
-         {same_name("effects/a.zvf"), {"textures/t.png", "textures/t.png", "x", false}},
+         raw_zip({same_name("effects/a.zvf"), {"textures/t.png", "textures/t.png", "x", false}}),
          "lacks the local header of its entry 2"},
+        {"a name from the root", raw_zip({same_name("/effects/a.zvf")}), "holds /effects/a.zvf"},
+        {"a name from the current folder", raw_zip({same_name("./effects/a.zvf")}), "holds ./effects/a.zvf"},
+        {"a doubled slash", raw_zip({same_name("effects/a.zvf"), same_name("textures//t.png")}),
+         "holds textures//t.png"},
+        {"a step to the folder above", raw_zip({same_name("effects/a.zvf"), same_name("textures/../t.png")}),
+         "holds textures/../t.png"},
+        {"a backslash", raw_zip({same_name("effects\\a.zvf")}), "holds effects\\a.zvf"},
+        {"outside the two folders", raw_zip({same_name("effects/a.zvf"), same_name("t.png")}), "holds t.png"},
+        {"two shader sources", raw_zip({same_name("effects/a.zvf"), same_name("effects/b.ZVF")}),
+         "holds 2 shader sources"},
+        {"no entry", raw_zip({}), "is no zip archive"},
+        {"a hidden directory with a control character",
+         zip_hiding(plain, {same_name("effects/a.zvf"), same_name("textures/a\tb.png")}),
+         "uses the 64-bit extension"},
+        {"a hidden directory with a zero byte", zip_hiding(plain, {same_name(nul_name)}),
+         "uses the 64-bit extension"},
+        {"a hidden directory whose local header names another file",
+         zip_hiding(plain, {same_name("effects/a.zvf"), {"textures/t.png", "../../evil.zvf", "x"}}),
+         "uses the 64-bit extension"},
     };
     for (const auto& c : cases) {
         const std::string path = folder + "/pack.fxpack";
-        zvt_testenv::write_file(path, raw_zip(c.entries));
+        zvt_testenv::write_file(path, c.archive);
         wxString reason;
         EXPECT_EQ(zvt_fxpack::check_archive(path, reason), *c.reason == 0) << c.what;
-        EXPECT_EQ(reason, c.reason) << c.what;
+        EXPECT_EQ(reason, wxString::FromUTF8(c.reason)) << c.what;
     }
 }
 
@@ -128,6 +208,23 @@ TEST_F(fxpack_test, a_pack_unpacks_its_pictures_under_its_name_and_is_read_once)
     ASSERT_TRUE(wxRemoveFile(path));
     EXPECT_TRUE(pack.load()) << "a loaded pack does not read its archive again";
     EXPECT_EQ(errors(), 0);
+}
+
+TEST_F(fxpack_test, a_pack_with_a_uniform_name_not_in_ascii_says_so_once_and_stays_skipped) {
+    const std::string path = write_pack(
+        "Cafe.fxpack",
+        "uniform float zvt_caf\xc3\xa9_zvt;\nuniform float zvt_millis_zvt;\n" + std::string(grain_shader),
+        {{"noise.png", zvt_testpicture(2, 2, {1, 2, 3}).png_bytes()}});
+    zvt_fxpack pack("Cafe");
+    EXPECT_FALSE(pack.load_from(path));
+    EXPECT_TRUE(pack.is_skipped());
+    EXPECT_FALSE(pack.is_loaded());
+    EXPECT_TRUE(pack.get_samplers().empty() && pack.get_globaluniforms().empty());
+    EXPECT_EQ(errors(), 1);
+    EXPECT_EQ(last_error(),
+              wxString::FromUTF8("effect Cafe skipped: its uniform name zvt_caf\xc3\xa9_zvt is not ASCII"));
+    EXPECT_FALSE(pack.load());
+    EXPECT_EQ(errors(), 1);
 }
 
 TEST_F(fxpack_test, the_picture_folder_is_private_to_this_user) {
