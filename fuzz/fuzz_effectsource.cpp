@@ -1,12 +1,17 @@
 // The text stage of an effect's shader source, from any bytes a pack holds:
 // line ends come out as one "\n" each with one after the last line, removing
 // comments never lengthens the text, and every uniform found names a type and
-// a name within its own statement, at most one per statement.
+// a name within its own statement, at most one per statement. The parser
+// that collects the declarations refuses a source whose uniform names are
+// not all plain ASCII, collecting nothing of it, takes every other, and
+// meets no toolkit assertion either way.
 #include "zvt_fuzzsupport.h"
 
+#include "effects/zvt_effectbase.h"
 #include "effects/zvt_effectsource.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,10 +32,29 @@ bool within_statement(const std::string& text) {
     return text.find(';') == std::string::npos;
 }
 
+bool plain_ascii(const std::string& text) {
+    return std::none_of(text.begin(), text.end(), [](char c) { return std::uint8_t(c) >= 0x80; });
+}
+
+void check_parser(const std::string& bytes, const std::vector<zvt_effectsource::declaration>& found) {
+    const bool ascii =
+        std::all_of(found.begin(), found.end(),
+                    [](const zvt_effectsource::declaration& uniform) { return plain_ascii(uniform.name); });
+    zvt_effectbase effect;
+    effect.set_name("Fuzz");
+    zvt_fuzz::require(effect.parse_source(bytes) == ascii,
+                      "a source is refused when a uniform name is not ASCII");
+    if (!ascii)
+        zvt_fuzz::require(effect.get_samplers().empty() && effect.get_parameters().empty() &&
+                              effect.get_globaluniforms().empty() && effect.get_source().empty(),
+                          "nothing of a refused source is collected");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    zvt_fuzz::start();
+    zvt_fuzz::start_with_settings();
+    zvt_fuzz::fail_on_toolkit_assertions();
     return 0;
 }
 
@@ -54,5 +78,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         zvt_fuzz::require(within_statement(uniform.type) && within_statement(uniform.name),
                           "a uniform names a type and a name within its statement",
                           uniform.type + " | " + uniform.name);
+    check_parser(bytes, found);
     return 0;
 }

@@ -5,7 +5,10 @@
 // character; an accepted archive holds entries only under "effects/" and
 // "textures/", without a parent-folder step or a control character, each
 // named alike by the directory and by its local header, and one shader
-// source.
+// source. The entries are those the toolkit's zip reader lists, which the
+// pack loader unpacks, wherever it found their directory; the local headers'
+// name bytes as they stand begin with no "/" or "./" and hold no "//". No
+// check meets a toolkit assertion.
 #include "zvt_fuzzsupport.h"
 
 #include "dialogs/zvt_shaderdownload.h"
@@ -38,13 +41,6 @@ std::string local_name(const std::string& archive, wxFileOffset offset) {
     return archive.substr(at + 30, length);
 }
 
-bool plain_ascii(const std::string& bytes) {
-    for (char c : bytes)
-        if (std::uint8_t(c) >= 0x80)
-            return false;
-    return true;
-}
-
 void check_list(const std::string& text) {
     const wxArrayString lines = zvt_shaderdownload::split_lines(text);
     for (const wxString& line : lines) {
@@ -59,27 +55,33 @@ void check_list(const std::string& text) {
     }
 }
 
+bool plain_path_bytes(const std::string& name) {
+    return name.compare(0, 1, "/") != 0 && name.compare(0, 2, "./") != 0 &&
+           name.find("//") == std::string::npos;
+}
+
 void check_archive(const std::string& path, const std::string& bytes) {
     wxString reason;
     if (!zvt_fxpack::check_archive(path, reason))
         return;
+    // Byte for byte, whatever character set the program runs in.
     wxFFileInputStream file(path);
-    wxZipInputStream zip(file);
+    wxZipInputStream zip(file, wxConvISO8859_1);
     int sources = 0;
     for (std::unique_ptr<wxZipEntry> entry(zip.GetNextEntry()); entry; entry.reset(zip.GetNextEntry())) {
         const wxString name = entry->GetInternalName();
         zvt_fuzz::require(!holds_control_character(name),
                           "an accepted pack's entry names hold no control character");
-        // Names of other bytes are read through a character set; the plain
-        // ones can be compared as they stand, in either of the path forms
-        // the reader may take them in.
         const std::string local = local_name(bytes, entry->GetOffset());
-        const wxString plain = wxString::FromAscii(local.data(), local.size());
-        if (plain_ascii(local))
-            zvt_fuzz::require(wxZipEntry::GetInternalName(plain, wxPATH_UNIX) == name ||
-                                  wxZipEntry::GetInternalName(plain, wxPATH_DOS) == name,
-                              "an accepted pack's local headers name their entries as its directory does",
-                              local + " / " + name.ToStdString());
+        zvt_fuzz::require(wxZipEntry::GetInternalName(wxString(local.data(), wxConvISO8859_1, local.size()),
+                                                      wxPATH_UNIX) == name,
+                          "an accepted pack's local headers name their entries as its directory does",
+                          local + " / " + name.ToStdString());
+        zvt_fuzz::require(plain_path_bytes(local),
+                          "an accepted pack's names are plain paths as their bytes stand", local);
+        const bool top = entry->IsDir() && (name == "effects" || name == "textures");
+        zvt_fuzz::require(top || name.StartsWith("effects/") || name.StartsWith("textures/"),
+                          "an accepted pack's entries lie in its two folders", name.ToStdString());
         for (const wxString& step : wxSplit(name, '/', '\0'))
             zvt_fuzz::require(step != "..", "an accepted pack has no parent-folder step", name.ToStdString());
         if (!entry->IsDir() && name.StartsWith("effects/") && name.Lower().EndsWith(".zvf"))
@@ -92,6 +94,7 @@ void check_archive(const std::string& path, const std::string& bytes) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     zvt_fuzz::start();
+    zvt_fuzz::fail_on_toolkit_assertions();
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include <GL/glx.h>
 #include <tinyxml.h>
 
+#include <wx/debug.h>
 #include <wx/init.h>
 
 #include <cctype>
@@ -57,6 +58,21 @@ void start_with_settings() {
     // Never released: the store stays reachable through the service's
     // instance until the process ends.
     Singleton<zvt_config>::acquire();
+}
+
+namespace {
+
+void fail_on_assertion(const wxString& file, int line, const wxString& function, const wxString& condition,
+                       const wxString& message) {
+    require(false, "no toolkit assertion",
+            (file + ":" + wxString::Format("%d", line) + " " + function + ": " + condition + " " + message)
+                .ToStdString());
+}
+
+} // namespace
+
+void fail_on_toolkit_assertions() {
+    wxSetAssertHandler(fail_on_assertion);
 }
 
 void start_with_gl_context() {

@@ -23,6 +23,10 @@ void start();
 // for the whole run, so that each report does not load and save config.xml
 // anew.
 void start_with_settings();
+// Makes a toolkit assertion a finding: the program's user would meet it as
+// a dialog box, one after another.
+void fail_on_toolkit_assertions();
+
 // start_with_settings, for readers that make textures: an OpenGL context
 // on a small off-screen buffer of the display in DISPLAY (scripts/fuzz.sh
 // runs the targets under Xvfb), current for the whole run, GLEW set up.

@@ -69,6 +69,10 @@ void FramebufferObject::attach_layers(GLenum attachment, GLuint texture, GLint l
 }
 
 bool FramebufferObject::is_complete() const {
+    return status() == GL_FRAMEBUFFER_COMPLETE_EXT;
+}
+
+GLenum FramebufferObject::status() const {
     bound_for_scope here(name.get());
-    return glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT) == GL_FRAMEBUFFER_COMPLETE_EXT;
+    return glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT);
 }

@@ -29,6 +29,8 @@ public:
     void attach_layers(GLenum attachment, GLuint texture, GLint level = 0) const;
     // Whether the framebuffer can be drawn into as attached now.
     bool is_complete() const;
+    // GL_FRAMEBUFFER_COMPLETE_EXT, or what keeps it from being complete.
+    GLenum status() const;
 
     GLuint get_id() const { return name.get(); }
 

@@ -101,6 +101,7 @@ protected:
     }
 
     std::string last_error() { return store->get_string("/stability/", "lasterror", "").ToStdString(); }
+    int errors() { return store->get_int("/stability/", "allerrcount", 0); }
 
     zvt_ptyinterface pty;
     std::unique_ptr<zvt_iodmx> dmx;

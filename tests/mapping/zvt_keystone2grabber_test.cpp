@@ -121,8 +121,15 @@ TEST_F(keystone2grabber_test, EveryByteArrivesUnchanged) {
 // one framebuffer per grabber, sent for this picture; the atlas must send
 // the very same. The sixty whole-picture grabbers sample on texel edges,
 // where a cell drawn at another window position picks the neighbour; the
-// two small ones come after them, far into the atlas.
-TEST_F(keystone2grabber_test, GrabbedTogetherEachGrabberSendsWhatAGrabOfItsOwnSent) {
+// two small ones come after them, far into the atlas. Drawn layer by layer,
+// as where the driver cannot pick a layer in the vertex shader, or all in
+// one pass, the bytes are the same.
+class keystone2grabber_paths : public zvt_grabbertest, public testing::WithParamInterface<bool> {};
+
+TEST_P(keystone2grabber_paths, GrabbedTogetherEachGrabberSendsWhatAGrabOfItsOwnSent) {
+    zvt_keystone2grabberatlas::t_options options;
+    options.layer_by_layer = GetParam();
+    atlas = std::make_unique<zvt_keystone2grabberatlas>(options);
     make_texture(texel_code);
     for (int i = 0; i < 60; ++i)
         lay_out(add_grabber(), 20, 20, 0, 0);
@@ -142,6 +149,11 @@ TEST_F(keystone2grabber_test, GrabbedTogetherEachGrabberSendsWhatAGrabOfItsOwnSe
         EXPECT_EQ(folded(grabbers[i]->get_channel_bytes()), 14998631640524369872ull) << "grabber " << i;
 }
 
+INSTANTIATE_TEST_SUITE_P(drawn, keystone2grabber_paths, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "layer_by_layer" : "in_one_pass";
+                         });
+
 TEST_F(keystone2grabber_test, EachFrameSendsThePictureOfTheFrameBefore) {
     zvt_keystone2grabber& grabber = add_grabber();
     lay_out(grabber, 1, 1, 0, 0);
@@ -155,6 +167,79 @@ TEST_F(keystone2grabber_test, EachFrameSendsThePictureOfTheFrameBefore) {
     grab_frame(texture);
     EXPECT_EQ(slot(sent_universe(), 1), 40);
     glDeleteTextures(1, &first);
+}
+
+// What a driver may refuse the atlas, each forced by what the atlas is told
+// to make: it is told once, and nothing the driver did not draw is sent.
+struct t_refusal {
+    const char* label;
+    int most_layers;
+    GLenum layer_format;
+    const char* message_start;
+};
+
+class keystone2grabber_refusals : public zvt_grabbertest, public testing::WithParamInterface<t_refusal> {};
+
+TEST_P(keystone2grabber_refusals, TheDriversRefusalIsToldOnceAndNothingIsSent) {
+    zvt_keystone2grabberatlas::t_options options;
+    options.most_layers = GetParam().most_layers;
+    options.layer_format = GetParam().layer_format;
+    atlas = std::make_unique<zvt_keystone2grabberatlas>(options);
+    make_texture([](float, float) { return zvt_rgba{70, 80, 90, 255}; });
+    for (int i = 0; i < 3; ++i)
+        lay_out(add_grabber(), 1, 1, 0, 0);
+    for (int frame = 0; frame < 5; ++frame) {
+        grab_frame(texture);
+        EXPECT_EQ(sent_universe(), "") << "frame " << frame;
+    }
+    EXPECT_EQ(errors(), 1);
+    EXPECT_EQ(last_error().rfind(GetParam().message_start, 0), 0u) << last_error();
+    for (const auto& grabber : grabbers)
+        EXPECT_EQ(grabber->get_channel_bytes(), (std::vector<unsigned char>(3, 0)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    forced, keystone2grabber_refusals,
+    testing::Values(t_refusal{"more_grabbers_than_layers", 2, GL_RGBA8,
+                              "Pixel grabbers: 3 of them have pixels, but the driver holds at most 2;"},
+                    t_refusal{"layers_not_drawable", 0, GL_RGB9_E5,
+                              "Pixel grabbers: the driver cannot draw into their layers"}),
+    [](const testing::TestParamInfo<t_refusal>& info) { return info.param.label; });
+
+TEST_F(keystone2grabber_test, FewerGrabbersThanTheLayersHoldAreSentAgain) {
+    zvt_keystone2grabberatlas::t_options options;
+    options.most_layers = 2;
+    atlas = std::make_unique<zvt_keystone2grabberatlas>(options);
+    make_texture([](float, float) { return zvt_rgba{70, 80, 90, 255}; });
+    for (int i = 0; i < 3; ++i)
+        lay_out(add_grabber(), 1, 1, 0, 0);
+    grab(texture);
+    EXPECT_EQ(sent_universe(), "");
+    grabbers.pop_back();
+    grab(texture);
+    EXPECT_EQ(grabbers[0]->get_channel_bytes(), (std::vector<unsigned char>{70, 80, 90}));
+    EXPECT_EQ(grabbers[1]->get_channel_bytes(), (std::vector<unsigned char>{70, 80, 90}));
+    EXPECT_EQ(errors(), 1);
+}
+
+// Drawn layer by layer instead, which gives the same bytes.
+TEST_F(keystone2grabber_test, AOnePassProgramThatDoesNotLinkIsToldOnceAndEachLayerIsDrawnOnItsOwn) {
+    if (!GLEW_ARB_shader_viewport_layer_array)
+        GTEST_SKIP() << "the driver draws layer by layer anyway";
+    zvt_keystone2grabberatlas::t_options options;
+    options.vertex_shader = "#version 450 compatibility\nvoid main() { gl_Position = no_such_thing; }\n";
+    atlas = std::make_unique<zvt_keystone2grabberatlas>(options);
+    make_texture([](float, float) { return zvt_rgba{70, 80, 90, 255}; });
+    zvt_keystone2grabber& grabber = add_grabber();
+    lay_out(grabber, 2, 1, 0, 0);
+    for (int frame = 0; frame < 3; ++frame)
+        grab_frame(texture);
+    EXPECT_EQ(grabber.get_channel_bytes(), (std::vector<unsigned char>{70, 80, 90, 70, 80, 90}));
+    EXPECT_EQ(errors(), 1);
+    EXPECT_EQ(
+        last_error().rfind("Pixel grabbers: the program that draws all of them in one pass does not link", 0),
+        0u)
+        << last_error();
 }
 
 // A read of the sizes before would write past the new buffers or send
