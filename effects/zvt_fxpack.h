@@ -20,11 +20,13 @@ public:
     virtual bool load();
 
     // What a pack from outside must be before it is installed: a zip archive
-    // whose entries all lie under "effects/" or "textures/", without a
-    // parent-folder step, holding exactly one "*.zvf" under "effects/"; every
-    // entry name free of control characters (a zero byte among them) and
-    // the same in the central directory and in the entry's local header.
-    // The reason when it is not.
+    // whose entries all lie under "effects/" or "textures/", holding exactly
+    // one "*.zvf" under "effects/"; every entry name, judged by its bytes as
+    // they stand, a plain relative path (no leading "/" or "./", no "//",
+    // "." or ".." step, no backslash), free of control characters (a zero
+    // byte among them) and the same in the central directory and in the
+    // entry's local header; and the toolkit's zip reader, which loads the
+    // pack, listing the very entries checked. The reason when it is not.
     static bool check_archive(const wxString& pack_path, wxString& reason);
 
     const wxString& get_path() const { return path; }

@@ -34,7 +34,8 @@ TEST_F(effectpacks_e2e, APackWithAUniformNameNotInAsciiIsToldOnceAndTheOutputWin
         << "no output window; stderr:\n"
         << program.error_output();
     stop(true);
-    const TiXmlElement* stability = section(program.read_config(), {"stability"});
+    const TiXmlDocument settings = program.read_config();
+    const TiXmlElement* stability = section(settings, {"stability"});
     EXPECT_EQ(attribute(stability, "allerrcount"), "1") << program.error_output();
     EXPECT_EQ(attribute(stability, "lasterror"),
               "effect Cafe skipped: its uniform name zvt_caf\xc3\xa9_zvt is not ASCII");
