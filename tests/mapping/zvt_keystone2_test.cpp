@@ -375,6 +375,7 @@ TEST_F(keystone2_test, TheLaterOfTwoOverlappingElementsIsOnTop) {
 }
 
 TEST_F(keystone2_test, AResizedWindowStillFills) {
+    paint_white_on_white();
     render();
     store->set_int("/windows/out/", "sizeX", 160);
     store->set_int("/windows/out/", "sizeY", 120);
