@@ -12,7 +12,7 @@
 //     edges (four projectors and six strips).
 //   *_mask_pass: the same with a mask that is still white but was painted
 //     (white on white), so that the scene texture and the mask program run
-//     as for any painted mask: the full path beside the window pass an
+//     as for any painted mask: the full path beside the direct pass an
 //     untouched mask takes.
 //   bare_quad: the picture on one quad over the window, no blending.
 // Times are wall-clock: the renderer works on threads of its own. Each
@@ -63,7 +63,7 @@ void begin_frame() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-template <class Draw> void frame(Draw draw) {
+void frame(void (*draw)()) {
     begin_frame();
     draw();
     glFinish();
