@@ -3,20 +3,22 @@
 // the run is given (xvfb-run -a -s "-screen 0 1920x1080x24"
 // build/bench/bench_keystone2). All draw a 1920 x 1080 output picture (in
 // its 2048 x 2048 texture) into a 1920 x 1080 window's back buffer, as the
-// output window's paint does (the keystone2 render draws its scene through
-// a framebuffer object of its own and its masked result into the window),
-// in the output window's projection of 0..1, finish with glFinish and draw
-// a few frames before the timing.
+// output window's paint does, in the output window's projection of 0..1,
+// finish with glFinish and draw a few frames before the timing.
 //   keystone2_one_element: the editor as it starts, one "Keystone" element
 //     and the mask, blended and depth-tested as the editor's draw_output
 //     sets it up.
 //   keystone2_four_beamers: the panorama wizard's four projectors with soft
 //     edges (four projectors and six strips).
 //   *_mask_pass: the same with a mask that is still white but was painted
-//     (white on white), so that the mask program runs as for any painted
-//     mask: the full path beside the fast one an untouched mask takes.
+//     (white on white), so that the scene texture and the mask program run
+//     as for any painted mask: the full path beside the direct pass an
+//     untouched mask takes.
 //   bare_quad: the picture on one quad over the window, no blending.
-// Times are wall-clock: the renderer works on threads of its own.
+// Times are wall-clock: the renderer works on threads of its own. Each
+// keystone2 frame is followed by a bare quad's frame, and x_bare_quad is
+// the ratio of their sums: a load that comes and goes on a shared machine
+// slows both alike.
 #include <GL/glew.h>
 
 #include "zvt_benchglmain.h"
@@ -28,6 +30,7 @@
 #include "widgets/t_mouseevent.h"
 #include "widgets/zvt_widgetregistry.h"
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -60,16 +63,24 @@ void begin_frame() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-template <class Draw> void time_frames(benchmark::State& state, Draw draw) {
-    const auto frame = [&] {
-        begin_frame();
-        draw();
-        glFinish();
-    };
-    for (int i = 0; i < warm_up_frames; ++i)
-        frame();
-    for (auto _ : state)
-        frame();
+void frame(void (*draw)()) {
+    begin_frame();
+    draw();
+    glFinish();
+}
+
+void bare_quad_picture() {
+    const auto [s, t] = zvt_outputgeometry::pow2_texcoords(width, height);
+    glEnable(GL_TEXTURE_2D);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    draw_textured_rect(picture, 0.0f, 0.0f, 1.0f, 1.0f, float(s), float(t));
+    glDisable(GL_TEXTURE_2D);
+}
+
+double seconds_of_frame(void (*draw)()) {
+    const auto start = std::chrono::steady_clock::now();
+    frame(draw);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void keystone2_output() {
@@ -103,39 +114,48 @@ void time_layout(benchmark::State& state, int beamers, bool painted) {
     keystone2->get_softedge_check().set_value(beamers > 1 ? 1.0f : 0.0f);
     keystone2->run_panorama_wizard();
     set_painted(painted);
-    time_frames(state, keystone2_output);
+    for (int i = 0; i < warm_up_frames; ++i) {
+        frame(keystone2_output);
+        frame(bare_quad_picture);
+    }
+    double output_seconds = 0.0;
+    double bare_seconds = 0.0;
+    for (auto _ : state) {
+        const double seconds = seconds_of_frame(keystone2_output);
+        state.SetIterationTime(seconds);
+        output_seconds += seconds;
+        bare_seconds += seconds_of_frame(bare_quad_picture);
+    }
     set_painted(false);
+    state.counters["x_bare_quad"] = bare_seconds > 0.0 ? output_seconds / bare_seconds : 0.0;
     state.counters["elements"] = double(keystone2->get_elements().size());
 }
 
 void keystone2_one_element(benchmark::State& state) {
     time_layout(state, 1, false);
 }
-BENCHMARK(keystone2_one_element)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(keystone2_one_element)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseManualTime();
 
 void keystone2_one_element_mask_pass(benchmark::State& state) {
     time_layout(state, 1, true);
 }
-BENCHMARK(keystone2_one_element_mask_pass)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(keystone2_one_element_mask_pass)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseManualTime();
 
 void keystone2_four_beamers(benchmark::State& state) {
     time_layout(state, 4, false);
 }
-BENCHMARK(keystone2_four_beamers)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(keystone2_four_beamers)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseManualTime();
 
 void keystone2_four_beamers_mask_pass(benchmark::State& state) {
     time_layout(state, 4, true);
 }
-BENCHMARK(keystone2_four_beamers_mask_pass)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(keystone2_four_beamers_mask_pass)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseManualTime();
 
 void bare_quad(benchmark::State& state) {
-    const auto [s, t] = zvt_outputgeometry::pow2_texcoords(width, height);
-    time_frames(state, [s = float(s), t = float(t)] {
-        glEnable(GL_TEXTURE_2D);
-        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-        draw_textured_rect(picture, 0.0f, 0.0f, 1.0f, 1.0f, s, t);
-        glDisable(GL_TEXTURE_2D);
-    });
+    for (int i = 0; i < warm_up_frames; ++i)
+        frame(bare_quad_picture);
+    for (auto _ : state)
+        frame(bare_quad_picture);
 }
 BENCHMARK(bare_quad)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr float k2r_render_depth_step = 0.01f;
-
 // The fixed pipeline's transform and both texture coordinates, which the
 // mask program reads.
 const char* const k2r_render_vertex_source = "void main(void)\t{\tgl_Position = ftransform();\t"
@@ -26,6 +24,24 @@ void k2r_enable_rectangle_unit(GLenum unit, GLuint texture) {
     glActiveTexture(unit);
     glEnable(GL_TEXTURE_RECTANGLE);
     glBindTexture(GL_TEXTURE_RECTANGLE, texture);
+}
+
+// The scene is drawn upside down and shown the right way up by its texture
+// coordinates. Mesa keeps a window's rows from the top down and turns every
+// drawing into it over, a texture's from the bottom up: turned over the same
+// way, the scene's pixels take the positions, and so the interpolated
+// texture coordinates, that the window's would to the last bit, which lets
+// the direct pass give the scene's very bytes. Exact in floating point:
+// only signs change.
+void k2r_push_upside_down_projection() {
+    GLfloat projection[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glScalef(1.0f, -1.0f, 1.0f);
+    glMultMatrixf(projection);
+    glMatrixMode(GL_MODELVIEW);
 }
 
 void k2r_disable_rectangle_unit(GLenum unit) {
@@ -51,15 +67,17 @@ zvt_keystone2render::~zvt_keystone2render() {
 void zvt_keystone2render::render(const std::vector<zvt_keystone2element*>& elements, const zvt_bitmask& mask,
                                  GLuint picture, const t_marker& marker) {
     const zvt_outputgeometry::t_size window = zvt_outputgeometry::output_size();
-    glTranslatef(0.0f, 0.0f, k2r_render_depth_step);
-    ensure_render_textures(window.width, window.height);
-    draw_scene(elements, picture);
-    glTranslatef(0.0f, 0.0f, k2r_render_depth_step);
-    draw_masked_scene(mask, window.width, window.height);
-    float z = 2.0f * k2r_render_depth_step + float(elements.size()) * k2r_render_depth_step;
+    glTranslatef(0.0f, 0.0f, depth_step);
+    if (!mask.is_all_white() || !direct_pass.draw(elements, picture)) {
+        ensure_render_textures(window.width, window.height);
+        draw_scene(elements, picture);
+        glTranslatef(0.0f, 0.0f, depth_step);
+        draw_masked_scene(mask, window.width, window.height);
+    }
+    float z = 2.0f * depth_step + float(elements.size()) * depth_step;
     if (marker.shown) {
-        glTranslatef(0.0f, 0.0f, k2r_render_depth_step);
-        z += k2r_render_depth_step;
+        glTranslatef(0.0f, 0.0f, depth_step);
+        z += depth_step;
         draw_marker(mask, marker, window.height > 0 ? float(window.width) / float(window.height) : 1.0f);
     }
     glTranslatef(0.0f, 0.0f, -z);
@@ -111,11 +129,19 @@ void zvt_keystone2render::draw_scene(const std::vector<zvt_keystone2element*>& e
         report_error("keystone2 output: the framebuffer cannot be drawn into");
     }
     glClear(GL_COLOR_BUFFER_BIT);
+    k2r_push_upside_down_projection();
+    draw_surfaces(elements, picture);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    FramebufferObject::unbind();
+}
+
+void zvt_keystone2render::draw_surfaces(const std::vector<zvt_keystone2element*>& elements, GLuint picture) {
     for (zvt_keystone2element* element : elements) {
         element->draw_surface(picture);
-        glTranslatef(0.0f, 0.0f, k2r_render_depth_step);
+        glTranslatef(0.0f, 0.0f, depth_step);
     }
-    FramebufferObject::unbind();
 }
 
 // Without the program the fixed pipeline shows the scene alone. An all
@@ -138,7 +164,7 @@ void zvt_keystone2render::draw_masked_scene(const zvt_bitmask& mask, int width, 
     glBegin(GL_QUADS);
     const float corners[4][2] = {{0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}};
     for (const auto& corner : corners) {
-        glMultiTexCoord2f(GL_TEXTURE0, corner[0] * w, corner[1] * h);
+        glMultiTexCoord2f(GL_TEXTURE0, corner[0] * w, (1.0f - corner[1]) * h);
         glMultiTexCoord2f(GL_TEXTURE1, corner[0] * bw, corner[1] * bh);
         glVertex2f(corner[0], corner[1]);
     }

@@ -3,7 +3,10 @@
 // into a rectangle texture of the output window's size through a
 // framebuffer object, then that texture over the whole window multiplied
 // texel by texel with the bitmask, unless the mask is all white and would
-// leave every texel as it is. The texture follows the window's size;
+// leave every texel as it is. Under a white mask the direct pass draws the
+// same bytes straight into the window where it can, which saves the scene
+// texture's pass (zvt_keystone2directpass). The texture follows the
+// window's size;
 // the mask program is built at the first mask that is not all white, and
 // when it cannot be built (or the framebuffer cannot be drawn into) the
 // reason is reported once and the scene is shown unmasked rather than not
@@ -15,6 +18,7 @@
 
 #include "gl/FramebufferObject.h"
 #include "gl/zvt_glname.h"
+#include "mapping/zvt_keystone2directpass.h"
 
 #include <memory>
 #include <vector>
@@ -30,6 +34,9 @@ public:
         int pen_size = 0;
     };
 
+    // Between successive elements, towards the viewer.
+    static constexpr float depth_step = 0.01f;
+
     zvt_keystone2render();
     ~zvt_keystone2render();
     zvt_keystone2render(const zvt_keystone2render&) = delete;
@@ -39,7 +46,11 @@ public:
     void render(const std::vector<zvt_keystone2element*>& elements, const zvt_bitmask& mask, GLuint picture,
                 const t_marker& marker);
 
-    // 0 before the first render.
+    // Every element's surface in drawing order, a depth step after each.
+    static void draw_surfaces(const std::vector<zvt_keystone2element*>& elements, GLuint picture);
+
+    const zvt_keystone2directpass& get_direct_pass() const { return direct_pass; }
+    // 0 until the full path drew.
     GLuint get_scene_texture() const { return scene_texture.get(); }
     // 0 until a mask that is not all white was drawn, or while it cannot be
     // built.
@@ -57,6 +68,7 @@ private:
     void draw_masked_scene(const zvt_bitmask& mask, int width, int height);
     void draw_marker(const zvt_bitmask& mask, const t_marker& marker, float aspect) const;
 
+    zvt_keystone2directpass direct_pass;
     std::unique_ptr<FramebufferObject> framebuffer;
     zvt_gltexture scene_texture;
     zvt_glprogram mask_program;

@@ -67,6 +67,22 @@ protected:
         glDisable(GL_BLEND);
         ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
+    // A mask still white but painted (white on white), which the mask
+    // program multiplies in as any painted mask: the full path.
+    void paint_white_on_white() {
+        zvt_bitmask& mask = keystone2->get_bitmask();
+        t_mouseevent dab;
+        dab.kind = zvt_mousekind::press;
+        dab.x = 160;
+        dab.y = 120;
+        dab.extents.x2 = 320;
+        dab.extents.y2 = 240;
+        mask.brush = {0, 100, 40, 10, 255};
+        mask.paint(dab);
+        ASSERT_FALSE(mask.is_all_white());
+        ASSERT_TRUE(std::all_of(mask.get_pixels().get_bytes().begin(), mask.get_pixels().get_bytes().end(),
+                                [](unsigned char b) { return b == 255; }));
+    }
     // The output's pixel at the fraction of the output window.
     static zvt_rgba out(float u, float v) {
         const zvt_outputgeometry::t_size window = zvt_outputgeometry::output_size();
@@ -332,19 +348,9 @@ TEST_F(keystone2_test, AnAllWhiteMaskShowsTheSameBytesWithAndWithoutTheMaskPass)
     ASSERT_TRUE(mask.is_all_white());
     render();
     const std::vector<unsigned char> fast = output_pixels();
-
-    t_mouseevent dab;
-    dab.kind = zvt_mousekind::press;
-    dab.x = 160;
-    dab.y = 120;
-    dab.extents.x2 = 320;
-    dab.extents.y2 = 240;
-    mask.brush = {0, 100, 40, 10, 255};
-    mask.paint(dab);
-    ASSERT_FALSE(mask.is_all_white());
-    ASSERT_TRUE(std::all_of(mask.get_pixels().get_bytes().begin(), mask.get_pixels().get_bytes().end(),
-                            [](unsigned char b) { return b == 255; }));
+    paint_white_on_white();
     render();
+    ASSERT_NE(keystone2->get_render().get_mask_program(), 0u) << "the full render went without its mask";
     const std::vector<unsigned char> full = output_pixels();
     ASSERT_EQ(fast.size(), full.size());
     for (std::size_t i = 0; i < fast.size(); ++i)
@@ -369,6 +375,7 @@ TEST_F(keystone2_test, TheLaterOfTwoOverlappingElementsIsOnTop) {
 }
 
 TEST_F(keystone2_test, AResizedWindowStillFills) {
+    paint_white_on_white();
     render();
     store->set_int("/windows/out/", "sizeX", 160);
     store->set_int("/windows/out/", "sizeY", 120);
