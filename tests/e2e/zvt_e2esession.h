@@ -29,9 +29,7 @@ protected:
                             bool with_glx = true)
         : display(manager, with_glx), program(label) {}
 
-    void SetUp() override {
-        ASSERT_TRUE(display.open()) << "no private X server (Xvfb) with its window manager could be started";
-    }
+    void SetUp() override { ASSERT_TRUE(display.open()) << display.failure(); }
 
     // Starts the program on the test's own display.
     void launch(std::vector<std::pair<std::string, std::string>> environment = {}) {
