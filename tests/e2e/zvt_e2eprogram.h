@@ -48,9 +48,8 @@ public:
     // cannot be read.
     TiXmlDocument read_config() const;
 
-    // Runs this executable in place of the bundle's (a bundle laid out
-    // elsewhere).
-    void use_executable(const std::string& path) { executable = path; }
+    // The executable the program is started from.
+    const std::string& executable_path() const { return executable; }
     // Starts the program with these variables added to the environment.
     void start(const std::vector<std::pair<std::string, std::string>>& environment = {});
     pid_t pid() const { return child; }

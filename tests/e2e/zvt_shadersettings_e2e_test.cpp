@@ -28,7 +28,9 @@ TEST_F(shadersettings_e2e, TheShaderItemOpensTheDialogAndEscapeRenamesNothing) {
     launch();
     const Window main = wait_for_main_window();
     ASSERT_NE(main, 0u);
-    // The start hands the bundle's packs over to the operator's folder.
+    // The start hands the bundle's packs over to the operator's folder
+    // before it shows the output window.
+    ASSERT_NE(display.wait_for_window(program.pid(), "zentravis output window", start_bound_ms), 0u);
     const std::set<std::string> before = packs();
     ASSERT_FALSE(before.empty());
     ASSERT_TRUE(display.type(main, "shift+3"));
