@@ -24,7 +24,7 @@ TiXmlDocument document_with(const std::string& text) {
     return document;
 }
 
-enum class seen { loaded, saved, loaded_then_saved, never };
+enum class seen_by_us { loaded, saved, loaded_then_saved, never };
 
 enum class meanwhile {
     nothing,
@@ -46,7 +46,7 @@ void rewrite_in_place(const std::string& path, const std::string& bytes, std::ti
     close(file);
 }
 
-void change(const std::string& path, meanwhile what) {
+void change_on_disk(const std::string& path, meanwhile what) {
     const std::string bytes = zvt_testenv::read_file(path);
     switch (what) {
     case meanwhile::nothing:
@@ -73,19 +73,20 @@ void change(const std::string& path, meanwhile what) {
 TEST(diskstamps_test, AFileCountsAsChangedWhenAnotherProcessWroteItSinceThisOneReadOrWroteIt) {
     const struct {
         const char* name;
-        seen by_us;
+        seen_by_us by_us;
         meanwhile by_another;
         bool changed;
     } cases[] = {
-        {"read, untouched", seen::loaded, meanwhile::nothing, false},
-        {"read, replaced by the same bytes", seen::loaded, meanwhile::replaced_with_the_same_bytes, true},
-        {"read, rewritten longer in place", seen::loaded, meanwhile::rewritten_longer, true},
-        {"read, rewritten in place, same length", seen::loaded, meanwhile::rewritten_same_length, true},
-        {"read, deleted: nothing to lose", seen::loaded, meanwhile::deleted, false},
-        {"written, untouched", seen::saved, meanwhile::nothing, false},
-        {"written, replaced", seen::saved, meanwhile::replaced_with_the_same_bytes, true},
-        {"read, then written by us", seen::loaded_then_saved, meanwhile::nothing, false},
-        {"never looked at", seen::never, meanwhile::replaced_with_the_same_bytes, false},
+        {"read, untouched", seen_by_us::loaded, meanwhile::nothing, false},
+        {"read, replaced by the same bytes", seen_by_us::loaded, meanwhile::replaced_with_the_same_bytes,
+         true},
+        {"read, rewritten longer in place", seen_by_us::loaded, meanwhile::rewritten_longer, true},
+        {"read, rewritten in place, same length", seen_by_us::loaded, meanwhile::rewritten_same_length, true},
+        {"read, deleted: nothing to lose", seen_by_us::loaded, meanwhile::deleted, false},
+        {"written, untouched", seen_by_us::saved, meanwhile::nothing, false},
+        {"written, replaced", seen_by_us::saved, meanwhile::replaced_with_the_same_bytes, true},
+        {"read, then written by us", seen_by_us::loaded_then_saved, meanwhile::nothing, false},
+        {"never looked at", seen_by_us::never, meanwhile::replaced_with_the_same_bytes, false},
     };
     const std::string folder = zvt_testenv::make_temp_dir("diskstamps") + "/";
     int number = 0;
@@ -95,13 +96,13 @@ TEST(diskstamps_test, AFileCountsAsChangedWhenAnotherProcessWroteItSinceThisOneR
         zvt_testenv::write_file(path, "<r t=\"before\" />\n");
         TiXmlDocument document;
         wxString error;
-        if (c.by_us == seen::loaded || c.by_us == seen::loaded_then_saved) {
+        if (c.by_us == seen_by_us::loaded || c.by_us == seen_by_us::loaded_then_saved) {
             ASSERT_TRUE(zvt_xmlfile::load(path, document, error)) << error;
         }
-        if (c.by_us == seen::saved || c.by_us == seen::loaded_then_saved) {
+        if (c.by_us == seen_by_us::saved || c.by_us == seen_by_us::loaded_then_saved) {
             ASSERT_TRUE(zvt_xmlfile::save(path, document_with("ours"), error)) << error;
         }
-        change(path, c.by_another);
+        change_on_disk(path, c.by_another);
         EXPECT_EQ(zvt_diskstamps::changed_elsewhere(path), c.changed);
     }
 }
@@ -125,7 +126,7 @@ TEST(diskstamps_test, OnePathSpelledTwoWaysIsOneFile) {
     zvt_testenv::write_file(folder + "/a.xml", "<r />\n");
     zvt_diskstamps::note_current(folder + "//./a.xml");
     EXPECT_FALSE(zvt_diskstamps::changed_elsewhere(folder + "/a.xml"));
-    change(folder + "/a.xml", meanwhile::rewritten_longer);
+    change_on_disk(folder + "/a.xml", meanwhile::rewritten_longer);
     EXPECT_TRUE(zvt_diskstamps::changed_elsewhere(folder + "/a.xml"));
 }
 
