@@ -17,6 +17,8 @@
 #include "dialogs/zvt_expressioneditor.h"
 #include "app/zvt_slaveframe.h"
 #include "app/zvt_windowplacement.h"
+#include "platform/zvt_bundle.h"
+#include "platform/zvt_instancelock.h"
 #include "platform/zvt_processtemp.h"
 #include "platform/zvt_userfolder.h"
 
@@ -28,7 +30,6 @@
 #include <wx/image.h>
 #include <wx/intl.h>
 #include <wx/log.h>
-#include <wx/snglinst.h>
 #include <wx/stopwatch.h>
 #include <wx/sysopt.h>
 #include <wx/utils.h>
@@ -115,13 +116,17 @@ bool zvtApp::OnInit() {
     // Until the log window exists, error lines go to stderr, never to a
     // message box that would hold up the start.
     delete wxLog::SetActiveTarget(new wxLogStderr);
-    instance_lock = std::make_unique<wxSingleInstanceChecker>(wxString::Format("MyApp-%s", wxGetUserId()));
     if (argc > 1)
         wxSetWorkingDirectory(wxFileName(argv[0]).GetPath());
     wxSystemOptions::SetOption("mac.listctrl.always_use_generic", 1);
 
-    // Before the settings store reads its file there.
+    // Before the settings store reads its file there, and before the lock
+    // is taken in it.
     zvt_userfolder::prepare();
+    // Asked before anything is read or written there, so a copy that stops
+    // here leaves the folder as it found it.
+    if (!check_single_instance())
+        return false;
     Singleton<zvt_config>::scoped store;
     show_protocol = store->get_bool("/stability/", "show_message_during_startup", false);
     reset_error_counters(*store);
@@ -153,6 +158,29 @@ bool zvtApp::OnInit() {
     set_screensaver_idle(false);
     starting_up = false;
     return true;
+}
+
+// A second copy may run on the same folder (a second output, a test
+// beside the show), but both keep the bank, the last set, the settings and
+// the kept documents there, so the operator decides.
+bool zvtApp::check_single_instance() {
+    const wxString folder = zvt_bundle::user_dir();
+    instance_lock = std::make_unique<zvt_instancelock>(folder + wxString::Format("MyApp-%s", wxGetUserId()));
+    if (!instance_lock->checked()) {
+        std::fprintf(stderr, "zentravis: cannot tell whether another copy uses the folder %s (%s)\n",
+                     folder.utf8_str().data(), instance_lock->failure().utf8_str().data());
+        return true;
+    }
+    if (!instance_lock->others_running())
+        return true;
+    zvt_questions::message_request request;
+    request.caption = "Zentravis is running already";
+    request.message = "Another copy of Zentravis is running on the folder\n" + folder +
+                      "\n\nBoth copies keep the trigger bank, the last set, the settings and the kept "
+                      "documents there. When one of them quits, it asks before writing over a file that the "
+                      "other one saved.\n\nStart this copy anyway?";
+    request.style = wxYES_NO | wxNO_DEFAULT | wxICON_WARNING | wxCENTRE;
+    return zvt_questions::message_box(request) == wxYES;
 }
 
 void zvtApp::protocol(const char* step) const {

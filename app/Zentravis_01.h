@@ -19,10 +19,10 @@
 #include <memory>
 
 class wxLocale;
-class wxSingleInstanceChecker;
 class zvtFrame;
 class zvtSlaveframe;
 class zvt_config;
+class zvt_instancelock;
 class zvt_logwindow;
 
 class zvtApp : public wxApp, public zvt_applicationrequests {
@@ -61,6 +61,9 @@ public:
     void forget_outframe();
 
 private:
+    // Takes the lock of the operator's folder; when another copy holds it
+    // too, asks whether to go on (No is the default). False ends the start.
+    bool check_single_instance();
     void protocol(const char* step) const;
     void reset_error_counters(zvt_config& store) const;
     void create_windows(zvt_config& store);
@@ -78,7 +81,9 @@ private:
     std::unique_ptr<wxLocale> locale;
     bool catalogue_found = false;
     zvt_logwindow* logwindow = nullptr;
-    std::unique_ptr<wxSingleInstanceChecker> instance_lock;
+    // Held from the start to OnExit: tells later starts on the same folder
+    // that this copy runs.
+    std::unique_ptr<zvt_instancelock> instance_lock;
     // The grabbers' "DMX Grabber" dialog, over the main frame.
     std::unique_ptr<zvt_dmxgrabberdialogs> fixture_dialogs;
     bool show_protocol = false;

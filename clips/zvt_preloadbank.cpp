@@ -3,8 +3,10 @@
 #include "gl/glcontextfence.h"
 #include "gl/glmatrixfence.h"
 #include "gl/glscissorfence.h"
+#include "core/zvt_diskstamps.h"
 #include "core/zvt_errorreport.h"
 #include "core/zvt_globals.h"
+#include "core/zvt_overwriteguard.h"
 #include "core/zvt_questions.h"
 #include "core/zvt_xmlfile.h"
 #include "platform/zvt_bundle.h"
@@ -40,7 +42,9 @@ zvt_preloadbank::zvt_preloadbank(int rows_, int columns_)
         places.push_back(std::move(place));
     }
     scrollbar.set_value(1.0f);
-    // A first run has no default bank yet.
+    // A first run has no default bank yet; that it had none is remembered
+    // too, for the exit's save.
+    zvt_diskstamps::note_current(default_path());
     if (wxFileExists(default_path()))
         load_file(default_path());
 }
@@ -150,7 +154,7 @@ void zvt_preloadbank::save_default_and_clear() {
         report_error("Could not save preload: cannot make the folder " + folder.GetPath());
     // The bank is written at every exit, emptied or not: the one before is
     // kept for when that was a mistake.
-    save_file(default_path(), zvt_xmlfile::previous_file::kept);
+    save_file(zvt_overwriteguard::target(default_path()), zvt_xmlfile::previous_file::kept);
     while (!places.empty())
         places.pop_back();
 }

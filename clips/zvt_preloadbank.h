@@ -47,7 +47,9 @@ public:
     // "Open Media", then the start place; the chosen files fill consecutive
     // places and those past the last place are dropped.
     void open_media_files();
-    // Writes the default file (making its folder) and deletes every place.
+    // Writes the default file (making its folder; beside it when another
+    // program changed it and the operator keeps that, zvt_overwriteguard)
+    // and deletes every place.
     void save_default_and_clear();
 
     // preload/default.zvtpreload in the operator's folder (zvt_bundle::user_dir).

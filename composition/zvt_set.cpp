@@ -9,6 +9,7 @@
 #include "core/zvt_config.h"
 #include "core/zvt_errorreport.h"
 #include "core/zvt_globals.h"
+#include "core/zvt_overwriteguard.h"
 #include "core/zvt_range.h"
 #include "core/zvt_singleton.h"
 #include "core/zvt_xmlfile.h"
@@ -71,7 +72,7 @@ zvt_set::~zvt_set() {
             wxMkdir(file.GetPath(), 0755);
         // Written at every exit, emptied or not: the one before is kept for
         // when that was a mistake.
-        save_copy(file.GetFullPath(), zvt_xmlfile::previous_file::kept);
+        save_copy(zvt_overwriteguard::target(file.GetFullPath()), zvt_xmlfile::previous_file::kept);
     }
     clear_patches();
     if (global_set == this)

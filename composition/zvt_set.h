@@ -38,8 +38,8 @@ public:
     // The argument selects nothing; the canvas passes 0. Loads the last or
     // the configured default set.
     explicit zvt_set(int kind);
-    // Writes ".lastset.zvs" when the set starts from it, then deletes the
-    // patches.
+    // Writes ".lastset.zvs" when the set starts from it (guarded by
+    // zvt_overwriteguard), then deletes the patches.
     ~zvt_set() override;
 
     zvt_wtype get_type() const override { return WT_SET; }

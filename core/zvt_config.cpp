@@ -1,6 +1,8 @@
 #include "core/zvt_config.h"
 
+#include "core/zvt_diskstamps.h"
 #include "core/zvt_numbertext.h"
+#include "core/zvt_overwriteguard.h"
 #include "core/zvt_xmlfile.h"
 #include "platform/zvt_bundle.h"
 
@@ -77,6 +79,7 @@ zvt_config::~zvt_config() {
 
 void zvt_config::load() {
     ++changes;
+    zvt_diskstamps::note_current(file_name);
     if (!wxFileExists(file_name))
         return;
     wxString error;
@@ -117,9 +120,12 @@ TiXmlDeclaration zvt_config::system_declaration() {
     return TiXmlDeclaration("1.0", encoding, "no");
 }
 
+// Asked before the lock is taken: other threads read settings while the
+// question is up.
 bool zvt_config::save(wxString& reason) {
+    const wxString target = zvt_overwriteguard::target(file_name);
     lock_guard hold(lock);
-    return zvt_xmlfile::save(file_name, document, reason);
+    return zvt_xmlfile::save(target, document, reason);
 }
 
 bool zvt_config::save() {

@@ -55,7 +55,9 @@ public:
 
     // Writes config.xml through a temporary file, so the file on disk is
     // always either the old or the new one whole. A failure leaves the file
-    // as it was and gives the reason.
+    // as it was and gives the reason. A config.xml another program changed
+    // since the store read or wrote it is written over only as
+    // zvt_overwriteguard allows (else the settings go beside it).
     bool save(wxString& reason);
     // The same with a failure reported on stderr, for where the error report
     // cannot be used (the store itself going).

@@ -1,6 +1,8 @@
 #include "core/zvt_filesaveable.h"
 
 #include "core/zvt_config.h"
+#include "core/zvt_diskstamps.h"
+#include "core/zvt_overwriteguard.h"
 #include "core/zvt_questions.h"
 #include "core/zvt_singleton.h"
 #include "platform/zvt_bundle.h"
@@ -115,9 +117,11 @@ bool zvt_filesaveable::load_current_file(const wxFileName& previous) {
 }
 
 bool zvt_filesaveable::write_copy(const wxString& path) {
-    return save_to_file(wxFileName(path));
+    return save_to_file(wxFileName(zvt_overwriteguard::target(path)));
 }
 
+// A missing copy is remembered as missing, for write_copy.
 bool zvt_filesaveable::read_copy(const wxString& path) {
+    zvt_diskstamps::note_current(path);
     return wxFileName::FileExists(path) && load_from_file(wxFileName(path));
 }

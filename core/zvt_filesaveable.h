@@ -45,10 +45,12 @@ public:
 
     // The copy a run keeps of the document for the next run, in a file that
     // is not the document's own: the current file and the untitled state
-    // stay as they are.
+    // stay as they are. A copy another program changed since this one read
+    // or wrote it is written over only as zvt_overwriteguard allows.
     bool write_copy(const wxString& path);
     // Reads such a copy back when there is one; false when there is none or
-    // it does not load. The current file and the untitled state stay.
+    // it does not load. The current file and the untitled state stay. What
+    // was there, or that nothing was, is remembered (zvt_diskstamps).
     bool read_copy(const wxString& path);
 
     const wxFileName& get_current_file() const { return current_file; }

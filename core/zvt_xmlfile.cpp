@@ -1,5 +1,6 @@
 #include "core/zvt_xmlfile.h"
 
+#include "core/zvt_diskstamps.h"
 #include "core/zvt_xmlnesting.h"
 
 #include <cerrno>
@@ -159,9 +160,9 @@ bool is_document_file(const struct stat& state, const wxString& path, wxString& 
 // no writer waiting on it let go); the open file is looked at again, as the
 // path may name another by then, and no more than the limit is read even
 // when the file grows meanwhile.
-bool read_file(const wxString& path, std::string& bytes, wxString& error) {
+// The state of the file read is left in state.
+bool read_file(const wxString& path, std::string& bytes, struct stat& state, wxString& error) {
     const std::string name(path.fn_str());
-    struct stat state {};
     if (stat(name.c_str(), &state) != 0) {
         error = last_system_error();
         return false;
@@ -405,8 +406,9 @@ bool keep_previous(const std::string& path, const std::string& bytes, wxString& 
     if (!mode)
         return true;
     std::string old_bytes;
+    struct stat state {};
     wxString why;
-    if (!read_file(wxString(path.c_str(), wxConvFile), old_bytes, why)) {
+    if (!read_file(wxString(path.c_str(), wxConvFile), old_bytes, state, why)) {
         error = "cannot read the previous file to keep it: " + why;
         return false;
     }
@@ -422,12 +424,17 @@ bool keep_previous(const std::string& path, const std::string& bytes, wxString& 
 
 } // namespace
 
+// What was read is remembered, a missing file too, so that a later save can
+// tell whether another process changed the file meanwhile.
 bool zvt_xmlfile::load(const wxString& path, TiXmlDocument& document, wxString& error) {
     std::string bytes;
-    if (!read_file(path, bytes, error)) {
+    struct stat state {};
+    if (!read_file(path, bytes, state, error)) {
+        zvt_diskstamps::note_current(path);
         document.Clear();
         return false;
     }
+    zvt_diskstamps::note(path, zvt_diskstamps::of(state));
     return parse(bytes, document, error);
 }
 
@@ -483,5 +490,8 @@ bool zvt_xmlfile::save(const wxString& path, const TiXmlDocument& document, wxSt
     if (previous == previous_file::kept && !keep_previous(name, bytes, error))
         return false;
     // An owner-only or read-only document stays so.
-    return replace_file(name, bytes, existing_mode(name), error);
+    if (!replace_file(name, bytes, existing_mode(name), error))
+        return false;
+    zvt_diskstamps::note_current(path);
+    return true;
 }

@@ -24,6 +24,9 @@
 //   the same texts. Files are replaced whole: written to a temporary file,
 //   flushed to the disk, then renamed over the old one, which the new one
 //   takes the mode of; the folder is then flushed too.
+// - What was read or written at a path (and a file found missing on
+//   loading) is remembered (zvt_diskstamps), so a later save can tell
+//   whether another process changed the file since.
 
 #include <tinyxml.h>
 #include <wx/string.h>

@@ -52,8 +52,8 @@ protected:
         for (std::size_t place = 0; place < pictures.size(); ++place)
             bank += "<clipdescription place=\"" + std::to_string(place) + "\"><Clip movie=\"" +
                     pictures[place] + "\"/></clipdescription>";
-        std::filesystem::create_directories(program.resources() + "preload");
-        zvt_testenv::write_file(program.resources() + "preload/default.zvtpreload",
+        std::filesystem::create_directories(program.user_folder() + "preload");
+        zvt_testenv::write_file(program.user_folder() + "preload/default.zvtpreload",
                                 bank + "</zentravis_preload_file>");
     }
     // Text typed into the focused window as a user types it.

@@ -27,7 +27,7 @@ protected:
                "<osc receive=\"1\"><receiving port=\"" +
                std::to_string(port) + "\"/></osc>";
     }
-    std::string default_bank() const { return program.resources() + "preload/default.zvtpreload"; }
+    std::string default_bank() const { return program.user_folder() + "preload/default.zvtpreload"; }
     // The "Clip" element of place index 1 in the default bank, null without.
     const TiXmlElement* second_place_clip(TiXmlDocument& bank) const {
         EXPECT_TRUE(bank.LoadFile(default_bank().c_str())) << bank.ErrorDesc();
@@ -46,7 +46,7 @@ protected:
 
 TEST_F(bankunopened_e2e, a_place_whose_picture_is_missing_at_start_survives_the_exit_and_opens_later) {
     const std::string later = folder + "later.png";
-    std::filesystem::create_directories(program.resources() + "preload");
+    std::filesystem::create_directories(program.user_folder() + "preload");
     zvt_testenv::write_file(default_bank(),
                             "<zentravis_preload_file version=\"1735\"><clipdescription place=\"1\">"
                             "<Clip movie=\"" +

@@ -188,9 +188,9 @@ TEST_F(canvasmouse_e2e, APatchLoadsByDoubleClickAndByADropOnATrackRow) {
 TEST_F(canvasmouse_e2e, ALiveClipSnapsBackFromATrackRowAndPlaysFromTheLayerManager) {
     // Place 1 of the trigger bank holds a picture; firing it puts a copy
     // among the live clips, on layer 1 of the active track 3.
-    std::filesystem::create_directories(program.resources() + "preload");
+    std::filesystem::create_directories(program.user_folder() + "preload");
     zvt_testenv::write_file(
-        program.resources() + "preload/default.zvtpreload",
+        program.user_folder() + "preload/default.zvtpreload",
         "<zentravis_preload_file version=\"1735\"><clipdescription place=\"0\"><Clip movie=\"" +
             program.resources() + "skin/default.bmp\"/></clipdescription></zentravis_preload_file>");
     start();

@@ -94,7 +94,7 @@ class damaged_config_e2e : public zvt_e2esession {
 protected:
     damaged_config_e2e() : zvt_e2esession("damaged_config") {}
 
-    std::string config_folder() const { return program.resources() + "config/"; }
+    std::string config_folder() const { return program.user_folder() + "config/"; }
     std::string shows_folder() const { return program.resources() + "../shows/"; }
 
     void start_afresh(const damage& d) {

@@ -79,11 +79,11 @@ TEST_F(dmx_e2e, TheInterfaceIsAskedAtStartAndToldAgainAtExit) {
 // is placed clear of the main window, so X keeps its pixels to read.
 TEST_F(dmx_e2e, AChannelOfTheInterfaceFiresTheMappedPlace) {
     zvt_ptyinterface pty;
-    std::filesystem::create_directories(program.resources() + "preload");
+    std::filesystem::create_directories(program.user_folder() + "preload");
     const std::string red = program.resources() + "red.png";
     ASSERT_TRUE(zvt_testpicture(64, 48, {255, 0, 0}).save(red));
     zvt_testenv::write_file(
-        program.resources() + "preload/default.zvtpreload",
+        program.user_folder() + "preload/default.zvtpreload",
         "<zentravis_preload_file version=\"1735\"><clipdescription place=\"0\"><Clip movie=\"" + red +
             "\"/></clipdescription></zentravis_preload_file>");
     const int port = zvt_oscpeer::free_port();

@@ -31,8 +31,8 @@ protected:
 
 TEST_F(documents_e2e, the_trigger_bank_comes_back_at_start_and_is_written_again_at_a_clean_exit) {
     const std::string picture = write_picture("red.png");
-    std::filesystem::create_directories(program.resources() + "preload");
-    const std::string bank_file = program.resources() + "preload/default.zvtpreload";
+    std::filesystem::create_directories(program.user_folder() + "preload");
+    const std::string bank_file = program.user_folder() + "preload/default.zvtpreload";
     zvt_testenv::write_file(bank_file,
                             "<zentravis_preload_file version=\"1735\"><clipdescription place=\"3\">"
                             "<Clip movie=\"" +

@@ -106,12 +106,22 @@ void end_process(pid_t process) {
 zvt_e2edisplay::zvt_e2edisplay() : zvt_e2edisplay(window_manager::openbox) {}
 
 zvt_e2edisplay::zvt_e2edisplay(window_manager manager, bool with_glx) {
-    if (!start_server(with_glx))
+    if (!start_server(with_glx)) {
+        why_not_open = "the X server (Xvfb) gave no display number within " +
+                       std::to_string(server_bound_ms / 1000) + " s";
         return;
+    }
     display = XOpenDisplay(display_name.c_str());
-    if (display && !start_window_manager(manager)) {
+    if (!display) {
+        why_not_open = "the X server (Xvfb) on " + display_name + " took no connection";
+        return;
+    }
+    if (!start_window_manager(manager)) {
         XCloseDisplay(display);
         display = nullptr;
+        why_not_open = std::string("the window manager (") +
+                       (manager == window_manager::openbox ? "openbox" : "icewm") + ") on " + display_name +
+                       " did not announce itself within " + std::to_string(manager_bound_ms / 1000) + " s";
     }
 }
 
@@ -149,7 +159,8 @@ bool zvt_e2edisplay::start_server(bool with_glx) {
     std::string number;
     pollfd wait_ready = {ready[0], POLLIN, 0};
     char c = 0;
-    while (server > 0 && poll(&wait_ready, 1, 10000) == 1 && read(ready[0], &c, 1) == 1 && c != '\n')
+    while (server > 0 && poll(&wait_ready, 1, server_bound_ms) == 1 && read(ready[0], &c, 1) == 1 &&
+           c != '\n')
         number += c;
     close(ready[0]);
     if (number.empty())
@@ -175,7 +186,7 @@ bool zvt_e2edisplay::start_window_manager(window_manager manager) {
             execlp("icewm", "icewm", static_cast<char*>(nullptr));
         _exit(127);
     }
-    return manager_process > 0 && poll_until(10000, [this] { return window_manager_running(); });
+    return manager_process > 0 && poll_until(manager_bound_ms, [this] { return window_manager_running(); });
 }
 
 // A window manager names a window of its own on the root window, and that

@@ -46,6 +46,9 @@ public:
     zvt_e2edisplay& operator=(const zvt_e2edisplay&) = delete;
 
     bool open() const { return display != nullptr; }
+    // Why open() is false: which of the two did not come up, and how long it
+    // was waited for; empty when both came.
+    const std::string& failure() const { return why_not_open; }
     // For DISPLAY, e.g. ":3".
     const std::string& name() const { return display_name; }
 
@@ -95,6 +98,12 @@ public:
     // focus. False when it is still there after a few tries.
     bool answer(Window window, const std::string& key);
 
+    // What each of the two is given to come up. The waits end as soon as it
+    // is there, so they cost nothing when generous, and a cold start on two
+    // busy cores needs more than ten seconds.
+    static constexpr int server_bound_ms = 60000;
+    static constexpr int manager_bound_ms = 60000;
+
 private:
     bool start_server(bool with_glx);
     bool start_window_manager(window_manager manager);
@@ -112,5 +121,6 @@ private:
     pid_t server = -1;
     pid_t manager_process = -1;
     std::string display_name;
+    std::string why_not_open;
     _XDisplay* display = nullptr;
 };

@@ -23,9 +23,9 @@ zvt_e2esession::Window zvt_e2emovieshow::start_playing(int seconds) {
     const std::string movie = make_movie(zvt_testenv::make_temp_dir("movieshow") + "/", seconds);
     if (testing::Test::HasFailure())
         return 0;
-    std::filesystem::create_directories(program.resources() + "preload");
+    std::filesystem::create_directories(program.user_folder() + "preload");
     zvt_testenv::write_file(
-        program.resources() + "preload/default.zvtpreload",
+        program.user_folder() + "preload/default.zvtpreload",
         "<zentravis_preload_file version=\"1735\"><clipdescription place=\"0\"><Clip movie=\"" + movie +
             "\"/></clipdescription></zentravis_preload_file>");
     program.write_config("<stability verbose=\"0\"/><audiomanager><out open_audio=\"0\"/></audiomanager>"

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/wait.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -17,21 +18,36 @@ namespace fs = std::filesystem;
 
 extern char** environ;
 
-zvt_e2eprogram::zvt_e2eprogram(const std::string& label) {
-    std::string folder = zvt_testenv::make_temp_dir("e2e_" + label);
-    resources_dir = folder + "/Resources/";
-    fs::path bundle_resources = fs::path(ZVT_ZENTRAVIS).parent_path().parent_path() / "Resources";
-    fs::copy(bundle_resources, resources_dir, fs::copy_options::recursive);
+zvt_e2eprogram::zvt_e2eprogram(const std::string& label, layout chosen) : kind(chosen) {
+    const std::string folder = zvt_testenv::make_temp_dir("e2e_" + label);
+    const fs::path built = ZVT_ZENTRAVIS;
+    fs::create_directories(folder + "/bundle/bin");
+    executable = folder + "/bundle/bin/zentravis";
+    // The program finds its Resources beside the path it was started by.
+    std::error_code failed;
+    fs::create_hard_link(built, executable, failed);
+    if (failed)
+        fs::copy_file(built, executable);
+    resources_dir = folder + "/bundle/Resources/";
+    fs::copy(built.parent_path().parent_path() / "Resources", resources_dir, fs::copy_options::recursive);
     fs::create_directories(resources_dir + "config");
-    fs::remove(config_path());
+    fs::remove(resources_dir + "config/config.xml");
+    data_home = folder + "/data";
+    user_dir = kind == layout::desktop ? data_home + "/zentravis/" : resources_dir;
     error_file = folder + "/stderr.txt";
 }
+
+zvt_e2eprogram::zvt_e2eprogram(const std::string& label, const zvt_e2eprogram& beside)
+    : kind(beside.kind), resources_dir(beside.resources_dir), data_home(beside.data_home),
+      user_dir(beside.user_dir), error_file(zvt_testenv::make_temp_dir("e2e_" + label) + "/stderr.txt"),
+      executable(beside.executable) {}
 
 zvt_e2eprogram::~zvt_e2eprogram() {
     kill_run();
 }
 
 void zvt_e2eprogram::write_config(const std::string& settings) const {
+    fs::create_directories(user_dir + "config");
     zvt_testenv::write_file(config_path(), "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n"
                                            "<ZentravisConfiguration20><Configuration0>" +
                                                settings + "</Configuration0></ZentravisConfiguration20>\n");
@@ -52,7 +68,12 @@ void zvt_e2eprogram::start(const std::vector<std::pair<std::string, std::string>
         dup2(err, STDERR_FILENO);
         int null = open("/dev/null", O_WRONLY);
         dup2(null, STDOUT_FILENO);
-        setenv("ZENTRAVIS_RESOURCES", resources_dir.c_str(), 1);
+        if (kind == layout::desktop) {
+            unsetenv("ZENTRAVIS_RESOURCES");
+            setenv("XDG_DATA_HOME", data_home.c_str(), 1);
+        } else {
+            setenv("ZENTRAVIS_RESOURCES", resources_dir.c_str(), 1);
+        }
         for (const auto& variable : environment)
             setenv(variable.first.c_str(), variable.second.c_str(), 1);
         execl(executable.c_str(), executable.c_str(), static_cast<char*>(nullptr));

@@ -1,8 +1,12 @@
 #pragma once
-// One run of the built zentravis: a private copy of the bundle's Resources
-// (so the run never writes into the build), its settings file, the process
-// itself with its standard error stream kept in a file, and a bounded wait
-// for its end.
+// One run of the built zentravis as a desktop user has it: a private copy of
+// the bundle (the executable linked beside a copy of its Resources, so the
+// run never writes into the build) and a private data folder
+// ($XDG_DATA_HOME), in which the program makes and keeps the operator's
+// folder; its settings file; the process itself with its standard error
+// stream kept in a file, and a bounded wait for its end. A test that needs a
+// prepared Resources folder instead (everything the program writes kept in
+// it, through $ZENTRAVIS_RESOURCES) says so.
 
 #include <tinyxml.h>
 
@@ -13,14 +17,30 @@
 
 class zvt_e2eprogram {
 public:
-    explicit zvt_e2eprogram(const std::string& label);
+    enum class layout {
+        // The operator's folder in $XDG_DATA_HOME, made by the program at its
+        // first start.
+        desktop,
+        // Everything in the Resources folder ($ZENTRAVIS_RESOURCES).
+        prepared_resources,
+    };
+
+    explicit zvt_e2eprogram(const std::string& label, layout kind = layout::desktop);
+    // Another copy of the program on the same bundle and operator's folder.
+    zvt_e2eprogram(const std::string& label, const zvt_e2eprogram& beside);
     // Kills a run that is still going.
     ~zvt_e2eprogram();
     zvt_e2eprogram(const zvt_e2eprogram&) = delete;
     zvt_e2eprogram& operator=(const zvt_e2eprogram&) = delete;
 
+    // The bundle's Resources folder, read by the program, with a trailing
+    // separator.
     const std::string& resources() const { return resources_dir; }
-    std::string config_path() const { return resources_dir + "config/config.xml"; }
+    // The operator's folder, where the program keeps what it writes (the
+    // settings, the bank, the last set ...), with a trailing separator. It
+    // does not exist before the first start unless the test made it.
+    const std::string& user_folder() const { return user_dir; }
+    std::string config_path() const { return user_dir + "config/config.xml"; }
     // The settings file the next run starts from: the elements given, below
     // the root and "Configuration0".
     void write_config(const std::string& settings) const;
@@ -28,9 +48,8 @@ public:
     // cannot be read.
     TiXmlDocument read_config() const;
 
-    // Runs this executable in place of the built one (a bundle laid out
-    // elsewhere).
-    void use_executable(const std::string& path) { executable = path; }
+    // The executable the program is started from.
+    const std::string& executable_path() const { return executable; }
     // Starts the program with these variables added to the environment.
     void start(const std::vector<std::pair<std::string, std::string>>& environment = {});
     pid_t pid() const { return child; }
@@ -42,8 +61,11 @@ public:
 private:
     void kill_run();
 
+    layout kind;
     std::string resources_dir;
+    std::string data_home;
+    std::string user_dir;
     std::string error_file;
-    std::string executable = ZVT_ZENTRAVIS;
+    std::string executable;
     pid_t child = -1;
 };

@@ -1,7 +1,8 @@
 #pragma once
 // The fixture of the end-to-end tests: a private X display with a window
 // manager (openbox unless the test chooses another or none), one private run
-// of the built program on it, starting it, stopping it by closing its main
+// of the built program on it (from a copy of the bundle, keeping what it
+// writes in an operator's folder of its own), starting it, stopping it by closing its main
 // window as the operator does, and reading the settings file it left.
 
 #include "zvt_e2edisplay.h"
@@ -24,14 +25,14 @@ protected:
     static constexpr int start_bound_ms = 20000;
     static constexpr int stop_bound_ms = 20000;
 
+    // A test that needs a prepared Resources folder asks for that layout.
     explicit zvt_e2esession(const std::string& label,
                             zvt_e2edisplay::window_manager manager = zvt_e2edisplay::window_manager::openbox,
-                            bool with_glx = true)
-        : display(manager, with_glx), program(label) {}
+                            bool with_glx = true,
+                            zvt_e2eprogram::layout layout = zvt_e2eprogram::layout::desktop)
+        : display(manager, with_glx), program(label, layout) {}
 
-    void SetUp() override {
-        ASSERT_TRUE(display.open()) << "no private X server (Xvfb) with its window manager could be started";
-    }
+    void SetUp() override { ASSERT_TRUE(display.open()) << display.failure(); }
 
     // Starts the program on the test's own display.
     void launch(std::vector<std::pair<std::string, std::string>> environment = {}) {

@@ -31,8 +31,8 @@ protected:
         fs::create_directories(work);
         make_movie("a.mp4", "-c:v libx264 -pix_fmt yuv420p");
         make_movie("b.avi", "-c:v mjpeg");
-        fs::create_directories(program.resources() + "preload");
-        zvt_testenv::write_file(program.resources() + "preload/default.zvtpreload",
+        fs::create_directories(program.user_folder() + "preload");
+        zvt_testenv::write_file(program.user_folder() + "preload/default.zvtpreload",
                                 "<zentravis_preload_file version=\"1735\">" + place(0, "a.mp4") +
                                     place(1, "b.avi") + "</zentravis_preload_file>");
     }

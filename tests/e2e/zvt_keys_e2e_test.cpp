@@ -21,7 +21,7 @@ const int stop_bound_ms = 20000;
 
 class keys_e2e : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(display.open()) << "no private X server (Xvfb) could be started"; }
+    void SetUp() override { ASSERT_TRUE(display.open()) << display.failure(); }
 
     // Waits up to five seconds for the output window to stand as asked.
     zvt_e2edisplay::geometry

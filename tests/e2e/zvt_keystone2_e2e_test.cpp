@@ -20,7 +20,6 @@
 
 namespace {
 
-
 constexpr unsigned red = 0xFF0000;
 constexpr unsigned black = 0x000000;
 
@@ -86,11 +85,11 @@ protected:
 // its pixels, is black until place 1 fires.
 TEST_F(keystone2_e2e, TheShowsKeystone2FileWarpsTheOutputAndOscMovesItsPoints) {
     const std::string resources = program.resources();
-    std::filesystem::create_directories(resources + "preload");
+    std::filesystem::create_directories(program.user_folder() + "preload");
     const std::string picture = resources + "red.png";
     ASSERT_TRUE(zvt_testpicture(64, 48, {255, 0, 0}).save(picture));
     zvt_testenv::write_file(
-        resources + "preload/default.zvtpreload",
+        program.user_folder() + "preload/default.zvtpreload",
         "<zentravis_preload_file version=\"1735\"><clipdescription place=\"0\"><Clip movie=\"" + picture +
             "\"/></clipdescription></zentravis_preload_file>");
     const std::string keystone2 = resources + "left.zvtkeystone2";

@@ -70,7 +70,7 @@ TEST_F(osc_e2e, UnresolvedAddressesAreCountedAndRepeatsDamped) {
 // Eleven unknown addresses use up the error report's limit; the trigger bank
 // that cannot be written at exit is still told, on screen and in the log.
 TEST_F(osc_e2e, ABankThatCannotBeSavedAtExitIsShownAfterAFloodOfErrors) {
-    const std::string preload = program.resources() + "preload";
+    const std::string preload = program.user_folder() + "preload";
     std::filesystem::create_directories(preload);
     const std::string bank = preload + "/default.zvtpreload";
     zvt_testenv::write_file(bank, "<zentravis_preload_file version=\"1735\"/>");

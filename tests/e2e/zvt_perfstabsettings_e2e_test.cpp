@@ -61,7 +61,7 @@ TEST_F(perfstabsettings_e2e, EscapeLeavesTheDefaultsTheDialogRead) {
     EXPECT_EQ(attribute(performance, "outputres"), "4");
     EXPECT_EQ(attribute(section(settings, {"performance", "custom_render_resolution"}), "x_res"), "800");
     EXPECT_EQ(attribute(section(settings, {"performance", "custom_render_resolution"}), "y_res"), "600");
-    const std::filesystem::path executable = std::filesystem::canonical(ZVT_ZENTRAVIS);
+    const std::filesystem::path executable = std::filesystem::canonical(program.executable_path());
     const TiXmlElement* stability = section(settings, {"stability"});
     EXPECT_EQ(attribute(stability, "executable"), executable.string());
     EXPECT_EQ(attribute(stability, "directory"), executable.parent_path().string() + "/");

@@ -57,9 +57,9 @@ TEST_F(sequence_e2e, AClipThatStoodStillForItsImportPlaysWhenTheImportIsDone) {
     ASSERT_FALSE(HasFatalFailure());
     // Place 1 of the trigger bank holds a picture: each firing makes one
     // more layer on the active track 3, which the sequence is then loaded on.
-    std::filesystem::create_directories(program.resources() + "preload");
+    std::filesystem::create_directories(program.user_folder() + "preload");
     zvt_testenv::write_file(
-        program.resources() + "preload/default.zvtpreload",
+        program.user_folder() + "preload/default.zvtpreload",
         "<zentravis_preload_file version=\"1735\"><clipdescription place=\"0\"><Clip movie=\"" +
             program.resources() + "skin/default.bmp\"/></clipdescription></zentravis_preload_file>");
     const int port = zvt_oscpeer::free_port();

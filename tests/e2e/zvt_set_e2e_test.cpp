@@ -14,7 +14,7 @@ namespace {
 class set_e2e : public zvt_e2esession {
 protected:
     set_e2e() : zvt_e2esession("set") {}
-    std::string lastset() const { return program.resources() + "config/.lastset.zvs"; }
+    std::string lastset() const { return program.user_folder() + "config/.lastset.zvs"; }
 };
 
 TEST_F(set_e2e, TheLastSetLoadsAtStartAndIsWrittenBackAtACleanExit) {

@@ -17,7 +17,7 @@ protected:
 
     std::set<std::string> packs() const {
         std::set<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(program.resources() + "effects"))
+        for (const auto& entry : std::filesystem::directory_iterator(program.user_folder() + "effects"))
             names.insert(entry.path().filename().string());
         return names;
     }
@@ -25,11 +25,14 @@ protected:
 
 TEST_F(shadersettings_e2e, TheShaderItemOpensTheDialogAndEscapeRenamesNothing) {
     program.write_config("<stability verbose=\"0\"/>");
-    const std::set<std::string> before = packs();
-    ASSERT_FALSE(before.empty());
     launch();
     const Window main = wait_for_main_window();
     ASSERT_NE(main, 0u);
+    // The start hands the bundle's packs over to the operator's folder
+    // before it shows the output window.
+    ASSERT_NE(display.wait_for_window(program.pid(), "zentravis output window", start_bound_ms), 0u);
+    const std::set<std::string> before = packs();
+    ASSERT_FALSE(before.empty());
     ASSERT_TRUE(display.type(main, "shift+3"));
     const Window shaders = display.wait_for_window(program.pid(), "Shader Management", start_bound_ms);
     ASSERT_NE(shaders, 0u) << "no shader dialog; stderr:\n" << program.error_output();

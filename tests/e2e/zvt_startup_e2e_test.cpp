@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -142,6 +143,7 @@ TEST_F(startup_e2e, the_output_window_takes_its_place_and_refuses_to_close) {
 
 TEST_F(startup_e2e, an_unreadable_settings_file_is_kept_aside) {
     const std::string broken = "<ZentravisConfiguration20><Configuration0><stability verbose=\"0\"";
+    std::filesystem::create_directories(program.user_folder() + "config");
     zvt_testenv::write_file(program.config_path(), broken);
     launch();
     ASSERT_NE(wait_for_main_window(), 0u);

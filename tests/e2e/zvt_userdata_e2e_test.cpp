@@ -109,8 +109,8 @@ TEST_F(kept_documents_e2e, the_warp_and_the_playlist_of_a_run_come_back_at_the_n
     EXPECT_TRUE(halves_become(reddish)) << "the spread warp plays; stderr:\n" << program.error_output();
     EXPECT_TRUE(halves_become(unlit)) << "the title ended";
     stop(false);
-    EXPECT_TRUE(zvt_testenv::file_exists(program.resources() + "config/.lastkeystone2.zvtkeystone2"));
-    EXPECT_TRUE(zvt_testenv::file_exists(program.resources() + "config/.lastplaylist.zvtplaylist"));
+    EXPECT_TRUE(zvt_testenv::file_exists(program.user_folder() + "config/.lastkeystone2.zvtkeystone2"));
+    EXPECT_TRUE(zvt_testenv::file_exists(program.user_folder() + "config/.lastplaylist.zvtplaylist"));
 
     fs::remove(folder + "show.zvtkeystone2");
     fs::remove(folder + "show.zvtplaylist");
@@ -124,22 +124,14 @@ TEST_F(kept_documents_e2e, the_warp_and_the_playlist_of_a_run_come_back_at_the_n
     stop(false);
 }
 
-// A bundle laid out apart from the build (its executable linked there), as
-// a run without ZENTRAVIS_RESOURCES sees it, with a private home folder.
+// The fixture's bundle, as a run without ZENTRAVIS_RESOURCES sees it, with a
+// private home folder and no XDG_DATA_HOME.
 class user_folder_e2e : public zvt_e2esession {
 protected:
-    user_folder_e2e() : zvt_e2esession("user_folder") {
-        fs::create_directories(bundle + "bin");
-        std::error_code failed;
-        fs::create_hard_link(ZVT_ZENTRAVIS, bundle + "bin/zentravis", failed);
-        if (failed)
-            fs::copy_file(ZVT_ZENTRAVIS, bundle + "bin/zentravis");
-        fs::copy(program.resources(), bundle + "Resources", fs::copy_options::recursive);
-        program.use_executable(bundle + "bin/zentravis");
-    }
+    user_folder_e2e() : zvt_e2esession("user_folder") {}
 
     void run() {
-        launch({{"ZENTRAVIS_RESOURCES", ""}, {"XDG_DATA_HOME", ""}, {"HOME", home}});
+        launch({{"XDG_DATA_HOME", ""}, {"HOME", home}});
         stop(false);
     }
 
@@ -150,10 +142,8 @@ protected:
                by + "\"/></Configuration0></ZentravisConfiguration20>\n";
     }
 
-    std::string root = zvt_testenv::make_temp_dir("e2e_user_folder") + "/";
-    std::string bundle = root + "bundle/";
-    std::string home = root + "home";
-    std::string bundled_config = bundle + "Resources/config/config.xml";
+    std::string home = zvt_testenv::make_temp_dir("e2e_user_folder") + "/home";
+    std::string bundled_config = program.resources() + "config/config.xml";
     std::string user_config = home + "/.local/share/zentravis/config/config.xml";
 };
 
@@ -167,7 +157,7 @@ TEST_F(user_folder_e2e, the_first_start_seeds_the_users_folder_and_later_starts_
     EXPECT_EQ(zvt_testenv::read_file(bundled_config), settings_marked("bundle"))
         << "the bundle is not written";
     EXPECT_TRUE(zvt_testenv::file_exists(home + "/.local/share/zentravis/preload/default.zvtpreload"));
-    EXPECT_FALSE(fs::exists(bundle + "Resources/preload")) << "the bank is kept in the user's folder";
+    EXPECT_FALSE(fs::exists(program.resources() + "preload")) << "the bank is kept in the user's folder";
 
     // The operator changes a setting; a rebuild lays out other settings.
     std::string changed = zvt_testenv::read_file(user_config);
@@ -182,6 +172,26 @@ TEST_F(user_folder_e2e, the_first_start_seeds_the_users_folder_and_later_starts_
     EXPECT_EQ(attribute(section(second, {"marker"}), "by"), "operator");
     EXPECT_EQ(attribute(section(second, {"stability"}), "runcount"), "2");
     EXPECT_EQ(zvt_testenv::read_file(bundled_config), settings_marked("rebuild"));
+}
+
+// A run on a prepared Resources folder ($ZENTRAVIS_RESOURCES) keeps
+// everything it writes there and makes no operator's folder of its own.
+class prepared_resources_e2e : public zvt_e2esession {
+protected:
+    prepared_resources_e2e()
+        : zvt_e2esession("prepared_resources", zvt_e2edisplay::window_manager::openbox, true,
+                         zvt_e2eprogram::layout::prepared_resources) {}
+};
+
+TEST_F(prepared_resources_e2e, what_a_run_writes_stays_in_the_resources_folder) {
+    const std::string data = zvt_testenv::make_temp_dir("e2e_prepared_data");
+    program.write_config("<stability verbose=\"0\"/><audiomanager><out open_audio=\"0\"/></audiomanager>");
+    launch({{"XDG_DATA_HOME", data}});
+    stop(false);
+    EXPECT_EQ(program.user_folder(), program.resources());
+    for (const char* written : {"config/config.xml", "config/.lastset.zvs", "preload/default.zvtpreload"})
+        EXPECT_TRUE(zvt_testenv::file_exists(program.resources() + written)) << written;
+    EXPECT_FALSE(fs::exists(data + "/zentravis"));
 }
 
 } // namespace
