@@ -7,7 +7,7 @@
 #include "core/zvt_globals.h"
 #include "core/zvt_questions.h"
 #include "core/zvt_xmlfile.h"
-#include "platform/zvt_bundle.h"
+#include "platform/zvt_userfolder.h"
 
 #include <GL/gl.h>
 #include <tinyxml.h>
@@ -23,7 +23,7 @@ constexpr const char* root_name = "zentravis_preload_file";
 constexpr int file_version = 1735;
 
 wxString preload_folder() {
-    return zvt_bundle::user_dir() + "preload/";
+    return zvt_userfolder::documents_dir() + "preload/";
 }
 
 } // namespace
@@ -144,15 +144,22 @@ void zvt_preloadbank::open_media_files() {
 }
 
 void zvt_preloadbank::save_default_and_clear() {
-    wxFileName folder = wxFileName::DirName(preload_folder());
-    folder.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
-    if (!folder.DirExists() && !folder.Mkdir(0755, wxPATH_MKDIR_FULL))
-        report_error("Could not save preload: cannot make the folder " + folder.GetPath());
     // The bank is written at every exit, emptied or not: the one before is
-    // kept for when that was a mistake.
-    save_file(default_path(), zvt_xmlfile::previous_file::kept);
+    // kept for when that was a mistake. A run that keeps nothing was told
+    // so at start.
+    if (zvt_userfolder::keeps_documents())
+        save_default();
     while (!places.empty())
         places.pop_back();
+}
+
+void zvt_preloadbank::save_default() {
+    const wxString path = default_path();
+    wxString error;
+    if (zvt_xmlfile::make_folder_of(path, error))
+        save_file(path, zvt_xmlfile::previous_file::kept);
+    else
+        report_save_failure("Could not save preload " + path + ": " + error);
 }
 
 bool zvt_preloadbank::save_to_file(wxFileName file) {

@@ -48,9 +48,12 @@ public:
     // places and those past the last place are dropped.
     void open_media_files();
     // Writes the default file (making its folder) and deletes every place.
+    // A run that keeps nothing (zvt_userfolder) writes no file.
     void save_default_and_clear();
 
-    // preload/default.zvtpreload in the operator's folder (zvt_bundle::user_dir).
+    // preload/default.zvtpreload in the operator's folder
+    // (zvt_userfolder::documents_dir: the bundle's while that folder
+    // could not be made or written).
     static wxString default_path();
 
     std::size_t place_count() const { return places.size(); }
@@ -65,6 +68,7 @@ protected:
     bool load_from_file(wxFileName file) override;
 
 private:
+    void save_default();
     // Fills the places from a parsed preload document.
     void load_descriptions(const TiXmlElement& root);
     void draw_grid(float aspect, float scrollbar_width);

@@ -2,7 +2,7 @@
 
 #include "core/zvt_numbertext.h"
 #include "core/zvt_xmlfile.h"
-#include "platform/zvt_bundle.h"
+#include "platform/zvt_userfolder.h"
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -56,13 +56,10 @@ wxUniChar key_char(wxUniChar c) {
 } // namespace
 
 zvt_config::zvt_config() {
-    wxFileName file(zvt_bundle::user_dir() + "config/config.xml");
+    wxFileName file(zvt_userfolder::documents_dir() + "config/config.xml");
     file.Normalize(path_norm_flags);
     file_name = file.GetFullPath();
-    // Only the last folder is made; wxMkdir logs its own failure, and the
-    // store then works in memory.
-    if (!wxDirExists(file.GetPath()))
-        wxMkdir(file.GetPath(), 0777);
+    keeps_file = zvt_userfolder::keeps_documents();
     load();
     write_declaration();
     TiXmlElement* root = find_or_create_child(&document, "ZentravisConfiguration20");
@@ -80,8 +77,14 @@ void zvt_config::load() {
     if (!wxFileExists(file_name))
         return;
     wxString error;
-    if (!zvt_xmlfile::load(file_name, document, error))
+    if (zvt_xmlfile::load(file_name, document, error))
+        return;
+    if (keeps_file)
         set_aside_unreadable_file(error);
+    else
+        std::fprintf(stderr,
+                     "zentravis: cannot read the settings file %s (%s), starting with default settings\n",
+                     file_name.utf8_str().data(), error.utf8_str().data());
 }
 
 // Saving over a file we could not read would lose every setting in it, so it
@@ -119,7 +122,10 @@ TiXmlDeclaration zvt_config::system_declaration() {
 
 bool zvt_config::save(wxString& reason) {
     lock_guard hold(lock);
-    return zvt_xmlfile::save(file_name, document, reason);
+    // The operator was told at start that this run keeps nothing.
+    if (!keeps_file)
+        return true;
+    return zvt_xmlfile::make_folder_of(file_name, reason) && zvt_xmlfile::save(file_name, document, reason);
 }
 
 bool zvt_config::save() {
