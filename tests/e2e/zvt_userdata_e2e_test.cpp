@@ -250,6 +250,14 @@ TEST_F(user_folder_e2e,
     EXPECT_TRUE(reddish(seen)) << std::hex << seen << " the movie shows through its colour pass; stderr:\n"
                                << program.error_output();
 
+    // The packs are the bundle's: the shader dialog changes none of them.
+    const Window main = wait_for_main_window();
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(display.type(main, "shift+3"));
+    const Window refused = display.wait_for_window(program.pid(), "Nothing will be kept", start_bound_ms);
+    ASSERT_NE(refused, 0u) << "no shader dialog";
+    ASSERT_TRUE(display.answer(refused, "Return"));
+
     stop(false);
     EXPECT_EQ(program.error_output().find("Could not"), std::string::npos) << program.error_output();
     EXPECT_TRUE(bundled_files() == before) << "nothing is written into the bundle";
