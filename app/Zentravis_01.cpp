@@ -87,6 +87,22 @@ bool wait_until_shown(wxWindow* window) {
     return true;
 }
 
+// Shown once the windows are up, so the operator reads it before making
+// anything that would then be lost; the exit asks nothing further about it.
+void tell_when_nothing_is_kept(wxWindow* parent) {
+    if (zvt_userfolder::keeps_documents())
+        return;
+    zvt_questions::message_request request;
+    request.message = "The folder of your settings and documents, " + zvt_bundle::user_dir() +
+                      ", could not be made or written:\n" + zvt_userfolder::unusable_reason() +
+                      "\n\nThe program runs on the settings, trigger bank and effects it was installed "
+                      "with. Nothing you change or make in this run will be kept.";
+    request.caption = "Nothing will be kept";
+    request.style = wxOK | wxICON_WARNING;
+    request.parent = parent;
+    zvt_questions::message_box(request);
+}
+
 bool continue_without_extensions(wxWindow* parent, const wxString& missing) {
     zvt_questions::message_request request;
     request.message = "OpenGL init problems. Try to continue anyway?\n" + extension_details(missing);
@@ -155,6 +171,7 @@ bool zvtApp::OnInit() {
     frame->SetFocus();
     if (store->get_bool("/windows/misc/", "raiseoutwin", false))
         outframe->SetFocus();
+    tell_when_nothing_is_kept(frame);
     set_screensaver_idle(false);
     starting_up = false;
     return true;

@@ -38,6 +38,7 @@
 #include "media/zvt_linksunten.h"
 #include "platform/zvt_glxcontext.h"
 #include "platform/zvt_keycode.h"
+#include "platform/zvt_userfolder.h"
 #include "widgets/zvt_choice2.h"
 #include "widgets/zvt_keystate.h"
 #include "widgets/zvt_mouseinput.h"
@@ -273,7 +274,9 @@ void zvtGLCanvas::ExitGL() {
 // The registry holds the one strong pointer to every widget, so deleting it
 // destroys the top-level widgets and every document among them saves itself.
 void zvtGLCanvas::release_long_lived_objects() {
-    kept_documents().keep();
+    // A run that keeps nothing was told so at start.
+    if (zvt_userfolder::keeps_documents())
+        kept_documents().keep();
     // The compression thread reports to the editor and the OSC sender.
     if (global_mediacache)
         global_mediacache->get_compressthread().stop();

@@ -9,7 +9,7 @@
 #include "core/zvt_overwriteguard.h"
 #include "core/zvt_questions.h"
 #include "core/zvt_xmlfile.h"
-#include "platform/zvt_bundle.h"
+#include "platform/zvt_userfolder.h"
 
 #include <GL/gl.h>
 #include <tinyxml.h>
@@ -25,7 +25,7 @@ constexpr const char* root_name = "zentravis_preload_file";
 constexpr int file_version = 1735;
 
 wxString preload_folder() {
-    return zvt_bundle::user_dir() + "preload/";
+    return zvt_userfolder::documents_dir() + "preload/";
 }
 
 } // namespace
@@ -148,15 +148,24 @@ void zvt_preloadbank::open_media_files() {
 }
 
 void zvt_preloadbank::save_default_and_clear() {
-    wxFileName folder = wxFileName::DirName(preload_folder());
-    folder.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
-    if (!folder.DirExists() && !folder.Mkdir(0755, wxPATH_MKDIR_FULL))
-        report_error("Could not save preload: cannot make the folder " + folder.GetPath());
     // The bank is written at every exit, emptied or not: the one before is
-    // kept for when that was a mistake.
-    save_file(zvt_overwriteguard::target(default_path()), zvt_xmlfile::previous_file::kept);
+    // kept for when that was a mistake. A run that keeps nothing was told
+    // so at start.
+    if (zvt_userfolder::keeps_documents())
+        save_default();
     while (!places.empty())
         places.pop_back();
+}
+
+// Beside the file when another program changed it and the operator keeps
+// that (zvt_overwriteguard).
+void zvt_preloadbank::save_default() {
+    const wxString path = zvt_overwriteguard::target(default_path());
+    wxString error;
+    if (zvt_xmlfile::make_folder_of(path, error))
+        save_file(path, zvt_xmlfile::previous_file::kept);
+    else
+        report_save_failure("Could not save preload " + path + ": " + error);
 }
 
 bool zvt_preloadbank::save_to_file(wxFileName file) {

@@ -49,10 +49,13 @@ public:
     void open_media_files();
     // Writes the default file (making its folder; beside it when another
     // program changed it and the operator keeps that, zvt_overwriteguard)
-    // and deletes every place.
+    // and deletes every place. A run that keeps nothing (zvt_userfolder)
+    // writes no file.
     void save_default_and_clear();
 
-    // preload/default.zvtpreload in the operator's folder (zvt_bundle::user_dir).
+    // preload/default.zvtpreload in the operator's folder
+    // (zvt_userfolder::documents_dir: the bundle's while that folder
+    // could not be made or written).
     static wxString default_path();
 
     std::size_t place_count() const { return places.size(); }
@@ -67,6 +70,7 @@ protected:
     bool load_from_file(wxFileName file) override;
 
 private:
+    void save_default();
     // Fills the places from a parsed preload document.
     void load_descriptions(const TiXmlElement& root);
     void draw_grid(float aspect, float scrollbar_width);

@@ -15,6 +15,7 @@
 #include "core/zvt_xmlfile.h"
 #include "platform/zvt_bundle.h"
 #include "platform/zvt_processtemp.h"
+#include "platform/zvt_userfolder.h"
 
 #include <oscpack/osc/OscReceivedElements.h>
 #include <wx/filefn.h>
@@ -66,17 +67,24 @@ zvt_set::zvt_set(int /*kind*/) : zvt_filesaveable("set", "*.zvs", _("Please Sele
 // The orderly exit destroys the set while the patches' textures and the
 // canvas context still exist, so the last set can be written here.
 zvt_set::~zvt_set() {
-    if (start_type() == 1) {
-        const wxFileName file(lastset_path());
-        if (!wxDirExists(file.GetPath()))
-            wxMkdir(file.GetPath(), 0755);
-        // Written at every exit, emptied or not: the one before is kept for
-        // when that was a mistake.
-        save_copy(zvt_overwriteguard::target(file.GetFullPath()), zvt_xmlfile::previous_file::kept);
-    }
+    // Written at every exit, emptied or not: the one before is kept for
+    // when that was a mistake. A run that keeps nothing was told so at start.
+    if (start_type() == 1 && zvt_userfolder::keeps_documents())
+        save_last_set();
     clear_patches();
     if (global_set == this)
         global_set = nullptr;
+}
+
+// Beside the file when another program changed it and the operator keeps
+// that (zvt_overwriteguard).
+void zvt_set::save_last_set() {
+    const wxString path = zvt_overwriteguard::target(lastset_path());
+    wxString error;
+    if (zvt_xmlfile::make_folder_of(path, error))
+        save_copy(path, zvt_xmlfile::previous_file::kept);
+    else
+        report_save_failure("Cannot save set " + path + ": " + error);
 }
 
 wxString zvt_set::lastset_path() {

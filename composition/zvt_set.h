@@ -129,6 +129,9 @@ private:
     // fails.
     bool save_copy(const wxString& path,
                    zvt_xmlfile::previous_file previous = zvt_xmlfile::previous_file::dropped);
+    // The last set in the operator's folder, whose config folder is made
+    // when missing.
+    void save_last_set();
     zvt_patch* append_patch();
 
     std::vector<zvt_wptr<zvt_patch>> patches;

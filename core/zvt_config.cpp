@@ -4,7 +4,7 @@
 #include "core/zvt_numbertext.h"
 #include "core/zvt_overwriteguard.h"
 #include "core/zvt_xmlfile.h"
-#include "platform/zvt_bundle.h"
+#include "platform/zvt_userfolder.h"
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -58,13 +58,10 @@ wxUniChar key_char(wxUniChar c) {
 } // namespace
 
 zvt_config::zvt_config() {
-    wxFileName file(zvt_bundle::user_dir() + "config/config.xml");
+    wxFileName file(zvt_userfolder::documents_dir() + "config/config.xml");
     file.Normalize(path_norm_flags);
     file_name = file.GetFullPath();
-    // Only the last folder is made; wxMkdir logs its own failure, and the
-    // store then works in memory.
-    if (!wxDirExists(file.GetPath()))
-        wxMkdir(file.GetPath(), 0777);
+    keeps_file = zvt_userfolder::keeps_documents();
     load();
     write_declaration();
     TiXmlElement* root = find_or_create_child(&document, "ZentravisConfiguration20");
@@ -83,8 +80,14 @@ void zvt_config::load() {
     if (!wxFileExists(file_name))
         return;
     wxString error;
-    if (!zvt_xmlfile::load(file_name, document, error))
+    if (zvt_xmlfile::load(file_name, document, error))
+        return;
+    if (keeps_file)
         set_aside_unreadable_file(error);
+    else
+        std::fprintf(stderr,
+                     "zentravis: cannot read the settings file %s (%s), starting with default settings\n",
+                     file_name.utf8_str().data(), error.utf8_str().data());
 }
 
 // Saving over a file we could not read would lose every setting in it, so it
@@ -123,9 +126,12 @@ TiXmlDeclaration zvt_config::system_declaration() {
 // Asked before the lock is taken: other threads read settings while the
 // question is up.
 bool zvt_config::save(wxString& reason) {
+    // The operator was told at start that this run keeps nothing.
+    if (!keeps_file)
+        return true;
     const wxString target = zvt_overwriteguard::target(file_name);
     lock_guard hold(lock);
-    return zvt_xmlfile::save(target, document, reason);
+    return zvt_xmlfile::make_folder_of(target, reason) && zvt_xmlfile::save(target, document, reason);
 }
 
 bool zvt_config::save() {

@@ -1,6 +1,8 @@
 #pragma once
 // The settings store: config/config.xml in the operator's folder
-// (zvt_bundle::user_dir), kept in memory as one XML document. A setting is an
+// (zvt_bundle::user_dir), kept in memory as one XML document. When that
+// folder could not be made or written, the bundle's file is read and never
+// written: nothing of such a run is kept (zvt_userfolder). A setting is an
 // attribute of the element its path names below "Configuration0"; every
 // reader gives a default and writes it back when the setting is missing or
 // malformed, so the file fills itself with every setting the program asks
@@ -57,7 +59,8 @@ public:
     // always either the old or the new one whole. A failure leaves the file
     // as it was and gives the reason. A config.xml another program changed
     // since the store read or wrote it is written over only as
-    // zvt_overwriteguard allows (else the settings go beside it).
+    // zvt_overwriteguard allows (else the settings go beside it). Writes
+    // nothing, and succeeds, while the store keeps no file.
     bool save(wxString& reason);
     // The same with a failure reported on stderr, for where the error report
     // cannot be used (the store itself going).
@@ -119,6 +122,8 @@ private:
     std::map<std::wstring, int> int_cache;
     std::unordered_map<std::wstring, cached_path> path_cache;
     wxString file_name;
+    // False while the file is the bundle's, read but never written.
+    bool keeps_file = true;
     std::recursive_mutex lock;
     static std::atomic<std::uint64_t> changes;
 };

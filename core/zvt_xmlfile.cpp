@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -460,6 +461,19 @@ bool zvt_xmlfile::parse(const std::string& bytes, TiXmlDocument& document, wxStr
     error = wxString::Format("%s (line %d)", document.ErrorDesc(), document.ErrorRow());
     document.Clear();
     document.ClearError();
+    return false;
+}
+
+bool zvt_xmlfile::make_folder_of(const wxString& path, wxString& error) {
+    const std::filesystem::path folder = std::filesystem::path(std::string(path.fn_str())).parent_path();
+    std::error_code code;
+    if (folder.empty() || std::filesystem::is_directory(folder, code))
+        return true;
+    std::filesystem::create_directories(folder, code);
+    if (!code)
+        return true;
+    error = "cannot make the folder " + wxString(folder.c_str(), wxConvFile) + ": " +
+            wxString::FromUTF8(code.message());
     return false;
 }
 

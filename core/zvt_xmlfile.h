@@ -23,7 +23,9 @@
 //   written declaration names UTF-8. So what is saved always loads back with
 //   the same texts. Files are replaced whole: written to a temporary file,
 //   flushed to the disk, then renamed over the old one, which the new one
-//   takes the mode of; the folder is then flushed too.
+//   takes the mode of; the folder is then flushed too. A missing folder is
+//   not made: a save meant for a drive that is not mounted must not land
+//   on the disk below its mount point.
 // - What was read or written at a path (and a file found missing on
 //   loading) is remembered (zvt_diskstamps), so a later save can tell
 //   whether another process changed the file since.
@@ -56,6 +58,11 @@ public:
     // with the same mode), unless it already holds what is written.
     static bool save(const wxString& path, const TiXmlDocument& document, wxString& error,
                      previous_file previous = previous_file::dropped);
+    // Makes the folder of the file at the path, with its parents, for the
+    // documents whose place is the program's own (the operator's folder);
+    // false with the reason of the step that failed (no permission in a
+    // parent, a file in the way).
+    static bool make_folder_of(const wxString& path, wxString& error);
     // The bytes save writes.
     static std::string print(const TiXmlDocument& document);
 };

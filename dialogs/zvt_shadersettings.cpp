@@ -6,6 +6,7 @@
 #include "core/zvt_singleton.h"
 #include "dialogs/zvt_dialog_shaders.h"
 #include "dialogs/zvt_dialogposition.h"
+#include "platform/zvt_userfolder.h"
 
 #include <wx/filefn.h>
 #include <wx/listctrl.h>
@@ -25,9 +26,25 @@ void apply_names(const wxListCtrl& list, const wxString& folder) {
     }
 }
 
+// The packs are then the bundle's, which the program never writes.
+int refuse_without_own_folder(wxWindow* parent) {
+    zvt_questions::message_request request;
+    request.message = "The effect packs of this run are the ones the program was installed with, since the "
+                      "folder of your settings and documents could not be made or written:\n" +
+                      zvt_userfolder::unusable_reason() +
+                      "\n\nThey cannot be switched on or off or updated in this run.";
+    request.caption = "Nothing will be kept";
+    request.style = wxOK | wxICON_WARNING;
+    request.parent = parent;
+    zvt_questions::message_box(request);
+    return wxID_CANCEL;
+}
+
 } // namespace
 
 int zvt_shadersettings::edit(wxWindow* parent, const wxString& effects_folder) {
+    if (!zvt_userfolder::keeps_documents())
+        return refuse_without_own_folder(parent);
     const zvt_dialogposition position("Shader");
     zvt_dialog_shaders shaders(parent, wxID_ANY, "Shaders");
     shaders.fill(effects_folder);

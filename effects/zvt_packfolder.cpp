@@ -2,6 +2,8 @@
 
 #include "core/zvt_errorreport.h"
 #include "platform/zvt_bundle.h"
+#include "platform/zvt_drafts.h"
+#include "platform/zvt_userfolder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +14,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+const char* const receiving = "receiving";
 
 std::string bytes_of(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -39,7 +43,10 @@ fs::path pack_target(const fs::path& source, const fs::path& own) {
 }
 
 bool copy_pack(const fs::path& source, const fs::path& target, wxString& error) {
-    fs::path draft = target.parent_path() / ("_" + target.filename().string() + ".receiving");
+    // Named so the scan and the dialog skip it, and a later start can tell
+    // whether the start that wrote it still runs.
+    const fs::path draft =
+        target.parent_path() / zvt_drafts::name_of("_" + target.filename().string(), receiving);
     std::error_code code;
     if (fs::copy_file(source, draft, fs::copy_options::overwrite_existing, code))
         fs::rename(draft, target, code);
@@ -55,7 +62,7 @@ bool copy_pack(const fs::path& source, const fs::path& target, wxString& error) 
 } // namespace
 
 wxString zvt_packfolder::path() {
-    return zvt_bundle::user_dir() + "effects/";
+    return zvt_userfolder::documents_dir() + "effects/";
 }
 
 void zvt_packfolder::prepare() {
@@ -77,6 +84,8 @@ bool zvt_packfolder::receive(const wxString& bundle, const wxString& own, wxStri
         error = wxString::Format("cannot make %s: %s", own, wxString::FromUTF8(code.message()));
         return false;
     }
+    zvt_drafts::remove_stale(to.string(), receiving,
+                             [](const std::string& stem) { return stem.rfind('_', 0) == 0; });
     bool all = true;
     // A bundle without effects hands nothing over.
     for (fs::directory_iterator entry(from, code), end; !code && entry != end; entry.increment(code)) {

@@ -10,7 +10,8 @@
 
 class zvt_packfolder {
 public:
-    // zvt_bundle::user_dir() + "effects/".
+    // zvt_userfolder::documents_dir() + "effects/": the bundle's own packs
+    // when the operator's folder could not be made or written.
     static wxString path();
 
     // Hands the bundle's packs (zvt_bundle::resources_dir() + "effects/")
@@ -26,8 +27,9 @@ public:
     // which its clips rely on and the dialog lets nobody switch off or
     // alter: a copy under the on name that differs from the bundle's is
     // replaced, so a new build's system shaders always come along. Each copy
-    // is written under a name the scan and the dialog skip and then renamed
-    // into place, so a copy cut short never passes for a pack. Both folders
+    // is written under a draft name the scan and the dialog skip and then
+    // renamed into place, so a copy cut short never passes for a pack; the
+    // drafts of starts that no longer run are removed. Both folders
     // end with a separator. False with the reason when a file could not be
     // copied; the others are copied all the same.
     static bool receive(const wxString& bundle, const wxString& own, wxString& error);

@@ -30,9 +30,12 @@ public:
     // trailing "/".
     static std::string system_folder();
 
+    // Whether a process of that id runs (this one included); one of another
+    // user counts as running.
+    static bool runs(long process);
+
 private:
     static std::string pattern(const char* kind);
     // The process id in an entry's name of the kind; 0 when it has none.
     static long owner_of(const std::string& name, const std::string& kind);
-    static bool runs(long process);
 };

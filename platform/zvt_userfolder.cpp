@@ -1,9 +1,12 @@
 #include "platform/zvt_userfolder.h"
 
 #include "platform/zvt_bundle.h"
+#include "platform/zvt_drafts.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 #include <unistd.h>
 
@@ -14,6 +17,13 @@ namespace fs = std::filesystem;
 // The Resources folders the program writes into; everything else there is
 // the bundle's and is read from the bundle.
 const char* const written_folders[] = {"config", "preload"};
+const char* const seeding = "seeding";
+
+// Set once at start, before any other thread runs; read-only afterwards.
+wxString& unusable() {
+    static wxString reason;
+    return reason;
+}
 
 fs::path folder_path(const wxString& folder) {
     fs::path path(folder.utf8_string());
@@ -26,50 +36,94 @@ wxString failure(const char* what, const fs::path& path, const std::error_code& 
                             wxString::FromUTF8(code.message()));
 }
 
-bool copy_written_folders(const fs::path& from, const fs::path& to, wxString& error) {
+bool written_folder(const std::string& name) {
+    for (const char* each : written_folders)
+        if (name == each)
+            return true;
+    return false;
+}
+
+using draft_filler = std::function<bool(const fs::path& draft, wxString& error)>;
+
+// Makes `target` as a draft beside it that `fill` fills, renamed into place.
+// Another start that made it meanwhile has done the same: that one counts.
+bool make_through_draft(const fs::path& target, const draft_filler& fill, wxString& error) {
+    const fs::path draft = target.parent_path() / zvt_drafts::name_of(target.filename().string(), seeding);
     std::error_code code;
+    fs::remove_all(draft, code);
+    const bool filled = fill(draft, error);
+    if (filled)
+        fs::rename(draft, target, code);
+    std::error_code ignored;
+    fs::remove_all(draft, ignored);
+    if (fs::is_directory(target, ignored))
+        return true;
+    if (filled)
+        error = failure("cannot make", target, code);
+    return false;
+}
+
+bool copy_folder(const fs::path& source, const fs::path& draft, wxString& error) {
+    std::error_code code;
+    fs::copy(source, draft, fs::copy_options::recursive, code);
+    if (code)
+        error = failure("cannot copy", source, code);
+    return !code;
+}
+
+// The written folders the bundle has and the operator's folder lacks.
+bool copy_missing_folders(const fs::path& from, const fs::path& to, wxString& error) {
     for (const char* name : written_folders) {
+        std::error_code code;
         const fs::path source = from / name;
-        if (!fs::is_directory(source, code))
+        if (!fs::is_directory(source, code) || fs::exists(to / name, code))
             continue;
-        fs::copy(source, to / name, fs::copy_options::recursive, code);
-        if (code) {
-            error = failure("cannot copy", source, code);
+        const auto fill = [&source](const fs::path& draft, wxString& why) {
+            return copy_folder(source, draft, why);
+        };
+        if (!make_through_draft(to / name, fill, error))
             return false;
-        }
     }
     return true;
+}
+
+bool make_seeded(const fs::path& from, const fs::path& target, wxString& error) {
+    const auto fill = [&from](const fs::path& draft, wxString& why) {
+        std::error_code code;
+        if (!fs::create_directory(draft, code) || code) {
+            why = failure("cannot make", draft, code);
+            return false;
+        }
+        return copy_missing_folders(from, draft, why);
+    };
+    return make_through_draft(target, fill, error);
+}
+
+bool writable(const fs::path& folder, wxString& error) {
+    if (access(folder.c_str(), W_OK | X_OK) == 0)
+        return true;
+    error = failure("cannot write in", folder, std::error_code(errno, std::generic_category()));
+    return false;
 }
 
 } // namespace
 
 bool zvt_userfolder::seed(const wxString& resources, const wxString& user, wxString& error) {
     const fs::path target = folder_path(user);
+    const fs::path from = folder_path(resources);
     std::error_code code;
-    if (fs::is_directory(target, code))
-        return true;
     fs::create_directories(target.parent_path(), code);
     if (code) {
         error = failure("cannot make", target.parent_path(), code);
         return false;
     }
-    fs::path draft = target;
-    draft += ".seeding." + std::to_string(getpid());
-    fs::remove_all(draft, code);
-    const bool copied = fs::create_directory(draft, code) && !code &&
-                        copy_written_folders(folder_path(resources), draft, error);
-    if (!copied && error.empty())
-        error = failure("cannot make", draft, code);
-    if (copied)
-        fs::rename(draft, target, code);
-    std::error_code ignored;
-    fs::remove_all(draft, ignored);
-    // Another start may have seeded it meanwhile: that one counts.
-    if (fs::is_directory(target, ignored))
-        return true;
-    if (copied)
-        error = failure("cannot make", target, code);
-    return false;
+    const std::string name = target.filename().string();
+    zvt_drafts::remove_stale(target.parent_path().string(), seeding,
+                             [&name](const std::string& stem) { return stem == name; });
+    if (!fs::is_directory(target, code))
+        return make_seeded(from, target, error);
+    zvt_drafts::remove_stale(target.string(), seeding, written_folder);
+    return copy_missing_folders(from, target, error);
 }
 
 void zvt_userfolder::prepare() {
@@ -78,7 +132,19 @@ void zvt_userfolder::prepare() {
     if (user == resources)
         return;
     wxString error;
-    if (!seed(resources, user, error))
-        std::fprintf(stderr, "zentravis: cannot make the folder of your settings and documents %s (%s)\n",
-                     user.utf8_str().data(), error.utf8_str().data());
+    if (seed(resources, user, error) && writable(folder_path(user), error))
+        return;
+    unusable() = error;
+    std::fprintf(stderr,
+                 "zentravis: cannot make the folder of your settings and documents %s (%s); running on the "
+                 "bundle's, nothing will be kept\n",
+                 user.utf8_str().data(), error.utf8_str().data());
+}
+
+wxString zvt_userfolder::unusable_reason() {
+    return unusable();
+}
+
+wxString zvt_userfolder::documents_dir() {
+    return keeps_documents() ? zvt_bundle::user_dir() : zvt_bundle::resources_dir();
 }

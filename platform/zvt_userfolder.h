@@ -2,23 +2,39 @@
 // The operator's folder (zvt_bundle::user_dir), made at the first start from
 // what the bundle holds in the folders the program writes to ("config",
 // "preload"): settings or a bank shipped with the bundle, or kept in it by
-// an older version of the program, carry over. Once the folder exists it is
-// the operator's own, and these folders are never copied over it again.
+// an older version of the program, carry over. Once one of these folders
+// exists it is the operator's own and is never copied over again; one that
+// is missing (a first start cut short) is seeded at the next start.
+//
+// When the folder cannot be made or written (a read-only home, a home that
+// does not exist, $XDG_DATA_HOME below a file, a full disk), the run reads
+// the bundle's settings, bank and packs instead, writes none of them, and
+// keeps nothing of what the operator makes.
 
 #include <wx/string.h>
 
 class zvt_userfolder {
 public:
     // Seeds zvt_bundle::user_dir() from zvt_bundle::resources_dir() unless
-    // they are one folder ($ZENTRAVIS_RESOURCES set). A failure is reported
-    // on stderr; the program then runs on whatever it finds.
+    // they are one folder ($ZENTRAVIS_RESOURCES set), and finds out whether
+    // the run can keep documents there. A failure is also written to stderr.
+    // GUI thread, once at start, before the settings are read.
     static void prepare();
 
-    // Makes the folder `user` (trailing separator or not) as a copy of the
-    // written folders of `resources`, when it does not exist yet; its parent
-    // folders are made as needed. The copy is made beside it under a
-    // temporary name and renamed into place, so a seeding cut short never
-    // passes for done. True when `user` exists afterwards; otherwise the
-    // reason is given.
+    // Why the operator's folder could not be made or written at this start;
+    // empty while it keeps the operator's documents (and before prepare).
+    static wxString unusable_reason();
+    static bool keeps_documents() { return unusable_reason().empty(); }
+    // Where the operator's settings, bank and packs are read from: the
+    // operator's folder, or the bundle's Resources when it is unusable.
+    static wxString documents_dir();
+
+    // Makes the folder `user` (trailing separator or not), with its parent
+    // folders, and copies into it each of the written folders of
+    // `resources` that it lacks. Each copy is made beside its place under
+    // a draft name and renamed into place, so a seeding cut short never
+    // passes for done; the drafts of starts that no longer run are removed
+    // first. True when `user` and every written folder the bundle has exist
+    // afterwards; otherwise the reason is given.
     static bool seed(const wxString& resources, const wxString& user, wxString& error);
 };

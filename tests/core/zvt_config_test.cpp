@@ -19,6 +19,8 @@
 #include <limits>
 #include <locale.h>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -438,6 +440,48 @@ TEST_F(config_test, save_replaces_the_file_whole_or_not_at_all) {
     EXPECT_NE(report.find(config_file()), std::string::npos) << report;
     EXPECT_EQ(zvt_testenv::read_file(config_file()), written);
     std::filesystem::remove(config_file() + ".tmp");
+}
+
+// The reason a save of a store gives, in a child process without the
+// right to write into the Resources folder (root writes anywhere, so a
+// child run as root becomes nobody); "(no answer)" when the child failed.
+std::string reason_of_an_unprivileged_save() {
+    int channel[2];
+    if (pipe(channel) != 0)
+        return "(no pipe)";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        if (geteuid() == 0 && setresuid(65534, 65534, 65534) != 0)
+            _exit(1);
+        wxString reason = "(saved)";
+        {
+            store config;
+            config->set_int("/s/", "v", 1);
+            config->save(reason);
+        }
+        const std::string text = reason.utf8_string();
+        const bool sent = write(channel[1], text.data(), text.size()) == ssize_t(text.size());
+        _exit(sent ? 0 : 1);
+    }
+    close(channel[1]);
+    std::string answer;
+    char buffer[512];
+    for (ssize_t got; (got = read(channel[0], buffer, sizeof(buffer))) > 0;)
+        answer.append(buffer, std::size_t(got));
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? answer : "(no answer)";
+}
+
+TEST_F(config_test, a_config_folder_that_cannot_be_made_is_reported_with_the_reason) {
+    // Passable, but nobody but root may make a folder in it.
+    chmod(resources.c_str(), 0555);
+    const std::string reason = reason_of_an_unprivileged_save();
+    chmod(resources.c_str(), 0700);
+    EXPECT_NE(reason.find("Permission denied"), std::string::npos) << reason;
+    EXPECT_NE(reason.find(resources + "config"), std::string::npos) << reason;
 }
 
 TEST_F(config_test, concurrent_readers_and_writers_see_whole_values) {

@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <system_error>
 
@@ -135,6 +136,15 @@ protected:
         stop(false);
     }
 
+    // Every file of the bundle's Resources with its content.
+    std::map<std::string, std::string> bundled_files() const {
+        std::map<std::string, std::string> files;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(program.resources()))
+            if (entry.is_regular_file())
+                files[entry.path().string()] = zvt_testenv::read_file(entry.path().string());
+        return files;
+    }
+
     static std::string settings_marked(const std::string& by) {
         return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n"
                "<ZentravisConfiguration20><Configuration0><stability verbose=\"0\"/>"
@@ -142,8 +152,10 @@ protected:
                by + "\"/></Configuration0></ZentravisConfiguration20>\n";
     }
 
-    std::string home = zvt_testenv::make_temp_dir("e2e_user_folder") + "/home";
+    std::string root = zvt_testenv::make_temp_dir("e2e_user_folder") + "/";
+    std::string home = root + "home";
     std::string bundled_config = program.resources() + "config/config.xml";
+    std::string bundled_bank = program.resources() + "preload/default.zvtpreload";
     std::string user_config = home + "/.local/share/zentravis/config/config.xml";
 };
 
@@ -172,6 +184,72 @@ TEST_F(user_folder_e2e, the_first_start_seeds_the_users_folder_and_later_starts_
     EXPECT_EQ(attribute(section(second, {"marker"}), "by"), "operator");
     EXPECT_EQ(attribute(section(second, {"stability"}), "runcount"), "2");
     EXPECT_EQ(zvt_testenv::read_file(bundled_config), settings_marked("rebuild"));
+}
+
+TEST_F(user_folder_e2e, a_first_start_cut_short_is_completed_at_the_next_start) {
+    zvt_testenv::write_file(bundled_config, settings_marked("bundle"));
+    fs::create_directories(program.resources() + "preload");
+    zvt_testenv::write_file(bundled_bank, "<zentravis_preload_file version=\"1735\"><clipdescription "
+                                          "place=\"4\"><Clip movie=\"/nowhere/take.mp4\"/></clipdescription>"
+                                          "</zentravis_preload_file>");
+    // The seeding of the first start failed; the effect packs came alone.
+    fs::create_directories(home + "/.local/share/zentravis/effects");
+    run();
+    TiXmlDocument settings;
+    ASSERT_TRUE(settings.LoadFile(user_config.c_str())) << user_config << ": " << settings.ErrorDesc();
+    EXPECT_EQ(attribute(section(settings, {"marker"}), "by"), "bundle") << "seeded from the bundle";
+    const std::string bank =
+        zvt_testenv::read_file(home + "/.local/share/zentravis/preload/default.zvtpreload");
+    EXPECT_NE(bank.find("/nowhere/take.mp4"), std::string::npos) << "the bundle's bank arrived: " << bank;
+}
+
+// $XDG_DATA_HOME below a file: no folder can be made there, whoever runs it.
+TEST_F(user_folder_e2e,
+       a_folder_that_cannot_be_made_plays_on_the_bundle_says_so_at_start_and_asks_nothing_at_exit) {
+    const std::string movie = root + "red.mp4";
+    const std::string make = "ffmpeg -loglevel error -y -f lavfi -i color=c=red:size=64x48:rate=25 -t 30 "
+                             "-c:v libx264 -pix_fmt yuv420p " +
+                             movie;
+    ASSERT_EQ(std::system(make.c_str()), 0) << make;
+    const int port = zvt_oscpeer::free_port();
+    zvt_testenv::write_file(
+        bundled_config,
+        "<?xml version=\"1.0\" ?>\n<ZentravisConfiguration20><Configuration0><stability verbose=\"0\"/>"
+        "<audiomanager><out open_audio=\"0\"/></audiomanager><windows><out posX=\"1400\" posY=\"760\" "
+        "sizeX=\"320\" sizeY=\"240\"/></windows><osc receive=\"1\"><receiving port=\"" +
+            std::to_string(port) + "\"/></osc></Configuration0></ZentravisConfiguration20>\n");
+    fs::create_directories(program.resources() + "preload");
+    zvt_testenv::write_file(bundled_bank, "<zentravis_preload_file version=\"1735\"><clipdescription "
+                                          "place=\"0\"><Clip movie=\"" +
+                                              movie + "\"/></clipdescription></zentravis_preload_file>");
+    const std::string not_a_folder = root + "data";
+    zvt_testenv::write_file(not_a_folder, "a file");
+    const std::map<std::string, std::string> before = bundled_files();
+
+    launch({{"ZENTRAVIS_RESOURCES", ""}, {"XDG_DATA_HOME", not_a_folder + "/share"}, {"HOME", home}});
+    const Window told = display.wait_for_window(program.pid(), "Nothing will be kept", start_bound_ms);
+    ASSERT_NE(told, 0u) << "told at start; stderr:\n" << program.error_output();
+    ASSERT_TRUE(display.answer(told, "Return"));
+    ASSERT_NE(wait_for_main_window(), 0u);
+
+    zvt_oscpeer peer;
+    peer.send(port, zvt_oscmsg("/zvt/preload/1/add", [](osc::OutboundPacketStream& m) { m << 0.0f; }));
+    const unsigned seen = output_centre_until(reddish, start_bound_ms);
+    EXPECT_TRUE(reddish(seen)) << std::hex << seen << " the movie shows through its colour pass; stderr:\n"
+                               << program.error_output();
+
+    // The packs are the bundle's: the shader dialog changes none of them.
+    const Window main = wait_for_main_window();
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(display.type(main, "shift+3"));
+    const Window refused = display.wait_for_window(program.pid(), "Nothing will be kept", start_bound_ms);
+    ASSERT_NE(refused, 0u) << "no shader dialog";
+    ASSERT_TRUE(display.answer(refused, "Return"));
+
+    stop(false);
+    EXPECT_EQ(program.error_output().find("Could not"), std::string::npos) << program.error_output();
+    EXPECT_TRUE(bundled_files() == before) << "nothing is written into the bundle";
+    EXPECT_EQ(zvt_testenv::read_file(not_a_folder), "a file");
 }
 
 // A run on a prepared Resources folder ($ZENTRAVIS_RESOURCES) keeps

@@ -1,5 +1,7 @@
 #include "effects/zvt_packfolder.h"
 
+#include "platform/zvt_drafts.h"
+
 #include "zvt_testenv.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -102,8 +105,8 @@ TEST_F(packfolder_test, a_bundle_without_effects_gives_an_empty_folder) {
 }
 
 TEST_F(packfolder_test, failures_are_reported_by_path_and_the_other_packs_still_arrive) {
-    // A folder in the way of Blur's copy.
-    fs::create_directories(own + "_Blur.fxpack.receiving/inside");
+    // A folder in the way of Blur's copy: the draft is this process's.
+    fs::create_directories(own + zvt_drafts::name_of("_Blur.fxpack", "receiving") + "/inside");
     std::string reason;
     EXPECT_FALSE(start(reason));
     EXPECT_NE(reason.find(bundle + "Blur.fxpack"), std::string::npos) << reason;
@@ -116,6 +119,22 @@ TEST_F(packfolder_test, failures_are_reported_by_path_and_the_other_packs_still_
     EXPECT_FALSE(start(reason));
     EXPECT_NE(reason.find(own), std::string::npos) << reason;
     EXPECT_EQ(zvt_testenv::read_file(data), "not a folder");
+}
+
+TEST_F(packfolder_test, the_drafts_of_killed_starts_are_removed_and_those_of_running_starts_stay) {
+    const std::string ended = std::to_string(zvt_testenv::ended_process_id());
+    const std::string running = std::to_string(getppid());
+    fs::create_directories(own);
+    zvt_testenv::write_file(own + "_Glow.fxpack.receiving." + ended, "half");
+    zvt_testenv::write_file(own + "_Glow.fxpack.receiving." + running, "half");
+    // The operator's own file, named alike but not a draft of ours.
+    zvt_testenv::write_file(own + "Glow.fxpack.receiving." + ended, "mine");
+    std::string reason;
+    ASSERT_TRUE(start(reason)) << reason;
+    EXPECT_FALSE(fs::exists(own + "_Glow.fxpack.receiving." + ended));
+    EXPECT_TRUE(fs::exists(own + "_Glow.fxpack.receiving." + running));
+    EXPECT_EQ(in_own("Glow.fxpack.receiving." + ended), "mine");
+    EXPECT_EQ(in_own("Glow.fxpack"), "glow");
 }
 
 } // namespace

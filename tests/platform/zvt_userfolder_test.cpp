@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -77,6 +78,56 @@ TEST_F(userfolder_test, a_folder_that_cannot_be_made_is_reported_and_nothing_is_
     EXPECT_FALSE(seed(reason));
     EXPECT_NE(reason.find(data + "/share"), std::string::npos) << reason;
     EXPECT_EQ(zvt_testenv::read_file(data + "/share"), "not a folder");
+}
+
+TEST_F(userfolder_test, a_first_start_cut_short_is_completed_at_the_next_start) {
+    // The seeding failed and the effect packs made their folder alone.
+    fs::create_directories(user + "effects");
+    zvt_testenv::write_file(user + "effects/Blur.fxpack", "blur");
+    std::string reason;
+    ASSERT_TRUE(seed(reason)) << reason;
+    EXPECT_EQ(zvt_testenv::read_file(user + "config/config.xml"), "<bundled/>");
+    EXPECT_EQ(zvt_testenv::read_file(user + "preload/default.zvtpreload"), "<bank/>");
+    EXPECT_EQ(zvt_testenv::read_file(user + "effects/Blur.fxpack"), "blur");
+
+    // Only what is missing: a folder the operator has is not copied over.
+    fs::remove_all(user + "preload");
+    put(user + "config/config.xml", "<operator/>");
+    ASSERT_TRUE(seed(reason)) << reason;
+    EXPECT_EQ(zvt_testenv::read_file(user + "config/config.xml"), "<operator/>");
+    EXPECT_EQ(zvt_testenv::read_file(user + "preload/default.zvtpreload"), "<bank/>");
+}
+
+TEST_F(userfolder_test, the_drafts_of_killed_starts_are_removed_and_those_of_running_starts_stay) {
+    const std::string ended = std::to_string(zvt_testenv::ended_process_id());
+    const std::string running = std::to_string(getppid());
+    const std::string beside = data + "/share/";
+    struct draft {
+        std::string path;
+        bool stays;
+    };
+    const draft drafts[] = {
+        {beside + "zentravis.seeding." + ended, false},
+        {beside + "zentravis.seeding." + running, true},
+        // Not the program's: another folder's, or no process id.
+        {beside + "other.seeding." + ended, true},
+        {beside + "zentravis.seeding.x" + ended, true},
+    };
+    for (const draft& each : drafts)
+        put(each.path + "/config/config.xml", "<draft/>");
+    std::string reason;
+    ASSERT_TRUE(seed(reason)) << reason;
+    for (const draft& each : drafts)
+        EXPECT_EQ(fs::exists(each.path), each.stays) << each.path;
+
+    // Inside the folder, a written folder's draft of a later start.
+    fs::remove_all(user + "preload");
+    put(user + "preload.seeding." + ended + "/default.zvtpreload", "<half/>");
+    put(user + "preload.seeding." + running + "/default.zvtpreload", "<half/>");
+    ASSERT_TRUE(seed(reason)) << reason;
+    EXPECT_FALSE(fs::exists(user + "preload.seeding." + ended));
+    EXPECT_TRUE(fs::exists(user + "preload.seeding." + running));
+    EXPECT_EQ(zvt_testenv::read_file(user + "preload/default.zvtpreload"), "<bank/>");
 }
 
 } // namespace

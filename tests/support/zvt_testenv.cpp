@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 #include <vector>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -53,6 +55,15 @@ void shutdown() {
         releases.pop_back();
         release();
     }
+}
+
+long ended_process_id() {
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return long(child);
 }
 
 std::string make_temp_dir(const std::string& label) {

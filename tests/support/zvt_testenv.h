@@ -29,6 +29,10 @@ bool file_exists(const std::string& path);
 // empty when neither works. The caller puts the previous locale back.
 std::string use_decimal_comma_locale();
 
+// The id of a process that has just ended, so none runs under it (until the
+// system hands it out again, which takes a full round of ids).
+long ended_process_id();
+
 // The text written times times in a row.
 std::string repeated(const std::string& text, int times);
 
