@@ -110,6 +110,15 @@ TEST_F(cachedquicktime_test, an_internal_movie_imports_into_its_frame_cache_and_
         const GLuint texture = frame_texture(*media, frame);
         EXPECT_EQ(near_frame(texel(texture, 160, 120)), static_cast<int>(frame));
     }
+
+    // Opened again, the movie is found whole in its five chunk files: it
+    // counts as compressed, queues no import, and plays from the chunks.
+    zvt_cachedquicktime again;
+    ASSERT_TRUE(again.open(path));
+    EXPECT_TRUE(again.is_compressed());
+    EXPECT_EQ(cache->get_compressthread().copy_tasks().count(&again), 0u);
+    ASSERT_TRUE(zvt_framecachefile::load_cache_chunk(&again, 200));
+    EXPECT_EQ(near_frame(texel(frame_texture(again, 230), 160, 120)), 230);
 }
 
 TEST_F(cachedquicktime_test, a_movie_already_in_its_frame_cache_keeps_no_import_reader) {
