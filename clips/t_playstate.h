@@ -9,6 +9,7 @@
 
 #include <wx/string.h>
 
+#include <cmath>
 #include <limits>
 
 class zvt_clip;
@@ -32,9 +33,13 @@ public:
     // The Speed value as it was set (by the operator, a document, a mode
     // change), not as a play mode turned it at an end: now is the slider's
     // value, which a turn left there unless it was set since.
-    float speed_as_set(float now) const { return now == turned_speed ? set_speed : now; }
+    float speed_as_set(float now) const { return same_speed(now, turned_speed) ? set_speed : now; }
     // The operator moved the Speed slider: whatever it shows is set.
     void take_set_speed(float now);
+    // The slider computes its value in single precision, where a compiler
+    // may fuse the steps at one call and not at another: values an ulp apart
+    // are one setting. False for NaN.
+    static bool same_speed(float a, float b) { return std::fabs(a - b) < 1e-6f; }
 
     zvt_wptr<zvt_clip> clip;
     double position = 0.0;

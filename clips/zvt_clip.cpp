@@ -1087,7 +1087,8 @@ void zvt_clip::save_xml(TiXmlNode* parent) const {
     for (std::size_t i = 0; i < 5; ++i) {
         auto* holder = new TiXmlElement(slider_containers[i]);
         sliders[i]->save_xml(holder);
-        if (sliders[i] == &speed_slider && get_kept_speed() != speed_slider.get_value())
+        if (sliders[i] == &speed_slider &&
+            !t_playstate::same_speed(get_kept_speed(), speed_slider.get_value()))
             holder->FirstChildElement()->SetAttribute("value", zvt_numbertext::from_double(get_kept_speed()));
         element->LinkEndChild(holder);
     }

@@ -328,13 +328,15 @@ TEST_F(preloadclip_test, PlayingInTheFullViewChangesNeitherTheKeptSpeedNorTheCop
         // the clip, if it does: saved then, the fault would show.
         const bool turns = mode == t_playstate::mode_oneshot || mode == t_playstate::mode_bounce;
         for (int ms = 40;
-             ms <= 1200 || (turns && preload->speed_slider.get_value() == operator_speed && ms <= 4000);
+             ms <= 1200 ||
+             (turns && t_playstate::same_speed(preload->speed_slider.get_value(), operator_speed) &&
+              ms <= 4000);
              ms += 40) {
             set_clock(ms);
             next_frame();
             preload->advance();
         }
-        EXPECT_EQ(preload->speed_slider.get_value() != operator_speed, turns)
+        EXPECT_EQ(!t_playstate::same_speed(preload->speed_slider.get_value(), operator_speed), turns)
             << "mode " << mode << ": the full view plays the mode";
         const wxString mode_name = preload->get_mode_name();
         EXPECT_FLOAT_EQ(saved_speed(*preload), operator_speed) << "mode " << mode;

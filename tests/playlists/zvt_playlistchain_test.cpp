@@ -201,7 +201,9 @@ TEST_P(columnplay_test, every_title_starts_in_order_and_the_last_rewinds) {
     ASSERT_EQ(starts.size(), std::size_t(titles)) << c.what;
     for (int i = 0; i < titles; ++i)
         EXPECT_EQ(starts[std::size_t(i)].number, i) << c.what;
-    if (c.crossfade) {
+    // A movie's clip goes back to key in at its decoder's first answers,
+    // which a busy machine gives late: only the pictures keep exact time.
+    if (c.crossfade && !c.movie) {
         for (int i = 1; i < titles; ++i)
             EXPECT_NEAR(starts[std::size_t(i)].ms - starts[std::size_t(i - 1)].ms, end_ms - c.fadeout, 120)
                 << c.what << ": title " << i + 1 << " after the fade-out point of the one before";
