@@ -331,12 +331,15 @@ TEST_F(decoder_test, a_silent_movie_painted_seldom_shows_the_picture_of_its_cloc
             player.media_ms = std::min(paint * paint_ms, movie_ms - 1.0);
             const GLuint texture = decoder->request_texture();
             const int shown = texture == zvt_texturepool::black_texture() ? -1 : shown_frame(texture);
-            // The picture the previous paint asked for, at its clock.
+            // The picture the previous paint asked for, at its clock, or,
+            // where the decoder's thread got to it only after this paint
+            // published its own, at that one.
             if (paint >= 2) {
-                const double asked_ms = (paint - 1) * paint_ms;
-                const int due = static_cast<int>(asked_ms / 40.0);
-                worst_off = std::max(worst_off, std::abs(shown - due));
-                EXPECT_LE(shown, due + 1) << paints_per_second << " paints/s at " << asked_ms << " ms: early";
+                const int asked = static_cast<int>((paint - 1) * paint_ms / 40.0);
+                const int now = static_cast<int>(std::min(paint * paint_ms, movie_ms - 1.0) / 40.0);
+                const int off = shown < asked ? asked - shown : std::max(0, shown - now);
+                worst_off = std::max(worst_off, off);
+                EXPECT_LE(shown, now + 1) << paints_per_second << " paints/s at paint " << paint << ": early";
                 last_before_wrap = std::max(last_before_wrap, shown);
             }
         }
