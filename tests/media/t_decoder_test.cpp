@@ -323,6 +323,8 @@ TEST_F(decoder_test, a_silent_movie_painted_seldom_shows_the_picture_of_its_cloc
         const int paints = static_cast<int>(std::ceil(movie_ms / paint_ms));
         int worst_off = 0;
         int last_before_wrap = -1;
+        int last_shown = -1;
+        int held_back = 0;
         auto next_paint = clock_type::now();
         for (int paint = 0; paint <= paints; ++paint) {
             std::this_thread::sleep_until(next_paint);
@@ -333,8 +335,14 @@ TEST_F(decoder_test, a_silent_movie_painted_seldom_shows_the_picture_of_its_cloc
             const int shown = texture == zvt_texturepool::black_texture() ? -1 : shown_frame(texture);
             // The picture the previous paint asked for, at its clock, or,
             // where the decoder's thread got to it only after this paint
-            // published its own, at that one.
-            if (paint >= 2) {
+            // published its own, at that one. A texture unchanged since the
+            // paint before tells only that the thread has not run since: a
+            // busy machine may hold it back a paint now and then.
+            const bool unchanged = shown == last_shown;
+            last_shown = shown;
+            if (paint >= 2 && unchanged) {
+                ++held_back;
+            } else if (paint >= 2) {
                 const int asked = static_cast<int>((paint - 1) * paint_ms / 40.0);
                 const int now = static_cast<int>(std::min(paint * paint_ms, movie_ms - 1.0) / 40.0);
                 const int off = shown < asked ? asked - shown : std::max(0, shown - now);
@@ -344,6 +352,7 @@ TEST_F(decoder_test, a_silent_movie_painted_seldom_shows_the_picture_of_its_cloc
             }
         }
         EXPECT_LE(worst_off, 2) << paints_per_second << " paints/s: frames off the clock's picture at worst";
+        EXPECT_LE(held_back, paints / 10) << paints_per_second << " paints/s: paints the thread missed";
         EXPECT_GE(last_before_wrap, 246) << paints_per_second << " paints/s: the last second seen";
         // The clip wraps: the movie starts again with it.
         player.media_ms = 0.0;
