@@ -54,6 +54,11 @@ bool t_playstate::take_mode_change(int mode) {
     return true;
 }
 
+void t_playstate::take_set_speed(float now) {
+    set_speed = now;
+    turned_speed = std::numeric_limits<float>::quiet_NaN();
+}
+
 void t_playstate::step() {
     zvt_clip* c = clip.get();
     if (!c || !c->get_media())
@@ -82,6 +87,8 @@ void t_playstate::step() {
     const double next = at + delta;
 
     double result = wrapped;
+    // A value the play mode did not leave there was set meanwhile.
+    set_speed = speed_as_set(c->speed_slider.get_value());
     switch (mode) {
     case mode_oneshot:
         if (c->speed_slider.get_value() == 0.5f)
@@ -113,6 +120,7 @@ void t_playstate::step() {
     default:
         break;
     }
+    turned_speed = c->speed_slider.get_value();
     c->mode_slider.set_value(float(CLAMP(mode * 0.16666666666666666, 0.0, 1.0)));
     if (speed == 0.0f)
         c->last_advance_ms = elapsed;

@@ -9,6 +9,9 @@
 
 #include <wx/string.h>
 
+#include <cmath>
+#include <limits>
+
 class zvt_clip;
 
 class t_playstate {
@@ -27,6 +30,17 @@ public:
     static int mode_index(const wxString& name);
     static constexpr int mode_count = 7;
 
+    // The Speed value as it was set (by the operator, a document, a mode
+    // change), not as a play mode turned it at an end: now is the slider's
+    // value, which a turn left there unless it was set since.
+    float speed_as_set(float now) const { return same_speed(now, turned_speed) ? set_speed : now; }
+    // The operator moved the Speed slider: whatever it shows is set.
+    void take_set_speed(float now);
+    // The slider computes its value in single precision, where a compiler
+    // may fuse the steps at one call and not at another: values an ulp apart
+    // are one setting. False for NaN.
+    static bool same_speed(float a, float b) { return std::fabs(a - b) < 1e-6f; }
+
     zvt_wptr<zvt_clip> clip;
     double position = 0.0;
     int last_mode = mode_rest;
@@ -36,4 +50,9 @@ public:
 private:
     // Applies a mode change; true when the saved position overrides the step.
     bool take_mode_change(int mode);
+
+    float set_speed = 0.6f;
+    // What the play mode left on the Speed slider at the last step; never
+    // equal to a value before the first step.
+    float turned_speed = std::numeric_limits<float>::quiet_NaN();
 };

@@ -124,6 +124,7 @@ void zvt_clip::reset_controls() {
         sliders[i]->set_value(defaults[i]);
         sliders[i]->store_value(defaults[i]);
     }
+    play_state.take_set_speed(speed_slider.get_value());
     one_frame_in_ms = progress_as_ms = position_as_ms = begin_as_ms = end_as_ms = 0.0;
     set_helptext("clip - drag to layermanager to create layer");
     mode_slider.set_helptext("Mode:" + get_mode_name());
@@ -462,7 +463,8 @@ void zvt_clip::copy_from(const zvt_clip& source) {
     keyin_slider.set_value(unit(source.keyin_slider.get_value()));
     keyout_slider.set_value(unit(source.keyout_slider.get_value()));
     position_slider.set_value(unit(source.position_slider.get_value()));
-    speed_slider.set_value(unit(source.speed_slider.get_value()));
+    speed_slider.set_value(unit(source.get_kept_speed()));
+    play_state.take_set_speed(speed_slider.get_value());
     mode_slider.set_value(unit(source.mode_slider.get_value()));
     current_frame = source.current_frame;
     effect_names = source.effect_names;
@@ -893,6 +895,7 @@ void zvt_clip::on_command(t_command command) {
             apply_speed_to_media();
         else if (released)
             speed_field.bind(zvt_wptr<zvt_widget>(&speed_slider));
+        play_state.take_set_speed(speed_slider.get_value());
         break;
     case CONTROL_KEYIN:
     case CONTROL_KEYOUT:
@@ -1084,6 +1087,9 @@ void zvt_clip::save_xml(TiXmlNode* parent) const {
     for (std::size_t i = 0; i < 5; ++i) {
         auto* holder = new TiXmlElement(slider_containers[i]);
         sliders[i]->save_xml(holder);
+        if (sliders[i] == &speed_slider &&
+            !t_playstate::same_speed(get_kept_speed(), speed_slider.get_value()))
+            holder->FirstChildElement()->SetAttribute("value", zvt_numbertext::from_double(get_kept_speed()));
         element->LinkEndChild(holder);
     }
     element->SetAttribute("clip_audio_fade", zvt_numbertext::from_double(clip_audio_fade));
@@ -1124,6 +1130,7 @@ void zvt_clip::load_xml(const TiXmlElement* element, int context) {
         if (const TiXmlElement* slider = slider_element(*element, slider_containers[i]))
             sliders[i]->load_xml(slider, context);
     mode_slider.set_helptext("Mode:" + get_mode_name());
+    play_state.take_set_speed(speed_slider.get_value());
     if (const TiXmlElement* batch = element->FirstChildElement("fxbatch"))
         load_effect_chain(*batch, context);
     clip_audio_fade = zvt_numbertext::to_double(element->Attribute("clip_audio_fade")).value_or(0.0);

@@ -150,7 +150,10 @@ public:
     unsigned get_frame_total() const;
     unsigned get_frame_ms() const;
     void set_slider_ranges();
+    // Takes the source's media and settings, its kept speed among them.
     void copy_from(const zvt_clip& source);
+    // The Speed value documents and copies take: the slider's, as it plays.
+    virtual float get_kept_speed() const { return speed_slider.get_value(); }
     // The effects manager's widget for parameter n of effect i, for this clip.
     zvt_wptr<zvt_widget> get_effect_param_widget(int effect, int parameter) const override;
     // The choice of effect slot i (0..2) in the clip's panel, which is built

@@ -183,6 +183,7 @@ zvt_wptr<zvt_layer> zvt_preloadclip::trigger() {
 }
 
 void zvt_preloadclip::enter_full_view() {
+    speed_slider.set_value(get_kept_speed());
     rewind_to_keyin();
     full_size = true;
 }

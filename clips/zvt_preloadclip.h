@@ -62,6 +62,9 @@ public:
     void update_preview() override;
 
     zvt_layer* get_template_layer() override { return &template_layer; }
+    // What the operator set: playing in the full view or the preview may
+    // stop or turn the clip at an end, which its place does not keep.
+    float get_kept_speed() const override { return play_state.speed_as_set(speed_slider.get_value()); }
 
     // A copy on a new layer of the active track with the template's look;
     // false without a medium or a free slot, when no copy is made either.
@@ -75,8 +78,8 @@ public:
     // the gate layer of an earlier press lives: the new gate layer, or none
     // when nothing fired.
     zvt_wptr<zvt_layer> trigger();
-    // The owning place opened and closed: the full view plays from key in,
-    // and on leaving the medium is given up again.
+    // The owning place opened and closed: the full view plays from key in
+    // at the kept speed, and on leaving the medium is given up again.
     void enter_full_view();
     void leave_full_view();
     bool is_full_size() const { return full_size; }

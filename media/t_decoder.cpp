@@ -188,10 +188,12 @@ bool t_decoder::frame_step() {
     if (now_speed >= 1) {
         if (!ask_clip(media_seconds, jump_ms))
             return true;
-        if (get_synctype() == 2)
+        if (get_synctype() == 2) {
             sound_step(media_seconds, jump_ms);
-        else
+            catch_up_to(media_seconds);
+        } else {
             own_picture_step();
+        }
     } else if (now_speed > -1) {
         bool empty = false;
         {
@@ -323,6 +325,29 @@ void t_decoder::own_picture_step() {
         result = zvt_moviedecoder::ok;
     }
     last_result = result;
+}
+
+void t_decoder::catch_up_to(double media_seconds) {
+    std::unique_lock<std::recursive_mutex> video(unpacker->get_video_lock());
+    // With sound the unpacker drops the pictures the sound overtook.
+    if (kit->has_audio())
+        return;
+    const double reference = media_seconds;
+    const auto& queue = unpacker->get_video_frames();
+    const auto give_up_at = std::chrono::steady_clock::now() + std::chrono::milliseconds(catch_up_limit_ms);
+    for (;;) {
+        while (queue.size() > 1 && queue[1].time <= reference)
+            unpacker->pop_video_frame();
+        const bool behind = queue.empty() || queue.front().time + frame_duration <= reference;
+        if (!behind || unpacker->has_ended() || stop_requested || pending_seek_ms != no_seek ||
+            std::chrono::steady_clock::now() >= give_up_at)
+            return;
+        // The unpacker reads under the same lock: it gets a moment to read
+        // the pictures the clip's time has got to.
+        video.unlock();
+        sleep_ms(1);
+        video.lock();
+    }
 }
 
 void t_decoder::show(double media_seconds) {

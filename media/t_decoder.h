@@ -99,8 +99,6 @@ private:
     // are cleared in any case. A seek the movie fails is reported and the
     // movie goes back to where it was. This thread, or before it runs.
     void seekToTime(int ms);
-    // A step driven by the clip's media time: sound, then the picture.
-    bool forward_step();
     void sound_step(double media_seconds, double jump_ms);
     void emit_due_sound(double media_seconds);
     // Sound up to where the clip's time has got to since it was last asked.
@@ -111,6 +109,12 @@ private:
     uint64_t frame_at(double seconds) const;
     // Without sound sync: the thread moves the movie on itself.
     void own_picture_step();
+    // A movie without sound: drops the pictures whose time has passed, so
+    // the front is the picture of the clip's time however seldom the paints
+    // come (a paint shows one picture); waits a bounded moment for the
+    // unpacker when it is behind.
+    void catch_up_to(double media_seconds);
+    // The front picture into the texture; it leaves the queue once due.
     void show(double media_seconds);
     // The clip's media time in seconds and its jump target in ms; false
     // without a clip.
@@ -169,4 +173,7 @@ private:
     // this late without a gap; a clip that stopped being painted falls
     // silent after it.
     static constexpr double estimate_limit_seconds = 0.4;
+    // How long a step waits for the unpacker to read up to the clip's time:
+    // a slow disk or a large movie costs pictures, never the next step.
+    static constexpr int catch_up_limit_ms = 100;
 };

@@ -55,6 +55,7 @@ void t_unpacker::pop_audio_frame() {
 
 void t_unpacker::clear_video_frames() {
     std::lock_guard<std::recursive_mutex> hold(video_lock);
+    ended = false;
     while (!video_frames.empty())
         pop_video_frame();
 }
@@ -92,6 +93,7 @@ void t_unpacker::Entry() {
         if (movie.has_audio() && audio_enabled)
             last_result = unpack_sound(*heap);
         const int picture_result = unpack_pictures(*heap);
+        ended = picture_result == zvt_moviedecoder::end_of_file;
         if (picture_result != zvt_moviedecoder::ok)
             last_result = picture_result;
     }

@@ -56,6 +56,10 @@ public:
     const std::deque<t_unpacked_videoframe>& get_video_frames() const { return video_frames; }
     const std::deque<t_unpacked_audioframe>& get_audio_frames() const { return audio_frames; }
 
+    // The movie gave its last picture; until the pictures are cleared (a
+    // seek), no more come. Any thread.
+    bool has_ended() const { return ended; }
+
     void pop_video_frame();
     void pop_audio_frame();
     void clear_video_frames();
@@ -76,6 +80,7 @@ private:
     std::atomic<bool> yuv420{false};
     std::atomic<bool> audio_enabled{true};
     std::atomic<bool> delete_requested{false};
+    std::atomic<bool> ended{false};
     int packed_bytes = 0;
     std::thread thread;
 };

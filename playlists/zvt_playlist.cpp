@@ -303,17 +303,17 @@ void zvt_playlist::run_step(long id, int code) {
             break;
         if (!zvt_playlistelement::is_on(title.crossfade))
             go_to_next();
+        else if (title.fadeouttime.value < 1)
+            // Without a fade-out the fade-out point is the clip's end: the
+            // next title cuts in there.
+            start_next_title();
         run_chain(id);
         return;
-    case STEP_FADE_OUT_POINT: {
+    case STEP_FADE_OUT_POINT:
         fade_out(chain);
-        zvt_playlistcontainer* column = container();
-        if (zvt_playlistelement::is_on(title.crossfade) && column && column->has_next()) {
-            go_to_next();
-            start_current_title();
-        }
+        if (zvt_playlistelement::is_on(title.crossfade))
+            start_next_title();
         break;
-    }
     case STEP_WAIT_OVER:
         run_chain(id);
         return;
@@ -373,6 +373,14 @@ void zvt_playlist::fade_out(pl_evt_chain& chain) {
     const float start = float(lo + opacity.get_value() * (hi - lo));
     opacity.get_animation().start(frame_time_ms.load(), start, 0.0f, chain.title->fadeouttime.value, 0.0f,
                                   t_value_animation::glide);
+}
+
+void zvt_playlist::start_next_title() {
+    const zvt_playlistcontainer* column = container();
+    if (!column || !column->has_next())
+        return;
+    go_to_next();
+    start_current_title();
 }
 
 void zvt_playlist::finish(long id) {

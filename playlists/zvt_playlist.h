@@ -143,6 +143,8 @@ private:
     void start_title(long id);
     void fade_in(pl_evt_chain& chain);
     void fade_out(pl_evt_chain& chain);
+    // Crossfade Auto: the column's next title starts while this one ends.
+    void start_next_title();
     void finish(long id);
     void schedule(long id);
     void wait_on_clip(pl_evt_chain& chain, const wxString& condition);

@@ -79,7 +79,7 @@ protected:
         zvt_clipstagetest::TearDown();
     }
     // A value arriving by OSC at the button's receiver name.
-    static void send(zvt_button& button, float value) {
+    static void send(zvt_widget& button, float value) {
         const zvt_oscmessage message(button.get_name().utf8_str(),
                                      [value](osc::OutboundPacketStream& s) { s << value; });
         button.receive_osc(message.received(), wxString());
@@ -295,6 +295,82 @@ TEST_F(preloadclip_test, TheFullViewPlaysFromKeyIn) {
     preload->leave_full_view();
     EXPECT_FALSE(preload->is_full_size());
     preload->set_media(nullptr);
+}
+
+// The Speed value a still picture's place keeps, as its bank file holds it.
+float saved_speed(const zvt_preloadclip& clip) {
+    TiXmlElement place("clipdescription");
+    clip.save_description(&place);
+    const TiXmlElement* slider = TiXmlHandle(&place)
+                                     .FirstChildElement("Clip")
+                                     .FirstChildElement("slider_speed")
+                                     .FirstChildElement()
+                                     .ToElement();
+    double value = -1.0;
+    if (slider)
+        slider->QueryDoubleAttribute("value", &value);
+    return float(value);
+}
+
+// A place's clip played in its full view, in each of the seven modes, past
+// the end of its still picture's second: what the operator set is what the
+// bank file keeps and every copy fired from it takes, however the play mode
+// stopped or turned the clip at its end meanwhile.
+TEST_F(preloadclip_test, PlayingInTheFullViewChangesNeitherTheKeptSpeedNorTheCopies) {
+    const float operator_speed = 0.7f;
+    for (int mode = 0; mode < t_playstate::mode_count; ++mode) {
+        set_clock(0);
+        preload->set_media(picture(200, 100, 0));
+        preload->mode_slider.set_value(float(mode / 6.0));
+        preload->speed_slider.set_value(operator_speed);
+        preload->enter_full_view();
+        // Past the picture's end, and on until the mode stopped or turned
+        // the clip, if it does: saved then, the fault would show.
+        const bool turns = mode == t_playstate::mode_oneshot || mode == t_playstate::mode_bounce;
+        for (int ms = 40;
+             ms <= 1200 ||
+             (turns && t_playstate::same_speed(preload->speed_slider.get_value(), operator_speed) &&
+              ms <= 4000);
+             ms += 40) {
+            set_clock(ms);
+            next_frame();
+            preload->advance();
+        }
+        EXPECT_EQ(!t_playstate::same_speed(preload->speed_slider.get_value(), operator_speed), turns)
+            << "mode " << mode << ": the full view plays the mode";
+        const wxString mode_name = preload->get_mode_name();
+        EXPECT_FLOAT_EQ(saved_speed(*preload), operator_speed) << "mode " << mode;
+        ASSERT_TRUE(preload->fire(zvt_preloadclip::FIRE_ADD)) << "mode " << mode;
+        const zvt_clip& copy = *active_track().get_layer(int(layers()) - 1)->get_clip();
+        EXPECT_FLOAT_EQ(copy.speed_slider.get_value(), operator_speed) << "mode " << mode;
+        EXPECT_EQ(copy.get_mode_name(), mode_name) << "mode " << mode;
+        preload->leave_full_view();
+        // Open again, the full view plays the kept speed from key in.
+        preload->enter_full_view();
+        EXPECT_FLOAT_EQ(preload->speed_slider.get_value(), operator_speed) << "mode " << mode;
+        preload->leave_full_view();
+    }
+}
+
+// After a one-shot stopped the clip, what the operator then sets is kept,
+// even the stopped value itself.
+TEST_F(preloadclip_test, TheOperatorsSpeedAfterAnEndIsKept) {
+    preload->mode_slider.set_value(float(t_playstate::mode_oneshot / 6.0));
+    preload->enter_full_view();
+    for (int ms = 40; ms <= 1600; ms += 40) {
+        set_clock(ms);
+        next_frame();
+        preload->advance();
+    }
+    ASSERT_FLOAT_EQ(preload->speed_slider.get_value(), 0.5f) << "stopped at its end";
+    EXPECT_FLOAT_EQ(saved_speed(*preload), 0.6f);
+    send(preload->speed_slider, 0.5f);
+    EXPECT_FLOAT_EQ(saved_speed(*preload), 0.5f) << "set by the operator";
+    send(preload->speed_slider, 0.8f);
+    set_clock(1640);
+    next_frame();
+    preload->advance();
+    EXPECT_FLOAT_EQ(saved_speed(*preload), 0.8f);
 }
 
 TEST_F(preloadclip_test, AMovieWaitingInItsPlaceRunsNoThreadAndHoldsLittleUntilFired) {

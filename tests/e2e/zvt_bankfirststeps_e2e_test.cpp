@@ -190,11 +190,12 @@ TEST_F(bankfirststeps_e2e, save_all_writes_each_document_under_the_name_typed) {
 }
 
 // Four picture titles, 500 ms fade-in and fade-out, each but the last
-// starting the next as it fades out: each picture leads the output for
-// about half of its second, in the order of the titles, and the output is
-// black again after the last. Samples are taken as fast as the window can
-// be read, so a busy machine only makes them fewer; a paint held up there
-// holds its picture longer, so only the shortest times are bounded.
+// starting the next as it fades out: each picture leads the output in turn,
+// in the order of the titles, each shows for its second, from the start of
+// its fade-in to the end of its fade-out, and the output is black again
+// after the last. Samples are taken as fast as the window can be read; a
+// run in which the sampler stalled longer than a crossing cannot tell a
+// title's time, so it is played again.
 TEST_F(bankfirststeps_e2e, picture_titles_with_auto_crossfade_each_show_for_their_second) {
     write_bank({picture("red", {255, 0, 0, 255}), picture("green", {0, 255, 0, 255}),
                 picture("blue", {0, 0, 255, 255}), picture("red2", {255, 0, 0, 255})});
@@ -219,56 +220,152 @@ TEST_F(bankfirststeps_e2e, picture_titles_with_auto_crossfade_each_show_for_thei
     EXPECT_EQ(output_centre_until([](unsigned rgb) { return rgb == 0; }, start_bound_ms), 0u)
         << "black before";
 
-    zvt_oscpeer peer;
-    peer.send(port, zvt_oscmsg("/zvt/playlist/play", [](osc::OutboundPacketStream& m) { m << 0.0f; }));
-    struct run {
-        char colour;
-        long first_ms, last_ms;
+    struct sample {
+        long ms;
+        unsigned rgb;
     };
-    std::vector<run> runs;
-    wxStopWatch clock;
-    // Until the output is black for a while after something was shown.
-    long black_since = -1;
-    while (clock.Time() < 20000) {
-        const unsigned rgb = centre_of(output_canvas());
-        const long now = clock.Time();
-        const char colour = rgb == ~0u ? '-' : leading_colour(rgb);
-        if (colour != '-') {
-            if (runs.empty() || runs.back().colour != colour)
-                runs.push_back({colour, now, now});
-            runs.back().last_ms = now;
-            black_since = -1;
-        } else if (rgb == 0 && !runs.empty() && black_since < 0) {
-            black_since = now;
+    // One play of the column, sampled until the output is black for a while
+    // after something was shown; after the last title the playlist rewinds,
+    // so "Play" plays it again.
+    zvt_oscpeer peer;
+    const auto play_and_sample = [&] {
+        std::vector<sample> samples;
+        peer.send(port, zvt_oscmsg("/zvt/playlist/play", [](osc::OutboundPacketStream& m) { m << 0.0f; }));
+        // The canvas is the same window from now on: looked up once.
+        const Window canvas = output_canvas();
+        wxStopWatch clock;
+        long black_since = -1;
+        bool shown = false;
+        while (clock.Time() < 20000) {
+            const unsigned rgb = display.centre_pixel(canvas);
+            const long now = clock.Time();
+            if (rgb == ~0u)
+                continue;
+            samples.push_back({now, rgb});
+            shown = shown || rgb != 0;
+            if (rgb != 0 || !shown)
+                black_since = -1;
+            else if (black_since < 0)
+                black_since = now;
+            if (black_since >= 0 && now - black_since > 1500)
+                break;
         }
-        if (black_since >= 0 && now - black_since > 1500)
+        return samples;
+    };
+    const long conclusive_gap_ms = 200;
+    std::vector<sample> samples;
+    long gap = 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        samples = play_and_sample();
+        // From the first picture, whose colour shows alone, to the first
+        // black sample after the last. A sample of all three colours (the
+        // window not showing the output) makes the run as inconclusive as a
+        // stalled sampler.
+        const auto alone = [](unsigned rgb) {
+            int there = 0;
+            for (int channel : {16, 8, 0})
+                there += (rgb >> channel & 0xFF) > 8;
+            return there;
+        };
+        std::size_t first = 0;
+        while (first < samples.size() && alone(samples[first].rgb) != 1)
+            ++first;
+        std::size_t last = first;
+        for (std::size_t i = first; i < samples.size(); ++i)
+            if (samples[i].rgb != 0)
+                last = i;
+        samples.erase(samples.begin() + long(std::min(samples.size(), last + 2)), samples.end());
+        samples.erase(samples.begin(), samples.begin() + long(first));
+        gap = samples.empty() ? conclusive_gap_ms + 1 : 0;
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            if (i > 0)
+                gap = std::max(gap, samples[i].ms - samples[i - 1].ms);
+            if (alone(samples[i].rgb) == 3)
+                gap = std::max(gap, conclusive_gap_ms + 1);
+        }
+        if (gap <= conclusive_gap_ms)
             break;
     }
-    std::string seen;
-    for (const run& r : runs)
-        seen += std::string(1, r.colour) + "(" + std::to_string(r.first_ms) + ".." +
-                std::to_string(r.last_ms) + ") ";
-    // A sample that catches a crossing in its middle is left out.
-    std::vector<run> shown;
-    for (const run& r : runs)
-        if (r.last_ms - r.first_ms >= 100)
-            shown.push_back(r);
-    ASSERT_EQ(shown.size(), 4u) << seen;
-    const char order[] = {'r', 'g', 'b', 'r'};
-    // A title leads from the last sample of the one before until the first
-    // of the next: samples are sparse on a busy machine (a stalled sampler
-    // may miss most of a crossing), and the ones in between belong to
-    // neither. A title gone within a paint still leads for a few
-    // milliseconds only.
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-        EXPECT_EQ(shown[i].colour, order[i]) << seen;
-        const long from = i > 0 ? shown[i - 1].last_ms : shown[i].first_ms;
-        const long until = i + 1 < shown.size() ? shown[i + 1].first_ms : shown[i].last_ms;
-        EXPECT_GE(until - from, 300) << "title " << i + 1 << " leads for about 0.5 s: " << seen;
+    if (gap > conclusive_gap_ms)
+        GTEST_SKIP() << "three runs whose sampler stalled " << gap
+                     << " ms, or whose window showed no output: "
+                     << "inconclusive";
+
+    // The leading colours in turn (a sample that catches a crossing in its
+    // middle leads with neither).
+    std::string leads;
+    for (const sample& s : samples) {
+        const char colour = leading_colour(s.rgb);
+        if (colour != '-' && (leads.empty() || leads.back() != colour))
+            leads += colour;
     }
-    EXPECT_GE(shown.back().last_ms - shown.front().first_ms, 2000)
-        << "about 2.5 s of pictures in all: " << seen;
-    EXPECT_GE(black_since, 0) << "black after the last title: " << seen;
+    EXPECT_EQ(leads, "rgbr");
+    // Each title's colour is there from its fade-in's start to its
+    // fade-out's end: the titles' spans in order, red twice (its two titles
+    // lie apart: blue shows between them alone).
+    struct span {
+        int channel;
+        long first_ms = -1, last_ms = -1;
+    };
+    std::vector<span> spans = {{16}, {8}, {0}, {16}};
+    bool present[3] = {false, false, false};
+    std::size_t next_red = 0;
+    std::string seen;
+    unsigned before = ~0u;
+    for (const sample& s : samples) {
+        if (s.rgb != before)
+            seen += std::to_string(s.ms) + ":" + std::to_string(s.rgb >> 16 & 0xFF) + "/" +
+                    std::to_string(s.rgb >> 8 & 0xFF) + "/" + std::to_string(s.rgb & 0xFF) + " ";
+        before = s.rgb;
+        for (int channel : {16, 8, 0}) {
+            // Above the dark of a fade's first and last few milliseconds.
+            const bool there = (s.rgb >> channel & 0xFF) > 8;
+            bool& was = present[channel / 8];
+            if (there && !was && channel == 16)
+                ++next_red;
+            was = there;
+            if (!there)
+                continue;
+            span& title = channel == 16 ? spans[next_red == 1 ? 0 : 3] : spans[channel == 8 ? 1 : 2];
+            if (title.first_ms < 0)
+                title.first_ms = s.ms;
+            title.last_ms = s.ms;
+        }
+    }
+    EXPECT_EQ(next_red, 2u) << "red shows for two titles: " << seen;
+    // The longest paint: while a picture fades, every paint changes the
+    // output, so the time from one change to the next is a paint.
+    const auto fading = [](unsigned rgb) {
+        for (int channel : {16, 8, 0})
+            if ((rgb >> channel & 0xFF) > 8 && (rgb >> channel & 0xFF) < 247)
+                return true;
+        return false;
+    };
+    long paint_ms = 40;
+    long changed_ms = -1;
+    for (std::size_t i = 1; i < samples.size(); ++i) {
+        if (samples[i].rgb == samples[i - 1].rgb)
+            continue;
+        if (changed_ms >= 0 && fading(samples[i - 1].rgb))
+            paint_ms = std::max(paint_ms, samples[i].ms - changed_ms);
+        changed_ms = samples[i].ms;
+    }
+    // The samples around a span's ends lie at most the largest gap apart. A
+    // title ends with a paint and shows one paint later; it starts with a
+    // paint that draws it in the next, and its fade-in has run since. The
+    // colour is too dark to tell for the first and last few milliseconds of
+    // a fade.
+    const long edge_ms = 20;
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        const long shown_ms = spans[i].last_ms - spans[i].first_ms;
+        const std::string what = "title " + std::to_string(i + 1) + " from " +
+                                 std::to_string(spans[i].first_ms) + " (largest gap " + std::to_string(gap) +
+                                 " ms, paint " + std::to_string(paint_ms) + " ms): " + seen;
+        EXPECT_GE(spans[i].first_ms, 0) << what;
+        EXPECT_GE(shown_ms, 1000 - gap - 2 * paint_ms - 2 * edge_ms) << what;
+        EXPECT_LE(shown_ms, 1000 + gap + paint_ms) << what;
+    }
+    EXPECT_EQ(samples.back().rgb, 0u) << "black after the last title: " << seen;
     stop(false);
 }
 

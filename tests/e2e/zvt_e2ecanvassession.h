@@ -28,12 +28,13 @@ protected:
     explicit zvt_e2ecanvassession(const std::string& label) : zvt_e2esession(label) {}
 
     // Starts the program and waits for its first values and its canvas.
-    void start() {
+    // settings: further settings, by default the output window hidden.
+    void start(const std::string& settings = "<windows><out showoutwin=\"0\"/></windows>") {
         port = zvt_oscpeer::free_port();
-        program.write_config("<stability verbose=\"0\"/><windows><out showoutwin=\"0\"/></windows>"
-                             "<osc receive=\"1\" send=\"1\"><receiving port=\"" +
-                             std::to_string(port) + "\"/><sending address=\"127.0.0.1\" port=\"" +
-                             std::to_string(values.port()) + "\"/></osc>");
+        program.write_config("<stability verbose=\"0\"/>" + settings +
+                             "<osc receive=\"1\" send=\"1\"><receiving port=\"" + std::to_string(port) +
+                             "\"/><sending address=\"127.0.0.1\" port=\"" + std::to_string(values.port()) +
+                             "\"/></osc>");
         launch();
         main = wait_for_main_window();
         ASSERT_NE(main, 0u);

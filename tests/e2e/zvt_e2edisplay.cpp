@@ -355,6 +355,20 @@ std::vector<unsigned> zvt_e2edisplay::pixels(Window window) {
     return result;
 }
 
+unsigned zvt_e2edisplay::centre_pixel(Window window) {
+    ignore_x_errors guard(display);
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes) || attributes.width < 1 || attributes.height < 1)
+        return ~0u;
+    XImage* image =
+        XGetImage(display, window, attributes.width / 2, attributes.height / 2, 1, 1, AllPlanes, ZPixmap);
+    if (!image)
+        return ~0u;
+    const unsigned rgb = unsigned(XGetPixel(image, 0, 0) & 0xFFFFFF);
+    XDestroyImage(image);
+    return rgb;
+}
+
 bool zvt_e2edisplay::pointer(Window window, int x, int y, const std::string& then) {
     const std::string command = "DISPLAY=" + display_name + " xdotool mousemove --window " +
                                 std::to_string(window) + " " + std::to_string(x) + " " + std::to_string(y) +

@@ -82,6 +82,9 @@ public:
     // The window's pixels as 0xRRGGBB, rows from the top; empty when it
     // cannot be read.
     std::vector<unsigned> pixels(Window window);
+    // The pixel at the window's centre as 0xRRGGBB, read alone, so a sampler
+    // keeps up with the paints; ~0 when it cannot be read.
+    unsigned centre_pixel(Window window);
 
     // The pointer through the X test extension, at pixels of the window
     // (from its upper-left corner), button 1, as a user moves it; false

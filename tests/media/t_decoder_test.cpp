@@ -307,6 +307,60 @@ TEST_F(decoder_test, pictures_after_the_end_of_the_sound_follow_the_clip) {
         << "the last of 2 s";
 }
 
+// A silent movie painted seldom, as a loaded machine paints: a paint shows
+// one picture, so those whose time passed between two paints are dropped,
+// and the picture shown is the one of the clip's time. Without that the
+// movie ran at a third of its speed and its clip wrapped before its last
+// second was seen. The clock is the test's: each paint publishes its time,
+// which the texture the next paint takes shows.
+TEST_F(decoder_test, a_silent_movie_painted_seldom_shows_the_picture_of_its_clock) {
+    constexpr double movie_ms = 10000.0;
+    for (int paints_per_second : {8, 12}) {
+        scripted_clip player;
+        auto decoder = make(movies::counted_in("mov"), nullptr);
+        decoder->set_clip(&player);
+        const double paint_ms = 1000.0 / paints_per_second;
+        const int paints = static_cast<int>(std::ceil(movie_ms / paint_ms));
+        int worst_off = 0;
+        int last_before_wrap = -1;
+        int last_shown = -1;
+        int held_back = 0;
+        auto next_paint = clock_type::now();
+        for (int paint = 0; paint <= paints; ++paint) {
+            std::this_thread::sleep_until(next_paint);
+            next_paint += std::chrono::microseconds(static_cast<long>(paint_ms * 1000));
+            // The paint publishes its clip's time, then asks for the texture.
+            player.media_ms = std::min(paint * paint_ms, movie_ms - 1.0);
+            const GLuint texture = decoder->request_texture();
+            const int shown = texture == zvt_texturepool::black_texture() ? -1 : shown_frame(texture);
+            // The picture the previous paint asked for, at its clock, or,
+            // where the decoder's thread got to it only after this paint
+            // published its own, at that one. A texture unchanged since the
+            // paint before tells only that the thread has not run since: a
+            // busy machine may hold it back a paint now and then.
+            const bool unchanged = shown == last_shown;
+            last_shown = shown;
+            if (paint >= 2 && unchanged) {
+                ++held_back;
+            } else if (paint >= 2) {
+                const int asked = static_cast<int>((paint - 1) * paint_ms / 40.0);
+                const int now = static_cast<int>(std::min(paint * paint_ms, movie_ms - 1.0) / 40.0);
+                const int off = shown < asked ? asked - shown : std::max(0, shown - now);
+                worst_off = std::max(worst_off, off);
+                EXPECT_LE(shown, now + 1) << paints_per_second << " paints/s at paint " << paint << ": early";
+                last_before_wrap = std::max(last_before_wrap, shown);
+            }
+        }
+        EXPECT_LE(worst_off, 2) << paints_per_second << " paints/s: frames off the clock's picture at worst";
+        EXPECT_LE(held_back, paints / 10) << paints_per_second << " paints/s: paints the thread missed";
+        EXPECT_GE(last_before_wrap, 246) << paints_per_second << " paints/s: the last second seen";
+        // The clip wraps: the movie starts again with it.
+        player.media_ms = 0.0;
+        player.jump_ms = 0.0;
+        EXPECT_LE(request_until(*decoder, [](int f) { return f >= 0 && f <= 2; }), 2) << paints_per_second;
+    }
+}
+
 TEST_F(decoder_test, a_retired_decoder_ends_its_threads_and_the_media_cache_reaps_it) {
     const int before = thread_count();
     auto decoder = make(movies::counted(), &output);

@@ -110,6 +110,20 @@ TEST_F(cachedquicktime_test, an_internal_movie_imports_into_its_frame_cache_and_
         const GLuint texture = frame_texture(*media, frame);
         EXPECT_EQ(near_frame(texel(texture, 160, 120)), static_cast<int>(frame));
     }
+
+    // Opened again, the movie is found whole in its five chunk files: it
+    // counts as compressed, queues no import, and plays from the chunks.
+    zvt_cachedquicktime again;
+    const bool opened = again.open(path);
+    const bool compressed = again.is_compressed();
+    const bool queued = cache->get_compressthread().copy_tasks().count(&again) > 0;
+    // Whatever it found, no task may outlive the movie.
+    cache->get_compressthread().remove_task(&again);
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(compressed);
+    EXPECT_FALSE(queued);
+    ASSERT_TRUE(zvt_framecachefile::load_cache_chunk(&again, 200));
+    EXPECT_EQ(near_frame(texel(frame_texture(again, 230), 160, 120)), 230);
 }
 
 TEST_F(cachedquicktime_test, a_movie_already_in_its_frame_cache_keeps_no_import_reader) {
@@ -128,6 +142,8 @@ TEST_F(cachedquicktime_test, a_movie_already_in_its_frame_cache_keeps_no_import_
     EXPECT_TRUE(cache->get_compressthread().copy_tasks().empty());
     again.loadFrame(7, 4);
     EXPECT_EQ(again.get_frame(7)->get_format(), 0u) << "the compression thread has nothing left to read";
+    // Had it queued an import after all, the task must not outlive the movie.
+    cache->get_compressthread().remove_task(&again);
 }
 
 // Frames between the movie's own picture times hold the picture shown then,

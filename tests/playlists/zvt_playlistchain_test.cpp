@@ -7,10 +7,13 @@
 #include "widgets/zvt_widgetresolver.h"
 #include "zvt_oscmessage.h"
 #include "zvt_testmovies.h"
+#include "zvt_testpicture.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <ostream>
+#include <vector>
 
 namespace {
 
@@ -120,15 +123,110 @@ TEST_F(playlistchain_test, a_crossfade_starts_the_next_title_under_the_fade_out)
     EXPECT_EQ(playlist->get_chains().size(), 1u);
 }
 
-TEST_F(playlistchain_test, crossfade_without_fade_out_keeps_the_title_current) {
+// Without a fade-out the fade-out point is the clip's end: there the next
+// title cuts in, as the wizard's titles with fades of 0 expect.
+TEST_F(playlistchain_test, crossfade_without_fade_out_cuts_to_the_next_title_at_the_end) {
     zvt_playlistelement& first = add_title(column(), 1);
     add_title(column(), 1);
     first.crossfade.set_value(1.0f);
     play();
-    play_to_end(newest_clip());
-    EXPECT_EQ(layer_count(), 0u);
-    EXPECT_EQ(column().get_current(), 0);
+    const zvt_wptr<zvt_clip> clip = newest_clip();
+    const long first_id = playlist->get_chains().begin()->first;
+    play_to_end(clip);
+    EXPECT_EQ(layer_count(), 1u) << "the first title's layer gone, the next one's there";
+    ASSERT_EQ(playlist->get_chains().size(), 1u);
+    EXPECT_GT(playlist->get_chains().begin()->first, first_id);
+    EXPECT_EQ(column().get_current(), 1);
 }
+
+// A column of three titles as the operator meets it: every title starts, in
+// order, and after the last one the playlist rewinds. With Crossfade Auto
+// (on every title but the last, as the wizard makes them) each title starts
+// at the fade-out point of the one before, or at its end without a fade-out;
+// without it the operator starts each title once the one before ended.
+struct column_case {
+    const char* what;
+    bool movie;
+    int fadeout;
+    bool crossfade;
+};
+
+void PrintTo(const column_case& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class columnplay_test : public zvt_playlisttest, public testing::WithParamInterface<column_case> {};
+
+TEST_P(columnplay_test, every_title_starts_in_order_and_the_last_rewinds) {
+    const column_case& c = GetParam();
+    if (c.movie) {
+        fill_place(1, zvt_testmovies::silent());
+    } else {
+        const std::string picture = file("still.png");
+        ASSERT_TRUE(zvt_testpicture(32, 32, zvt_rgba{200, 10, 10, 255}).save(picture));
+        fill_place(1, picture);
+    }
+    // Where a one-shot title's clip reaches its key-out point: 50 pictures of
+    // 40 ms span 49 steps, a still picture its one second.
+    const int end_ms = c.movie ? 1960 : 1000;
+    constexpr int titles = 3;
+    for (int i = 0; i < titles; ++i) {
+        zvt_playlistelement& title = add_title(column(), 1);
+        title.fadeouttime.set_int_value(c.fadeout);
+        title.crossfade.set_value(c.crossfade && i < titles - 1 ? 1.0f : 0.0f);
+    }
+    struct start {
+        int number, ms;
+    };
+    std::vector<start> starts;
+    long seen = 0;
+    release(playlist->play_button);
+    const int bound = clock + titles * (end_ms + 1000);
+    while (clock < bound) {
+        for (const auto& [id, chain] : playlist->get_chains()) {
+            if (id > seen) {
+                seen = id;
+                starts.push_back({chain.title->get_number(), clock});
+            }
+        }
+        if (playlist->get_chains().empty()) {
+            if (starts.size() == titles)
+                break;
+            // The operator starts the title the one before made current.
+            if (!c.crossfade)
+                release(playlist->play_button);
+        }
+        paint(clock + 40);
+    }
+    ASSERT_EQ(starts.size(), std::size_t(titles)) << c.what;
+    for (int i = 0; i < titles; ++i)
+        EXPECT_EQ(starts[std::size_t(i)].number, i) << c.what;
+    // A movie's clip goes back to key in at its decoder's first answers,
+    // which a busy machine gives late: only the pictures keep exact time.
+    if (c.crossfade && !c.movie) {
+        for (int i = 1; i < titles; ++i)
+            EXPECT_NEAR(starts[std::size_t(i)].ms - starts[std::size_t(i - 1)].ms, end_ms - c.fadeout, 120)
+                << c.what << ": title " << i + 1 << " after the fade-out point of the one before";
+    }
+    EXPECT_TRUE(playlist->get_chains().empty()) << c.what;
+    EXPECT_EQ(layer_count(), 0u) << c.what;
+    EXPECT_EQ(column().get_current(), 0) << c.what << ": rewound";
+    EXPECT_FALSE(playlist->play_button.get_state()) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(columns, columnplay_test,
+                         testing::Values(column_case{"pictures, cut", false, 0, false},
+                                         column_case{"pictures, 200 ms", false, 200, false},
+                                         column_case{"pictures, 500 ms", false, 500, false},
+                                         column_case{"pictures, crossfade, no fade-out", false, 0, true},
+                                         column_case{"pictures, crossfade 200 ms", false, 200, true},
+                                         column_case{"pictures, crossfade 500 ms", false, 500, true},
+                                         column_case{"movies, cut", true, 0, false},
+                                         column_case{"movies, 200 ms", true, 200, false},
+                                         column_case{"movies, 500 ms", true, 500, false},
+                                         column_case{"movies, crossfade, no fade-out", true, 0, true},
+                                         column_case{"movies, crossfade 200 ms", true, 200, true},
+                                         column_case{"movies, crossfade 500 ms", true, 500, true}));
 
 TEST_F(playlistchain_test, play_fades_a_held_title_out_and_starts_the_next) {
     zvt_playlistelement& first = add_title(column(), 1);
