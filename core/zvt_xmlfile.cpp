@@ -2,6 +2,7 @@
 
 #include "core/zvt_xmlnesting.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -226,6 +227,10 @@ bool needs_escape(char c) {
 // Runs without a character to escape go over whole: a mask's data is one
 // such run of hundreds of MiB.
 void append_escaped(std::string& out, const std::string& text) {
+    // Room for the text and what follows it, grown geometrically: an exact
+    // fit would be copied whole again by the next character appended.
+    if (out.capacity() - out.size() < text.size() + 64)
+        out.reserve(std::max(out.capacity() * 2, out.size() + text.size() + 65536));
     std::size_t at = 0;
     while (at < text.size()) {
         std::size_t run = at;

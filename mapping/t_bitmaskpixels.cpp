@@ -19,10 +19,14 @@ bool is_white_space(char c) {
 }
 
 // The stored text may have been wrapped by an editor; the decoder skips no
-// white space itself. What the program wrote has none, and is not copied.
-std::string without_white_space(std::string text) {
-    text.erase(std::remove_if(text.begin(), text.end(), is_white_space), text.end());
-    return text;
+// white space itself. What the program wrote has none, and is decoded
+// without a copy.
+std::string decoded(const std::string& text) {
+    if (std::none_of(text.begin(), text.end(), is_white_space))
+        return base64_decode(text);
+    std::string unwrapped = text;
+    unwrapped.erase(std::remove_if(unwrapped.begin(), unwrapped.end(), is_white_space), unwrapped.end());
+    return base64_decode(unwrapped);
 }
 
 // A missing side is 0; one that is not an integer is refused.
@@ -127,7 +131,7 @@ std::string t_bitmaskpixels::load_xml(const TiXmlElement* element, int max_side)
 // The pixels are unpacked in place (data that would go on past them gives
 // 0), and made white again when they do not fit exactly.
 std::string t_bitmaskpixels::read_data(const std::string& text) {
-    const std::string packed = base64_decode(without_white_space(text));
+    const std::string packed = decoded(text);
     const std::size_t size = bytes.size();
     const unsigned length =
         packed.empty() || bytes.empty()
