@@ -121,5 +121,5 @@ bool zvt_filesaveable::write_copy(const wxString& path) {
 }
 
 bool zvt_filesaveable::read_copy(const wxString& path) {
-    return wxFileName::FileExists(path) && load_from_file(wxFileName(path));
+    return wxFileName::Exists(path, wxFILE_EXISTS_ANY) && load_from_file(wxFileName(path));
 }

@@ -52,7 +52,9 @@ public:
     // stay as they are.
     bool write_copy(const wxString& path);
     // Reads such a copy back when there is one; false when there is none or
-    // it does not load. The current file and the untitled state stay.
+    // it does not load. Whatever the path names is handed to the reader (a
+    // folder or a named pipe too), which says why it does not load. The
+    // current file and the untitled state stay.
     bool read_copy(const wxString& path);
 
     const wxFileName& get_current_file() const { return current_file; }
