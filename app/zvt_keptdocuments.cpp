@@ -2,10 +2,15 @@
 
 #include "core/zvt_errorreport.h"
 #include "core/zvt_filesaveable.h"
+#include "core/zvt_xmlfile.h"
 #include "platform/zvt_bundle.h"
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
 
 zvt_keptdocuments::zvt_keptdocuments(zvt_filesaveable* keystone2, zvt_filesaveable* correction,
                                      zvt_filesaveable* playlist) {
@@ -26,7 +31,20 @@ wxString zvt_keptdocuments::kept_path(const wxString& name) {
 
 void zvt_keptdocuments::restore() const {
     for (const t_kept& each : kept)
-        each.document->read_copy(each.path);
+        if (wxFileName::Exists(each.path, wxFILE_EXISTS_ANY) && !each.document->read_copy(each.path))
+            set_aside(each.path);
+}
+
+// The document's reader has said why it did not load.
+void zvt_keptdocuments::set_aside(const wxString& path) {
+    const wxString aside = path + zvt_xmlfile::backup_suffix;
+    if (std::rename(path.fn_str(), aside.fn_str()) == 0) {
+        report_error(path + " did not load; it is kept as " + aside + ", and the next exit writes it anew");
+        return;
+    }
+    const wxString reason = wxString::FromUTF8(std::error_code(errno, std::generic_category()).message());
+    report_error(path + " did not load and cannot be kept as " + aside + " (" + reason +
+                 "): the next exit writes over it");
 }
 
 void zvt_keptdocuments::keep() const {

@@ -19,7 +19,11 @@ public:
     // Null documents (a playlist page nobody made) are left out.
     zvt_keptdocuments(zvt_filesaveable* keystone2, zvt_filesaveable* correction, zvt_filesaveable* playlist);
 
-    // Reads each kept copy there is; a first run has none.
+    // Reads each kept copy there is; a first run has none. A copy that does
+    // not load (damaged, or a folder or pipe in its place) is set aside as
+    // the same name plus ".1", one generation as the last set and the bank
+    // keep, so the next exit does not write over it; the report says where
+    // it went.
     void restore() const;
     // Writes each copy; a failure is shown, since that work would be lost.
     void keep() const;
@@ -34,6 +38,7 @@ private:
         wxString path;
     };
     void add(zvt_filesaveable* document, const wxString& name);
+    static void set_aside(const wxString& path);
 
     std::vector<t_kept> kept;
 };

@@ -424,11 +424,15 @@ bool zvt_iobase::save_to_file(wxFileName file) {
 bool zvt_iobase::load_from_file(wxFileName file) {
     TiXmlDocument document;
     wxString error;
-    if (!zvt_xmlfile::load(file.GetFullPath(), document, error))
+    if (!zvt_xmlfile::load(file.GetFullPath(), document, error)) {
+        report_error("Could not load mappings " + file.GetFullPath() + ": " + error);
         return false;
+    }
     const TiXmlElement* set = document.FirstChildElement();
-    if (!set)
+    if (!set) {
+        report_error("Could not load mappings " + file.GetFullPath() + ": it holds no element");
         return false;
+    }
     apply_set(*set);
     return true;
 }

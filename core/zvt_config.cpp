@@ -74,10 +74,13 @@ zvt_config::~zvt_config() {
     save();
 }
 
+// Anything at the path is read, so a folder or a named pipe there is
+// reported and set aside rather than taken for no file and then replaced at
+// exit.
 void zvt_config::load() {
     ++changes;
     zvt_diskstamps::note_current(file_name);
-    if (!wxFileExists(file_name))
+    if (!wxFileName::Exists(file_name, wxFILE_EXISTS_ANY))
         return;
     wxString error;
     if (zvt_xmlfile::load(file_name, document, error))
@@ -95,7 +98,7 @@ void zvt_config::load() {
 // file kept there stays too.
 void zvt_config::set_aside_unreadable_file(const wxString& reason) {
     wxString bad_name = file_name + ".bad";
-    for (int number = 1; wxFileExists(bad_name) || wxDirExists(bad_name); ++number)
+    for (int number = 1; wxFileName::Exists(bad_name, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW); ++number)
         bad_name = wxString::Format("%s.bad.%d", file_name, number);
     std::string kept = std::rename(file_name.fn_str(), bad_name.fn_str()) == 0
                            ? "kept it as " + bad_name.utf8_string()

@@ -50,7 +50,8 @@ wxString zvt_filesaveable::lastfile_path() const {
 }
 
 wxString zvt_filesaveable::with_extension(const wxString& path, const wxString& extension) {
-    return wxFileName(path).GetFullName().Lower().EndsWith(extension.Lower()) ? path : path + extension;
+    const wxString name = wxFileName(path).GetFullName().Lower() + ".";
+    return name.Contains(extension.Lower() + ".") ? path : path + extension;
 }
 
 bool zvt_filesaveable::show_file_dialog(bool open, bool overwrite_prompt) {
@@ -76,7 +77,8 @@ bool zvt_filesaveable::show_file_dialog(bool open, bool overwrite_prompt) {
         return false;
     store->set_int(dialog_positions, kind + "posx", answer.position.x);
     store->set_int(dialog_positions, kind + "posy", answer.position.y);
-    current_file = wxFileName(with_extension(answer.paths[0], wildcard.AfterFirst('*')));
+    current_file =
+        wxFileName(open ? answer.paths[0] : with_extension(answer.paths[0], wildcard.AfterFirst('*')));
     return true;
 }
 
@@ -123,5 +125,5 @@ bool zvt_filesaveable::write_copy(const wxString& path) {
 // A missing copy is remembered as missing, for write_copy.
 bool zvt_filesaveable::read_copy(const wxString& path) {
     zvt_diskstamps::note_current(path);
-    return wxFileName::FileExists(path) && load_from_file(wxFileName(path));
+    return wxFileName::Exists(path, wxFILE_EXISTS_ANY) && load_from_file(wxFileName(path));
 }

@@ -21,17 +21,21 @@ public:
     zvt_filesaveable(const zvt_filesaveable&) = delete;
     zvt_filesaveable& operator=(const zvt_filesaveable&) = delete;
 
-    // The path a typed document name stands for: the name as typed when it
-    // ends in the extension (".zvs", in any letter case), else the name with
-    // the extension appended. A folder's name never counts. Every document's
-    // file dialog goes through this, so all save the same way.
+    // The path a name chosen for saving stands for: the name as chosen when
+    // the extension (".zvs", in any letter case) is one of its dot-separated
+    // parts, also in its middle ("backup.zvs.old", "show.zvs.1"), else the
+    // name with the extension appended. A folder's name never counts, nor an
+    // extension that is only the start of a part (".zvtkeystone" in
+    // "x.zvtkeystone2"). Every document's save dialog goes through this, so
+    // all save the same way.
     static wxString with_extension(const wxString& path, const wxString& extension);
 
     // Asks for a file to open (open true) or to save to, in the current
     // file's folder, or the operator's folder (zvt_bundle::user_dir) when
-    // there is none yet; a chosen path gets its extension as with_extension
-    // gives it and becomes the current file. False when the dialog was
-    // cancelled.
+    // there is none yet. A path chosen for saving gets its extension as
+    // with_extension gives it; one chosen for opening is taken as chosen, so
+    // a copy such as "show.zvs.1" opens. The path becomes the current file.
+    // False when the dialog was cancelled.
     bool show_file_dialog(bool open, bool overwrite_prompt);
     // Asks for a file only when untitled or when the current file is gone.
     bool save(bool overwrite_prompt);
@@ -49,8 +53,10 @@ public:
     // or wrote it is written over only as zvt_overwriteguard allows.
     bool write_copy(const wxString& path);
     // Reads such a copy back when there is one; false when there is none or
-    // it does not load. The current file and the untitled state stay. What
-    // was there, or that nothing was, is remembered (zvt_diskstamps).
+    // it does not load. Whatever the path names is handed to the reader (a
+    // folder or a named pipe too), which says why it does not load. The
+    // current file and the untitled state stay. What was there, or that
+    // nothing was, is remembered (zvt_diskstamps).
     bool read_copy(const wxString& path);
 
     const wxFileName& get_current_file() const { return current_file; }

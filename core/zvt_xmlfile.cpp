@@ -3,6 +3,7 @@
 #include "core/zvt_diskstamps.h"
 #include "core/zvt_xmlnesting.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -66,6 +67,10 @@ std::size_t utf8_sequence(const std::string& bytes, std::size_t at) {
 
 bool valid_utf8(const std::string& bytes) {
     for (std::size_t at = 0; at < bytes.size();) {
+        if (static_cast<unsigned char>(bytes[at]) < 0x80) {
+            ++at;
+            continue;
+        }
         std::size_t length = utf8_sequence(bytes, at);
         if (!length)
             return false;
@@ -108,10 +113,15 @@ std::optional<std::string> declared_encoding(const std::string& bytes) {
 }
 
 // The document's text as UTF-8 (see the header for the rules), with line
-// ends made "\n" as the XML library's own file reader does.
-std::string decoded_text(const std::string& bytes) {
+// ends made "\n" as the XML library's own file reader does. Valid UTF-8
+// without a carriage return, which is what the program writes, is the text
+// already and is taken over as it is.
+std::string decoded_text(std::string bytes) {
     std::optional<std::string> encoding = declared_encoding(bytes);
-    bool all_latin1 = encoding && !encoding->empty() && !names_utf8(*encoding) && !valid_utf8(bytes);
+    const bool valid = valid_utf8(bytes);
+    if (valid && bytes.find('\r') == std::string::npos)
+        return bytes;
+    bool all_latin1 = encoding && !encoding->empty() && !names_utf8(*encoding) && !valid;
     std::string text;
     text.reserve(bytes.size() + bytes.size() / 8);
     for (std::size_t at = 0; at < bytes.size();) {
@@ -137,24 +147,26 @@ struct descriptor_owner {
     ~descriptor_owner() { close(descriptor); }
 };
 
-// Far above any document the program writes (the largest are sets and
-// playlists of a few MiB).
-const off_t largest_document = off_t(64) << 20;
+// The bound in MiB as the messages give it, rounded up.
+std::size_t mebibytes(std::size_t bytes) {
+    return (bytes + (std::size_t(1) << 20) - 1) >> 20;
+}
 
-bool too_large(const wxString& path, wxString& error) {
-    error = path + " is larger than 64 MiB, more than any document";
+bool too_large(const wxString& path, std::size_t largest, wxString& error) {
+    error = wxString::Format("%s is larger than %zu MiB, more than any document of its kind", path,
+                             mebibytes(largest));
     return false;
 }
 
 // A document is a regular file of a bounded size: a named pipe would hold
 // the reading thread until some writer came, a device such as /dev/zero
 // would be read without end.
-bool is_document_file(const struct stat& state, const wxString& path, wxString& error) {
+bool is_document_file(const struct stat& state, const wxString& path, std::size_t largest, wxString& error) {
     if (!S_ISREG(state.st_mode)) {
         error = path + " is not a regular file";
         return false;
     }
-    return state.st_size <= largest_document || too_large(path, error);
+    return std::uintmax_t(state.st_size) <= largest || too_large(path, largest, error);
 }
 
 // The path is looked at before it is opened, so a pipe is never opened (and
@@ -162,13 +174,14 @@ bool is_document_file(const struct stat& state, const wxString& path, wxString& 
 // path may name another by then, and no more than the limit is read even
 // when the file grows meanwhile.
 // The state of the file read is left in state.
-bool read_file(const wxString& path, std::string& bytes, struct stat& state, wxString& error) {
+bool read_file(const wxString& path, std::size_t largest, std::string& bytes, struct stat& state,
+               wxString& error) {
     const std::string name(path.fn_str());
     if (stat(name.c_str(), &state) != 0) {
         error = last_system_error();
         return false;
     }
-    if (!is_document_file(state, path, error))
+    if (!is_document_file(state, path, largest, error))
         return false;
     const int file = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (file < 0) {
@@ -180,33 +193,56 @@ bool read_file(const wxString& path, std::string& bytes, struct stat& state, wxS
         error = last_system_error();
         return false;
     }
-    if (!is_document_file(state, path, error))
+    if (!is_document_file(state, path, largest, error))
         return false;
-    char buffer[65536];
+    // Read straight into the text, which is as long as the file unless it
+    // changes meanwhile.
+    bytes.resize(std::size_t(state.st_size) + 1);
+    std::size_t filled = 0;
     while (true) {
-        const ssize_t got = read(file, buffer, sizeof(buffer));
+        if (filled == bytes.size())
+            bytes.resize(bytes.size() + 65536);
+        const ssize_t got = read(file, &bytes[filled], bytes.size() - filled);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
             error = last_system_error();
             return false;
         }
-        if (got == 0)
+        if (got == 0) {
+            bytes.resize(filled);
             return true;
-        bytes.append(buffer, std::size_t(got));
-        if (off_t(bytes.size()) > largest_document)
-            return too_large(path, error);
+        }
+        filled += std::size_t(got);
+        if (filled > largest)
+            return too_large(path, largest, error);
     }
 }
 
 const char* const indent = "    ";
 
+bool needs_escape(char c) {
+    return c == '&' || c == '<' || c == '>' || c == '"' || c == '\'' || static_cast<unsigned char>(c) < 32;
+}
+
 // The library's own escaping, except that it passes a "&#x" in a text
 // through unescaped, so a text holding one reads back changed or not at all.
-std::string escaped(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
+// Runs without a character to escape go over whole: a mask's data is one
+// such run of hundreds of MiB.
+void append_escaped(std::string& out, const std::string& text) {
+    // Room for the text and what follows it, grown geometrically: an exact
+    // fit would be copied whole again by the next character appended.
+    if (out.capacity() - out.size() < text.size() + 64)
+        out.reserve(std::max(out.capacity() * 2, out.size() + text.size() + 65536));
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t run = at;
+        while (run < text.size() && !needs_escape(text[run]))
+            ++run;
+        out.append(text, at, run - at);
+        if (run == text.size())
+            break;
+        const char c = text[run];
         switch (c) {
         case '&':
             out += "&amp;";
@@ -223,16 +259,20 @@ std::string escaped(const std::string& text) {
         case '\'':
             out += "&apos;";
             break;
-        default:
-            if (static_cast<unsigned char>(c) < 32) {
-                char reference[8];
-                std::snprintf(reference, sizeof(reference), "&#x%02X;", static_cast<unsigned char>(c));
-                out += reference;
-            } else {
-                out += c;
-            }
+        default: {
+            char reference[8];
+            std::snprintf(reference, sizeof(reference), "&#x%02X;", static_cast<unsigned char>(c));
+            out += reference;
         }
+        }
+        at = run + 1;
     }
+}
+
+std::string escaped(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    append_escaped(out, text);
     return out;
 }
 
@@ -249,7 +289,12 @@ void print_element(const TiXmlElement& element, int depth, std::string& out) {
          attribute = attribute->Next()) {
         // The library's choice of quote, so files look as they always did.
         char quote = std::strchr(attribute->Value(), '"') ? '\'' : '"';
-        out += ' ' + escaped(attribute->Name()) + '=' + quote + escaped(attribute->Value()) + quote;
+        out += ' ';
+        append_escaped(out, attribute->NameTStr());
+        out += '=';
+        out += quote;
+        append_escaped(out, attribute->ValueStr());
+        out += quote;
     }
     const TiXmlNode* first = element.FirstChild();
     if (!first) {
@@ -402,14 +447,14 @@ bool replace_file(const std::string& path, const std::string& bytes, std::option
 // The copy is written, whole and synced, before the file is replaced; a
 // save that changes nothing keeps the copy there is, so saving twice does
 // not lose the generation before.
-bool keep_previous(const std::string& path, const std::string& bytes, wxString& error) {
+bool keep_previous(const std::string& path, const std::string& bytes, std::size_t largest, wxString& error) {
     const std::optional<mode_t> mode = existing_mode(path);
     if (!mode)
         return true;
     std::string old_bytes;
     struct stat state {};
     wxString why;
-    if (!read_file(wxString(path.c_str(), wxConvFile), old_bytes, state, why)) {
+    if (!read_file(wxString(path.c_str(), wxConvFile), largest, old_bytes, state, why)) {
         error = "cannot read the previous file to keep it: " + why;
         return false;
     }
@@ -423,35 +468,21 @@ bool keep_previous(const std::string& path, const std::string& bytes, wxString& 
     return false;
 }
 
-} // namespace
-
-// What was read is remembered, a missing file too, so that a later save can
-// tell whether another process changed the file meanwhile.
-bool zvt_xmlfile::load(const wxString& path, TiXmlDocument& document, wxString& error) {
-    std::string bytes;
-    struct stat state {};
-    if (!read_file(path, bytes, state, error)) {
-        zvt_diskstamps::note_current(path);
-        document.Clear();
-        return false;
-    }
-    zvt_diskstamps::note(path, zvt_diskstamps::of(state));
-    return parse(bytes, document, error);
-}
-
-bool zvt_xmlfile::parse(const std::string& bytes, TiXmlDocument& document, wxString& error) {
+// Takes the bytes over, so a large document is not held twice while the
+// library parses it.
+bool parse_bytes(std::string bytes, TiXmlDocument& document, wxString& error) {
     document.Clear();
     document.ClearError();
     if (bytes.find('\0') != std::string::npos) {
         error = "it holds a NUL byte, which no XML document does";
         return false;
     }
-    std::string text = decoded_text(bytes);
-    zvt_xmlnesting::result nesting = zvt_xmlnesting::check(text, max_depth);
+    const std::string text = decoded_text(std::move(bytes));
+    zvt_xmlnesting::result nesting = zvt_xmlnesting::check(text, zvt_xmlfile::max_depth);
     if (nesting.outcome != zvt_xmlnesting::acceptable) {
         error = nesting.outcome == zvt_xmlnesting::too_deep
-                    ? wxString::Format("its elements nest deeper than %d levels (line %d)", max_depth,
-                                       nesting.line)
+                    ? wxString::Format("its elements nest deeper than %d levels (line %d)",
+                                       zvt_xmlfile::max_depth, nesting.line)
                     : wxString::Format("it is not well-formed XML (line %d)", nesting.line);
         return false;
     }
@@ -462,6 +493,26 @@ bool zvt_xmlfile::parse(const std::string& bytes, TiXmlDocument& document, wxStr
     document.Clear();
     document.ClearError();
     return false;
+}
+
+} // namespace
+
+// What was read is remembered, a missing file too, so that a later save can
+// tell whether another process changed the file meanwhile.
+bool zvt_xmlfile::load(const wxString& path, TiXmlDocument& document, wxString& error, std::size_t largest) {
+    std::string bytes;
+    struct stat state {};
+    if (!read_file(path, largest, bytes, state, error)) {
+        zvt_diskstamps::note_current(path);
+        document.Clear();
+        return false;
+    }
+    zvt_diskstamps::note(path, zvt_diskstamps::of(state));
+    return parse_bytes(std::move(bytes), document, error);
+}
+
+bool zvt_xmlfile::parse(const std::string& bytes, TiXmlDocument& document, wxString& error) {
+    return parse_bytes(bytes, document, error);
 }
 
 bool zvt_xmlfile::make_folder_of(const wxString& path, wxString& error) {
@@ -498,10 +549,12 @@ std::string zvt_xmlfile::print(const TiXmlDocument& document) {
 }
 
 bool zvt_xmlfile::save(const wxString& path, const TiXmlDocument& document, wxString& error,
-                       previous_file previous) {
+                       previous_file previous, std::size_t largest) {
     const std::string name(path.fn_str());
     const std::string bytes = print(document);
-    if (previous == previous_file::kept && !keep_previous(name, bytes, error))
+    if (bytes.size() > largest)
+        return too_large(path, largest, error);
+    if (previous == previous_file::kept && !keep_previous(name, bytes, largest, error))
         return false;
     // An owner-only or read-only document stays so.
     if (!replace_file(name, bytes, existing_mode(name), error))

@@ -2,10 +2,13 @@
 // Reading and writing every XML document of the program (settings, show
 // files, mapping files, sets), so each reader gets the same guards:
 //
-// - Files: a document is a regular file of at most 64 MiB. Anything else a
-//   path may name (a named pipe, a device such as /dev/zero, a folder) is
-//   refused without being read, a named pipe without being opened, and the
-//   error names the path.
+// - Files: a document is a regular file of a bounded size, 64 MiB unless
+//   its kind needs more (a keystone2 document holds a mask of up to 256 MiB
+//   of pixels). Anything else a path may name (a named pipe, a device such
+//   as /dev/zero, a folder) is refused without being read, a named pipe
+//   without being opened, and the error names the path. A document larger
+//   than the bound of its kind is not written either, so nothing the
+//   program saves is refused when it is read back.
 // - Nesting: a document nested deeper than max_depth is refused before the
 //   XML library parses it (the library recurses per level and a deep enough
 //   document overflows the stack).
@@ -33,17 +36,23 @@
 #include <tinyxml.h>
 #include <wx/string.h>
 
+#include <cstddef>
 #include <string>
 
 class zvt_xmlfile {
 public:
     // Far above anything the program writes (a few tens of levels).
     static constexpr int max_depth = 256;
+    // The bound of every document but those that say otherwise: far above
+    // what the program writes into one (the largest, sets and playlists,
+    // take a few MiB).
+    static constexpr std::size_t largest_document = std::size_t(64) << 20;
 
     // Replaces the document's content by the file's; false with the reason
-    // in error when the file cannot be read or is not a document, and the
-    // document is then empty.
-    static bool load(const wxString& path, TiXmlDocument& document, wxString& error);
+    // in error when the file cannot be read, is larger than largest or is
+    // not a document, and the document is then empty.
+    static bool load(const wxString& path, TiXmlDocument& document, wxString& error,
+                     std::size_t largest = largest_document);
     // The same for a file's bytes already in memory.
     static bool parse(const std::string& bytes, TiXmlDocument& document, wxString& error);
 
@@ -53,11 +62,12 @@ public:
     static constexpr const char* backup_suffix = ".1";
 
     // Writes the document whole, or leaves the file as it was; false with
-    // the reason in error. With previous_file::kept, the file it replaces
+    // the reason in error, also when it would be larger than load takes
+    // with the same bound. With previous_file::kept, the file it replaces
     // is first copied to the same name plus backup_suffix (one generation,
     // with the same mode), unless it already holds what is written.
     static bool save(const wxString& path, const TiXmlDocument& document, wxString& error,
-                     previous_file previous = previous_file::dropped);
+                     previous_file previous = previous_file::dropped, std::size_t largest = largest_document);
     // Makes the folder of the file at the path, with its parents, for the
     // documents whose place is the program's own (the operator's folder);
     // false with the reason of the step that failed (no permission in a

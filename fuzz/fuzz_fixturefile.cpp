@@ -24,8 +24,11 @@ namespace {
 // The fixture file loaded, saved and loaded again: both saves the same.
 void check_fixture_file(const std::string& path) {
     zvt_dmx_fixture_model fixture;
-    if (!fixture.load_file(path))
+    wxString why;
+    if (!fixture.load_file(path, why)) {
+        zvt_fuzz::require(!why.empty(), "a refused fixture file says why");
         return;
+    }
     zvt_fuzz::require(fixture.matrix_width >= 0 && fixture.matrix_width <= zvt_dmx_fixture_model::max_side &&
                           fixture.matrix_height >= 0 &&
                           fixture.matrix_height <= zvt_dmx_fixture_model::max_side,
@@ -38,7 +41,7 @@ void check_fixture_file(const std::string& path) {
     wxString error;
     zvt_fuzz::require(fixture.save_file(first, error), "a loaded fixture saves");
     zvt_dmx_fixture_model again;
-    zvt_fuzz::require(again.load_file(first), "a saved fixture loads", zvt_fuzz::read_file(first));
+    zvt_fuzz::require(again.load_file(first, why), "a saved fixture loads", zvt_fuzz::read_file(first));
     const std::string second = zvt_fuzz::scratch("second.zvt_dmx_fixture");
     zvt_fuzz::require(again.save_file(second, error), "a reloaded fixture saves");
     zvt_fuzz::require(zvt_fuzz::read_file(first) == zvt_fuzz::read_file(second),

@@ -14,20 +14,19 @@ namespace {
 
 constexpr int bytes_per_pixel = 4;
 
-// Room for what LZF makes of bytes it cannot shrink (a literal run costs one
-// byte in 32), so the stored data is never empty.
-unsigned compressed_room(unsigned byte_count) {
-    return byte_count + byte_count / 16 + 64;
+bool is_white_space(char c) {
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
 }
 
 // The stored text may have been wrapped by an editor; the decoder skips no
-// white space itself.
-std::string without_white_space(const char* text) {
-    std::string out;
-    for (const char* c = text; *c; ++c)
-        if (!std::isspace(static_cast<unsigned char>(*c)))
-            out += *c;
-    return out;
+// white space itself. What the program wrote has none, and is decoded
+// without a copy.
+std::string decoded(const std::string& text) {
+    if (std::none_of(text.begin(), text.end(), is_white_space))
+        return base64_decode(text);
+    std::string unwrapped = text;
+    unwrapped.erase(std::remove_if(unwrapped.begin(), unwrapped.end(), is_white_space), unwrapped.end());
+    return base64_decode(unwrapped);
 }
 
 // A missing side is 0; one that is not an integer is refused.
@@ -97,16 +96,21 @@ void t_bitmaskpixels::brush_pixel(unsigned char* pixel, int j, int k, const t_br
     pixel[0] = pixel[1] = pixel[2] = static_cast<unsigned char>(CLAMP(painted, 0, 255));
 }
 
+// Made in place and with the packed bytes let go before their text is
+// stored: a large mask's data is hundreds of MiB.
 void t_bitmaskpixels::save_xml(TiXmlNode* parent) const {
-    TiXmlElement element("Bitmask");
-    element.SetAttribute("width", width);
-    element.SetAttribute("height", height);
-    std::vector<unsigned char> packed(compressed_room(unsigned(bytes.size())));
-    const unsigned packed_size = bytes.empty() ? 0
-                                               : lzf_compress(bytes.data(), unsigned(bytes.size()),
-                                                              packed.data(), unsigned(packed.size()));
-    element.SetAttribute("data", base64_encode_line(packed.data(), packed_size));
-    parent->InsertEndChild(element);
+    TiXmlElement* element = parent->InsertEndChild(TiXmlElement("Bitmask"))->ToElement();
+    element->SetAttribute("width", width);
+    element->SetAttribute("height", height);
+    std::string data;
+    {
+        std::vector<unsigned char> packed(compressed_room(bytes.size()));
+        const unsigned packed_size = bytes.empty() ? 0
+                                                   : lzf_compress(bytes.data(), unsigned(bytes.size()),
+                                                                  packed.data(), unsigned(packed.size()));
+        data = base64_encode_line(packed.data(), packed_size);
+    }
+    element->SetAttribute(std::string("data"), data);
 }
 
 std::string t_bitmaskpixels::load_xml(const TiXmlElement* element, int max_side) {
@@ -120,19 +124,21 @@ std::string t_bitmaskpixels::load_xml(const TiXmlElement* element, int max_side)
         return "the size " + std::to_string(w) + " x " + std::to_string(h) +
                " is not one a mask can have (sides up to " + std::to_string(longest) + ")";
     resize(w, h);
-    const char* data = mask->Attribute("data");
-    return read_data(data ? data : "");
+    const std::string* data = mask->Attribute(std::string("data"));
+    return read_data(data ? *data : std::string());
 }
 
-// One byte of room past the mask shows data that would go on.
-std::string t_bitmaskpixels::read_data(const char* text) {
-    const std::string packed = base64_decode(without_white_space(text));
-    std::vector<unsigned char> unpacked(bytes.size() + 1);
-    const unsigned length = packed.empty() ? 0
-                                           : lzf_decompress(packed.data(), unsigned(packed.size()),
-                                                            unpacked.data(), unsigned(unpacked.size()));
-    if (length != bytes.size() || (bytes.empty() && !packed.empty()))
-        return "the data does not hold the mask's pixels";
-    std::copy(unpacked.begin(), unpacked.begin() + long(length), bytes.begin());
-    return {};
+// The pixels are unpacked in place (data that would go on past them gives
+// 0), and made white again when they do not fit exactly.
+std::string t_bitmaskpixels::read_data(const std::string& text) {
+    const std::string packed = decoded(text);
+    const std::size_t size = bytes.size();
+    const unsigned length =
+        packed.empty() || bytes.empty()
+            ? 0
+            : lzf_decompress(packed.data(), unsigned(packed.size()), bytes.data(), unsigned(bytes.size()));
+    if (length == size && packed.empty() == (size == 0))
+        return {};
+    clear();
+    return "the data does not hold the mask's pixels";
 }

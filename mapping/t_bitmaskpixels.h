@@ -5,6 +5,7 @@
 // element. No OpenGL here, so the stored element can be read and checked
 // without a context.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,16 @@ public:
     // The longest side a mask may have, whatever a texture could hold: twice
     // the largest output window, and a 256 MB mask at most.
     static constexpr int largest_side = 8192;
+    // Room for what LZF makes of bytes it cannot shrink (a literal run costs
+    // one byte in 32), so the stored data is never empty.
+    static constexpr std::size_t compressed_room(std::size_t byte_count) {
+        return byte_count + byte_count / 16 + 64;
+    }
+    // The most a "Bitmask" element takes in a document: the largest mask's
+    // packed bytes in Base64, and its attributes' names and numbers.
+    static constexpr std::size_t largest_element_size() {
+        return (compressed_room(std::size_t(largest_side) * largest_side * 4) + 2) / 3 * 4 + 256;
+    }
 
     // Reads the "Bitmask" element inside the given one; without one nothing
     // changes. A side below 0 or above max_side or largest_side is refused
@@ -66,7 +77,7 @@ public:
 
 private:
     void brush_pixel(unsigned char* pixel, int j, int k, const t_brush& brush) const;
-    std::string read_data(const char* text);
+    std::string read_data(const std::string& text);
 
     int width = 0;
     int height = 0;

@@ -62,20 +62,22 @@ bool zvt_dmx_fixture_model::save_file(const wxString& path, wxString& error) con
     return zvt_xmlfile::save(path, document, error);
 }
 
-bool zvt_dmx_fixture_model::load_file(const wxString& path) {
+bool zvt_dmx_fixture_model::load_file(const wxString& path, wxString& error) {
     try {
         TiXmlDocument document;
-        wxString error;
         if (!zvt_xmlfile::load(path, document, error))
             return false;
         const TiXmlElement* element = document.FirstChildElement(fixture_name);
-        if (!element)
+        if (!element) {
+            error = wxString("it holds no \"") + fixture_name + "\" element";
             return false;
+        }
         zvt_dmx_fixture_model read;
         read.read_xml(*element);
         *this = std::move(read);
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& failure) {
+        error = wxString::FromUTF8(failure.what());
         return false;
     }
 }

@@ -36,8 +36,9 @@ public:
     void read_xml(const TiXmlElement& element);
     // True when the file was written; otherwise the error says why.
     bool save_file(const wxString& path, wxString& error) const;
-    // True when a "ZVT_DMX_Fixture" was read; otherwise the fixture stays.
-    bool load_file(const wxString& path);
+    // True when a "ZVT_DMX_Fixture" was read; otherwise the fixture stays
+    // and the error says why.
+    bool load_file(const wxString& path, wxString& error);
     // Sub-fixture i takes pixel i (bytes 3i to 3i+2); the channels of all
     // sub-fixtures follow one another from DMX channel start + 1. Nothing is
     // sent for 2 bytes or fewer, and sub-fixtures past the last whole pixel

@@ -18,9 +18,10 @@ bool zvt_fixturesaver::save_to_file(wxFileName file) {
 }
 
 bool zvt_fixturesaver::load_from_file(wxFileName file) {
-    const bool read = fixture.load_file(file.GetFullPath());
+    wxString error;
+    const bool read = fixture.load_file(file.GetFullPath(), error);
     if (!read)
-        report_error(wxGetTranslation("Could not load fixture") + " " + file.GetFullPath());
+        report_error(wxGetTranslation("Could not load fixture") + " " + file.GetFullPath() + ": " + error);
     if (after_load)
         after_load();
     return read;

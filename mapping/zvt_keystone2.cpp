@@ -684,7 +684,7 @@ bool zvt_keystone2::write_file(const wxString& path) {
             element->save_xml(root);
         bitmask.save_xml(root);
         animation_controller.save_xml(root);
-        if (zvt_xmlfile::save(path, document, reason))
+        if (zvt_xmlfile::save(path, document, reason, zvt_xmlfile::previous_file::dropped, largest_file))
             return true;
     } catch (const char* text) {
         // The controller throws a plain text for a member it cannot name.
@@ -702,10 +702,14 @@ bool zvt_keystone2::read_file(const wxString& path) {
     try {
         TiXmlDocument document;
         wxString reason;
-        const TiXmlElement* root =
-            zvt_xmlfile::load(path, document, reason) ? document.RootElement() : nullptr;
+        if (!zvt_xmlfile::load(path, document, reason, largest_file)) {
+            report_error(_("Could not load keystone") + " " + path + ": " + reason);
+            return false;
+        }
+        const TiXmlElement* root = document.RootElement();
         if (!root || root->ValueStr() != k2_file_root) {
-            report_error(_("Could not load keystone") + " " + path);
+            report_error(_("Could not load keystone") + " " + path + ": the root is not \"" + k2_file_root +
+                         "\"");
             return false;
         }
         const glcontextfence context;
@@ -730,10 +734,14 @@ bool zvt_keystone2::read_file(const wxString& path) {
         bitmask.load_xml(root, load_context);
         animation_controller.load_xml(root, load_context);
         return true;
+    } catch (const std::exception& failure) {
+        report_error(_("Could not load keystone") + " " + path + ": " + wxString::FromUTF8(failure.what()));
+    } catch (const char* text) {
+        report_error(_("Could not load keystone") + " " + path + ": " + text);
     } catch (...) {
         report_error(_("Could not load keystone") + " " + path);
-        return false;
     }
+    return false;
 }
 
 // ---- panorama wizard ----

@@ -26,6 +26,7 @@
 #include "composition/zvt_keystone2editing.h"
 #include "control/zvt_iolistener.h"
 #include "core/zvt_filesaveable.h"
+#include "core/zvt_xmlfile.h"
 #include "mapping/zvt_animationcontroller.h"
 #include "mapping/zvt_bitmask.h"
 #include "mapping/zvt_draggeablearea.h"
@@ -43,6 +44,7 @@
 #include "widgets/zvt_textbutton.h"
 #include "widgets/zvt_toggleabletextbutton.h"
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -118,10 +120,17 @@ public:
     const std::vector<zvt_keystone2element*>& get_selected_elements() const { return selected_elements; }
 
     // ---- file ----
-    // True when the document was saved; "Could not save keystone" otherwise.
+    // The largest document the editor reads and writes: the largest mask
+    // (which a noisy picture imported at the largest size leaves hardly
+    // packed) beside as much again as any other document may take.
+    static constexpr std::size_t largest_file =
+        zvt_xmlfile::largest_document + t_bitmaskpixels::largest_element_size();
+    // True when the document was saved; "Could not save keystone", with the
+    // path and the reason, otherwise.
     bool write_file(const wxString& path);
-    // False, with "Could not load keystone" and everything kept, when the
-    // file is missing, is no document or has another root.
+    // False, with "Could not load keystone", the path and the reason, and
+    // everything kept, when the file is missing, is no document or has
+    // another root.
     bool read_file(const wxString& path);
 
     // ---- parts ----

@@ -614,14 +614,20 @@ bool zvt_outputcorrection::write_file(const wxString& path) {
 // Nothing changes unless the whole file is a correction the program can
 // show: the current record, the cache and the output stay as they were.
 bool zvt_outputcorrection::read_file(const wxString& path) {
+    const wxString refused = _(severe_read_error) + ": " + path;
     try {
         TiXmlDocument document;
         wxString reason;
         t_record record;
-        if (zvt_xmlfile::load(path, document, reason))
+        if (zvt_xmlfile::load(path, document, reason)) {
             record = parse_document(document);
+            if (!record)
+                reason =
+                    "it holds no correction this program can show (a \"zvtkeystone\" root whose windows and "
+                    "soft edges have the pivots its counts ask for)";
+        }
         if (!record) {
-            report_error(_(severe_read_error));
+            report_error(refused + ": " + reason);
             return false;
         }
         clear_picked();
@@ -630,10 +636,12 @@ bool zvt_outputcorrection::read_file(const wxString& path) {
         create_hide_boxes(*current);
         fill_stores();
         return true;
+    } catch (const std::exception& failure) {
+        report_error(refused + ": " + wxString::FromUTF8(failure.what()));
     } catch (...) {
-        report_error(_(severe_read_error));
-        return false;
+        report_error(refused);
     }
+    return false;
 }
 
 zvt_outputcorrection::t_record zvt_outputcorrection::parse_document(const TiXmlDocument& document) {

@@ -7,7 +7,9 @@
 #include "zvt_scriptedanswerer.h"
 #include "zvt_testenv.h"
 
+#include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -172,13 +174,34 @@ TEST_F(mappingset_test, unreadable_files_keep_set_and_table) {
         {"garbage", "\x01\xff\xfe<<>>\x00"},
     };
     store_set("midimappings", zvt_mapline(0, 1, "/kept"));
+    {
+        Singleton<zvt_config>::scoped store;
+        store->set_bool("/stability/", "verbose", true);
+    }
     zvt_iomidi midi;
+    const auto expect_refused = [&](const std::string& path, const char* name) {
+        Singleton<zvt_config>::scoped store;
+        const std::string error = store->get_string("/stability/", "lasterror", "").utf8_string();
+        EXPECT_EQ(error.rfind("Could not load mappings " + path + ": ", 0), 0u) << name << ": " << error;
+        EXPECT_GT(error.size(), ("Could not load mappings " + path + ": ").size()) << name << ": " << error;
+        store->set_string("/stability/", "lasterror", "");
+        EXPECT_EQ(zvt_setlines(midi), (lines{"0/1 /kept"})) << name;
+        EXPECT_TRUE(midi.is_mapped(0, 1)) << name;
+    };
     for (const bad_file& bad : cases) {
         const std::string path = file(std::string(bad.name) + ".midimappings");
         zvt_testenv::write_file(path, bad.content);
         EXPECT_FALSE(midi.open_file(path)) << bad.name;
-        EXPECT_EQ(zvt_setlines(midi), (lines{"0/1 /kept"})) << bad.name;
-        EXPECT_TRUE(midi.is_mapped(0, 1)) << bad.name;
+        expect_refused(path, bad.name);
+    }
+    // Chosen in the open dialog, as no file exists at such a path.
+    const std::string pipe = file("pipe.midimappings"), folder_path = file("folder.midimappings");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::filesystem::create_directories(folder_path);
+    for (const std::string& path : {pipe, folder_path}) {
+        answers.choose(path);
+        EXPECT_FALSE(midi.open()) << path;
+        expect_refused(path, path.c_str());
     }
 }
 

@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -409,6 +410,32 @@ TEST_F(config_test, unreadable_file_is_kept_aside_and_defaults_are_used) {
         TiXmlElement saved = saved_configuration();
         ASSERT_NE(saved.FirstChildElement("a"), nullptr);
         EXPECT_STREQ(saved.FirstChildElement("a")->Attribute("x"), "25");
+    }
+}
+
+// A folder or a named pipe where the settings file belongs is no missing
+// file: it is reported at start and set aside, not replaced at exit.
+TEST_F(config_test, a_folder_or_pipe_in_place_of_the_settings_file_is_reported_and_set_aside) {
+    mkdir_config();
+    for (const char* kind : {"folder", "pipe"}) {
+        SCOPED_TRACE(kind);
+        if (std::string(kind) == "folder")
+            std::filesystem::create_directories(config_file() + "/inside");
+        else
+            ASSERT_EQ(mkfifo(config_file().c_str(), 0600), 0);
+        const std::string kept_as = config_file() + (std::string(kind) == "folder" ? ".bad" : ".bad.1");
+        testing::internal::CaptureStderr();
+        {
+            store config;
+            EXPECT_EQ(config->get_int("/a/", "x", 25), 25);
+            const std::string report = testing::internal::GetCapturedStderr();
+            EXPECT_NE(report.find(config_file() + " is not a regular file"), std::string::npos) << report;
+            EXPECT_NE(report.find("kept it as " + kept_as + ","), std::string::npos) << report;
+        }
+        EXPECT_EQ(std::filesystem::is_directory(kept_as), std::string(kind) == "folder");
+        EXPECT_EQ(std::filesystem::is_fifo(kept_as), std::string(kind) == "pipe");
+        EXPECT_TRUE(std::filesystem::is_regular_file(config_file())) << "written anew at the end";
+        std::filesystem::remove(config_file());
     }
 }
 

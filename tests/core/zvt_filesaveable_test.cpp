@@ -10,8 +10,11 @@
 #include <gtest/gtest.h>
 #include <wx/filedlg.h>
 
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -81,36 +84,87 @@ TEST_F(filesaveable_test, save_asks_again_when_the_file_is_gone) {
     EXPECT_TRUE(zvt_testenv::file_exists(file("b.zvs")));
 }
 
-TEST_F(filesaveable_test, a_chosen_name_gets_the_extension_unless_it_ends_in_it) {
-    struct {
-        const char* chosen;
-        const char* becomes;
-    } cases[] = {
-        {"plain", "plain.zvs"},
-        {"kept.zvs", "kept.zvs"},
-        {"upper.ZVS", "upper.ZVS"},
-        {"backup.zvs.old", "backup.zvs.old.zvs"},
-        {"other.zvtpreload", "other.zvtpreload.zvs"},
-        {"show.zvs.zvs", "show.zvs.zvs"},
-        {"dotted.name", "dotted.name.zvs"},
-    };
-    zvt_testdocument document;
-    for (const auto& c : cases) {
-        answers.choose(file(c.chosen));
-        ASSERT_TRUE(document.save_as()) << c.chosen;
-        EXPECT_EQ(document.get_current_file().GetFullPath(), file(c.becomes)) << c.chosen;
-        EXPECT_TRUE(zvt_testenv::file_exists(file(c.becomes))) << c.chosen;
-    }
+// Every kind of document the operator saves, as its file dialogs name it.
+const struct document_kind {
+    const char* kind;
+    const char* wildcard;
+} every_document_kind[] = {
+    {"set", "*.zvs"},
+    {"preload", "*.zvtpreload"},
+    {"preloadbank", "*.zvtpreload"},
+    {"playlist", "*.zvtplaylist"},
+    {"keystone2", "*.zvtkeystone2"},
+    {"keystone1", "*.zvtkeystone"},
+    {"keystone2bitmap", "*.png"},
+    {"fixture", "*.zvt_dmx_fixture"},
+    {"settings_midimappings", "*.midimappings"},
+    {"settings_dmxmappings", "*.dmxmappings"},
+    {"settings_keyboardmappings", "*.keyboardmappings"},
+};
+
+std::string upper(std::string text) {
+    for (char& c : text)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return text;
 }
 
-// Only the file's own name counts, never the folder it is in.
-TEST_F(filesaveable_test, the_extension_rule_looks_at_the_name_alone) {
+// A name holding the extension as one of its parts, anywhere, is saved as
+// chosen (the kept copies "x.zvs.1", backups "x.zvs.old"); any other name
+// gets the extension once. A folder's name and an extension that only
+// starts a part ("x.zvtkeystone2" for ".zvtkeystone") do not count.
+TEST_F(filesaveable_test, a_name_chosen_for_saving_gets_the_extension_unless_it_holds_it) {
+    std::filesystem::create_directories(folder + "/old.ext");
+    for (const document_kind& each : every_document_kind) {
+        SCOPED_TRACE(each.kind);
+        const std::string ext = wxString(each.wildcard).AfterFirst('*').utf8_string();
+        const struct {
+            std::string chosen;
+            std::string becomes;
+        } cases[] = {
+            {"plain", "plain" + ext},
+            {"kept" + ext, "kept" + ext},
+            {"copy" + ext + ".1", "copy" + ext + ".1"},
+            {"backup" + ext + ".old", "backup" + ext + ".old"},
+            {"UPPER" + upper(ext), "UPPER" + upper(ext)},
+            {"twice" + ext + ext, "twice" + ext + ext},
+            {"longer" + ext + "2", "longer" + ext + "2" + ext},
+            {"dotted.name", "dotted.name" + ext},
+            {"old.ext/inside", "old.ext/inside" + ext},
+        };
+        zvt_testdocument document(each.kind, each.wildcard, "Please Select a File");
+        for (const auto& c : cases) {
+            answers.choose(file(c.chosen));
+            ASSERT_TRUE(document.save_as()) << c.chosen;
+            EXPECT_EQ(document.get_current_file().GetFullPath(), file(c.becomes)) << c.chosen;
+            EXPECT_EQ(document.saved.back(), file(c.becomes)) << c.chosen;
+        }
+    }
     EXPECT_EQ(zvt_filesaveable::with_extension("/shows/old.zvs/all", ".zvs"), "/shows/old.zvs/all.zvs");
-    EXPECT_EQ(zvt_filesaveable::with_extension("/shows/all.zvs", ".zvs"), "/shows/all.zvs");
-    EXPECT_EQ(zvt_filesaveable::with_extension("all.zvtkeystone2", ".zvtkeystone"),
-              "all.zvtkeystone2.zvtkeystone");
     EXPECT_EQ(zvt_filesaveable::with_extension("all.zvtkeystone", ".zvtkeystone2"),
               "all.zvtkeystone.zvtkeystone2");
+}
+
+// What the operator picks to open is read as picked, whatever its name: the
+// program's own kept copies ("default.zvtpreload.1") among them.
+TEST_F(filesaveable_test, a_file_chosen_for_opening_is_opened_by_its_name_as_chosen) {
+    for (const document_kind& each : every_document_kind) {
+        SCOPED_TRACE(each.kind);
+        const std::string ext = wxString(each.wildcard).AfterFirst('*').utf8_string();
+        for (const std::string& name : {"kept" + ext + ".1", "backup" + ext + ".old", std::string("bare"),
+                                        "UPPER" + upper(ext), "kept" + ext}) {
+            zvt_testenv::write_file(file(name), "content of " + name);
+            zvt_testdocument document(each.kind, each.wildcard, "Please Select a File");
+            answers.choose(file(name));
+            ASSERT_TRUE(document.open()) << name;
+            EXPECT_EQ(document.loaded, std::vector<wxString>{file(name)}) << name;
+            EXPECT_EQ(document.text, "content of " + name);
+            EXPECT_EQ(document.get_current_file().GetFullPath(), file(name)) << name;
+
+            document.text = "saved again";
+            ASSERT_TRUE(document.save(false)) << name;
+            EXPECT_EQ(zvt_testenv::read_file(file(name)), "saved again") << "saved where it was opened";
+        }
+    }
 }
 
 TEST_F(filesaveable_test, save_as_leaves_the_document_untitled) {

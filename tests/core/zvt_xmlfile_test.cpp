@@ -361,7 +361,7 @@ TEST(zvt_xmlfile, only_regular_files_up_to_64_MiB_are_read_as_documents) {
         {"/dev/zero", "/dev/zero is not a regular file"},
         {folder + "/zero.xml", folder + "/zero.xml is not a regular file"},
         {folder, folder + " is not a regular file"},
-        {big, big + " is larger than 64 MiB, more than any document"},
+        {big, big + " is larger than 64 MiB, more than any document of its kind"},
         {limit, "it holds a NUL byte, which no XML document does"},
     };
     for (const auto& c : cases) {
@@ -372,6 +372,32 @@ TEST(zvt_xmlfile, only_regular_files_up_to_64_MiB_are_read_as_documents) {
     TiXmlDocument linked;
     wxString error;
     EXPECT_TRUE(zvt_xmlfile::load(folder + "/link.xml", linked, error)) << error;
+}
+
+// A kind may take larger documents than the rest; what its writer would
+// make beyond that bound is not written, so the file there stays whole.
+TEST(zvt_xmlfile, a_kinds_bound_holds_for_reading_and_for_writing) {
+    const std::string folder = zvt_testenv::make_temp_dir("xmlfile_bound");
+    const std::string path = folder + "/doc.xml";
+    TiXmlDocument document;
+    TiXmlElement root("r");
+    root.SetAttribute("data", std::string(3000, 'x'));
+    document.InsertEndChild(root);
+    const std::size_t size = zvt_xmlfile::print(document).size();
+    wxString error;
+    ASSERT_TRUE(zvt_xmlfile::save(path, document, error, zvt_xmlfile::previous_file::dropped, size)) << error;
+    TiXmlDocument read;
+    EXPECT_TRUE(zvt_xmlfile::load(path, read, error, size)) << error;
+    EXPECT_FALSE(zvt_xmlfile::load(path, read, error, size - 1));
+    EXPECT_EQ(error, path + " is larger than 1 MiB, more than any document of its kind");
+
+    root.SetAttribute("data", std::string(3001, 'x'));
+    TiXmlDocument larger;
+    larger.InsertEndChild(root);
+    EXPECT_FALSE(zvt_xmlfile::save(path, larger, error, zvt_xmlfile::previous_file::kept, size));
+    EXPECT_EQ(error, path + " is larger than 1 MiB, more than any document of its kind");
+    EXPECT_EQ(zvt_testenv::read_file(path).size(), size) << "the file there stays";
+    EXPECT_FALSE(zvt_testenv::file_exists(path + ".1"));
 }
 
 } // namespace

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/utils.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -24,6 +27,14 @@ protected:
         const std::string path = folder + name;
         zvt_testpicture(8, 8, {255, 0, 0}).save(path);
         return path;
+    }
+
+    // Text typed into the focused window as a user types it.
+    bool type_text(Window window, const std::string& text) {
+        const std::string command = "DISPLAY=" + display.name() + " xdotool windowfocus --sync " +
+                                    std::to_string(window) + " type --delay 20 '" + text +
+                                    "' >/dev/null 2>&1";
+        return std::system(command.c_str()) == 0;
     }
 
     std::string folder = zvt_testenv::make_temp_dir("e2e_documents") + "/";
@@ -50,6 +61,47 @@ TEST_F(documents_e2e, the_trigger_bank_comes_back_at_start_and_is_written_again_
     EXPECT_EQ(attribute(clip, "movie"), picture);
     EXPECT_NE(clip->FirstChildElement("InnerWidget"), nullptr) << "written by the program, not the test";
     EXPECT_EQ(description->NextSiblingElement("clipdescription"), nullptr);
+}
+
+// The copy the bank keeps of its previous content, default.zvtpreload.1,
+// opened by its name through "Load Preload": its place comes into the
+// bank, which the exit writes back to default.zvtpreload.
+TEST_F(documents_e2e, a_kept_copy_opens_by_its_name_as_chosen) {
+    const std::string picture = write_picture("red.png");
+    std::filesystem::create_directories(program.user_folder() + "preload");
+    const std::string bank_file = program.user_folder() + "preload/default.zvtpreload";
+    zvt_testenv::write_file(bank_file, "<zentravis_preload_file version=\"1735\"/>");
+    zvt_testenv::write_file(bank_file + ".1",
+                            "<zentravis_preload_file version=\"1735\"><clipdescription place=\"5\">"
+                            "<Clip movie=\"" +
+                                picture + "\"/></clipdescription></zentravis_preload_file>");
+    program.write_config(documents_quiet);
+    launch();
+    const Window main = wait_for_main_window();
+    ASSERT_NE(main, 0u);
+    // From the main window's upper-left corner, as GTK's default theme lays
+    // out the menu bar and the Preload menu, whose first item is "Load
+    // Preload".
+    click_and_wait(main, {74, 12}, 1000);
+    click_and_wait(main, {110, 38}, 1000);
+    const Window dialog =
+        display.wait_for_window(program.pid(), "Please Select a Triggerbank File ", start_bound_ms);
+    ASSERT_NE(dialog, 0u) << program.error_output();
+    ASSERT_TRUE(display.type(dialog, "ctrl+l"));
+    ASSERT_TRUE(type_text(dialog, bank_file + ".1"));
+    ASSERT_TRUE(display.answer(dialog, "Return"));
+    wxMilliSleep(1000);
+    close_and_wait(main, false);
+
+    TiXmlDocument written;
+    ASSERT_TRUE(written.LoadFile(bank_file.c_str())) << written.ErrorDesc();
+    const TiXmlElement* description = written.RootElement()->FirstChildElement("clipdescription");
+    ASSERT_NE(description, nullptr) << "the copy's place came into the bank; stderr:\n"
+                                    << program.error_output();
+    EXPECT_EQ(attribute(description, "place"), "5");
+    EXPECT_EQ(attribute(description->FirstChildElement("Clip"), "movie"), picture);
+    EXPECT_EQ(program.error_output().find("Could not load preload"), std::string::npos)
+        << program.error_output();
 }
 
 } // namespace

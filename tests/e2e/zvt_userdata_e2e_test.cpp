@@ -8,11 +8,18 @@
 #include "zvt_oscpeer.h"
 #include "zvt_testenv.h"
 
+#include "core/zvt_xmlfile.h"
+#include "mapping/t_bitmaskpixels.h"
+#include "mapping/zvt_keystone2.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
+#include <random>
 #include <string>
 #include <system_error>
 
@@ -123,6 +130,94 @@ TEST_F(kept_documents_e2e, the_warp_and_the_playlist_of_a_run_come_back_at_the_n
     EXPECT_TRUE(halves_become(reddish)) << "the kept playlist plays through the kept warp; stderr:\n"
                                         << program.error_output();
     stop(false);
+}
+
+// Kept documents that do not load at start (a warp cut short, a
+// correction that is a folder, a playlist of the wrong kind) are set aside
+// as ".1" with a report of why and where; the exit writes new ones beside
+// them.
+TEST_F(kept_documents_e2e, kept_documents_that_do_not_load_are_set_aside_before_the_exit_writes_anew) {
+    const std::string config = program.user_folder() + "config/";
+    const std::string warp = config + ".lastkeystone2.zvtkeystone2",
+                      correction = config + ".lastkeystone.zvtkeystone",
+                      playlist = config + ".lastplaylist.zvtplaylist";
+    program.write_config("<stability verbose=\"1\"/><audiomanager><out open_audio=\"0\"/></audiomanager>");
+    const std::string cut = "<ZentravisKeystone2File Version=\"1735\"><Keystone2Element";
+    zvt_testenv::write_file(warp, cut);
+    fs::create_directories(correction + "/inside");
+    zvt_testenv::write_file(playlist, "<zvtkeystone/>");
+    launch();
+    ASSERT_NE(wait_for_main_window(), 0u);
+    stop(true);
+
+    const std::string said = program.error_output();
+    for (const std::string& path : {warp, correction, playlist}) {
+        SCOPED_TRACE(path);
+        EXPECT_NE(said.find(path + " did not load; it is kept as " + path + ".1"), std::string::npos) << said;
+        TiXmlDocument written;
+        EXPECT_TRUE(written.LoadFile(path.c_str())) << "written anew: " << written.ErrorDesc();
+    }
+    EXPECT_NE(said.find("Could not load keystone " + warp + ": "), std::string::npos) << said;
+    EXPECT_NE(said.find(correction + " is not a regular file"), std::string::npos) << said;
+    EXPECT_NE(said.find("Could not load playlist " + playlist + ": "), std::string::npos) << said;
+    EXPECT_EQ(zvt_testenv::read_file(warp + ".1"), cut);
+    EXPECT_TRUE(fs::is_directory(correction + ".1/inside"));
+    EXPECT_EQ(zvt_testenv::read_file(playlist + ".1"), "<zvtkeystone/>");
+}
+
+// A mask larger than any other document (noise in every channel, which LZF
+// cannot shrink: about 88 MiB of text) comes back after a restart: the
+// show's warp is kept at the first exit, read at the next start and kept
+// again. The largest mask's round trip is a test of the keystone2 editor.
+TEST_F(kept_documents_e2e, a_mask_larger_than_other_documents_comes_back_after_a_restart) {
+    t_bitmaskpixels mask;
+    mask.resize(4096, 4096);
+    std::mt19937 random(1735);
+    for (std::size_t i = 0; i < std::size_t(mask.get_byte_count()); i += 4) {
+        const std::uint32_t word = std::uint32_t(random());
+        std::memcpy(mask.data() + i, &word, 4);
+    }
+    TiXmlDocument document;
+    auto* root = new TiXmlElement("ZentravisKeystone2File");
+    document.LinkEndChild(root);
+    mask.save_xml(root);
+    const std::string stored = *root->FirstChildElement("Bitmask")->Attribute(std::string("data"));
+    wxString error;
+    ASSERT_TRUE(zvt_xmlfile::save(folder + "mask.zvtkeystone2", document, error,
+                                  zvt_xmlfile::previous_file::dropped, zvt_keystone2::largest_file))
+        << error;
+    ASSERT_GT(fs::file_size(folder + "mask.zvtkeystone2"), zvt_xmlfile::largest_document);
+    zvt_testenv::write_file(folder + "mask.zvtshowfile",
+                            "<zvt_showfile zvt_showfile=\"1735\"><showfilemembers keystonefile=\"" + folder +
+                                "mask.zvtkeystone2\"/></zvt_showfile>");
+    const std::string kept = program.user_folder() + "config/.lastkeystone2.zvtkeystone2";
+    const auto kept_mask = [&kept]() {
+        TiXmlDocument read;
+        wxString why;
+        const TiXmlElement* bitmask =
+            zvt_xmlfile::load(kept, read, why, zvt_keystone2::largest_file) && read.RootElement()
+                ? read.RootElement()->FirstChildElement("Bitmask")
+                : nullptr;
+        const std::string* data = bitmask ? bitmask->Attribute(std::string("data")) : nullptr;
+        return bitmask && data
+                   ? attribute(bitmask, "width") + " x " + attribute(bitmask, "height") + " " + *data
+                   : "(none: " + why.utf8_string() + ")";
+    };
+    program.write_config(settings(folder + "mask.zvtshowfile"));
+    launch();
+    ASSERT_NE(wait_for_main_window(), 0u);
+    stop(false);
+    EXPECT_TRUE(kept_mask() == "4096 x 4096 " + stored) << "kept at the first exit; stderr:\n"
+                                                        << program.error_output();
+    fs::remove(folder + "mask.zvtkeystone2");
+
+    program.write_config(settings(""));
+    launch();
+    ASSERT_NE(wait_for_main_window(), 0u);
+    stop(false);
+    EXPECT_TRUE(kept_mask() == "4096 x 4096 " + stored) << "read at the start and kept again; stderr:\n"
+                                                        << program.error_output();
+    EXPECT_FALSE(fs::exists(kept + ".1")) << "it loaded";
 }
 
 // The fixture's bundle, as a run without ZENTRAVIS_RESOURCES sees it, with a

@@ -175,13 +175,14 @@ TEST(fixture_test, FilesHoldTheElementAloneAndLoadBackOrAreRefusedWhole) {
     EXPECT_EQ(file_text(path).rfind("<ZVT_DMX_Fixture Name=\"Bar\"", 0), 0u) << "no declaration";
 
     zvt_dmx_fixture_model loaded;
-    ASSERT_TRUE(loaded.load_file(path));
+    ASSERT_TRUE(loaded.load_file(path, error)) << error;
     EXPECT_EQ(printed(loaded), printed(fixture));
 
     write_text(folder + "other.zvt_dmx_fixture", "<Other Matrix_XSiyze=\"3\"/>");
     write_text(folder + "broken.zvt_dmx_fixture", "<ZVT_DMX_Fixture");
     for (const char* name : {"other.zvt_dmx_fixture", "broken.zvt_dmx_fixture", "missing"}) {
-        EXPECT_FALSE(loaded.load_file(folder + name)) << name;
+        EXPECT_FALSE(loaded.load_file(folder + name, error)) << name;
+        EXPECT_FALSE(error.empty()) << name;
         EXPECT_EQ(printed(loaded), printed(fixture)) << name << " changes nothing";
     }
     EXPECT_FALSE(fixture.save_file(folder + "no/such/folder/x.zvt_dmx_fixture", error));
@@ -194,7 +195,8 @@ TEST(fixture_test, MoreSubFixturesThanTheMatrixHoldsAreKept) {
                "<ZVT_DMX_Fixture Matrix_XSiyze=\"2\" Matrix_YSiyze=\"2\"><ZVT_DMX_SubFixture/>"
                "<ZVT_DMX_SubFixture/><ZVT_DMX_SubFixture/></ZVT_DMX_Fixture>");
     zvt_dmx_fixture_model fixture;
-    ASSERT_TRUE(fixture.load_file(folder + "three.zvt_dmx_fixture"));
+    wxString error;
+    ASSERT_TRUE(fixture.load_file(folder + "three.zvt_dmx_fixture", error)) << error;
     EXPECT_EQ(fixture.subfixtures.size(), 3u);
     EXPECT_EQ(fixture.pixel_count(), 4);
 }

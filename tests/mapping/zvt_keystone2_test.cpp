@@ -12,7 +12,9 @@
 #include "core/zvt_outputgeometry.h"
 #include "core/zvt_questions.h"
 #include "core/zvt_singleton.h"
+#include "core/zvt_xmlfile.h"
 #include "gl/zvt_freeimage.h"
+#include "gl/zvt_freeimageptr.h"
 #include "widgets/zvt_mouseinput.h"
 #include "mapping/zvt_animateablebase.h"
 #include "mapping/zvt_keystone2grabber.h"
@@ -24,7 +26,12 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 
+#include <zlib.h>
+
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 namespace {
@@ -482,6 +489,48 @@ TEST_F(keystone2_test, AFileThatIsNoKeystone2DocumentKeepsEverything) {
         EXPECT_FALSE(keystone2->read_file(path)) << name;
         EXPECT_EQ(keystone2->get_elements(), before) << name;
     }
+}
+
+// The largest document the editor writes: a picture of noise in every
+// channel, alpha too, imported at the largest size a mask may have, which
+// LZF cannot shrink. It is written and read back whole, mask and all.
+TEST_F(keystone2_test, TheLargestMaskImportedIsWrittenAndReadBack) {
+    const int side = t_bitmaskpixels::largest_side;
+    const wxString picture = resources.path() + "/noise.tga";
+    {
+        const zvt_bitmap_ptr noise(FreeImage_Allocate(side, side, 32));
+        ASSERT_TRUE(noise);
+        std::mt19937 random(1735);
+        for (int row = 0; row < side; ++row) {
+            auto* words = reinterpret_cast<std::uint32_t*>(FreeImage_GetScanLine(noise.get(), row));
+            for (int x = 0; x < side; ++x)
+                words[x] = std::uint32_t(random());
+        }
+        ASSERT_TRUE(FreeImage_Save(FIF_TARGA, noise.get(), picture.fn_str(), TARGA_DEFAULT));
+    }
+    zvt_scriptedanswerer answers;
+    const zvt_questions::scoped_answerer installed(answers);
+    answers.choose(picture);
+    keystone2->on_command({float(zvt_keystone2::import_command), 0.0f, 0.0f, 1.0f});
+    ASSERT_EQ(keystone2->get_bitmask().get_width(), side);
+    wxRemoveFile(picture);
+    const auto checksum = [](const std::vector<unsigned char>& bytes) {
+        return crc32(0, bytes.data(), unsigned(bytes.size()));
+    };
+    const unsigned long imported = checksum(keystone2->get_bitmask().get_pixels().get_bytes());
+
+    const wxString path = resources.path() + "/largest.zvtkeystone2";
+    ASSERT_TRUE(keystone2->write_file(path));
+    const std::uintmax_t size = std::filesystem::file_size(path.utf8_string());
+    EXPECT_GT(size, zvt_xmlfile::largest_document) << "more than other documents may take";
+    EXPECT_LE(size, zvt_keystone2::largest_file);
+    keystone2->get_bitmask().resize(4, 4);
+    ASSERT_TRUE(keystone2->read_file(path));
+    ASSERT_EQ(keystone2->get_bitmask().get_width(), side);
+    ASSERT_EQ(keystone2->get_bitmask().get_height(), side);
+    EXPECT_EQ(checksum(keystone2->get_bitmask().get_pixels().get_bytes()), imported);
+    EXPECT_TRUE(answers.messages.empty());
+    keystone2->get_bitmask().resize(4, 4);
 }
 
 // Written in drawing order, read back with the grabbers after every element.
