@@ -46,7 +46,12 @@ void zvt_logwindow::DoLogRecord(wxLogLevel level, const wxString& msg, const wxL
     queue.push_front({level, thread_prefix(info.threadId) + msg, info.timestampMS});
 }
 
+// The toolkit keeps what other threads log in a buffer of its own and hands
+// it to the active target only when the event loop goes idle, which a show
+// that keeps the paint busy seldom lets it do: so the paint asks for it.
 void zvt_logwindow::flush_queue() {
+    if (wxLog::GetActiveTarget() == this)
+        wxLog::FlushActive();
     std::lock_guard<std::mutex> hold(lock);
     if (past_limit()) {
         queue.clear();
