@@ -1,5 +1,6 @@
 #include "core/zvt_logwindow.h"
 
+#include <wx/frame.h>
 #include <wx/thread.h>
 
 namespace {
@@ -18,6 +19,14 @@ std::atomic<int> zvt_logwindow::instances{0};
 zvt_logwindow::zvt_logwindow(wxWindow* parent, const wxString& title, bool pass_to_old)
     : wxLogWindow(parent, title, false, pass_to_old) {
     ++instances;
+    wxFrame* frame = GetFrame();
+    // Closing the frame only hides it, so it can be shown again.
+    frame->Bind(wxEVT_CHAR_HOOK, [frame](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_ESCAPE)
+            frame->Close();
+        else
+            event.Skip();
+    });
 }
 
 zvt_logwindow::~zvt_logwindow() {

@@ -12,7 +12,8 @@
 
 class zvt_logwindow : public wxLogWindow {
 public:
-    // Becomes the active log target; the frame starts hidden.
+    // Becomes the active log target; the frame starts hidden, and Escape
+    // hides it again, as it closes a dialog.
     zvt_logwindow(wxWindow* parent, const wxString& title, bool pass_to_old);
     ~zvt_logwindow() override;
 
