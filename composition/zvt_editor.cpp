@@ -381,9 +381,11 @@ void zvt_editor::set_value(float v) {
 
 // ---- tabs ----
 
+// As a press on its tab: the page it leaves takes away what it showed (the
+// Preload page's map) and the clips and keys follow the page.
 void zvt_editor::show_live_editor_tab() {
     auto live = std::find(tabs.begin(), tabs.end(), live_editor_tab);
-    current_tab = int(live - tabs.begin());
+    switch_to_tab(int(live - tabs.begin()));
 }
 
 void zvt_editor::switch_to_tab(int index) {

@@ -111,7 +111,7 @@ public:
     int get_current_tab() const { return current_tab; }
     tabtype get_current_tab_kind() const { return tabs[std::size_t(current_tab)]; }
     bool uses_keystone2() const { return use_keystone2; }
-    // Makes the Live Editor page current without the rest of a tab switch.
+    // Makes the Live Editor page current, as a press on its tab does.
     void show_live_editor_tab();
     // The full switch: help text, programmable map and clip visibility
     // follow the new page. An index outside the tabs is ignored.

@@ -124,7 +124,10 @@ void zvt_enttec::send_output(const zvt_enttecuniverse::t_channels& channels) {
     unsigned char payload[1 + 512] = {0};
     std::copy(channels.begin(), channels.end(), payload + 1);
     std::lock_guard<std::mutex> hold(port_lock);
-    write_packet(zvt_enttecpacket::dmx_output, payload, sizeof payload);
+    // With no reader to notice it, a refused write is how an unplugged
+    // interface shows in send mode.
+    if (!write_packet(zvt_enttecpacket::dmx_output, payload, sizeof payload))
+        line_lost();
 }
 
 void zvt_enttec::stop() {
@@ -191,7 +194,7 @@ void zvt_enttec::deliver(unsigned char label, const unsigned char* payload, std:
     receiver(universe.channels());
 }
 
-// Under port_lock.
+// Under port_lock, on the reader thread or, in send mode, the GUI thread.
 void zvt_enttec::line_lost() {
     set_running(false);
     port.close();

@@ -58,7 +58,8 @@ public:
     unsigned get_running_changes() const { return running_changes; }
     // The reader runs. Any thread.
     bool is_receiving() const { return receiving; }
-    // One DMX output packet: a 0 byte, then the 512 channels.
+    // One DMX output packet: a 0 byte, then the 512 channels. A write that
+    // fails is the line going away. GUI thread, in send mode.
     void send_output(const zvt_enttecuniverse::t_channels& channels);
     // Stops the reader, tells the interface once more to report changes and
     // closes the port, restoring the line. GUI thread.

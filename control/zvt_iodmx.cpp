@@ -11,6 +11,9 @@
 namespace {
 
 const int channel_count = 512;
+// "/io/dmx/" "enttecreceiveorsend": the operator asked for sending; any
+// other value receives.
+const int dmx_send_only = 1;
 
 enum t_merge_mode { merge_none, merge_copy, merge_zero, merge_minimum, merge_maximum };
 
@@ -59,8 +62,7 @@ void zvt_iodmx::start_enttec() {
 }
 
 bool zvt_iodmx::connect_enttec() {
-    Singleton<zvt_config>::scoped store;
-    return enttec.connect(store->get_int("/io/dmx/", "enttecreceiveorsend", 0) != 1);
+    return enttec.connect(send_mode.get() != dmx_send_only);
 }
 
 // ---- input ----
@@ -114,10 +116,18 @@ bool zvt_iodmx::post_changed_channels() {
 bool zvt_iodmx::send(int keyA, int keyB, float value) {
     if (!(value >= 0.0f && value <= 1.0f))
         return refuse("value out of range [ 0..1 ]");
-    return set_output_channel(keyA, keyB, (unsigned char)std::floor(value * 255.0f));
+    return store_output(keyA, keyB, (unsigned char)std::floor(value * 255.0f));
 }
 
+// A show whose grabbers feed the lights of an interface that only receives
+// would otherwise report a refusal at every start.
 bool zvt_iodmx::set_output_channel(int keyA, int keyB, unsigned char value) {
+    if (send_mode.get() != dmx_send_only)
+        return false;
+    return store_output(keyA, keyB, value);
+}
+
+bool zvt_iodmx::store_output(int keyA, int keyB, unsigned char value) {
     if (keyA != 0)
         return refuse("first index must be zero");
     if (keyB < 1 || keyB > channel_count)

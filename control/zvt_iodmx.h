@@ -17,6 +17,7 @@
 
 #include "control/zvt_enttec.h"
 #include "control/zvt_iobase.h"
+#include "core/zvt_cachedsetting.h"
 
 #include <array>
 #include <atomic>
@@ -38,11 +39,15 @@ public:
     void merge_input(const t_universe& received);
     // True when an event was posted. Any thread.
     bool post_changed_channels();
-    // Refusals are reported as "Send DMX: " and the reason, and answer false;
-    // the one for want of an interface only once until the interface comes
-    // or goes.
+    // A peer's request (OSC). Refusals are reported as "Send DMX: " and the
+    // reason, and answer false; the one for want of an interface only once
+    // until the interface comes or goes.
     bool send(int keyA, int keyB, float value) override;
-    // keyA 0, keyB 1 to 512, with an accepted interface.
+    // A channel of the pixel grabbers' fixtures, set every frame: keyA 0,
+    // keyB 1 to 512, with an accepted interface, refused as send refuses.
+    // Only where the operator asked for sending ("/io/dmx/"
+    // "enttecreceiveorsend" 1): in receive mode there is nothing to send
+    // to, and the byte is dropped unreported. GUI thread.
     bool set_output_channel(int keyA, int keyB, unsigned char value);
     // The start-up exchange with the interface (opening a port when none is
     // held) and, in receive mode, the reader; true while an interface is
@@ -63,6 +68,7 @@ private:
     // True when an output byte changed.
     bool merge_into_output(int mode, const t_universe& received);
     void send_output();
+    bool store_output(int keyA, int keyB, unsigned char value);
     bool refuse_without_interface();
 
     // Under the device lock.
@@ -73,6 +79,8 @@ private:
     // The interface's running changes when the refusal without it was last
     // told; none yet at first.
     std::atomic<long long> refused_spell{-1};
+
+    zvt_cachedsetting<int> send_mode{"/io/dmx/", "enttecreceiveorsend", 0};
 
     zvt_enttec enttec;
     std::unique_ptr<zvt_artnetinput> artnet;

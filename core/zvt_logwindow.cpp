@@ -1,5 +1,6 @@
 #include "core/zvt_logwindow.h"
 
+#include <wx/frame.h>
 #include <wx/thread.h>
 
 namespace {
@@ -18,6 +19,14 @@ std::atomic<int> zvt_logwindow::instances{0};
 zvt_logwindow::zvt_logwindow(wxWindow* parent, const wxString& title, bool pass_to_old)
     : wxLogWindow(parent, title, false, pass_to_old) {
     ++instances;
+    wxFrame* frame = GetFrame();
+    // Closing the frame only hides it, so it can be shown again.
+    frame->Bind(wxEVT_CHAR_HOOK, [frame](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_ESCAPE)
+            frame->Close();
+        else
+            event.Skip();
+    });
 }
 
 zvt_logwindow::~zvt_logwindow() {
@@ -46,7 +55,12 @@ void zvt_logwindow::DoLogRecord(wxLogLevel level, const wxString& msg, const wxL
     queue.push_front({level, thread_prefix(info.threadId) + msg, info.timestampMS});
 }
 
+// The toolkit keeps what other threads log in a buffer of its own and hands
+// it to the active target only when the event loop goes idle, which a show
+// that keeps the paint busy seldom lets it do: so the paint asks for it.
 void zvt_logwindow::flush_queue() {
+    if (wxLog::GetActiveTarget() == this)
+        wxLog::FlushActive();
     std::lock_guard<std::mutex> hold(lock);
     if (past_limit()) {
         queue.clear();

@@ -12,13 +12,14 @@
 
 class zvt_logwindow : public wxLogWindow {
 public:
-    // Becomes the active log target; the frame starts hidden.
+    // Becomes the active log target; the frame starts hidden, and Escape
+    // hides it again, as it closes a dialog.
     zvt_logwindow(wxWindow* parent, const wxString& title, bool pass_to_old);
     ~zvt_logwindow() override;
 
-    // Shows the queued lines of other threads, oldest first, until more than
-    // 1000 lines have been shown; after that they are dropped. GUI thread
-    // only.
+    // Shows the lines of other threads logged so far, oldest first, the
+    // toolkit's buffered ones included, until more than 1000 lines have been
+    // shown; after that they are dropped. GUI thread only.
     void flush_queue();
 
     // Whether a log window exists, i.e. whether error lines have a place to

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <initializer_list>
 
 namespace {
 
@@ -38,7 +39,9 @@ constexpr float k2_view_depth_step = 0.01f;
 constexpr float k2_element_depth_step = 0.05f;
 constexpr float k2_output_view_size = 22.0f;
 constexpr float k2_output_view_x = 4.0f;
-constexpr float k2_output_view_y = 8.0f;
+// Of the notebook from the widget's lower left; the output's view sits
+// above it.
+constexpr float k2_notebook_margin = 1.0f;
 constexpr float k2_navigator_span = 26.0f;
 constexpr int k2_scissor_inset = 5;
 constexpr float k2_fine_nudge_pixels = 0.5f;
@@ -121,6 +124,11 @@ zvt_keystone2::~zvt_keystone2() {
 
 void zvt_keystone2::build_notebook() {
     notebook.set_rect(0.0f, 0.0f, k2_notebook_width, k2_notebook_height);
+    // The selection pages are panels of their own size, hanging below the
+    // page's top.
+    for (const zvt_widget* panel :
+         std::initializer_list<const zvt_widget*>{&pivot_control, &element_control, &grabber_control})
+        notebook.make_room_for_page(panel->get_bbox().y2 - panel->get_bbox().y1);
     notebook.add_page(wxGetTranslation("Keystone"), *this, &zvt_keystone2::draw_keystone_page);
     notebook.add_page(wxGetTranslation("Bitmap"), *this, &zvt_keystone2::draw_bitmap_page);
     notebook.add_page(wxGetTranslation("IO"), *this, &zvt_keystone2::draw_io_page);
@@ -442,7 +450,7 @@ void zvt_keystone2::draw_view() {
     glRectf(bbox.x1, bbox.y1, bbox.x2, bbox.y2);
     glTranslatef(0.0f, 0.0f, k2_view_depth_step);
     glPushMatrix();
-    glTranslatef(k2_output_view_x, k2_output_view_y, 0.0f);
+    glTranslatef(k2_output_view_x, k2_notebook_margin + notebook.get_bbox().y2, 0.0f);
     glPushMatrix();
     glScalef(k2_output_view_size, k2_output_view_size * a, 1.0f);
     glTranslatef(0.0f, 0.5f / a - 0.5f, 0.0f);
@@ -477,7 +485,7 @@ void zvt_keystone2::draw_navigator_and_notebook() {
     const float nb_width = notebook.get_bbox().x2 - notebook.get_bbox().x1;
     const float nb_height = notebook.get_bbox().y2 - notebook.get_bbox().y1;
     glPushMatrix();
-    glTranslatef(1.0f, 1.0f, 0.5f);
+    glTranslatef(k2_notebook_margin, k2_notebook_margin, 0.5f);
     glPushMatrix();
     glTranslatef(nb_width + 2.0f, 0.0f, 0.0f);
     glScalef(k2_navigator_span - nb_width, nb_height, 1.0f);

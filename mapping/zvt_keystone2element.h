@@ -125,10 +125,10 @@ protected:
     // The Bezier maps of the points about the handle; with preview, the
     // vertex alpha is the preview opacity.
     void build_maps(bool preview) const;
-    // The handle below the delete button, dark red while selected.
-    void draw_handle_block();
 
 private:
+    // The handle below the delete button, dark red while selected.
+    void draw_handle_block();
     // Which texture coordinate column c of n takes.
     double column_u(int c, int n) const;
     void add_pivot(int c, int r, int n);

@@ -17,6 +17,7 @@
 namespace {
 
 constexpr float grabber_depth_step = 0.01f;
+constexpr float grabber_handle_lift = 0.05f;
 constexpr int grab_owner_tag = 2;
 constexpr int grabber_points = 2;
 constexpr int grabber_grid = 3;
@@ -161,6 +162,10 @@ void zvt_keystone2grabber::draw() {
     glBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_MAP2_COLOR_4);
+    // A press anywhere on the grab is one on the grabber; its corners, delete
+    // button and handle lie nearer and keep their own.
+    record_hit_area(get_pivot(lower_left).transX, get_pivot(lower_left).transY, get_pivot(upper_right).transX,
+                    get_pivot(upper_right).transY);
     if (show_construction)
         draw_construction_lines();
     glTranslatef(0.0f, 0.0f, grabber_depth_step);
@@ -170,7 +175,26 @@ void zvt_keystone2grabber::draw() {
     glDisable(GL_MAP2_TEXTURE_COORD_2);
     glDisable(GL_MAP2_VERTEX_3);
     glPopMatrix();
-    draw_handle_block();
+    draw_own_handle();
+    glPopMatrix();
+}
+
+// Beside the delete button, where no element's handle lies: a grabber made
+// at the middle of the output would otherwise sit under the handle of the
+// element made there first. Dark red while selected.
+void zvt_keystone2grabber::draw_own_handle() {
+    glPushMatrix();
+    glTranslatef(0.0f, 0.0f, grabber_handle_lift);
+    if (is_selected(this))
+        glColor4f(0.05f, 0.0f, 0.0f, 1.0f);
+    else
+        glColor4f(0.0f, 0.0f, 0.0f, 0.0f);
+    const t_widget_extents& cross = get_delete_button().get_bbox();
+    glTranslatef(cross.x2 - cross.x1, 0.0f, 0.0f);
+    zvt_pivot::draw();
+    glTranslatef(0.0f, 0.0f, grabber_depth_step);
+    glColor3f(0.8f, 0.8f, 0.8f);
+    zvt_pivot::draw_frame();
     glPopMatrix();
 }
 

@@ -40,8 +40,9 @@ public:
     zvt_keystone2grabber();
     ~zvt_keystone2grabber() override;
 
-    // A press selects it and asks for the "Grabber" page; a double click
-    // leaves the construction as it is.
+    // A press on its handle (beside its delete button) or anywhere on the
+    // grab selects it and asks for the "Grabber" page; a double click leaves
+    // the construction as it is.
     void handle_event(t_mouseevent* event) override;
     // What it sampled, over its rectangle.
     void draw() override;
@@ -87,6 +88,7 @@ private:
     void acquire_grab_texture();
     void show_grab();
     void draw_construction_lines();
+    void draw_own_handle();
 
     int grab_width = 0;
     int grab_height = 0;

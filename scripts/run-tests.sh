@@ -8,8 +8,18 @@ export GDK_BACKEND=x11
 export LIBGL_ALWAYS_SOFTWARE=1
 jobs="${ZVT_JOBS:-$(nproc)}"
 
+# Each test program writes its report there, so the skipped tests can be
+# named at the end.
+status=0
+run_suites() {
+  local results="$1/test-results"
+  rm -rf "$results"
+  mkdir -p "$results"
+  GTEST_OUTPUT="xml:$results/" ctest --test-dir "$1" --output-on-failure -j "$jobs" || status=1
+}
+
 echo "== tests, release build"
-ctest --test-dir build --output-on-failure -j "$jobs"
+run_suites build
 
 echo "== tests, sanitizer build"
 # Leaks fail the run; the libraries' own blocks kept until exit are suppressed.
@@ -23,4 +33,7 @@ echo "== tests, sanitizer build"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-ctest --test-dir build-asan --output-on-failure -j "$jobs"
+run_suites build-asan
+
+bash scripts/report-skips.sh build/test-results build-asan/test-results || status=1
+exit "$status"

@@ -44,6 +44,14 @@ public:
             pages[std::size_t(index)] = make_page(index, title, owner, function, argument);
     }
 
+    // Grows the box, when need be, so that a page reaching this far below
+    // its origin ends inside the page area.
+    void make_room_for_page(float page_height) {
+        const float needed = page_height + tab_row_margin + tab_height + 3.0f * inset;
+        if (bbox.y2 - bbox.y1 < needed)
+            set_y2(bbox.y1 + needed);
+    }
+
     // The panel's handling, then a released tab shows its page.
     void on_command(t_command command) override {
         zvt_panel::on_command(command);

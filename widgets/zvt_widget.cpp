@@ -44,6 +44,18 @@ void set_box(t_widget_extents& box, float x1, float y1, float x2, float y2) {
     box.y2 = y2;
 }
 
+// Where the box lands in window pixels under the current modelview; the
+// window depth of its (x1, y1) corner.
+double project_box(float x1, float y1, float x2, float y2, t_widget_extents& out) {
+    GLdouble modelview[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    double wx1, wy1, depth, wx2, wy2, unused;
+    project_to_window(modelview, x1, y1, 0.0, wx1, wy1, depth);
+    project_to_window(modelview, x2, y2, 0.0, wx2, wy2, unused);
+    set_box(out, float(wx1), float(wy1), float(wx2), float(wy2));
+    return depth;
+}
+
 bool comparison_holds(const wxString& op, double l, double r) {
     bool equal = std::fabs(l - r) < cond_tolerance;
     if (op == "==")
@@ -263,19 +275,29 @@ void zvt_widget::draw() {
 }
 
 double zvt_widget::measure_window_extents() {
-    GLdouble modelview[16];
-    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
-    double x1, y1, depth, x2, y2, unused;
-    project_to_window(modelview, bbox.x1, bbox.y1, 0.0, x1, y1, depth);
-    project_to_window(modelview, bbox.x2, bbox.y2, 0.0, x2, y2, unused);
-    set_box(window_extents, float(x1), float(y1), float(x2), float(y2));
-    return depth;
+    return project_box(bbox.x1, bbox.y1, bbox.x2, bbox.y2, window_extents);
 }
 
 void zvt_widget::record_window_extents() {
     const double depth = measure_window_extents();
+    add_clipped_hit_record(window_extents, depth);
+}
+
+void zvt_widget::record_hit_area(float x1, float y1, float x2, float y2) {
+    if (!is_recording())
+        return;
+    t_widget_extents area;
+    const double depth = project_box(x1, y1, x2, y2, area);
+    // Corners in either order: the scissor's intersection wants them ordered.
+    set_box(area, std::min(area.x1, area.x2), std::min(area.y1, area.y2), std::max(area.x1, area.x2),
+            std::max(area.y1, area.y2));
+    add_clipped_hit_record(area, depth);
+}
+
+// Only what the scissor lets be seen takes the mouse.
+void zvt_widget::add_clipped_hit_record(const t_widget_extents& box, double depth) const {
     t_widget_extents_in_inwcoord record;
-    set_box(record.box, window_extents.x1, window_extents.y1, window_extents.x2, window_extents.y2);
+    set_box(record.box, box.x1, box.y1, box.x2, box.y2);
     record.depth = depth;
     record.id = id;
     if (glIsEnabled(GL_SCISSOR_TEST)) {

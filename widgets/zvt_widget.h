@@ -206,6 +206,11 @@ public:
 
     // The recording step of draw, for subclasses that draw their own shapes.
     void record_window_extents();
+    // One more place that takes the mouse for this widget: the box (x1, y1)
+    // to (x2, y2) in the current drawing units, at the current depth, as
+    // the widget's own box would be taken. The window extents stay those of
+    // the own box.
+    void record_hit_area(float x1, float y1, float x2, float y2);
     // Where the box lands in window pixels under the current matrices, kept
     // as the window extents without a hit record; returns the window depth
     // of the (x1, y1) corner.
@@ -267,6 +272,8 @@ protected:
     bool hover = false;
 
 private:
+    void add_clipped_hit_record(const t_widget_extents& box, double depth) const;
+
     // Set while the callbacks are walked, so that a command reaching this
     // widget's tick again cannot walk them a second time.
     bool walking_callbacks = false;

@@ -370,11 +370,15 @@ TEST_F(editor_test, ATabButtonSwitchesPageHelpMapAndClipVisibility) {
     editor->on_command(t_command{float(zvt_editor::first_tab_command + 1), 0.0f, 0.0f, 0.0f});
     EXPECT_EQ(editor->get_current_tab_kind(), zvt_editor::capture_tab);
 
-    // Only the index moves: the Capture page's help and hidden clips stay.
+    // Opened media show the Live Editor page as its tab does, also from the
+    // Preload page: its map goes and the clips show.
+    editor->on_command(release_of(zvt_editor::first_tab_command));
+    ASSERT_TRUE(map.is_shown());
     editor->show_live_editor_tab();
     EXPECT_EQ(editor->get_current_tab_kind(), zvt_editor::live_editor_tab);
-    EXPECT_EQ(editor->get_helptext(), "capture - lock capturing at the capture progress bars");
-    EXPECT_FALSE(clip->is_visible());
+    EXPECT_EQ(editor->get_helptext(), "editor - doubleclick to open file dialog");
+    EXPECT_TRUE(clip->is_visible());
+    EXPECT_FALSE(map.is_shown());
     global_programmablemap = nullptr;
 }
 

@@ -33,14 +33,16 @@ bool port_is_free(int port) {
 
 } // namespace
 
-// Every test here has the Art-Net port in a network of its own.
+// Every test here has the Art-Net port in a network of its own or, where
+// none can be made, on the host's loopback while nobody holds the port
+// there; where neither, it is skipped (and the test command names it).
 class artnet_test : public zvt_dmxtest {
 protected:
     void SetUp() override {
         zvt_dmxtest::SetUp();
-        if (!network.ready())
-            GTEST_SKIP() << "the Art-Net port is bound only in a network of the test's own: "
-                         << network.why();
+        if (!network.ready() && !port_is_free(art_net_port))
+            GTEST_SKIP() << "no network of the test's own (" << network.why()
+                         << ") and the host's Art-Net port is taken";
     }
 
     void open_artnet(const char* allowhosts = "") {

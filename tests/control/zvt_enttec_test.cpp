@@ -126,7 +126,9 @@ TEST_F(enttec_test, WhileTheReaderRunsAMergeAsksForNoSendAndReportsNothing) {
     EXPECT_EQ(pty.read_bytes(1, 100), "") << "nothing goes out while receiving";
 }
 
+// In send mode, as the operator asked for sending.
 TEST_F(enttec_test, TheRefusalWithoutAnInterfaceIsToldOnceUntilTheInterfaceComesOrGoes) {
+    set_int("/io/dmx/", "enttecreceiveorsend", 1);
     zvt_iodmx dmx;
     const std::string refusal = "Send DMX: only enttec devices supported, but no device/not running";
     const auto frames_of_a_grabber = [&dmx] {
@@ -146,7 +148,9 @@ TEST_F(enttec_test, TheRefusalWithoutAnInterfaceIsToldOnceUntilTheInterfaceComes
     EXPECT_TRUE(dmx.set_output_channel(0, 1, 9));
     EXPECT_EQ(error_count(), 1);
 
+    // Without a reader, the frame's send finds the line gone.
     pty.close_master();
+    dmx.process_events();
     const t_clock::time_point deadline = t_clock::now() + std::chrono::seconds(2);
     while (error_count() < 2 && t_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -154,6 +158,36 @@ TEST_F(enttec_test, TheRefusalWithoutAnInterfaceIsToldOnceUntilTheInterfaceComes
     EXPECT_FALSE(frames_of_a_grabber());
     EXPECT_EQ(error_count(), 3) << "told again, once, after the interface went";
     EXPECT_EQ(last_error(), refusal);
+}
+
+// Receive Only: the grabbers have nothing to send to, with an interface
+// receiving or none at all, and no frame of theirs is reported or sent. A
+// peer's request is still refused aloud.
+TEST_F(enttec_test, InReceiveModeTheGrabbersChannelsAreDroppedUnreported) {
+    const auto frames_of_a_grabber = [](zvt_iodmx& dmx) {
+        bool any = false;
+        for (int frame = 0; frame < 3; ++frame) {
+            for (int channel = 1; channel <= 24; ++channel)
+                any |= dmx.set_output_channel(0, channel, (unsigned char)(frame + 1));
+            dmx.process_events();
+        }
+        return any;
+    };
+    {
+        zvt_iodmx without_interface;
+        EXPECT_FALSE(frames_of_a_grabber(without_interface));
+        EXPECT_EQ(error_count(), 0) << last_error();
+        EXPECT_FALSE(without_interface.send(0, 1, 0.5f));
+        EXPECT_EQ(last_error(), "Send DMX: only enttec devices supported, but no device/not running");
+    }
+    set_int("/stability/", "allerrcount", 0);
+    use_interface(pty, true);
+    pty.write_bytes(zvt_enttecreplies());
+    zvt_iodmx receiving;
+    ASSERT_EQ(pty.read_bytes(startup.size() + receive_on_change.size()), startup + receive_on_change);
+    EXPECT_FALSE(frames_of_a_grabber(receiving));
+    EXPECT_EQ(error_count(), 0) << last_error();
+    EXPECT_EQ(pty.read_bytes(1, 100), "") << "nothing goes out while receiving";
 }
 
 TEST_F(enttec_test, TheReaderDecodesChangesSkipsGarbageAndJoinsSplitPackets) {

@@ -7,7 +7,8 @@
 // so the display connection is not touched.
 //
 // Making a namespace needs the right to (root, as the test command runs in
-// CI); without it ready() is false and why() says so.
+// CI); without it ready() is false, why() says so, and the thread stays in
+// the host's network.
 
 #include <cerrno>
 #include <cstring>
@@ -33,8 +34,11 @@ public:
             return;
         }
         entered = true;
-        if (!loopback_up())
+        if (!loopback_up()) {
             reason = failed("cannot bring the loopback interface up");
+            // Back home, so the test may still use the host's network.
+            entered = setns(home, CLONE_NEWNET) != 0;
+        }
     }
     ~zvt_ownnetwork() {
         if (entered)

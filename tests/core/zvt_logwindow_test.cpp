@@ -59,6 +59,20 @@ TEST_F(logwindow_test, worker_lines_wait_for_the_flush_and_carry_the_thread_pref
     EXPECT_EQ(log->lines().size(), 2u);
 }
 
+// A busy event loop is never idle: the paint's flush alone brings the lines
+// of any thread, in the order they were logged.
+TEST_F(logwindow_test, worker_lines_reach_the_window_at_the_next_flush_without_idle_time) {
+    std::vector<wxString> logged;
+    for (int worker = 0; worker < 8; ++worker) {
+        std::thread([worker] { wxLogError("unplug %d", worker); }).join();
+        logged.push_back(wxString::Format("unplug %d", worker));
+    }
+    log->log_window().flush_queue();
+    ASSERT_EQ(log->lines().size(), logged.size());
+    for (std::size_t i = 0; i < logged.size(); ++i)
+        EXPECT_TRUE(log->lines()[i].EndsWith(") " + logged[i])) << log->lines()[i];
+}
+
 TEST_F(logwindow_test, gui_thread_lines_are_shown_at_once) {
     wxLogError("right now");
     EXPECT_EQ(log->lines(), (lines{"right now"}));

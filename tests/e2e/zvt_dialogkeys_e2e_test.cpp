@@ -127,6 +127,7 @@ protected:
     }
 };
 
+// The log window is a frame of its own, and goes away with Escape too.
 TEST_F(dialogkeys_e2e, EscapeClosesEverySettingsDialog) {
     program.write_config("<stability verbose=\"0\"/>");
     const Window main = start_framed();
@@ -138,6 +139,7 @@ TEST_F(dialogkeys_e2e, EscapeClosesEverySettingsDialog) {
         {"shift+1", "Midi,Keyboard,DMX"},         {"shift+2", "Media Settings"},
         {"shift+3", "Shader Management"},         {"shift+4", "Windows"},
         {"shift+5", "Stability and Performance"}, {"shift+6", "Cache and File Settings"},
+        {"shift+ctrl+l", "ZVT Log Window"},
     };
     for (const auto& each : dialogs) {
         SCOPED_TRACE(each.title);

@@ -52,6 +52,36 @@ protected:
         return output_centre_until([colour](unsigned seen) { return seen == colour; }, bound_ms);
     }
 
+    // The last run's keystone2 document holds one grabber sampling one pixel
+    // into DMX channels 1 to 3; the run answers OSC sync requests, one each
+    // paint at most.
+    void start_grabber_show(int port, int send_mode) {
+        zvt_testenv::write_file(
+            program.resources() + "config/.lastkeystone2.zvtkeystone2",
+            "<ZentravisKeystone2File Version=\"1735\"><Keystone2Grabber dmx_start_value=\"0\">"
+            "<ZVT_DMX_Fixture Matrix_XSiyze=\"1\" Matrix_YSiyze=\"1\"><ZVT_DMX_SubFixture Name=\"pixel\">"
+            "<ZVT_DMX_FixtureChannel Name=\"r\" ValueType=\"1\"/><ZVT_DMX_FixtureChannel Name=\"g\" "
+            "ValueType=\"2\"/><ZVT_DMX_FixtureChannel Name=\"b\" ValueType=\"3\"/></ZVT_DMX_SubFixture>"
+            "</ZVT_DMX_Fixture><Keystone2Element iprecision=\"3\" inumpivots=\"2\" type=\"5\">"
+            "<Pivot transX=\"0.5\" transY=\"0.5\"/>"
+            "<Keystone2Pivot><Pivot transX=\"-0.05\" transY=\"-0.05\"/></Keystone2Pivot>"
+            "<Keystone2Pivot><Pivot transX=\"-0.05\" transY=\"0.05\"/></Keystone2Pivot>"
+            "<Keystone2Pivot><Pivot transX=\"0.05\" transY=\"-0.05\"/></Keystone2Pivot>"
+            "<Keystone2Pivot><Pivot transX=\"0.05\" transY=\"0.05\"/></Keystone2Pivot>"
+            "</Keystone2Element></Keystone2Grabber></ZentravisKeystone2File>");
+        program.write_config("<stability verbose=\"1\"/><audiomanager><out open_audio=\"0\"/></audiomanager>"
+                             "<io><dmx enttecreceiveorsend=\"" +
+                             std::to_string(send_mode) + "\"/></io><osc receive=\"1\"><receiving port=\"" +
+                             std::to_string(port) + "\"/><sendingreply address=\"127.0.0.1\" port=\"" +
+                             std::to_string(reply.port()) + "\"/></osc>");
+        launch();
+        // The grabber sends from its second frame on.
+        for (int paint = 0; paint < 10; ++paint)
+            ASSERT_TRUE(synced(port, start_bound_ms)) << "no sync answer; stderr:\n"
+                                                      << program.error_output();
+        stop(true);
+    }
+
     zvt_oscpeer peer;
     zvt_oscpeer reply;
 };
@@ -131,6 +161,26 @@ TEST_F(dmx_e2e, OutputRequestsWithoutAnInterfaceAreRefusedAndTheNodeNameIsStored
     EXPECT_EQ(attribute(stability, "allerrcount"), "4") << "the want of an interface is told once";
     EXPECT_EQ(attribute(stability, "lasterror"), "Send DMX: value out of range [ 0..1 ]");
     EXPECT_EQ(attribute(section(config, {"io", "dmx", "artnet"}), "shortname"), "Zentravis1");
+}
+
+// No interface is plugged in. "Send Only": the grabber's channels are
+// refused, told once. "Receive Only": it has nothing to send to, and the
+// start reports nothing.
+TEST_F(dmx_e2e, AGrabbersRefusedSendIsReportedOnlyInSendMode) {
+    const struct {
+        int send_mode;
+        const char* count;
+        const char* last;
+    } runs[] = {{1, "1", "Send DMX: only enttec devices supported, but no device/not running"},
+                {0, "0", "noerror"}};
+    for (const auto& run : runs) {
+        start_grabber_show(zvt_oscpeer::free_port(), run.send_mode);
+        ASSERT_FALSE(HasFatalFailure());
+        const TiXmlDocument config = program.read_config();
+        const TiXmlElement* stability = section(config, {"stability"});
+        EXPECT_EQ(attribute(stability, "allerrcount"), run.count) << "mode " << run.send_mode;
+        EXPECT_EQ(attribute(stability, "lasterror"), run.last) << "mode " << run.send_mode;
+    }
 }
 
 } // namespace

@@ -56,7 +56,8 @@ protected:
     // window manager the window is mapped later, and the panels' pictures
     // load over a few frames): a test starts from the picture once two
     // reads a little apart agree, within the start bound. A canvas of one
-    // colour is not painted yet, however often it reads the same.
+    // colour is not painted yet, however often it reads the same. A canvas
+    // that never holds still within the bound fails the test.
     void wait_until_painted() {
         wxStopWatch waited;
         std::vector<unsigned> last = display.pixels(canvas);
@@ -69,6 +70,7 @@ protected:
                 return;
             last = std::move(now);
         }
+        ADD_FAILURE() << "the canvas did not hold still within " << start_bound_ms << " ms";
     }
 
     int x_of(float units) const { return int(std::lround(units * float(width) / ui_width_units)); }

@@ -6,6 +6,10 @@
 // follows the mouse and whose "Define Fixture " opens the "DMX Grabber"
 // dialog.
 //
+// A grabber made at the middle, where the first element's handle and delete
+// button lie, takes a click anywhere on its grab, and its page fits the
+// notebook.
+//
 // Places on the page are found from the output's frame as drawn (the unit
 // square's light grey outline): the points of a new element sit on its
 // corners, and the page's controls keep their place relative to it.
@@ -63,7 +67,7 @@ protected:
     }
 
     // The editor's half of the canvas above the page's notebook.
-    t_box editor_area() const { return {0, 0, width / 2, height * 64 / 100}; }
+    t_box editor_area() const { return {0, 0, width / 2, height * 60 / 100}; }
 
     // The output's unit square: its outline is drawn light grey.
     t_box output_frame() {
@@ -122,17 +126,23 @@ protected:
         return frame;
     }
 
-    // Presses at the start, moves there in a few steps and lets go.
-    void drag(int from_x, int from_y, int to_x, int to_y) {
+    // Presses at the start, moves there in a few steps and lets go; with a
+    // handle pressed, the moves wait until it is drawn red, taken by the
+    // press. The caller waits for what the drag did.
+    void drag(int from_x, int from_y, int to_x, int to_y, bool on_handle = true) {
         ASSERT_TRUE(display.press(canvas, from_x, from_y));
-        wxMilliSleep(k2mouse_settle_ms);
+        if (on_handle) {
+            const t_box around{from_x - 12, from_y - 12, from_x + 12, from_y + 12};
+            const t_box pressed = wait_for(around, reddish, [](const t_box& b) { return !b.empty(); });
+            ASSERT_FALSE(pressed.empty())
+                << "the handle pressed at " << from_x << ", " << from_y << " is not drawn red";
+        }
         for (int step = 1; step <= 4; ++step) {
             ASSERT_TRUE(display.drag_to(canvas, from_x + (to_x - from_x) * step / 4,
                                         from_y + (to_y - from_y) * step / 4));
             wxMilliSleep(100);
         }
         ASSERT_TRUE(display.release(canvas, to_x, to_y));
-        wxMilliSleep(k2mouse_settle_ms);
     }
 
     // The controls of the "Keystone" page, below the frame, as fractions of
@@ -141,7 +151,39 @@ protected:
         ASSERT_TRUE(display.click(canvas, frame.at_x(across), frame.y2 + int(float(frame.height()) * below)));
         wxMilliSleep(k2mouse_settle_ms);
     }
-    void create_element(const t_box& frame) { click_below_frame(frame, 0.053f, 0.28f); }
+    // Below the output's frame, down to just above the editor's tabs: the
+    // notebook and the background around it.
+    t_box below_frame(const t_box& frame) const {
+        return {frame.x1, frame.y2 + 5, frame.at_x(0.6f), frame.y2 + int(float(frame.height()) * 0.72f)};
+    }
+    // Pixels of the page's background there, in three columns across the
+    // notebook.
+    int background_below(const std::vector<unsigned>& shot, const t_box& frame) const {
+        const t_box area = below_frame(frame);
+        int count = 0;
+        for (float across : {0.05f, 0.3f, 0.6f})
+            for (int y = area.y1; y <= std::min(area.y2, height - 1); ++y)
+                count += shot.at(std::size_t(y) * std::size_t(width) + std::size_t(frame.at_x(across))) ==
+                         0x262626u;
+        return count;
+    }
+
+    // "Create Element": the caller waits for what it looks for.
+    void create_element(const t_box& frame) {
+        ASSERT_TRUE(display.click(canvas, frame.at_x(0.053f), frame.y2 + int(float(frame.height()) * 0.28f)));
+    }
+    bool differs_inside(const std::vector<unsigned>& a, const std::vector<unsigned>& b,
+                        const t_box& area) const {
+        if (a.size() != std::size_t(width) * std::size_t(height) || b.size() != a.size())
+            return false;
+        for (int y = std::max(area.y1, 0); y <= std::min(area.y2, height - 1); ++y)
+            for (int x = std::max(area.x1, 0); x <= std::min(area.x2, width - 1); ++x) {
+                const std::size_t at = std::size_t(y) * std::size_t(width) + std::size_t(x);
+                if (a[at] != b[at])
+                    return true;
+            }
+        return false;
+    }
 };
 
 TEST_F(keystone2mouse_e2e, APressedCornerFollowsTheMouseAndAClickSelectsThePointUnderIt) {
@@ -150,6 +192,7 @@ TEST_F(keystone2mouse_e2e, APressedCornerFollowsTheMouseAndAClickSelectsThePoint
     const t_box frame = open_keystone2_page();
     ASSERT_GT(frame.width(), 100) << "the output's frame on the Keystone 2 page";
     create_element(frame);
+    ASSERT_FALSE(HasFatalFailure());
     const t_box view{frame.x1 - 20, frame.y1 - 20, frame.x2 + 20, frame.y2 + 12};
     const t_box none = pixels_where(display.pixels(canvas), view, reddish);
     EXPECT_TRUE(none.empty()) << "nothing selected at first";
@@ -158,6 +201,7 @@ TEST_F(keystone2mouse_e2e, APressedCornerFollowsTheMouseAndAClickSelectsThePoint
     const int to_x = frame.at_x(0.25f);
     const int to_y = frame.at_y(0.25f);
     drag(frame.x1, frame.y1, to_x, to_y);
+    ASSERT_FALSE(HasFatalFailure());
     const t_box dragged = wait_for(view, reddish, centred_near(to_x, to_y, 8));
     EXPECT_TRUE(centred_near(to_x, to_y, 8)(dragged))
         << "the selected point is drawn at " << (dragged.x1 + dragged.x2) / 2 << ", "
@@ -185,6 +229,7 @@ TEST_F(keystone2mouse_e2e, TheKindChoicesDmxGrabberMakesAGrabberThatDefinesItsFi
     click_below_frame(frame, 0.219f, 0.339f);
     click_below_frame(frame, 0.053f, 0.467f);
     create_element(frame);
+    ASSERT_FALSE(HasFatalFailure());
     // The grabber shows what it samples, the black output, over a tenth of
     // the output around the middle.
     const t_box grabbed = wait_for(middle, dark, centred_near(centre_x, centre_y, 6));
@@ -195,6 +240,7 @@ TEST_F(keystone2mouse_e2e, TheKindChoicesDmxGrabberMakesAGrabberThatDefinesItsFi
     const int to_x = frame.at_x(0.3f);
     const int to_y = frame.at_y(0.3f);
     drag(grabbed.x1, grabbed.y1, to_x, to_y);
+    ASSERT_FALSE(HasFatalFailure());
     const t_box grown = wait_for(middle, dark, [&](const t_box& b) {
         return !b.empty() && std::abs(b.x1 - to_x) <= 6 && std::abs(b.y1 - to_y) <= 6;
     });
@@ -204,12 +250,51 @@ TEST_F(keystone2mouse_e2e, TheKindChoicesDmxGrabberMakesAGrabberThatDefinesItsFi
 
     // A band around the middle selects the grabber; its page's "Define
     // Fixture " opens the dialog.
-    drag(frame.at_x(0.15f), frame.at_y(0.15f), frame.at_x(0.85f), frame.at_y(0.85f));
+    drag(frame.at_x(0.15f), frame.at_y(0.15f), frame.at_x(0.85f), frame.at_y(0.85f), false);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(wait_for(middle, reddish, [](const t_box& b) { return !b.empty(); }).empty())
+        << "the band selects the grabber";
     click_below_frame(frame, 0.44f, 0.207f);
     click_below_frame(frame, 0.08f, 0.44f);
     const Window dialog = display.wait_for_window(program.pid(), "DMX Grabber", start_bound_ms);
     ASSERT_NE(dialog, 0u) << "no \"DMX Grabber\" dialog";
     EXPECT_TRUE(display.answer(dialog, "Escape"));
+    close_and_wait(main, false);
+}
+
+TEST_F(keystone2mouse_e2e, AClickOnANewGrabberSelectsItAndItsPageLiesInsideTheNotebook) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    const t_box frame = open_keystone2_page();
+    ASSERT_GT(frame.width(), 100) << "the output's frame on the Keystone 2 page";
+    const t_box middle{frame.at_x(0.2f), frame.at_y(0.2f), frame.at_x(0.8f), frame.at_y(0.8f)};
+    click_below_frame(frame, 0.219f, 0.339f);
+    click_below_frame(frame, 0.053f, 0.467f);
+    create_element(frame);
+    ASSERT_FALSE(HasFatalFailure());
+    const t_box grabbed = wait_for(middle, dark, centred_near(frame.at_x(0.5f), frame.at_y(0.5f), 6));
+    ASSERT_FALSE(grabbed.empty()) << "no grabber in the middle";
+    wait_until_painted();
+    const std::vector<unsigned> keystone_page = display.pixels(canvas);
+    ASSERT_TRUE(pixels_where(keystone_page, middle, reddish).empty()) << "nothing selected at first";
+
+    // Its left part, clear of its corners, its delete button and handles.
+    ASSERT_TRUE(display.click(canvas, grabbed.at_x(0.2f), grabbed.at_y(0.5f)));
+    const t_box selected = wait_for(middle, reddish, [](const t_box& b) { return !b.empty(); });
+    EXPECT_FALSE(selected.empty()) << "the click selects the grabber: its handle is drawn red";
+
+    // Its page, made by the selection, hangs inside the notebook: the
+    // background around the notebook stays as the Keystone page left it.
+    click_below_frame(frame, 0.44f, 0.207f);
+    wxStopWatch waited;
+    while (!differs_inside(keystone_page, display.pixels(canvas), below_frame(frame)) &&
+           waited.Time() < k2mouse_seen_bound_ms)
+        wxMilliSleep(50);
+    wait_until_painted();
+    const std::vector<unsigned> grabber_page = display.pixels(canvas);
+    ASSERT_TRUE(differs_inside(keystone_page, grabber_page, below_frame(frame))) << "no Grabber page";
+    EXPECT_EQ(background_below(grabber_page, frame), background_below(keystone_page, frame))
+        << "the Grabber page covers the background around the notebook";
     close_and_wait(main, false);
 }
 

@@ -125,7 +125,9 @@ TEST_F(programmablemap_e2e, ASliderDroppedOnAKeyIsMappedOnceAndTheKeyMovesIt) {
     drag_slider_onto_key_a();
     ASSERT_FALSE(HasFatalFailure());
 
-    // The render widget sends no values to peers: its slider shows its level.
+    // The render widget sends no values to peers: its slider shows its level,
+    // read once the drops are painted, so only the key can change it.
+    wait_until_painted();
     const std::vector<unsigned> before = pixels_in(slider_box());
     ASSERT_FALSE(before.empty());
     ASSERT_TRUE(display.type(canvas, "a"));
@@ -151,6 +153,33 @@ TEST_F(programmablemap_e2e, ASliderDroppedOnAKeyIsMappedOnceAndTheKeyMovesIt) {
         EXPECT_EQ(attribute(line, "type"), "6");
     }
     EXPECT_EQ(lines, 1) << "two drops, one line";
+}
+
+// Ctrl+O shows the Live Editor page for the media it opens, as the page's
+// tab does, even when the file dialog is cancelled: the map that the
+// Preload page showed goes with the Preload page.
+TEST_F(programmablemap_e2e, OpenMovieFromThePreloadPageLeavesNoMapOverTheLiveEditor) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    const int preload = 0;
+    const int live_editor = 3;
+    const std::vector<unsigned> on_preload = pixels_in(key_a_box());
+    click_tab(live_editor);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(shows(key_a_box(), differs_from(on_preload))) << "the Live Editor page has no map";
+    wait_until_painted();
+    const std::vector<unsigned> live_page = pixels_in(key_a_box());
+    click_tab(preload);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(shows(key_a_box(), differs_from(live_page))) << "the Preload page shows the map";
+
+    ASSERT_TRUE(display.type(main, "ctrl+o"));
+    const Window dialog = display.wait_for_window(program.pid(), "Open Media", start_bound_ms);
+    ASSERT_NE(dialog, 0u) << "no \"Open Media\" dialog";
+    ASSERT_TRUE(display.answer(dialog, "Escape"));
+    EXPECT_TRUE(shows(key_a_box(), [&](const std::vector<unsigned>& now) { return now == live_page; }))
+        << "the Live Editor page without the map";
+    close_and_wait(main, false);
 }
 
 } // namespace

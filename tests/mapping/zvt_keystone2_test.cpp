@@ -28,11 +28,13 @@
 
 #include <zlib.h>
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -668,6 +670,58 @@ TEST_F(keystone2_page_test, ABandOverAGrabberAndElementsSelectsOnlyTheFirstGrabb
     mouse(zvt_mousekind::release, 100000, 100000);
     EXPECT_EQ(keystone2->get_selected_elements(), (std::vector<zvt_keystone2element*>{made[0], made[1]}));
     EXPECT_EQ(keystone2->get_notebook().get_tab(zvt_keystone2::selection_page)->get_text(), "Element");
+}
+
+// The pages of a selection are panels of their own size hanging below the
+// page's top: each ends inside the notebook, whose tabs it leaves free.
+TEST_F(keystone2_page_test, EverySelectionPageLiesInsideTheNotebook) {
+    set_canvas_size_globals();
+    zvt_keystone2& k = *keystone2;
+    const struct {
+        void (zvt_keystone2::*show)();
+        const zvt_widget& panel;
+        const char* name;
+    } pages[] = {{&zvt_keystone2::show_element_page, k.get_element_control(), "Element"},
+                 {&zvt_keystone2::show_pivot_page, k.get_pivot_control(), "Pivot"},
+                 {&zvt_keystone2::show_grabber_page, k.get_grabber_control(), "Grabber"}};
+    for (const auto& page : pages) {
+        (k.*page.show)();
+        draw_page(zvt_keystone2::selection_page);
+        ASSERT_EQ(k.get_notebook().get_tab(zvt_keystone2::selection_page)->get_text(), page.name);
+        t_widget_extents drawn;
+        ASSERT_TRUE(page.panel.get_window_extents(drawn)) << page.name;
+        t_widget_extents tab;
+        k.get_notebook().get_tab(zvt_keystone2::selection_page)->get_window_extents(tab);
+        EXPECT_GE(std::min(drawn.y1, drawn.y2), notebook.y1) << page.name << ": below the notebook";
+        EXPECT_LE(std::max(drawn.y1, drawn.y2), std::min(tab.y1, tab.y2)) << page.name << ": over the tabs";
+        EXPECT_GE(std::min(drawn.x1, drawn.x2), notebook.x1) << page.name;
+        EXPECT_LE(std::max(drawn.x1, drawn.x2), notebook.x2) << page.name;
+    }
+}
+
+// Made as the editor makes it, at the middle of the output where the first
+// element's handle and delete button are: a press on the grab, clear of its
+// corners and buttons, selects the grabber, through the canvas's mouse entry.
+TEST_F(keystone2_page_test, APressOnANewGrabbersGrabSelectsIt) {
+    keystone2->create_element("DMX Grabber");
+    auto* grabber = dynamic_cast<zvt_keystone2grabber*>(keystone2->get_elements().back());
+    ASSERT_NE(grabber, nullptr);
+    set_canvas_size_globals();
+    draw_page(zvt_keystone2::keystone_page);
+    const auto centre = [](const zvt_widget& w) {
+        t_widget_extents e;
+        w.get_window_extents(e);
+        return std::pair<float, float>((e.x1 + e.x2) / 2.0f, (e.y1 + e.y2) / 2.0f);
+    };
+    const auto [left, top] = centre(grabber->get_pivot(1));
+    const auto [right, bottom] = centre(grabber->get_pivot(2));
+    ASSERT_GT(right - left, 8.0f) << "the grab is some pixels wide";
+    const int x = int(std::lround(left + (right - left) * 0.25f));
+    const int y = int(std::lround((top + bottom) / 2.0f));
+    dispatch_mouse(zvt_mousebutton::left, zvt_mousekind::press, x, canvas_height - y);
+    dispatch_mouse(zvt_mousebutton::left, zvt_mousekind::release, x, canvas_height - y);
+    EXPECT_EQ(zvt_selectablepivot<zvt_keystone2element>::get_selection(),
+              (std::vector<zvt_keystone2element*>{grabber}));
 }
 
 // The controller's members are named by the ids their points get when the
