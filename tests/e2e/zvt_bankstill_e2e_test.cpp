@@ -21,7 +21,7 @@ class bankstill_e2e : public zvt_e2ecanvassession {
 protected:
     bankstill_e2e() : zvt_e2ecanvassession("bankstill") {}
 
-    std::string bank_file() const { return program.resources() + "preload/default.zvtpreload"; }
+    std::string bank_file() const { return program.user_folder() + "preload/default.zvtpreload"; }
     // The Speed slider's value kept for place index 0; empty without.
     std::string kept_speed() const {
         TiXmlDocument bank;
@@ -43,7 +43,7 @@ protected:
 TEST_F(bankstill_e2e, a_one_shot_still_looked_at_in_its_full_view_ends_as_a_title_and_keeps_its_speed) {
     const std::string red = folder + "red.png";
     ASSERT_TRUE(zvt_testpicture(64, 48, {255, 0, 0, 255}).save(red));
-    std::filesystem::create_directories(program.resources() + "preload");
+    std::filesystem::create_directories(program.user_folder() + "preload");
     zvt_testenv::write_file(bank_file(),
                             "<zentravis_preload_file version=\"1735\"><clipdescription place=\"0\">"
                             "<Clip movie=\"" +

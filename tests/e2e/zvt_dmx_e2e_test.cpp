@@ -56,8 +56,9 @@ protected:
     // into DMX channels 1 to 3; the run answers OSC sync requests, one each
     // paint at most.
     void start_grabber_show(int port, int send_mode) {
+        std::filesystem::create_directories(program.user_folder() + "config");
         zvt_testenv::write_file(
-            program.resources() + "config/.lastkeystone2.zvtkeystone2",
+            program.user_folder() + "config/.lastkeystone2.zvtkeystone2",
             "<ZentravisKeystone2File Version=\"1735\"><Keystone2Grabber dmx_start_value=\"0\">"
             "<ZVT_DMX_Fixture Matrix_XSiyze=\"1\" Matrix_YSiyze=\"1\"><ZVT_DMX_SubFixture Name=\"pixel\">"
             "<ZVT_DMX_FixtureChannel Name=\"r\" ValueType=\"1\"/><ZVT_DMX_FixtureChannel Name=\"g\" "

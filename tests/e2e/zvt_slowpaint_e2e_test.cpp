@@ -30,9 +30,9 @@ TEST_F(slowpaint_e2e, a_silent_movie_painted_8_times_a_second_plays_at_its_own_p
     const std::string command =
         "ffmpeg -loglevel error -i " + zvt_testmovies::counted() + " -an -c:v copy " + movie;
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    std::filesystem::create_directories(program.resources() + "preload");
+    std::filesystem::create_directories(program.user_folder() + "preload");
     zvt_testenv::write_file(
-        program.resources() + "preload/default.zvtpreload",
+        program.user_folder() + "preload/default.zvtpreload",
         "<zentravis_preload_file version=\"1735\"><clipdescription place=\"0\"><Clip movie=\"" + movie +
             "\"/></clipdescription></zentravis_preload_file>");
     const int port = zvt_oscpeer::free_port();

@@ -19,6 +19,7 @@
 #include "mapping/zvt_animateablebase.h"
 #include "mapping/zvt_keystone2grabber.h"
 
+#include "zvt_keystone2output.h"
 #include "zvt_keystone2test.h"
 #include "zvt_scriptedanswerer.h"
 #include "zvt_testpicture.h"
@@ -58,36 +59,14 @@ protected:
     // output window's size in pixels of the test window (whose right part
     // may lie outside it).
     void render(bool masked_marker = false) {
-        const zvt_outputgeometry::t_size window = zvt_outputgeometry::output_size();
-        glViewport(0, 0, window.width, window.height);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0.0, 1.0, 0.0, 1.0, -1.0, 1.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glEnable(GL_DEPTH_TEST);
-        keystone2->get_render().render(keystone2->get_elements(), keystone2->get_bitmask(), texture,
-                                       {masked_marker, 20});
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
+        render_keystone2_output(*keystone2, texture, {masked_marker, 20});
         ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
     // A mask still white but painted (white on white), which the mask
     // program multiplies in as any painted mask: the full path.
     void paint_white_on_white() {
         zvt_bitmask& mask = keystone2->get_bitmask();
-        t_mouseevent dab;
-        dab.kind = zvt_mousekind::press;
-        dab.x = 160;
-        dab.y = 120;
-        dab.extents.x2 = 320;
-        dab.extents.y2 = 240;
-        mask.brush = {0, 100, 40, 10, 255};
-        mask.paint(dab);
+        ::paint_white_on_white(mask);
         ASSERT_FALSE(mask.is_all_white());
         ASSERT_TRUE(std::all_of(mask.get_pixels().get_bytes().begin(), mask.get_pixels().get_bytes().end(),
                                 [](unsigned char b) { return b == 255; }));

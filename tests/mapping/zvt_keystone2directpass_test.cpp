@@ -8,8 +8,8 @@
 
 #include "app/zvt_glcanvas.h"
 #include "core/zvt_outputgeometry.h"
-#include "widgets/t_mouseevent.h"
 
+#include "zvt_keystone2output.h"
 #include "zvt_keystone2test.h"
 
 #include <wx/frame.h>
@@ -26,45 +26,12 @@
 
 namespace {
 
-// The output window's paint into the current window, as the output window
-// and the editor set it up.
-void render_output(zvt_keystone2& keystone2, GLuint picture) {
-    const zvt_outputgeometry::t_size window = zvt_outputgeometry::output_size();
-    glViewport(0, 0, window.width, window.height);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0.0, 1.0, 0.0, 1.0, -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_DEPTH_TEST);
-    keystone2.get_render().render(keystone2.get_elements(), keystone2.get_bitmask(), picture, {});
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-}
-
 std::vector<unsigned char> window_pixels() {
     const zvt_outputgeometry::t_size window = zvt_outputgeometry::output_size();
     std::vector<unsigned char> bytes(std::size_t(window.width) * std::size_t(window.height) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, window.width, window.height, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
     return bytes;
-}
-
-// A mask still white but painted (white on white): the mask program
-// multiplies it in as any painted mask, so the full path draws.
-void paint_white_on_white(zvt_bitmask& mask) {
-    t_mouseevent dab;
-    dab.kind = zvt_mousekind::press;
-    dab.x = 160;
-    dab.y = 120;
-    dab.extents.x2 = 320;
-    dab.extents.y2 = 240;
-    mask.brush = {0, 100, 40, 10, 255};
-    mask.paint(dab);
 }
 
 // The picture's texel (x, y) of 320 x 240.
@@ -222,7 +189,7 @@ TEST_F(keystone2_directpass_test, TheDirectPassAgreesWithTheFullPathWithinOneSte
         make_picture(c.picture, c.filter);
         keystone2 = std::make_unique<zvt_keystone2>();
         c.layout(*keystone2);
-        render_output(*keystone2, texture);
+        render_keystone2_output(*keystone2, texture);
         ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
         const std::vector<unsigned char> one_pass = window_pixels();
         const zvt_keystone2render& render = keystone2->get_render();
@@ -230,7 +197,7 @@ TEST_F(keystone2_directpass_test, TheDirectPassAgreesWithTheFullPathWithinOneSte
         EXPECT_EQ(render.get_direct_pass().get_program() != 0, c.path == t_path::lone_surface);
 
         paint_white_on_white(keystone2->get_bitmask());
-        render_output(*keystone2, texture);
+        render_keystone2_output(*keystone2, texture);
         ASSERT_NE(render.get_scene_texture(), 0u);
         ASSERT_NE(render.get_mask_program(), 0u) << "the full path drew without its mask";
         const std::vector<unsigned char> full = window_pixels();
