@@ -3,6 +3,7 @@
 #include "composition/zvt_editor.h"
 #include "app/zvt_glcanvas.h"
 #include "core/zvt_globals.h"
+#include "core/zvt_outputgeometry.h"
 #include "app/zvt_glslavecanvas.h"
 #include "app/zvt_slaveframe.h"
 #include "gl/glcontextfence.h"
@@ -33,6 +34,9 @@ protected:
                                   wxDEFAULT_FRAME_STYLE);
         frame->SetClientSize(160, 120);
         frame->set_canvas(new zvtGLSlaveCanvas(frame, *gl().context(), zvtGLCanvas::pixel_format()));
+        // Named as the program names its output window: the output is made
+        // at the window's size, which keystone2's scene texture takes.
+        zvt_outputgeometry::set_output_window(frame);
         frame->Show();
         ASSERT_TRUE(zvt_testenv::wait_until([&] {
             wxTheApp->Yield(true);
@@ -44,6 +48,7 @@ protected:
         gl().make_current();
     }
     void TearDown() override {
+        zvt_outputgeometry::set_output_window(nullptr);
         if (frame)
             frame->Destroy();
         wxTheApp->Yield(true);

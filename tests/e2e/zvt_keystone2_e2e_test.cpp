@@ -48,6 +48,32 @@ protected:
         }
     };
 
+    // Starts the program on a show whose keystone2 file is the document,
+    // a solid red picture at place 1 of the preload bank and OSC on the
+    // port.
+    void launch_with_keystone2(const char* document, int port) {
+        const std::string resources = program.resources();
+        std::filesystem::create_directories(program.user_folder() + "preload");
+        const std::string picture = resources + "red.png";
+        ASSERT_TRUE(zvt_testpicture(64, 48, {255, 0, 0}).save(picture));
+        zvt_testenv::write_file(
+            program.user_folder() + "preload/default.zvtpreload",
+            "<zentravis_preload_file version=\"1735\"><clipdescription place=\"0\"><Clip movie=\"" + picture +
+                "\"/></clipdescription></zentravis_preload_file>");
+        const std::string keystone2 = resources + "warp.zvtkeystone2";
+        zvt_testenv::write_file(keystone2, document);
+        const std::string show = resources + "show.zvtshowfile";
+        zvt_testenv::write_file(show, "<zvt_showfile zvt_showfile=\"1735\"><showfilemembers keystonefile=\"" +
+                                          keystone2 + "\"/></zvt_showfile>");
+        program.write_config("<stability verbose=\"0\"/><audiomanager><out open_audio=\"0\"/></audiomanager>"
+                             "<windows><out posX=\"1400\" posY=\"760\" sizeX=\"320\" sizeY=\"240\"/>"
+                             "<misc defaultshowfile=\"" +
+                             show + "\"/></windows><osc receive=\"1\" send=\"1\"><receiving port=\"" +
+                             std::to_string(port) + "\"/><sending address=\"127.0.0.1\" port=\"" +
+                             std::to_string(reply.port()) + "\"/></osc>");
+        launch();
+    }
+
     // The middle of the left and of the right half of the output window's
     // canvas, on its middle row, as 0xRRGGBB, once they read the colours
     // within the bound; the last colours read otherwise.
@@ -84,27 +110,8 @@ protected:
 // default. The output window, placed clear of the main window so X keeps
 // its pixels, is black until place 1 fires.
 TEST_F(keystone2_e2e, TheShowsKeystone2FileWarpsTheOutputAndOscMovesItsPoints) {
-    const std::string resources = program.resources();
-    std::filesystem::create_directories(program.user_folder() + "preload");
-    const std::string picture = resources + "red.png";
-    ASSERT_TRUE(zvt_testpicture(64, 48, {255, 0, 0}).save(picture));
-    zvt_testenv::write_file(
-        program.user_folder() + "preload/default.zvtpreload",
-        "<zentravis_preload_file version=\"1735\"><clipdescription place=\"0\"><Clip movie=\"" + picture +
-            "\"/></clipdescription></zentravis_preload_file>");
-    const std::string keystone2 = resources + "left.zvtkeystone2";
-    zvt_testenv::write_file(keystone2, left_half_keystone2);
-    const std::string show = resources + "show.zvtshowfile";
-    zvt_testenv::write_file(show, "<zvt_showfile zvt_showfile=\"1735\"><showfilemembers keystonefile=\"" +
-                                      keystone2 + "\"/></zvt_showfile>");
     const int port = zvt_oscpeer::free_port();
-    program.write_config("<stability verbose=\"0\"/><audiomanager><out open_audio=\"0\"/></audiomanager>"
-                         "<windows><out posX=\"1400\" posY=\"760\" sizeX=\"320\" sizeY=\"240\"/>"
-                         "<misc defaultshowfile=\"" +
-                         show + "\"/></windows><osc receive=\"1\" send=\"1\"><receiving port=\"" +
-                         std::to_string(port) + "\"/><sending address=\"127.0.0.1\" port=\"" +
-                         std::to_string(reply.port()) + "\"/></osc>");
-    launch();
+    ASSERT_NO_FATAL_FAILURE(launch_with_keystone2(left_half_keystone2, port));
     ASSERT_NE(wait_for_main_window(), 0u);
     const t_halves dark = output_halves_become({black, black}, start_bound_ms);
     EXPECT_EQ(dark, (t_halves{black, black}));
@@ -117,6 +124,21 @@ TEST_F(keystone2_e2e, TheShowsKeystone2FileWarpsTheOutputAndOscMovesItsPoints) {
         oscsend(port, std::string("/zvt/keystone/element/1/pivot/col/2/row/") + row + "/xposition", "f 0.5");
     const t_halves across = output_halves_become({red, red}, start_bound_ms);
     EXPECT_EQ(across, (t_halves{red, red}));
+    stop(false);
+}
+
+// Several elements, soft edges among them, in the real output window, whose
+// pixel format has alpha: the picture shows in both beamers' shares.
+TEST_F(keystone2_e2e, TwoBeamersWithSoftEdgesShowThePictureInTheOutputWindow) {
+    const int port = zvt_oscpeer::free_port();
+    ASSERT_NO_FATAL_FAILURE(launch_with_keystone2(two_beamers_keystone2, port));
+    ASSERT_NE(wait_for_main_window(), 0u);
+    const t_halves dark = output_halves_become({black, black}, start_bound_ms);
+    EXPECT_EQ(dark, (t_halves{black, black}));
+
+    oscsend(port, "/zvt/preload/1/trigger", "f 1");
+    const t_halves shown = output_halves_become({red, red}, start_bound_ms);
+    EXPECT_EQ(shown, (t_halves{red, red})) << "stderr:\n" << program.error_output();
     stop(false);
 }
 
