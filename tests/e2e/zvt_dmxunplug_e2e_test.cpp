@@ -1,8 +1,9 @@
 // End-to-end: an Enttec interface, played by a pseudo-terminal behind a
 // link named as "/io/dmx/" "serialdevice" (as the system names a plugged-in
-// interface by its id), unplugged while a 720p movie plays: the log
+// interface by its id), unplugged while a 720p movie plays with the paint
+// asked for 200 times a second, so the event loop is never idle: the log
 // window's line telling so reaches the run's standard error, where the log
-// passes its lines on, within a second of each unplug, in order.
+// passes its lines on, within a second of the unplug.
 #include "zvt_e2emovieshow.h"
 #include "zvt_enttecwire.h"
 #include "zvt_ptyinterface.h"
@@ -58,7 +59,8 @@ protected:
 TEST_F(dmxunplug_e2e, EachUnplugWhileAMoviePlaysIsReportedWithinASecond) {
     plug_in();
     const Window main =
-        start_playing(30, "<stability verbose=\"1\"/><io><dmx connectonstart=\"1\" enttecreceiveorsend=\"0\" "
+        start_playing(30, "<stability verbose=\"1\"/><performance framerate=\"200\"/><io><dmx "
+                          "connectonstart=\"1\" enttecreceiveorsend=\"0\" "
                           "serialdevice=\"" +
                               link + "\"/></io>");
     ASSERT_NE(main, 0u);
