@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -52,22 +53,59 @@ protected:
         return std::chrono::duration_cast<std::chrono::milliseconds>(steady::now() - unplugged);
     }
 
+    // The input settings dialog on its device page; "Connect" there, the
+    // message box answered, the dialog cancelled.
+    void press_connect(Window main) {
+        ASSERT_TRUE(display.type(main, "shift+1"));
+        const Window dialog = display.wait_for_window(program.pid(), "Midi,Keyboard,DMX", start_bound_ms);
+        ASSERT_NE(dialog, 0u) << "Shift+1 opened no dialog";
+        click_and_wait(dialog, device_page, dialog_settle_ms);
+        const std::vector<Window> before = display.windows_of(program.pid());
+        click_and_wait(dialog, connect, 0);
+        // GTK's message box has no title of its own.
+        const Window box = display.wait_for_new_window(program.pid(), before, start_bound_ms);
+        ASSERT_NE(box, 0u) << "no word that the connection succeeded; stderr:\n" << program.error_output();
+        ASSERT_TRUE(display.answer(box, "Return"));
+        click_and_wait(dialog, cancel, dialog_settle_ms);
+    }
+
+    // The dialog's tab and buttons, from its upper-left corner, as GTK's
+    // default theme lays the dialog out with the bundled fonts.
+    static constexpr point device_page{315, 20};
+    static constexpr point connect{934, 84};
+    static constexpr point cancel{539, 683};
+    static constexpr int dialog_settle_ms = 1000;
+
     std::string link = zvt_testenv::make_temp_dir("dmxunplug") + "/enttec";
     std::unique_ptr<zvt_ptyinterface> interface;
 };
 
+// Eight times: unplugged, reported; a new interface plugged in behind the
+// link and "Connect" pressed in the input settings dialog, whose message box
+// says it succeeded. Each report comes as a line of its own, none damped as a
+// repeat of the one before.
 TEST_F(dmxunplug_e2e, EachUnplugWhileAMoviePlaysIsReportedWithinASecond) {
     plug_in();
     const Window main =
         start_playing(30, "<stability verbose=\"1\"/><performance framerate=\"200\"/><io><dmx "
-                          "connectonstart=\"1\" enttecreceiveorsend=\"0\" "
-                          "serialdevice=\"" +
+                          "connectonstart=\"1\" enttecreceiveorsend=\"0\" serialdevice=\"" +
                               link + "\"/></io>");
     ASSERT_NE(main, 0u);
     const std::chrono::milliseconds bound(1000);
-    const std::chrono::milliseconds took = unplug_until_reported(1, bound);
-    EXPECT_LT(took, bound) << "stderr:\n" << program.error_output();
+    for (std::size_t unplug = 1; unplug <= 8; ++unplug) {
+        SCOPED_TRACE("unplug " + std::to_string(unplug));
+        EXPECT_LT(unplug_until_reported(unplug, bound), bound) << "stderr:\n" << program.error_output();
+        ASSERT_EQ(count_of(program.error_output(), went_away), unplug) << program.error_output();
+        plug_in();
+        ASSERT_NO_FATAL_FAILURE(press_connect(main));
+    }
     close_and_wait(main, true);
+    const std::string log = program.error_output();
+    std::size_t at = 0;
+    for (int unplug = 2; unplug <= 8; ++unplug) {
+        at = log.find("went away (" + std::to_string(unplug) + " times now)", at);
+        EXPECT_NE(at, std::string::npos) << "report " << unplug << " in order:\n" << log;
+    }
 }
 
 } // namespace
