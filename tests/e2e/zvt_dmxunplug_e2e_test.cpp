@@ -3,7 +3,7 @@
 // interface by its id), unplugged while a 720p movie plays with the paint
 // asked for 200 times a second, so the event loop is never idle: the log
 // window's line telling so reaches the run's standard error, where the log
-// passes its lines on, within a second of the unplug.
+// passes its lines on, within a second of each unplug, in order.
 #include "zvt_e2emovieshow.h"
 #include "zvt_enttecwire.h"
 #include "zvt_ptyinterface.h"
