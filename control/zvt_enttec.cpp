@@ -199,7 +199,14 @@ void zvt_enttec::line_lost() {
     set_running(false);
     port.close();
     decoder.reset();
-    report_error("DMX IO via Enttec: the interface went away; plug it in again and press Connect");
+    report_error(went_away_text(++lines_lost));
+}
+
+// Each loss after a Connect is news, not a repeat of the one before: the
+// count keeps the error report from damping it as one.
+wxString zvt_enttec::went_away_text(int losses) {
+    const wxString how_often = losses > 1 ? wxString::Format(" (%d times now)", losses) : wxString();
+    return "DMX IO via Enttec: the interface went away" + how_often + "; plug it in again and press Connect";
 }
 
 void zvt_enttec::set_running(bool now) {

@@ -9,12 +9,15 @@
 //
 // Every wait for the interface is bounded (500 ms for a reply, 100 ms per
 // read of the reader), so a silent or unplugged interface never holds a
-// thread. A line that goes away is reported once and the port is closed;
+// thread. A line that goes away is reported once, with how often it went in
+// this run when not for the first time, and the port is closed;
 // connecting again looks for a port anew, so a replugged interface comes back.
 
 #include "control/zvt_enttecdecoder.h"
 #include "control/zvt_enttecuniverse.h"
 #include "platform/zvt_serialport.h"
+
+#include <wx/string.h>
 
 #include <array>
 #include <atomic>
@@ -80,6 +83,7 @@ private:
     void read_once();
     void deliver(unsigned char label, const unsigned char* payload, std::size_t length);
     void line_lost();
+    static wxString went_away_text(int losses);
     void set_running(bool now);
     // False when asked to stop meanwhile.
     bool idle(int ms);
@@ -96,6 +100,8 @@ private:
     // its hands off the replies.
     std::atomic<bool> exchange_pending{false};
     std::array<unsigned char, 5> parameters{};
+    // Lines that went away so far; under port_lock.
+    int lines_lost = 0;
     // The GUI thread's, during an exchange: what one read brought may answer
     // the next request too.
     zvt_enttecdecoder replies;

@@ -7,6 +7,8 @@ namespace {
 
 // Messages of other threads are no longer shown once this many were shown.
 const int shown_limit = 1000;
+// Pixels each way below which the client area is a passing one.
+const int least_text_area = 64;
 
 wxString thread_prefix(wxThreadIdType thread) {
     return wxString::Format("(thread %lu) ", static_cast<unsigned long>(thread));
@@ -27,6 +29,18 @@ zvt_logwindow::zvt_logwindow(wxWindow* parent, const wxString& title, bool pass_
         else
             event.Skip();
     });
+    frame->Bind(wxEVT_SIZE, [frame](wxSizeEvent& event) {
+        if (holds_text_area(frame->GetClientSize()))
+            event.Skip();
+    });
+}
+
+// Under a window manager that tells the frame's sides, the toolkit maps the
+// frame at a client area of a pixel or two before it takes its real size; a
+// text area laid out into that cannot fit its scroll bars and the toolkit
+// complains. The text area keeps its size until the real one comes.
+bool zvt_logwindow::holds_text_area(const wxSize& client) {
+    return client.GetWidth() >= least_text_area && client.GetHeight() >= least_text_area;
 }
 
 zvt_logwindow::~zvt_logwindow() {

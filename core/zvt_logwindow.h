@@ -38,6 +38,7 @@ private:
         wxLongLong_t time;
     };
 
+    static bool holds_text_area(const wxSize& client);
     bool past_limit() const;
     void show(wxLogLevel level, const wxString& text, const wxLogRecordInfo& info);
 

@@ -232,4 +232,12 @@ TEST_F(enttec_test, AnUnpluggedInterfaceIsReportedAndConnectBringsTheNextOneBack
     replugged.write_bytes(zvt_enttecchange(0, "\x04", "\x63"));
     await_events(dmx, 1);
     EXPECT_EQ(seen.events, (std::vector<zvt_delivered>{{0, 3, 99 / 256.0f, 1, 4}}));
+
+    // Gone again: news, not a repeat the error report would damp.
+    replugged.close_master();
+    const t_clock::time_point again = t_clock::now() + std::chrono::seconds(2);
+    while (error_count() < 2 && t_clock::now() < again)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(last_error(),
+              "DMX IO via Enttec: the interface went away (2 times now); plug it in again and press Connect");
 }

@@ -156,6 +156,25 @@ TEST_F(dialogkeys_e2e, EscapeClosesEverySettingsDialog) {
     close_and_wait(main, false);
 }
 
+// The log window's text area is never laid out into a client area too small
+// for its scroll bars, each time the window is shown.
+TEST_F(dialogkeys_e2e, TheLogWindowShowsItsTextAreaWithoutToolkitComplaints) {
+    program.write_config("<stability verbose=\"0\"/>");
+    const Window main = start_framed();
+    ASSERT_NE(main, 0u);
+    for (int showing = 0; showing < 2; ++showing) {
+        ASSERT_TRUE(display.type(main, "shift+ctrl+l"));
+        const Window log = wait_for_title("ZVT Log Window", dialog_bound_ms);
+        ASSERT_NE(log, 0u) << "Shift+Ctrl+L showed no log window";
+        ASSERT_TRUE(wait_framed(display.name(), log, dialog_bound_ms));
+        ASSERT_TRUE(display.type(log, "Escape"));
+        ASSERT_TRUE(wait_gone(log, dialog_bound_ms));
+    }
+    close_and_wait(main, false);
+    for (const char* complaint : {"GtkScrollbar", "GtkScrolledWindow"})
+        EXPECT_EQ(program.error_output().find(complaint), std::string::npos) << program.error_output();
+}
+
 TEST_F(dialogkeys_e2e, CtrlShiftPAsksForTheFolderOnceThenWritesAScreenshotForEveryPress) {
     program.write_config("<stability verbose=\"0\"/>");
     // The home folder is the one the screenshots go to; GTK's list of

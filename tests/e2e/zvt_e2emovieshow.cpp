@@ -19,7 +19,7 @@ std::string zvt_e2emovieshow::make_movie(const std::string& folder, int seconds)
     return movie;
 }
 
-zvt_e2esession::Window zvt_e2emovieshow::start_playing(int seconds) {
+zvt_e2esession::Window zvt_e2emovieshow::start_playing(int seconds, const std::string& settings) {
     const std::string movie = make_movie(zvt_testenv::make_temp_dir("movieshow") + "/", seconds);
     if (testing::Test::HasFailure())
         return 0;
@@ -28,7 +28,8 @@ zvt_e2esession::Window zvt_e2emovieshow::start_playing(int seconds) {
         program.user_folder() + "preload/default.zvtpreload",
         "<zentravis_preload_file version=\"1735\"><clipdescription place=\"0\"><Clip movie=\"" + movie +
             "\"/></clipdescription></zentravis_preload_file>");
-    program.write_config("<stability verbose=\"0\"/><audiomanager><out open_audio=\"0\"/></audiomanager>"
+    program.write_config(settings +
+                         "<audiomanager><out open_audio=\"0\"/></audiomanager>"
                          "<osc receive=\"1\" send=\"1\"><receiving port=\"" +
                          std::to_string(port) + "\"/><sending address=\"127.0.0.1\" port=\"" +
                          std::to_string(values.port()) + "\"/><sendingreply address=\"127.0.0.1\" port=\"" +

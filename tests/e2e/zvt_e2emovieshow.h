@@ -21,8 +21,10 @@ protected:
 
     // Makes the movie of the length, puts it in the bank, starts the program and fires the
     // movie onto a new layer of the active track 3; the main window, 0 when
-    // the program did not get that far (the test has failed then).
-    Window start_playing(int seconds);
+    // the program did not get that far (the test has failed then). Settings
+    // of the test's own go into the configuration beside the show's; errors
+    // are neither counted nor logged unless they ask for it.
+    Window start_playing(int seconds, const std::string& settings = "<stability verbose=\"0\"/>");
     // The bundles carrying the clip's position that arrive within the time.
     int paints_within(int ms) const;
     // Sends the messages made for 0, 1, 2, ... to the program, one a

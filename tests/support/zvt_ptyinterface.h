@@ -3,7 +3,9 @@
 // opens its slave path as the port; the test reads what the program writes
 // and writes what the interface would answer on the master side. The test
 // keeps the slave open in raw mode too, so bytes written before the program
-// opens it wait unchanged, and closing the master hangs the line up.
+// opens it wait unchanged, and closing the master hangs the line up. Neither
+// side is inherited by a program the test starts: a master held open there
+// would keep the line up after the test closed its own.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -18,11 +20,11 @@
 class zvt_ptyinterface {
 public:
     zvt_ptyinterface() {
-        master = posix_openpt(O_RDWR | O_NOCTTY);
+        master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
             throw std::runtime_error("no pseudo-terminal");
         slave_path = ptsname(master);
-        slave = open(slave_path.c_str(), O_RDWR | O_NOCTTY);
+        slave = open(slave_path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
         termios raw{};
         tcgetattr(slave, &raw);
         cfmakeraw(&raw);

@@ -1,0 +1,111 @@
+// End-to-end: an Enttec interface, played by a pseudo-terminal behind a
+// link named as "/io/dmx/" "serialdevice" (as the system names a plugged-in
+// interface by its id), unplugged while a 720p movie plays with the paint
+// asked for 200 times a second, so the event loop is never idle: the log
+// window's line telling so reaches the run's standard error, where the log
+// passes its lines on, within a second of each unplug, in order.
+#include "zvt_e2emovieshow.h"
+#include "zvt_enttecwire.h"
+#include "zvt_ptyinterface.h"
+#include "zvt_testenv.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using steady = std::chrono::steady_clock;
+
+const std::string went_away = "the interface went away";
+
+std::size_t count_of(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+class dmxunplug_e2e : public zvt_e2emovieshow {
+protected:
+    dmxunplug_e2e() : zvt_e2emovieshow("dmxunplug") {}
+
+    // A new interface behind the link, ready to answer the start-up exchange.
+    void plug_in() {
+        interface = std::make_unique<zvt_ptyinterface>();
+        interface->write_bytes(zvt_enttecreplies());
+        std::filesystem::remove(link);
+        std::filesystem::create_symlink(interface->path(), link);
+    }
+
+    // How long after the unplug the count of reports on stderr reached the
+    // number; the bound when it did not.
+    std::chrono::milliseconds unplug_until_reported(std::size_t reports, std::chrono::milliseconds bound) {
+        const steady::time_point unplugged = steady::now();
+        interface->close_master();
+        while (steady::now() - unplugged < bound && count_of(program.error_output(), went_away) < reports)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return std::chrono::duration_cast<std::chrono::milliseconds>(steady::now() - unplugged);
+    }
+
+    // The input settings dialog on its device page; "Connect" there, the
+    // message box answered, the dialog cancelled.
+    void press_connect(Window main) {
+        ASSERT_TRUE(display.type(main, "shift+1"));
+        const Window dialog = display.wait_for_window(program.pid(), "Midi,Keyboard,DMX", start_bound_ms);
+        ASSERT_NE(dialog, 0u) << "Shift+1 opened no dialog";
+        click_and_wait(dialog, device_page, dialog_settle_ms);
+        const std::vector<Window> before = display.windows_of(program.pid());
+        click_and_wait(dialog, connect, 0);
+        // GTK's message box has no title of its own.
+        const Window box = display.wait_for_new_window(program.pid(), before, start_bound_ms);
+        ASSERT_NE(box, 0u) << "no word that the connection succeeded; stderr:\n" << program.error_output();
+        ASSERT_TRUE(display.answer(box, "Return"));
+        click_and_wait(dialog, cancel, dialog_settle_ms);
+    }
+
+    // The dialog's tab and buttons, from its upper-left corner, as GTK's
+    // default theme lays the dialog out with the bundled fonts.
+    static constexpr point device_page{315, 20};
+    static constexpr point connect{934, 84};
+    static constexpr point cancel{539, 683};
+    static constexpr int dialog_settle_ms = 1000;
+
+    std::string link = zvt_testenv::make_temp_dir("dmxunplug") + "/enttec";
+    std::unique_ptr<zvt_ptyinterface> interface;
+};
+
+// Eight times: unplugged, reported; a new interface plugged in behind the
+// link and "Connect" pressed in the input settings dialog, whose message box
+// says it succeeded. Each report comes as a line of its own, none damped as a
+// repeat of the one before.
+TEST_F(dmxunplug_e2e, EachUnplugWhileAMoviePlaysIsReportedWithinASecond) {
+    plug_in();
+    const Window main =
+        start_playing(30, "<stability verbose=\"1\"/><performance framerate=\"200\"/><io><dmx "
+                          "connectonstart=\"1\" enttecreceiveorsend=\"0\" serialdevice=\"" +
+                              link + "\"/></io>");
+    ASSERT_NE(main, 0u);
+    const std::chrono::milliseconds bound(1000);
+    for (std::size_t unplug = 1; unplug <= 8; ++unplug) {
+        SCOPED_TRACE("unplug " + std::to_string(unplug));
+        EXPECT_LT(unplug_until_reported(unplug, bound), bound) << "stderr:\n" << program.error_output();
+        ASSERT_EQ(count_of(program.error_output(), went_away), unplug) << program.error_output();
+        plug_in();
+        ASSERT_NO_FATAL_FAILURE(press_connect(main));
+    }
+    close_and_wait(main, true);
+    const std::string log = program.error_output();
+    std::size_t at = 0;
+    for (int unplug = 2; unplug <= 8; ++unplug) {
+        at = log.find("went away (" + std::to_string(unplug) + " times now)", at);
+        EXPECT_NE(at, std::string::npos) << "report " << unplug << " in order:\n" << log;
+    }
+}
+
+} // namespace
