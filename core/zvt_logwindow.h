@@ -4,6 +4,7 @@
 // Lines logged on other threads are queued, with "(thread <id>) " in front,
 // and shown by flush_queue, which the paint calls once per frame.
 
+#include <wx/gdicmn.h>
 #include <wx/log.h>
 
 #include <atomic>
