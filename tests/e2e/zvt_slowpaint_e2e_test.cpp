@@ -77,8 +77,12 @@ TEST_F(slowpaint_e2e, a_silent_movie_painted_8_times_a_second_plays_at_its_own_p
     }
     ASSERT_GT(last_ms, 3000) << seen;
     const double per_second = (last_frame - first_frame) * 1000.0 / double(last_ms);
-    // A paint of 125 ms either side of the run.
-    EXPECT_NEAR(per_second, 25.0, 25.0 * 250.0 / double(last_ms) + 1.0) << "pictures a second: " << seen;
+    // Never ahead of the clock by more than a paint of 125 ms either side of
+    // the run. Behind it by at most a quarter: under the sanitizers on two
+    // busy cores the decoder itself falls a little behind (22 a second
+    // seen), while a movie held to one picture a paint shows under 6.
+    EXPECT_LT(per_second, 25.0 + 25.0 * 250.0 / double(last_ms) + 1.0) << "pictures a second: " << seen;
+    EXPECT_GT(per_second, 25.0 * 0.75) << "pictures a second: " << seen;
     stop(false);
 }
 
