@@ -4,9 +4,6 @@
 
 #include <tinyxml.h>
 
-#include <cmath>
-#include <optional>
-
 namespace {
 
 constexpr const char* component_names[4] = {"r", "g", "b", "a"};
@@ -22,9 +19,7 @@ void write_color_element(const float color[4], TiXmlElement* parent) {
 
 void read_color_element(float color[4], const TiXmlElement* element) {
     for (int i = 0; i < 4; ++i) {
-        const char* text = element->Attribute(component_names[i]);
-        std::optional<double> value = text ? zvt_numbertext::to_double(text) : std::nullopt;
-        if (value && std::isfinite(*value))
-            color[i] = static_cast<float>(*value);
+        if (const auto value = zvt_numbertext::to_finite_float(element->Attribute(component_names[i])))
+            color[i] = *value;
     }
 }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -106,4 +107,14 @@ std::optional<double> zvt_numbertext::to_double_whole(const std::string& text) {
     if (end != text.c_str() + text.size())
         return std::nullopt;
     return value;
+}
+
+std::optional<float> zvt_numbertext::to_finite_float(const char* text) {
+    const std::optional<double> value = to_double(text);
+    if (!value)
+        return std::nullopt;
+    const float narrowed = static_cast<float>(*value);
+    if (!std::isfinite(narrowed))
+        return std::nullopt;
+    return narrowed;
 }

@@ -25,4 +25,7 @@ public:
     // As to_double, but nothing unless the number takes the whole text
     // ("1e" and "2.5x" are not numbers).
     static std::optional<double> to_double_whole(const std::string& text);
+    // As to_double, narrowed to a float; nothing unless that float is finite
+    // (not "inf", "nan", nor 1e67, which no float holds).
+    static std::optional<float> to_finite_float(const char* text);
 };

@@ -427,8 +427,7 @@ void zvt_keystone2element::load_settings(const TiXmlElement& element) {
     read_int(element, "type", read_type);
     if (read_type >= surface && read_type <= softedge_falling)
         type = read_type;
-    const auto opacity = zvt_numbertext::to_double(element.Attribute("fopacity"));
-    fopacity = opacity && std::isfinite(*opacity) ? float(*opacity) : 0.0f;
+    fopacity = zvt_numbertext::to_finite_float(element.Attribute("fopacity")).value_or(0.0f);
 }
 
 // The points read the first "Keystone2Pivot" and the elements after it,

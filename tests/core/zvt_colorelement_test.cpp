@@ -49,3 +49,16 @@ TEST(zvt_colorelement, missing_or_malformed_components_keep_their_values) {
     EXPECT_EQ(colour[2], 7.0f);
     EXPECT_FLOAT_EQ(colour[3], 0.1f);
 }
+
+// A double no float holds would be written back as "inf", which no reader
+// takes: it is refused as "inf" itself is.
+TEST(zvt_colorelement, components_no_float_holds_keep_their_values) {
+    TiXmlDocument document;
+    document.Parse("<color r=\"1e67\" g=\"-1e39\" b=\"inf\" a=\"3e38\"/>");
+    float colour[4] = {9.0f, 8.0f, 7.0f, 6.0f};
+    read_color_element(colour, document.RootElement());
+    EXPECT_EQ(colour[0], 9.0f);
+    EXPECT_EQ(colour[1], 8.0f);
+    EXPECT_EQ(colour[2], 7.0f);
+    EXPECT_FLOAT_EQ(colour[3], 3e38f);
+}

@@ -106,6 +106,10 @@ TEST_F(keystone2elementxml_test, MissingAndOutlandishSettings) {
         EXPECT_EQ(fresh.iprecision, c.grid) << c.attributes;
         EXPECT_EQ(fresh.get_element_type(), c.type) << c.attributes;
     }
+    for (const char* opacity : {"fopacity=\"nan\"", "fopacity=\"1e67\""}) {
+        load(fresh, element_text(opacity, 4));
+        EXPECT_EQ(fresh.fopacity, 0.0f) << opacity << ": no float holds it";
+    }
 }
 
 // ---- deleting ----
