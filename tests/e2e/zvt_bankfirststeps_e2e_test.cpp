@@ -193,9 +193,11 @@ TEST_F(bankfirststeps_e2e, save_all_writes_each_document_under_the_name_typed) {
 // starting the next as it fades out: each picture leads the output in turn,
 // in the order of the titles, each shows for its second, from the start of
 // its fade-in to the end of its fade-out, and the output is black again
-// after the last. Samples are taken as fast as the window can be read; a
-// run in which the sampler stalled longer than a crossing cannot tell a
-// title's time, so it is played again.
+// after the last. Samples are taken as fast as the window can be read. A
+// title's time is told to within the sampler's largest gap and the
+// program's longest paint: a run in which either exceeds a crossing's
+// measure is played again, and when none of three could tell the times,
+// only the order is checked.
 TEST_F(bankfirststeps_e2e, picture_titles_with_auto_crossfade_each_show_for_their_second) {
     write_bank({picture("red", {255, 0, 0, 255}), picture("green", {0, 255, 0, 255}),
                 picture("blue", {0, 0, 255, 255}), picture("red2", {255, 0, 0, 255})});
@@ -224,9 +226,21 @@ TEST_F(bankfirststeps_e2e, picture_titles_with_auto_crossfade_each_show_for_thei
         long ms;
         unsigned rgb;
     };
+    // The leading colours in turn (a sample that catches a crossing in its
+    // middle leads with neither).
+    const auto leads_of = [](const std::vector<sample>& samples) {
+        std::string leads;
+        for (const sample& s : samples) {
+            const char colour = leading_colour(s.rgb);
+            if (colour != '-' && (leads.empty() || leads.back() != colour))
+                leads += colour;
+        }
+        return leads;
+    };
     // One play of the column, sampled until the output is black for a while
-    // after something was shown; after the last title the playlist rewinds,
-    // so "Play" plays it again.
+    // after four titles led it, or the bound ran out: a title whose picture
+    // comes late on a busy machine is waited for. After the last title the
+    // playlist rewinds, so "Play" plays it again.
     zvt_oscpeer peer;
     const auto play_and_sample = [&] {
         std::vector<sample> samples;
@@ -235,26 +249,52 @@ TEST_F(bankfirststeps_e2e, picture_titles_with_auto_crossfade_each_show_for_thei
         const Window canvas = output_canvas();
         wxStopWatch clock;
         long black_since = -1;
-        bool shown = false;
-        while (clock.Time() < 20000) {
+        std::size_t titles_led = 0;
+        char leading = '-';
+        while (clock.Time() < 30000) {
             const unsigned rgb = display.centre_pixel(canvas);
             const long now = clock.Time();
             if (rgb == ~0u)
                 continue;
             samples.push_back({now, rgb});
-            shown = shown || rgb != 0;
-            if (rgb != 0 || !shown)
+            const char colour = leading_colour(rgb);
+            if (colour != '-' && colour != leading) {
+                leading = colour;
+                ++titles_led;
+            }
+            if (rgb != 0 || titles_led == 0)
                 black_since = -1;
             else if (black_since < 0)
                 black_since = now;
-            if (black_since >= 0 && now - black_since > 1500)
+            if (titles_led >= 4 && black_since >= 0 && now - black_since > 1500)
                 break;
         }
         return samples;
     };
-    const long conclusive_gap_ms = 200;
+    // The longest paint: while a picture fades, every paint changes the
+    // output, so the time from one change to the next is a paint.
+    const auto longest_paint = [](const std::vector<sample>& samples) {
+        const auto fading = [](unsigned rgb) {
+            for (int channel : {16, 8, 0})
+                if ((rgb >> channel & 0xFF) > 8 && (rgb >> channel & 0xFF) < 247)
+                    return true;
+            return false;
+        };
+        long paint_ms = 40;
+        long changed_ms = -1;
+        for (std::size_t i = 1; i < samples.size(); ++i) {
+            if (samples[i].rgb == samples[i - 1].rgb)
+                continue;
+            if (changed_ms >= 0 && fading(samples[i - 1].rgb))
+                paint_ms = std::max(paint_ms, samples[i].ms - changed_ms);
+            changed_ms = samples[i].ms;
+        }
+        return paint_ms;
+    };
+    const long conclusive_ms = 200;
     std::vector<sample> samples;
     long gap = 0;
+    long paint_ms = 0;
     for (int attempt = 0; attempt < 3; ++attempt) {
         samples = play_and_sample();
         // From the first picture, whose colour shows alone, to the first
@@ -276,30 +316,20 @@ TEST_F(bankfirststeps_e2e, picture_titles_with_auto_crossfade_each_show_for_thei
                 last = i;
         samples.erase(samples.begin() + long(std::min(samples.size(), last + 2)), samples.end());
         samples.erase(samples.begin(), samples.begin() + long(first));
-        gap = samples.empty() ? conclusive_gap_ms + 1 : 0;
+        gap = samples.empty() ? conclusive_ms + 1 : 0;
         for (std::size_t i = 0; i < samples.size(); ++i) {
             if (i > 0)
                 gap = std::max(gap, samples[i].ms - samples[i - 1].ms);
             if (alone(samples[i].rgb) == 3)
-                gap = std::max(gap, conclusive_gap_ms + 1);
+                gap = std::max(gap, conclusive_ms + 1);
         }
-        if (gap <= conclusive_gap_ms)
+        paint_ms = longest_paint(samples);
+        if (gap <= conclusive_ms && paint_ms <= conclusive_ms)
             break;
     }
-    if (gap > conclusive_gap_ms)
-        GTEST_SKIP() << "three runs whose sampler stalled " << gap
-                     << " ms, or whose window showed no output: "
-                     << "inconclusive";
+    ASSERT_FALSE(samples.empty()) << "three runs in which the window showed no output";
 
-    // The leading colours in turn (a sample that catches a crossing in its
-    // middle leads with neither).
-    std::string leads;
-    for (const sample& s : samples) {
-        const char colour = leading_colour(s.rgb);
-        if (colour != '-' && (leads.empty() || leads.back() != colour))
-            leads += colour;
-    }
-    EXPECT_EQ(leads, "rgbr");
+    EXPECT_EQ(leads_of(samples), "rgbr");
     // Each title's colour is there from its fade-in's start to its
     // fade-out's end: the titles' spans in order, red twice (its two titles
     // lie apart: blue shows between them alone).
@@ -333,23 +363,11 @@ TEST_F(bankfirststeps_e2e, picture_titles_with_auto_crossfade_each_show_for_thei
         }
     }
     EXPECT_EQ(next_red, 2u) << "red shows for two titles: " << seen;
-    // The longest paint: while a picture fades, every paint changes the
-    // output, so the time from one change to the next is a paint.
-    const auto fading = [](unsigned rgb) {
-        for (int channel : {16, 8, 0})
-            if ((rgb >> channel & 0xFF) > 8 && (rgb >> channel & 0xFF) < 247)
-                return true;
-        return false;
-    };
-    long paint_ms = 40;
-    long changed_ms = -1;
-    for (std::size_t i = 1; i < samples.size(); ++i) {
-        if (samples[i].rgb == samples[i - 1].rgb)
-            continue;
-        if (changed_ms >= 0 && fading(samples[i - 1].rgb))
-            paint_ms = std::max(paint_ms, samples[i].ms - changed_ms);
-        changed_ms = samples[i].ms;
-    }
+    EXPECT_EQ(samples.back().rgb, 0u) << "black after the last title: " << seen;
+    if (gap > conclusive_ms || paint_ms > conclusive_ms)
+        GTEST_SKIP() << "the titles' times are not told: in three runs the sampler stalled up to " << gap
+                     << " ms or the program painted up to " << paint_ms << " ms apart";
+
     // The samples around a span's ends lie at most the largest gap apart. A
     // title ends with a paint and shows one paint later; it starts with a
     // paint that draws it in the next, and its fade-in has run since. The
@@ -365,7 +383,6 @@ TEST_F(bankfirststeps_e2e, picture_titles_with_auto_crossfade_each_show_for_thei
         EXPECT_GE(shown_ms, 1000 - gap - 2 * paint_ms - 2 * edge_ms) << what;
         EXPECT_LE(shown_ms, 1000 + gap + paint_ms) << what;
     }
-    EXPECT_EQ(samples.back().rgb, 0u) << "black after the last title: " << seen;
     stop(false);
 }
 

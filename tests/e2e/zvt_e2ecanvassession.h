@@ -57,11 +57,14 @@ protected:
     // load over a few frames): a test starts from the picture once two
     // reads a little apart agree, within the start bound. A canvas of one
     // colour is not painted yet, however often it reads the same. A canvas
-    // that never holds still within the bound fails the test.
+    // that never holds still within the bound fails the test. The bound is
+    // generous, as the wait ends once the canvas holds still: the sanitizer
+    // build on two busy cores has taken 17 s from its start to hold still.
+    static constexpr int still_bound_ms = 60000;
     void wait_until_painted() {
         wxStopWatch waited;
         std::vector<unsigned> last = display.pixels(canvas);
-        while (waited.Time() < start_bound_ms) {
+        while (waited.Time() < still_bound_ms) {
             wxMilliSleep(200);
             std::vector<unsigned> now = display.pixels(canvas);
             const bool painted =
@@ -70,7 +73,7 @@ protected:
                 return;
             last = std::move(now);
         }
-        ADD_FAILURE() << "the canvas did not hold still within " << start_bound_ms << " ms";
+        ADD_FAILURE() << "the canvas did not hold still within " << still_bound_ms << " ms";
     }
 
     int x_of(float units) const { return int(std::lround(units * float(width) / ui_width_units)); }

@@ -14,7 +14,7 @@
 
 namespace {
 
-// Waits for a menu to open.
+// Waits for a menu that has just shown to take the pointer.
 constexpr int menu_settle_ms = 1000;
 
 class mediasettings_e2e : public zvt_e2esession {
@@ -32,8 +32,14 @@ TEST_F(mediasettings_e2e, EscapeLeavesTheDefaultsTheDialogRead) {
     launch();
     const Window main = wait_for_main_window();
     ASSERT_NE(main, 0u);
-    click_and_wait(main, settings_menu, menu_settle_ms);
-    click_and_wait(main, media_item, menu_settle_ms);
+    // The menu is the next window to show once the output window has.
+    ASSERT_NE(display.wait_for_window(program.pid(), "zentravis output window", start_bound_ms), 0u);
+    const std::vector<Window> before = display.windows_of(program.pid());
+    ASSERT_TRUE(display.click(main, settings_menu.x, settings_menu.y));
+    ASSERT_NE(display.wait_for_new_window(program.pid(), before, start_bound_ms), 0u)
+        << "the Settings menu did not open";
+    wxMilliSleep(menu_settle_ms);
+    ASSERT_TRUE(display.click(main, media_item.x, media_item.y));
     const Window dialog = display.wait_for_window(program.pid(), "Media Settings", start_bound_ms);
     ASSERT_NE(dialog, 0u) << "the Settings menu opened no media dialog; stderr:\n" << program.error_output();
     const zvt_e2edisplay::geometry placed = display.xwininfo(dialog);

@@ -43,12 +43,26 @@ class windowmanager_e2e : public zvt_e2esession, public testing::WithParamInterf
 protected:
     windowmanager_e2e() : zvt_e2esession("windowmanager", GetParam().chosen) {}
 
-    // The window's size once it stands as wanted within the bound, else the
-    // last seen.
+    // The window's place and size once it stands as wanted within the
+    // bound, else the last seen. The manager may map a window at its own
+    // place and move it to the asked one later, on a busy machine after the
+    // size has come.
+    zvt_e2edisplay::geometry wait_for_geometry(Window window, int x, int y, int width, int height) {
+        return wait_for(window, [&](const zvt_e2edisplay::geometry& seen) {
+            return seen.x == x && seen.y == y && seen.width == width && seen.height == height;
+        });
+    }
+
     zvt_e2edisplay::geometry wait_for_size(Window window, int width, int height) {
+        return wait_for(window, [&](const zvt_e2edisplay::geometry& seen) {
+            return seen.width == width && seen.height == height;
+        });
+    }
+
+    template <typename wanted> zvt_e2edisplay::geometry wait_for(Window window, const wanted& stands) {
         wxStopWatch waited;
         zvt_e2edisplay::geometry seen = display.geometry_of(window);
-        while ((seen.width != width || seen.height != height) && waited.Time() < start_bound_ms) {
+        while (!stands(seen) && waited.Time() < start_bound_ms) {
             wxMilliSleep(50);
             seen = display.geometry_of(window);
         }
@@ -78,7 +92,7 @@ TEST_P(windowmanager_e2e, the_program_starts_paints_and_ends_cleanly) {
     launch();
     const Window main = wait_for_main_window();
     ASSERT_NE(main, 0u);
-    const zvt_e2edisplay::geometry main_size = wait_for_size(main, c.width, c.height);
+    const zvt_e2edisplay::geometry main_size = wait_for_geometry(main, c.x, c.y, c.width, c.height);
     EXPECT_EQ(main_size.width, c.width) << program.error_output();
     EXPECT_EQ(main_size.height, c.height);
     EXPECT_EQ(main_size.x, c.x);
