@@ -39,26 +39,22 @@ TEST(zvt_colorelement, written_as_last_child_and_read_back_through_the_document_
         EXPECT_EQ(read[i], colour[i]) << "component " << i;
 }
 
-TEST(zvt_colorelement, missing_or_malformed_components_keep_their_values) {
-    TiXmlDocument document;
-    document.Parse("<color r=\"0.2\" b=\"x\" a=\"1e-1\"/>");
-    float colour[4] = {9.0f, 8.0f, 7.0f, 6.0f};
-    read_color_element(colour, document.RootElement());
-    EXPECT_FLOAT_EQ(colour[0], 0.2f);
-    EXPECT_EQ(colour[1], 8.0f);
-    EXPECT_EQ(colour[2], 7.0f);
-    EXPECT_FLOAT_EQ(colour[3], 0.1f);
-}
-
-// A double no float holds would be written back as "inf", which no reader
-// takes: it is refused as "inf" itself is.
-TEST(zvt_colorelement, components_no_float_holds_keep_their_values) {
-    TiXmlDocument document;
-    document.Parse("<color r=\"1e67\" g=\"-1e39\" b=\"inf\" a=\"3e38\"/>");
-    float colour[4] = {9.0f, 8.0f, 7.0f, 6.0f};
-    read_color_element(colour, document.RootElement());
-    EXPECT_EQ(colour[0], 9.0f);
-    EXPECT_EQ(colour[1], 8.0f);
-    EXPECT_EQ(colour[2], 7.0f);
-    EXPECT_FLOAT_EQ(colour[3], 3e38f);
+// A component missing, not a number, or a number no float holds keeps its
+// value: 1e67 would be written back as "inf", which no reader takes.
+TEST(zvt_colorelement, missing_malformed_or_unholdable_components_keep_their_values) {
+    const struct {
+        const char* text;
+        float expected[4];
+    } cases[] = {
+        {"<color r=\"0.2\" b=\"x\" a=\"1e-1\"/>", {0.2f, 8.0f, 7.0f, 0.1f}},
+        {"<color r=\"1e67\" g=\"-1e39\" b=\"inf\" a=\"3e38\"/>", {9.0f, 8.0f, 7.0f, 3e38f}},
+    };
+    for (const auto& c : cases) {
+        TiXmlDocument document;
+        document.Parse(c.text);
+        float colour[4] = {9.0f, 8.0f, 7.0f, 6.0f};
+        read_color_element(colour, document.RootElement());
+        for (int i = 0; i < 4; ++i)
+            EXPECT_FLOAT_EQ(colour[i], c.expected[i]) << c.text << " component " << i;
+    }
 }
