@@ -212,11 +212,15 @@ TEST_F(bankfirststeps_e2e, picture_titles_with_auto_crossfade_each_show_for_thei
     zvt_testenv::write_file(folder + "pictures.zvtshowfile",
                             "<zvt_showfile zvt_showfile=\"1735\"><showfilemembers playlistfile=\"" + folder +
                                 "pictures.zvtplaylist\"/></zvt_showfile>");
+    // The peer plays the column and is sent the program's changed values.
+    zvt_oscpeer peer;
     const int port = zvt_oscpeer::free_port();
-    program.write_config("<stability verbose=\"0\"/><audiomanager><out open_audio=\"0\"/></audiomanager>"
-                         "<windows><out posX=\"1400\" posY=\"760\"/><misc defaultshowfile=\"" +
-                         folder + "pictures.zvtshowfile\"/></windows><osc receive=\"1\"><receiving port=\"" +
-                         std::to_string(port) + "\"/></osc>");
+    program.write_config(
+        "<stability verbose=\"0\"/><audiomanager><out open_audio=\"0\"/></audiomanager>"
+        "<windows><out posX=\"1400\" posY=\"760\"/><misc defaultshowfile=\"" +
+        folder + "pictures.zvtshowfile\"/></windows><osc receive=\"1\" send=\"1\"><receiving port=\"" +
+        std::to_string(port) + "\"/><sending address=\"127.0.0.1\" port=\"" + std::to_string(peer.port()) +
+        "\"/></osc>");
     launch();
     ASSERT_NE(wait_for_main_window(), 0u);
     EXPECT_EQ(output_centre_until([](unsigned rgb) { return rgb == 0; }, start_bound_ms), 0u)
@@ -240,10 +244,14 @@ TEST_F(bankfirststeps_e2e, picture_titles_with_auto_crossfade_each_show_for_thei
     // One play of the column, sampled until the output is black for a while
     // after four titles led it, or the bound ran out: a title whose picture
     // comes late on a busy machine is waited for. After the last title the
-    // playlist rewinds, so "Play" plays it again.
-    zvt_oscpeer peer;
+    // playlist rewinds, so "Play" plays it again. A playing still's playhead
+    // moves with every paint, which sends its values: when each send came
+    // is kept as well.
+    std::vector<long> sends;
     const auto play_and_sample = [&] {
         std::vector<sample> samples;
+        sends.clear();
+        peer.drain();
         peer.send(port, zvt_oscmsg("/zvt/playlist/play", [](osc::OutboundPacketStream& m) { m << 0.0f; }));
         // The canvas is the same window from now on: looked up once.
         const Window canvas = output_canvas();
@@ -257,6 +265,8 @@ TEST_F(bankfirststeps_e2e, picture_titles_with_auto_crossfade_each_show_for_thei
             if (rgb == ~0u)
                 continue;
             samples.push_back({now, rgb});
+            for (std::string values; peer.receive(values, 0);)
+                sends.push_back(now);
             const char colour = leading_colour(rgb);
             if (colour != '-' && colour != leading) {
                 leading = colour;
@@ -272,8 +282,9 @@ TEST_F(bankfirststeps_e2e, picture_titles_with_auto_crossfade_each_show_for_thei
         return samples;
     };
     // The longest paint: while a picture fades, every paint changes the
-    // output, so the time from one change to the next is a paint.
-    const auto longest_paint = [](const std::vector<sample>& samples) {
+    // output, so the time from one change to the next is a paint; while a
+    // title plays, every paint sends values.
+    const auto longest_paint = [&sends](const std::vector<sample>& samples) {
         const auto fading = [](unsigned rgb) {
             for (int channel : {16, 8, 0})
                 if ((rgb >> channel & 0xFF) > 8 && (rgb >> channel & 0xFF) < 247)
@@ -289,6 +300,11 @@ TEST_F(bankfirststeps_e2e, picture_titles_with_auto_crossfade_each_show_for_thei
                 paint_ms = std::max(paint_ms, samples[i].ms - changed_ms);
             changed_ms = samples[i].ms;
         }
+        if (samples.empty())
+            return paint_ms;
+        for (std::size_t i = 1; i < sends.size(); ++i)
+            if (sends[i - 1] >= samples.front().ms && sends[i] <= samples.back().ms)
+                paint_ms = std::max(paint_ms, sends[i] - sends[i - 1]);
         return paint_ms;
     };
     const long conclusive_ms = 200;
