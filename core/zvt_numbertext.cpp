@@ -57,6 +57,10 @@ std::string zvt_numbertext::from_double(double value) {
     return std::string(buf, result.ptr);
 }
 
+bool zvt_numbertext::writes_as(double value, double default_value) {
+    return value == default_value || from_double(value) == from_double(default_value);
+}
+
 std::string zvt_numbertext::from_double_fixed(double value, int decimals) {
     // Wide enough for the largest double with every decimal a caller asks for.
     char buf[512];

@@ -14,6 +14,11 @@ public:
     static std::string from_int(int value);
     // As printf "%.Nf" writes in the C locale, N the decimals: "0.250000".
     static std::string from_double_fixed(double value, int decimals);
+    // Whether the value is written as the default is: equal to it (-0 to 0),
+    // or the same text (0.9999999 and 1 both write "1"). A writer that
+    // leaves a default out leaves such a value out too, or the value it
+    // wrote would read back as the default and be left out the next time.
+    static bool writes_as(double value, double default_value);
 
     // As scanf "%d" reads: leading blanks, a sign and digits, the rest
     // ignored ("12abc" is 12); nothing when no integer begins the text or it

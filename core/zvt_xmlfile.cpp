@@ -468,6 +468,42 @@ bool keep_previous(const std::string& path, const std::string& bytes, std::size_
     return false;
 }
 
+// The library turns a character reference to a surrogate or past U+10FFFF
+// into bytes that are no UTF-8, which a save would write as they are and the
+// next load take for Latin-1: each reads as U+FFFD, the replacement
+// character. Everything else is UTF-8 already (decoded_text), so a run that
+// is not is one such reference: its lead byte tells its length.
+std::string with_references_replaced(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = utf8_sequence(text, at);
+        if (length) {
+            out.append(text, at, length);
+            at += length;
+            continue;
+        }
+        out += "\xEF\xBF\xBD";
+        const unsigned char lead = static_cast<unsigned char>(text[at]);
+        std::size_t unit = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 1;
+        for (++at, --unit; unit > 0 && is_continuation(text, at); --unit)
+            ++at;
+    }
+    return out;
+}
+
+void replace_broken_references(TiXmlNode& node) {
+    if (TiXmlElement* element = node.ToElement()) {
+        for (TiXmlAttribute* attribute = element->FirstAttribute(); attribute; attribute = attribute->Next())
+            if (!valid_utf8(attribute->ValueStr()))
+                attribute->SetValue(with_references_replaced(attribute->ValueStr()));
+    } else if (node.ToText() && !valid_utf8(node.ValueStr())) {
+        node.SetValue(with_references_replaced(node.ValueStr()));
+    }
+    for (TiXmlNode* child = node.FirstChild(); child; child = child->NextSibling())
+        replace_broken_references(*child);
+}
+
 // Takes the bytes over, so a large document is not held twice while the
 // library parses it.
 bool parse_bytes(std::string bytes, TiXmlDocument& document, wxString& error) {
@@ -487,8 +523,10 @@ bool parse_bytes(std::string bytes, TiXmlDocument& document, wxString& error) {
         return false;
     }
     document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-    if (!document.Error())
+    if (!document.Error()) {
+        replace_broken_references(document);
         return true;
+    }
     error = wxString::Format("%s (line %d)", document.ErrorDesc(), document.ErrorRow());
     document.Clear();
     document.ClearError();

@@ -20,6 +20,8 @@
 //   hand-edited files in ISO-8859-1) is read as Latin-1, unless its bytes
 //   are valid UTF-8 throughout: earlier versions wrote UTF-8 under the
 //   system encoding's name.
+//   A character reference to no character (a surrogate, or past U+10FFFF)
+//   reads as U+FFFD, the replacement character.
 // - Writing: a document is written under a UTF-8 declaration (or none)
 //   as UTF-8; under a declaration naming another encoding only when its
 //   text is plain ASCII, which reads the same in any of them; otherwise the

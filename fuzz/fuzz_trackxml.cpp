@@ -1,10 +1,11 @@
 // A "Track" element, as the state message and patches hand it to a track:
 // whatever it holds, the track ends with at most eight layers, each at the
 // position of its slot, the active one among them; the editor made one clip
-// per saved clip id; every layer plays one of those clips or none; and the
-// layers that play a clip write a "Track" that loads into another track
-// with layers in the same slots. No media cache exists, so no "movie" opens
-// a file.
+// per saved clip id (live, or released with a layer that a later one
+// displaced from its slot); every layer plays one of those clips or none;
+// and the layers that play a clip write a "Track" that loads into another
+// track with layers in the same slots. No media cache exists, so no "movie"
+// opens a file.
 #include "zvt_fuzzsupport.h"
 
 #include "clips/zvt_clip.h"
@@ -78,7 +79,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         zvt_track track;
         track.load_xml(&element, 1);
-        zvt_fuzz::require(editor.get_live_clips().size() == clip_ids(element).size(),
+        // A layer that a later one in the same slot displaces lets its clip
+        // go, as every layer taken out of its slot does: that clip is on the
+        // editor's release list, not among its live clips.
+        zvt_fuzz::require(editor.get_live_clips().size() + editor.get_released_count() ==
+                              clip_ids(element).size(),
                           "one clip for each saved clip id");
         check_layers(track, editor);
 

@@ -94,6 +94,10 @@ zvt_framecachefile::t_scan scan_bytes(const t_bytes& bytes, std::size_t length, 
     const int promised = std::min(bytes.int32_at(44), expected);
     const long long size = static_cast<long long>(length);
     long long at = bytes.int32_at(48);
+    // The writer puts the first record after the header; one inside it would
+    // hand the header's own bytes to a frame.
+    if (at < zvt_framecachefile::first_record)
+        return found;
     for (int i = 0; i < promised; ++i) {
         // A chain that breaks off is forgiven for the last record only.
         const bool last_missing = promised - i <= 1;

@@ -144,9 +144,9 @@ void zvt_slider::draw_horizontal_marker() const {
 void zvt_slider::save_xml(TiXmlNode* parent) const {
     auto* element = new TiXmlElement(slider_element);
     element->SetAttribute("value", zvt_numbertext::from_double(value));
-    if (low_value != 0.0f)
+    if (!zvt_numbertext::writes_as(low_value, 0.0))
         element->SetAttribute("loval", zvt_numbertext::from_double(low_value));
-    if (high_value != 1.0f)
+    if (!zvt_numbertext::writes_as(high_value, 1.0))
         element->SetAttribute("hival", zvt_numbertext::from_double(high_value));
     zvt_widget::save_xml(element);
     parent->LinkEndChild(element);

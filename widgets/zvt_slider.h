@@ -22,8 +22,8 @@ public:
     bool is_spin_bindable() const override { return true; }
     void handle_event(t_mouseevent* event) override;
     void draw() override;
-    // The "Slider" element with "value", and "loval"/"hival" when they differ
-    // from 0 and 1.
+    // The "Slider" element with "value", and "loval"/"hival" unless they are
+    // written as 0 and 1 are (zvt_numbertext::writes_as).
     void save_xml(TiXmlNode* parent) const override;
     void load_xml(const TiXmlElement* element, int context) override;
     // low + (high - low) × value.

@@ -44,7 +44,7 @@ void zvt_widgetstate::save(const zvt_widget& widget, TiXmlNode* parent) {
         const t_widget_extents& box = a.active ? widget.active_bbox : widget.bbox;
         const float v = box.*a.field;
         // A NaN differs from the default and is written, so a load brings it back.
-        if (v != a.fallback)
+        if (!zvt_numbertext::writes_as(v, a.fallback))
             element->SetAttribute(a.name, zvt_numbertext::from_double(v));
     }
     parent->LinkEndChild(element);

@@ -13,8 +13,8 @@ class TiXmlElement;
 
 class zvt_widgetstate {
 public:
-    // Appends the element as the parent's last child. Box values equal to
-    // their defaults are left out.
+    // Appends the element as the parent's last child. Box values written as
+    // their defaults are (zvt_numbertext::writes_as) are left out.
     static void save(const zvt_widget& widget, TiXmlNode* parent);
     // Absent or unreadable attributes leave the widget's fields as they are;
     // a null element changes nothing.

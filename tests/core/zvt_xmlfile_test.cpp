@@ -166,6 +166,10 @@ TEST(zvt_xmlfile, any_bytes_load_as_text_that_saves_and_loads_back_the_same) {
              // The library would write these back as they stand, as references.
              case_t{"texts that look like references", "<r t=\"&amp;#x41; &amp;#xZ &amp;#\"/>",
                     "&#x41; &#xZ &#"},
+             // A surrogate (in hex and in decimal) or a value past U+10FFFF.
+             case_t{"references to no character",
+                    "<r t=\"&#xD800;|&#56714;|&#x10FFFF;|&#x110000;|&#x1FFFFF;\"/>",
+                    "\xEF\xBF\xBD|\xEF\xBF\xBD|\xF4\x8F\xBF\xBF|\xEF\xBF\xBD|\xEF\xBF\xBD"},
          }) {
         SCOPED_TRACE(c.label);
         EXPECT_EQ(text_of(c.bytes), c.text);
@@ -178,6 +182,13 @@ TEST(zvt_xmlfile, any_bytes_load_as_text_that_saves_and_loads_back_the_same) {
         EXPECT_EQ(text_of(saved), c.text) << saved;
         EXPECT_EQ(zvt_xmlfile::print(document), saved);
     }
+}
+
+TEST(zvt_xmlfile, a_reference_to_no_character_in_an_element_text_reads_as_the_replacement_character) {
+    TiXmlDocument document;
+    wxString error;
+    ASSERT_TRUE(zvt_xmlfile::parse("<r><a>x&#xDAAA;y</a><!-- &#xDAAA; --></r>", document, error)) << error;
+    EXPECT_EQ(zvt_xmlfile::print(document), "<r>\n    <a>x\xEF\xBF\xBDy</a>\n    <!-- &#xDAAA; -->\n</r>\n");
 }
 
 TEST(zvt_xmlfile, blanks_in_element_texts_come_back_as_they_were) {

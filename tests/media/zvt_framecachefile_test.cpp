@@ -201,6 +201,9 @@ TEST_F(framecachefile_test, the_reader_loads_rejects_and_deletes_as_its_table_sa
         zvt_put_int(bytes, offset, value);
         return bytes;
     };
+    // A chain that is whole but starts inside the header.
+    std::string from_header = with_int(48, 300);
+    zvt_put_int(from_header, 300, 333);
     std::string wrong_case = full;
     wrong_case[0] = 'Z';
     struct t_case {
@@ -227,6 +230,7 @@ TEST_F(framecachefile_test, the_reader_loads_rejects_and_deletes_as_its_table_sa
          true},
         {"the last link past the end", with_int(333 + 49 * record, 1 << 30), true, 49, true},
         {"a first record past the end", with_int(48, 1 << 30), false, 0, true},
+        {"a first record inside the header", from_header, false, 0, true},
         {"a header promising 200 frames", with_int(44, 200), true, 50, true},
         {"only a header", cut(332), false, 0, true},
         {"empty", std::string(), false, 0, false},

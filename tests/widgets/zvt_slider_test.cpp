@@ -61,6 +61,25 @@ TEST_F(zvt_slider_test, ANewSliderSavesOnlyItsValueAndAnOtherRangeRoundTrips) {
     EXPECT_FLOAT_EQ(loaded.get_value(), -0.5f);
 }
 
+// A range end that writes as its default reads back as the default, which
+// the next save leaves out: it is left out already.
+TEST_F(zvt_slider_test, ARangeEndWrittenAsItsDefaultIsLeftOut) {
+    zvt_slider slider;
+    slider.set_low_value(-0.0f);
+    slider.set_high_value(0.9999999f);
+    TiXmlDocument doc;
+    const TiXmlElement* element = saved(slider, doc);
+    EXPECT_EQ(element->Attribute("loval"), nullptr);
+    EXPECT_EQ(element->Attribute("hival"), nullptr);
+
+    slider.set_low_value(1e-7f);
+    slider.set_high_value(0.999999f);
+    TiXmlDocument near;
+    element = saved(slider, near);
+    EXPECT_STREQ(element->Attribute("loval"), "1e-07");
+    EXPECT_STREQ(element->Attribute("hival"), "0.999999");
+}
+
 struct t_mouse_case {
     const char* name;
     float x, y, x1, y1, x2, y2;

@@ -66,6 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
         t_saved_case{
             "six_significant_digits", [](zvt_widgetprobe& w) { w.set_rect(1.0f / 3, 0, 1e6f, 1); },
             R"(<InnerWidget id="000007" bboxx1="0.333333" bboxx2="1e+06" activebboxx1="0.333333" activebboxx2="1e+06" />)"},
+        t_saved_case{"written_as_the_defaults",
+                     [](zvt_widgetprobe& w) { w.set_rect(-0.0f, 1e-7f, 0.9999999f, 1.0000001f); },
+                     R"(<InnerWidget id="000007" bboxy1="1e-07" activebboxy1="1e-07" />)"},
         t_saved_case{"not_a_number", [](zvt_widgetprobe& w) { w.set_y2(std::nanf("")); },
                      R"(<InnerWidget id="000007" bboxy2="nan" activebboxy2="nan" />)"}),
     [](const testing::TestParamInfo<t_saved_case>& info) { return std::string(info.param.name); });
