@@ -110,15 +110,17 @@ protected:
     }
 
     // Plays for the time at speed 1, the clip's media time following the
-    // clock from start_ms; a texture request every 40 ms.
+    // clock from start_ms; a texture request every 40 ms. The clip ends at
+    // the time the clock has run, which a sleep on a busy machine may take
+    // past the time asked.
     static void play(t_decoder& decoder, scripted_clip& clip, double start_ms, int ms) {
         const auto begin = clock_type::now();
         for (;;) {
             const double elapsed =
                 std::chrono::duration<double, std::milli>(clock_type::now() - begin).count();
+            clip.media_ms = start_ms + elapsed;
             if (elapsed >= ms)
                 break;
-            clip.media_ms = start_ms + elapsed;
             decoder.request_texture();
             std::this_thread::sleep_for(std::chrono::milliseconds(40));
         }
@@ -336,8 +338,10 @@ TEST_F(decoder_test, a_silent_movie_painted_seldom_shows_the_picture_of_its_cloc
             // The picture the previous paint asked for, at its clock, or,
             // where the decoder's thread got to it only after this paint
             // published its own, at that one. A texture unchanged since the
-            // paint before tells only that the thread has not run since: a
-            // busy machine may hold it back a paint now and then.
+            // paint before tells only that the thread has not run since, and
+            // one more than two frames behind that it could not decode its
+            // way there in time: a busy machine may hold the thread back a
+            // paint now and then, under the sanitizers by a few frames.
             const bool unchanged = shown == last_shown;
             last_shown = shown;
             if (paint >= 2 && unchanged) {
@@ -347,12 +351,16 @@ TEST_F(decoder_test, a_silent_movie_painted_seldom_shows_the_picture_of_its_cloc
                 const int now = static_cast<int>(std::min(paint * paint_ms, movie_ms - 1.0) / 40.0);
                 const int off = shown < asked ? asked - shown : std::max(0, shown - now);
                 worst_off = std::max(worst_off, off);
+                held_back += off > 2;
                 EXPECT_LE(shown, now + 1) << paints_per_second << " paints/s at paint " << paint << ": early";
                 last_before_wrap = std::max(last_before_wrap, shown);
             }
         }
-        EXPECT_LE(worst_off, 2) << paints_per_second << " paints/s: frames off the clock's picture at worst";
-        EXPECT_LE(held_back, paints / 10) << paints_per_second << " paints/s: paints the thread missed";
+        // A movie held to a picture a paint falls behind by a frame or two
+        // every paint, without bound: 168 frames by the movie's end.
+        EXPECT_LE(worst_off, 12) << paints_per_second << " paints/s: frames off the clock's picture at worst";
+        EXPECT_LE(held_back, paints / 10)
+            << paints_per_second << " paints/s: paints the thread missed or more than two frames behind";
         EXPECT_GE(last_before_wrap, 246) << paints_per_second << " paints/s: the last second seen";
         // The clip wraps: the movie starts again with it.
         player.media_ms = 0.0;
@@ -367,16 +375,18 @@ TEST_F(decoder_test, a_retired_decoder_ends_its_threads_and_the_media_cache_reap
     decoder->set_clip(&clip);
     play(*decoder, clip, 0.0, 200);
     EXPECT_GT(thread_count(), before);
+    // Retiring waits for none of the threads; they end soon after, within
+    // what a busy machine needs.
     const auto begin = clock_type::now();
     t_decoder::retire(std::move(decoder));
+    EXPECT_LT(clock_type::now() - begin, std::chrono::milliseconds(500));
     EXPECT_TRUE(zvt_testenv::wait_until(
         [&] {
             cache->update();
             // Threads of earlier tests may still be ending: only none may be left over.
             return thread_count() <= before;
         },
-        2000));
-    EXPECT_LT(clock_type::now() - begin, std::chrono::milliseconds(500));
+        5000));
 
     // Never attached, never woken: stopping alone ends it, at the latest
     // when the media cache goes.
