@@ -23,7 +23,10 @@ protected:
 
     static constexpr const char* main_title = "Zentravis 3.2 ";
     static constexpr int start_bound_ms = 20000;
-    static constexpr int stop_bound_ms = 20000;
+    // An end writes the kept documents: under the sanitizers on two busy
+    // cores an 88 MiB keystone2 document took longer than 20 s. The wait
+    // ends with the program.
+    static constexpr int stop_bound_ms = 60000;
 
     // A test that needs a prepared Resources folder asks for that layout.
     explicit zvt_e2esession(const std::string& label,

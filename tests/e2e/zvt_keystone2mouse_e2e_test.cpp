@@ -29,7 +29,9 @@ namespace {
 
 // Long enough for a few paints at 25 frames a second on a busy machine.
 constexpr int k2mouse_settle_ms = 300;
-constexpr int k2mouse_seen_bound_ms = 10000;
+// The waits end once the canvas shows what they wait for; the sanitizer
+// build on two busy cores paints a few times a second.
+constexpr int k2mouse_seen_bound_ms = 30000;
 
 class keystone2mouse_e2e : public zvt_e2ecanvassession {
 protected:
