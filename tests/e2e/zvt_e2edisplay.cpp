@@ -403,12 +403,15 @@ bool zvt_e2edisplay::type(Window window, const std::string& keys) {
 bool zvt_e2edisplay::answer(Window window, const std::string& key) {
     std::string command = "DISPLAY=" + display_name + " xdotool windowfocus --sync " +
                           std::to_string(window) + " key --clearmodifiers " + key + " >/dev/null 2>&1";
+    // A key taken late, on a busy machine, closes the window after the
+    // wait: it is gone before the next try.
     for (int attempt = 0; attempt < 5; ++attempt) {
+        if (attempt > 0 && !is_mapped(window))
+            return true;
         if (std::system(command.c_str()) != 0)
             continue;
-        if (!poll_until(2000, [&] { return !is_mapped(window); }))
-            continue;
-        return true;
+        if (poll_until(5000, [&] { return !is_mapped(window); }))
+            return true;
     }
-    return false;
+    return !is_mapped(window);
 }

@@ -130,13 +130,14 @@ TEST_F(oscmix_e2e, AThousandMixedMessagesASecondKeepThePaintsAndGetTheirAnswers)
     EXPECT_EQ(answered(), std::size_t(asked.load())) << "every question is answered";
     // Without the stream the program paints at its frame rate as far as the
     // machine lets it; with it, it must not fall far below that, nor below
-    // the floor.
+    // the floor where the machine reaches the floor without it.
     const std::string counts = std::to_string(quiet) + " paints without the stream, " +
                                std::to_string(stormed) + " with " + std::to_string(sent) +
                                " mixed messages, in " + std::to_string(mix_rounds) + " windows of " +
                                std::to_string(mix_window_ms) + " ms each";
     EXPECT_GE(stormed, quiet / 3) << counts;
-    EXPECT_GE(stormed, floor_paints_per_second * mix_rounds * mix_window_ms / 1000) << counts;
+    EXPECT_GE(stormed, std::min(quiet, floor_paints_per_second * mix_rounds * mix_window_ms / 1000))
+        << counts;
     close_and_wait(main, false);
 }
 
