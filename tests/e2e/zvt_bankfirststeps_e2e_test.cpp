@@ -257,8 +257,7 @@ TEST_F(bankfirststeps_e2e, picture_titles_with_auto_crossfade_each_show_for_thei
         const Window canvas = output_canvas();
         wxStopWatch clock;
         long black_since = -1;
-        std::size_t titles_led = 0;
-        char leading = '-';
+        bool shown = false;
         while (clock.Time() < 30000) {
             const unsigned rgb = display.centre_pixel(canvas);
             const long now = clock.Time();
@@ -267,16 +266,12 @@ TEST_F(bankfirststeps_e2e, picture_titles_with_auto_crossfade_each_show_for_thei
             samples.push_back({now, rgb});
             for (std::string values; peer.receive(values, 0);)
                 sends.push_back(now);
-            const char colour = leading_colour(rgb);
-            if (colour != '-' && colour != leading) {
-                leading = colour;
-                ++titles_led;
-            }
-            if (rgb != 0 || titles_led == 0)
+            shown = shown || rgb != 0;
+            if (rgb != 0 || !shown)
                 black_since = -1;
             else if (black_since < 0)
                 black_since = now;
-            if (titles_led >= 4 && black_since >= 0 && now - black_since > 1500)
+            if (black_since >= 0 && now - black_since > 1500 && leads_of(samples).size() >= 4)
                 break;
         }
         return samples;

@@ -12,6 +12,7 @@
 #include "zvt_gltestcontext.h"
 #include "zvt_registryscope.h"
 #include "zvt_tempresources.h"
+#include "zvt_unitsquare.h"
 
 #include <gtest/gtest.h>
 
@@ -71,13 +72,7 @@ protected:
 
     // As the output window's paint and the editor set it up.
     void draw_output() {
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0.0, 1.0, 0.0, 1.0, -1.0, 1.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        clear_to_unit_square(0.0f);
         glEnable(GL_TEXTURE_2D);
         glBindTexture(GL_TEXTURE_2D, texture);
         correction->draw_corrected_output();

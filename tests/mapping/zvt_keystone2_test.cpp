@@ -139,16 +139,7 @@ TEST_F(keystone2_test, BrightnessAtItsTopPaintsWith250) {
 }
 
 TEST_F(keystone2_test, ClearBitmaskAsksAndOnlyYesClears) {
-    t_mouseevent dab;
-    dab.kind = zvt_mousekind::press;
-    dab.x = 160;
-    dab.y = 120;
-    dab.extents.x1 = 0;
-    dab.extents.y1 = 0;
-    dab.extents.x2 = 320;
-    dab.extents.y2 = 240;
-    keystone2->get_bitmask().brush = {0, 100, 40, 100, 0};
-    keystone2->get_bitmask().paint(dab);
+    press_brush_at_centre(keystone2->get_bitmask(), {0, 100, 40, 100, 0});
     const std::vector<unsigned char> painted = keystone2->get_bitmask().get_pixels().get_bytes();
     for (const int answer : {wxNO, wxYES}) {
         zvt_scriptedanswerer answers;

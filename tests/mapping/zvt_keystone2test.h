@@ -66,13 +66,7 @@ protected:
         fbo.bind();
         ASSERT_TRUE(fbo.is_complete());
         glViewport(0, 0, picture_width, picture_height);
-        glClearColor(background, background, background, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0.0, 1.0, 0.0, 1.0, -1.0, 1.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        clear_to_unit_square(background);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         for (const auto& element : elements)
