@@ -174,6 +174,17 @@ protected:
     void create_element(const t_box& frame) {
         ASSERT_TRUE(display.click(canvas, frame.at_x(0.053f), frame.y2 + int(float(frame.height()) * 0.28f)));
     }
+    // Within the bound, whether the canvas comes to differ from the picture
+    // inside the area.
+    bool wait_until_differs(const std::vector<unsigned>& before, const t_box& area) {
+        wxStopWatch waited;
+        do {
+            if (differs_inside(before, display.pixels(canvas), area))
+                return true;
+            wxMilliSleep(50);
+        } while (waited.Time() < k2mouse_seen_bound_ms);
+        return false;
+    }
     bool differs_inside(const std::vector<unsigned>& a, const std::vector<unsigned>& b,
                         const t_box& area) const {
         if (a.size() != std::size_t(width) * std::size_t(height) || b.size() != a.size())
@@ -193,9 +204,14 @@ TEST_F(keystone2mouse_e2e, APressedCornerFollowsTheMouseAndAClickSelectsThePoint
     ASSERT_FALSE(HasFatalFailure());
     const t_box frame = open_keystone2_page();
     ASSERT_GT(frame.width(), 100) << "the output's frame on the Keystone 2 page";
+    const t_box view{frame.x1 - 20, frame.y1 - 20, frame.x2 + 20, frame.y2 + 12};
+    const std::vector<unsigned> one_element = display.pixels(canvas);
     create_element(frame);
     ASSERT_FALSE(HasFatalFailure());
-    const t_box view{frame.x1 - 20, frame.y1 - 20, frame.x2 + 20, frame.y2 + 12};
+    // The new element lies over the first one. A press takes the point that
+    // the last paint drew on top, so the drag waits until the new element is
+    // drawn.
+    ASSERT_TRUE(wait_until_differs(one_element, view)) << "the new element is not drawn";
     const t_box none = pixels_where(display.pixels(canvas), view, reddish);
     EXPECT_TRUE(none.empty()) << "nothing selected at first";
 
@@ -288,10 +304,7 @@ TEST_F(keystone2mouse_e2e, AClickOnANewGrabberSelectsItAndItsPageLiesInsideTheNo
     // Its page, made by the selection, hangs inside the notebook: the
     // background around the notebook stays as the Keystone page left it.
     click_below_frame(frame, 0.44f, 0.207f);
-    wxStopWatch waited;
-    while (!differs_inside(keystone_page, display.pixels(canvas), below_frame(frame)) &&
-           waited.Time() < k2mouse_seen_bound_ms)
-        wxMilliSleep(50);
+    wait_until_differs(keystone_page, below_frame(frame));
     wait_until_painted();
     const std::vector<unsigned> grabber_page = display.pixels(canvas);
     ASSERT_TRUE(differs_inside(keystone_page, grabber_page, below_frame(frame))) << "no Grabber page";
