@@ -7,6 +7,7 @@
 #include "core/zvt_applicationrequests.h"
 #include "gl/glcontextfence.h"
 #include "core/zvt_config.h"
+#include "core/zvt_diskstamps.h"
 #include "core/zvt_errorreport.h"
 #include "core/zvt_globals.h"
 #include "core/zvt_overwriteguard.h"
@@ -53,6 +54,10 @@ zvt_set::zvt_set(int /*kind*/) : zvt_filesaveable("set", "*.zvs", _("Please Sele
     scrollbar.set_value(0.0f);
     // Before the first paint the title shows no document and stays so.
     glcontextfence fence;
+    // The last set is written at the exit once the start type says so, which
+    // the operator may choose during the run: what is there now is what this
+    // copy may write over without asking.
+    zvt_diskstamps::note_current(lastset_path());
     const int type = start_type();
     if (type == 1) {
         append_file(lastset_path());

@@ -444,6 +444,19 @@ bool replace_file(const std::string& path, const std::string& bytes, std::option
     return true;
 }
 
+// A file without write permission is how the operator protects it: the
+// rename of a new file over it would go through, so it is refused here as a
+// plain write to it would be. The superuser, whom the system lets write
+// anything, is held to the permission of the file's owner.
+bool write_protected(const std::string& path) {
+    struct stat state {};
+    if (stat(path.c_str(), &state) != 0)
+        return false;
+    if (geteuid() == 0)
+        return (state.st_mode & S_IWUSR) == 0;
+    return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
+}
+
 // The copy is written, whole and synced, before the file is replaced; a
 // save that changes nothing keeps the copy there is, so saving twice does
 // not lose the generation before.
@@ -592,9 +605,13 @@ bool zvt_xmlfile::save(const wxString& path, const TiXmlDocument& document, wxSt
     const std::string bytes = print(document);
     if (bytes.size() > largest)
         return too_large(path, largest, error);
+    if (write_protected(name)) {
+        error = system_error(EACCES);
+        return false;
+    }
     if (previous == previous_file::kept && !keep_previous(name, bytes, largest, error))
         return false;
-    // An owner-only or read-only document stays so.
+    // An owner-only document stays so.
     if (!replace_file(name, bytes, existing_mode(name), error))
         return false;
     zvt_diskstamps::note_current(path);

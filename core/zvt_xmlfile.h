@@ -28,8 +28,11 @@
 //   written declaration names UTF-8. So what is saved always loads back with
 //   the same texts. Files are replaced whole: written to a temporary file,
 //   flushed to the disk, then renamed over the old one, which the new one
-//   takes the mode of; the folder is then flushed too. A missing folder is
-//   not made: a save meant for a drive that is not mounted must not land
+//   takes the mode of; the folder is then flushed too. A file without
+//   write permission for this user (for the superuser: for its owner) is
+//   not replaced: the save is refused with "Permission denied" before
+//   anything on disk changes, as a plain write would be. A missing folder
+//   is not made: a save meant for a drive that is not mounted must not land
 //   on the disk below its mount point.
 // - What was read or written at a path (and a file found missing on
 //   loading) is remembered (zvt_diskstamps), so a later save can tell

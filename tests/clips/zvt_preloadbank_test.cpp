@@ -11,6 +11,7 @@
 #include "zvt_clipstagetest.h"
 #include "zvt_logcapture.h"
 #include "zvt_scriptedanswerer.h"
+#include "zvt_testenv.h"
 #include "zvt_testpicture.h"
 
 #include <sys/stat.h>
@@ -219,6 +220,9 @@ TEST_F(preloadbank_test, AFailedWriteIsAlwaysReportedAndShownWithPathAndReason) 
     // Where the temporary file would go, a folder stands: for any user.
     ASSERT_TRUE(wxMkdir(path("blocked.zvtpreload.tmp")));
     write_text(path("blocked.zvtpreload.tmp/inside"), "x");
+    // The operator's own bank, protected in a folder open for writing.
+    write_text(path("mybank.zvtpreload"), "<mine/>");
+    ASSERT_EQ(chmod(path("mybank.zvtpreload").fn_str(), 0444), 0);
     const struct {
         wxString file;
         const char* reason;
@@ -226,6 +230,7 @@ TEST_F(preloadbank_test, AFailedWriteIsAlwaysReportedAndShownWithPathAndReason) 
         {path("no/such/folder/x.zvtpreload"), "No such file or directory"},
         {read_only + "/x.zvtpreload", "Permission denied"},
         {path("blocked.zvtpreload"), "Is a directory"},
+        {path("mybank.zvtpreload"), "Permission denied"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -241,6 +246,7 @@ TEST_F(preloadbank_test, AFailedWriteIsAlwaysReportedAndShownWithPathAndReason) 
         EXPECT_EQ(answers.messages[0].message, expected);
         EXPECT_TRUE(answers.messages[0].style & wxICON_ERROR);
     }
+    EXPECT_EQ(zvt_testenv::read_file(folder + "mybank.zvtpreload"), "<mine/>") << "the protected bank stays";
     store->set_bool("/stability/", "verbose", false);
     EXPECT_FALSE(bank->save_file(cases[0].file));
     EXPECT_EQ(answers.messages.size(), 2u) << "shown even when errors are not logged";

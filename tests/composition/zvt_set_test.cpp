@@ -4,6 +4,7 @@
 #include "core/zvt_globals.h"
 #include "widgets/zvt_widgetregistry.h"
 #include "zvt_oscmessage.h"
+#include "zvt_scopedenv.h"
 
 #include "core/zvt_xmlfile.h"
 
@@ -343,6 +344,36 @@ TEST_F(set_test, TheLastSetIsReadAtStartAndWrittenAtTheEnd) {
     EXPECT_EQ(zvt_testenv::read_file(lastset), "") << "only type 1 writes the last set";
     EXPECT_EQ(error_count(), 0);
     EXPECT_TRUE(log.lines().empty());
+}
+
+// A run started from another set file does not read the last set; the
+// operator may switch to the last set during the run, and the exit then
+// writes it: one another copy of the program wrote meanwhile is asked
+// about, and No keeps it with this run's beside it.
+TEST_F(set_test, ALastSetWrittenElsewhereDuringARunStartedFromAnotherSetIsAskedAbout) {
+    // A folder whose last set no set of this test program has read.
+    const std::string folder = zvt_testenv::make_temp_dir("set_started_elsewhere") + "/";
+    zvt_scopedenv pointed("ZENTRAVIS_RESOURCES", folder);
+    const std::string lastset = zvt_set::lastset_path().ToStdString();
+    ASSERT_EQ(lastset, folder + "config/.lastset.zvs");
+    store->set_int("/windows/defaultset/", "type", 2);
+    store->set_string("/windows/defaultset/", "defaultsetpath", file("two.zvs"));
+    make_set();
+    ASSERT_EQ(set->get_patch_count(), 2u);
+    ASSERT_TRUE(wxFileName::Mkdir(folder + "config", 0755, wxPATH_MKDIR_FULL));
+    zvt_testenv::write_file(lastset, "<ZentravisSet_V2_0><ZentravisPatch_V2_0/></ZentravisSet_V2_0>");
+    store->set_int("/windows/defaultset/", "type", 1);
+    answers.message_answers.push_back(wxNO);
+    global_set = nullptr;
+    set.reset();
+    ASSERT_EQ(answers.messages.size(), 1u);
+    EXPECT_EQ(answers.messages[0].caption, "File changed by another program");
+    EXPECT_EQ(zvt_testenv::read_file(lastset),
+              "<ZentravisSet_V2_0><ZentravisPatch_V2_0/></ZentravisSet_V2_0>");
+    wxArrayString aside;
+    wxDir::GetAllFiles(folder + "config", &aside, ".lastset.conflict-*.zvs", wxDIR_FILES | wxDIR_HIDDEN);
+    ASSERT_EQ(aside.size(), 1u) << "this run's set is kept beside it";
+    EXPECT_NE(zvt_testenv::read_file(aside[0].ToStdString()).find("ZentravisPatch_V2_0"), std::string::npos);
 }
 
 } // namespace

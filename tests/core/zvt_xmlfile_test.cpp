@@ -252,7 +252,7 @@ namespace {
 TEST(zvt_xmlfile, a_saved_file_keeps_the_mode_of_the_one_it_replaces) {
     const std::string folder = zvt_testenv::make_temp_dir("xmlfile_mode");
     wxString error;
-    for (mode_t mode : {0600, 0444, 0640, 0664}) {
+    for (mode_t mode : {0600, 0604, 0640, 0664}) {
         const std::string path = folder + "/doc" + std::to_string(mode) + ".xml";
         zvt_testenv::write_file(path, "<old />");
         ASSERT_EQ(chmod(path.c_str(), mode), 0);
@@ -270,6 +270,47 @@ TEST(zvt_xmlfile, a_saved_file_keeps_the_mode_of_the_one_it_replaces) {
     umask(mask);
     EXPECT_EQ(mode_of(fresh), 0644u) << "a new file gets the usual mode";
     EXPECT_FALSE(zvt_testenv::file_exists(fresh + ".tmp"));
+}
+
+// Taking the write permission away is how the operator protects a file; the
+// superuser is held to the owner's permission as well, so the cases hold
+// for every user.
+TEST(zvt_xmlfile, a_file_without_write_permission_is_not_replaced) {
+    const std::string folder = zvt_testenv::make_temp_dir("xmlfile_protected") + "/";
+    int number = 0;
+    const struct {
+        const char* name;
+        int mode; // -1: no file there
+        bool written;
+    } cases[] = {
+        {"read-only", 0444, false},
+        {"owner read only", 0400, false},
+        {"others may write, the owner not", 0466, false},
+        {"writable", 0644, true},
+        {"missing", -1, true},
+    };
+    for (const auto& c : cases) {
+        for (const auto previous : {zvt_xmlfile::previous_file::dropped, zvt_xmlfile::previous_file::kept}) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (previous == zvt_xmlfile::previous_file::kept ? ", kept" : ""));
+            const std::string path = folder + std::to_string(++number) + ".zvtpreload";
+            if (c.mode >= 0) {
+                zvt_testenv::write_file(path, "<old />");
+                ASSERT_EQ(chmod(path.c_str(), mode_t(c.mode)), 0);
+            }
+            wxString error;
+            EXPECT_EQ(zvt_xmlfile::save(path, document_saying("new"), error, previous), c.written);
+            if (c.written) {
+                EXPECT_EQ(zvt_testenv::read_file(path), "<r t=\"new\" />\n");
+                continue;
+            }
+            EXPECT_EQ(error, "Permission denied");
+            EXPECT_EQ(zvt_testenv::read_file(path), "<old />");
+            EXPECT_EQ(mode_of(path), mode_t(c.mode)) << std::oct << c.mode;
+            EXPECT_FALSE(zvt_testenv::file_exists(path + zvt_xmlfile::backup_suffix));
+            EXPECT_FALSE(zvt_testenv::file_exists(path + ".tmp"));
+        }
+    }
 }
 
 TEST(zvt_xmlfile, a_kept_previous_file_is_one_generation_written_only_when_the_content_changes) {
