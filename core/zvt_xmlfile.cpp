@@ -481,17 +481,31 @@ bool keep_previous(const std::string& path, const std::string& bytes, std::size_
     return false;
 }
 
+// Characters XML 1.0 does not allow: the control characters but tab, line
+// feed and carriage return. The library keeps them, written or referenced,
+// and a zero among them cuts the text short wherever it is read as a C
+// string; read as U+FFFD, both ways alike, a save writes back what the next
+// load reads the same.
+bool is_forbidden_control(char c) {
+    return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r';
+}
+
+bool holds_no_forbidden_character(const std::string& text) {
+    return valid_utf8(text) && std::none_of(text.begin(), text.end(), is_forbidden_control);
+}
+
 // The library turns a character reference to a surrogate or past U+10FFFF
 // into bytes that are no UTF-8, which a save would write as they are and the
 // next load take for Latin-1: each reads as U+FFFD, the replacement
-// character. Everything else is UTF-8 already (decoded_text), so a run that
-// is not is one such reference: its lead byte tells its length.
-std::string with_references_replaced(const std::string& text) {
+// character, as does a forbidden control character. Everything else is UTF-8
+// already (decoded_text), so a run that is not is one such reference: its
+// lead byte tells its length.
+std::string with_forbidden_characters_replaced(const std::string& text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t length = utf8_sequence(text, at);
-        if (length) {
+        if (length && !is_forbidden_control(text[at])) {
             out.append(text, at, length);
             at += length;
             continue;
@@ -505,16 +519,16 @@ std::string with_references_replaced(const std::string& text) {
     return out;
 }
 
-void replace_broken_references(TiXmlNode& node) {
+void replace_forbidden_characters(TiXmlNode& node) {
     if (TiXmlElement* element = node.ToElement()) {
         for (TiXmlAttribute* attribute = element->FirstAttribute(); attribute; attribute = attribute->Next())
-            if (!valid_utf8(attribute->ValueStr()))
-                attribute->SetValue(with_references_replaced(attribute->ValueStr()));
-    } else if (node.ToText() && !valid_utf8(node.ValueStr())) {
-        node.SetValue(with_references_replaced(node.ValueStr()));
+            if (!holds_no_forbidden_character(attribute->ValueStr()))
+                attribute->SetValue(with_forbidden_characters_replaced(attribute->ValueStr()));
+    } else if (node.ToText() && !holds_no_forbidden_character(node.ValueStr())) {
+        node.SetValue(with_forbidden_characters_replaced(node.ValueStr()));
     }
     for (TiXmlNode* child = node.FirstChild(); child; child = child->NextSibling())
-        replace_broken_references(*child);
+        replace_forbidden_characters(*child);
 }
 
 // Takes the bytes over, so a large document is not held twice while the
@@ -537,7 +551,7 @@ bool parse_bytes(std::string bytes, TiXmlDocument& document, wxString& error) {
     }
     document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
     if (!document.Error()) {
-        replace_broken_references(document);
+        replace_forbidden_characters(document);
         return true;
     }
     error = wxString::Format("%s (line %d)", document.ErrorDesc(), document.ErrorRow());

@@ -21,7 +21,9 @@
 //   are valid UTF-8 throughout: earlier versions wrote UTF-8 under the
 //   system encoding's name.
 //   A character reference to no character (a surrogate, or past U+10FFFF)
-//   reads as U+FFFD, the replacement character.
+//   and a control character XML does not allow (any but tab, line feed and
+//   carriage return), referenced or not, read as U+FFFD, the replacement
+//   character.
 // - Writing: a document is written under a UTF-8 declaration (or none)
 //   as UTF-8; under a declaration naming another encoding only when its
 //   text is plain ASCII, which reads the same in any of them; otherwise the

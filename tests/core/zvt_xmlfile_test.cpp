@@ -170,6 +170,15 @@ TEST(zvt_xmlfile, any_bytes_load_as_text_that_saves_and_loads_back_the_same) {
              case_t{"references to no character",
                     "<r t=\"&#xD800;|&#56714;|&#x10FFFF;|&#x110000;|&#x1FFFFF;\"/>",
                     "\xEF\xBF\xBD|\xEF\xBF\xBD|\xF4\x8F\xBF\xBF|\xEF\xBF\xBD|\xEF\xBF\xBD"},
+             // Control characters XML does not allow; a zero would end the
+             // text wherever it is read as a C string.
+             case_t{"references to characters XML does not allow",
+                    "<r t=\"a&#0;b|&#x1;|&#x0B;&#12;|&#x1F;|&#x9;&#xA;&#xD;|&#x7F;\"/>",
+                    "a\xEF\xBF\xBD"
+                    "b|\xEF\xBF\xBD|\xEF\xBF\xBD\xEF\xBF\xBD|\xEF\xBF\xBD|\t\n\r|\x7F"},
+             case_t{"control characters XML does not allow, as they stand",
+                    "<r t=\"a\x01|\x0B\x0C|\x1F|\t\"/>",
+                    "a\xEF\xBF\xBD|\xEF\xBF\xBD\xEF\xBF\xBD|\xEF\xBF\xBD|\t"},
          }) {
         SCOPED_TRACE(c.label);
         EXPECT_EQ(text_of(c.bytes), c.text);
@@ -184,11 +193,27 @@ TEST(zvt_xmlfile, any_bytes_load_as_text_that_saves_and_loads_back_the_same) {
     }
 }
 
-TEST(zvt_xmlfile, a_reference_to_no_character_in_an_element_text_reads_as_the_replacement_character) {
-    TiXmlDocument document;
-    wxString error;
-    ASSERT_TRUE(zvt_xmlfile::parse("<r><a>x&#xDAAA;y</a><!-- &#xDAAA; --></r>", document, error)) << error;
-    EXPECT_EQ(zvt_xmlfile::print(document), "<r>\n    <a>x\xEF\xBF\xBDy</a>\n    <!-- &#xDAAA; -->\n</r>\n");
+TEST(zvt_xmlfile, a_character_xml_does_not_allow_in_an_element_text_reads_as_the_replacement_character) {
+    for (const auto& [text, printed] : {
+             std::pair<std::string, std::string>{"x&#xDAAA;y", "x\xEF\xBF\xBDy"},
+             // Kept as the library reads it, a line feed and a zero: a text
+             // that prints blank, which the next reading drops.
+             {"&#xA;&#0;", "&#x0A;\xEF\xBF\xBD"},
+             {"&#0;", "\xEF\xBF\xBD"},
+             {"a\x01&#x2;b", "a\xEF\xBF\xBD\xEF\xBF\xBD"
+                             "b"},
+         }) {
+        SCOPED_TRACE(text);
+        TiXmlDocument document;
+        wxString error;
+        ASSERT_TRUE(zvt_xmlfile::parse("<r><a>" + text + "</a><!-- &#xDAAA; --></r>", document, error))
+            << error;
+        const std::string saved = zvt_xmlfile::print(document);
+        EXPECT_EQ(saved, "<r>\n    <a>" + printed + "</a>\n    <!-- &#xDAAA; -->\n</r>\n");
+        TiXmlDocument reread;
+        ASSERT_TRUE(zvt_xmlfile::parse(saved, reread, error)) << error;
+        EXPECT_EQ(zvt_xmlfile::print(reread), saved);
+    }
 }
 
 TEST(zvt_xmlfile, blanks_in_element_texts_come_back_as_they_were) {
