@@ -124,8 +124,9 @@ TEST_F(bankstill_e2e,
     start(settings);
     ASSERT_FALSE(HasFatalFailure());
 
-    // The places of the bank's top row, and the close button above an open
-    // place's full view.
+    // Opens the place of the bank's top row at place_x (canvas units: 0.8 is
+    // place 1, 2.4 place 2), looks at its full view, and closes it with the
+    // close button above the full view.
     const auto look_and_close = [this](float place_x, int look_ms) {
         ASSERT_TRUE(display.click(canvas, x_of(place_x), y_of(top_units - 0.8f)));
         wxMilliSleep(look_ms);
