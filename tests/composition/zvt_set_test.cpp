@@ -6,6 +6,7 @@
 #include "zvt_oscmessage.h"
 #include "zvt_scopedenv.h"
 
+#include "core/zvt_peeranswerer.h"
 #include "core/zvt_xmlfile.h"
 
 #include <sys/stat.h>
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -241,6 +243,8 @@ TEST_F(set_test, ImportAppendsLoadReplacesAndAFileThatDoesNotLoadChangesNothing)
 TEST_F(set_test, ACancelledLoadBringsThePatchesBackAndLeavesNoCopy) {
     ASSERT_TRUE(set->load_file(file("two.zvs")));
     const std::vector<std::string> copies_before = temporary_copies();
+    // Loaded patches count as changed: each load asks first.
+    answers.message_answers = {wxYES, wxYES};
     answers.cancel_file();
     EXPECT_FALSE(set->open_file_or_restore());
     EXPECT_EQ(set->get_patch_count(), 2u);
@@ -252,6 +256,70 @@ TEST_F(set_test, ACancelledLoadBringsThePatchesBackAndLeavesNoCopy) {
     EXPECT_EQ(set->get_patch_count(), 2u) << "replaced, not appended";
     EXPECT_EQ(temporary_copies(), copies_before);
     EXPECT_EQ(error_count(), 0);
+}
+
+struct giving_up_case {
+    const char* label;
+    // The answer to "Discard the unsaved changes of the set?"; none for a
+    // question nobody answered (its window closed).
+    std::optional<int> answer;
+    bool discarded;
+};
+
+// New Set and Load Set ask before unsaved patches go, and keep them unless
+// the operator says Yes.
+TEST_F(set_test, NewSetAndLoadSetAskBeforeUnsavedPatchesGo) {
+    for (const giving_up_case& c :
+         {giving_up_case{"No", wxNO, false}, giving_up_case{"closed", std::nullopt, false},
+          giving_up_case{"Yes", wxYES, true}}) {
+        SCOPED_TRACE(c.label);
+        set->clear_patches();
+        add_patches(2);
+        answers.messages.clear();
+        answers.files.clear();
+        if (c.answer)
+            answers.message_answers.push_back(*c.answer);
+        set->new_set();
+        ASSERT_EQ(answers.messages.size(), 1u);
+        EXPECT_EQ(answers.messages[0].message, "Discard the unsaved changes of the set?");
+        EXPECT_EQ(answers.messages[0].caption, "Confirm");
+        EXPECT_EQ(zvt_peeranswerer::default_answer(answers.messages[0].style), wxNO)
+            << "keeping is the default";
+        EXPECT_EQ(set->get_patch_count(), c.discarded ? 0u : 2u);
+
+        set->clear_patches();
+        add_patches(3);
+        if (c.answer)
+            answers.message_answers.push_back(*c.answer);
+        answers.choose(file("two.zvs"));
+        EXPECT_EQ(set->open_file_or_restore(), c.discarded);
+        EXPECT_EQ(answers.messages.size(), 2u);
+        EXPECT_EQ(answers.files.size(), c.discarded ? 1u : 0u) << "no file is asked for when kept";
+        EXPECT_EQ(set->get_patch_count(), c.discarded ? 2u : 3u) << "the file's two, or the three made";
+        answers.file_answers.clear();
+    }
+    EXPECT_EQ(error_count(), 0);
+}
+
+// Saved patches, and an empty set, have nothing to lose: no question.
+TEST_F(set_test, NewSetAsksNothingWhenNoChangeIsUnsaved) {
+    add_patches(2);
+    answers.choose(file("saved.zvs"));
+    ASSERT_TRUE(set->save_as());
+    set->new_set();
+    EXPECT_EQ(set->get_patch_count(), 0u);
+    set->new_set();
+    EXPECT_TRUE(answers.messages.empty());
+}
+
+// A request that reaches the set from a peer takes the question's default.
+TEST_F(set_test, APeersRequestKeepsUnsavedPatches) {
+    add_patches(2);
+    zvt_peeranswerer peer;
+    zvt_questions::scoped_answerer as_peer(peer);
+    set->new_set();
+    EXPECT_FALSE(set->open_file_or_restore());
+    EXPECT_EQ(set->get_patch_count(), 2u);
 }
 
 TEST_F(set_test, AFailedWriteIsReportedAndShownWithPathAndReason) {
@@ -281,6 +349,7 @@ TEST_F(set_test, TheCopyKeptDuringALoadIsPrivateAndNamedAfterTheProcess) {
         }
     } watcher;
     watcher.choose(file("two.zvs"));
+    watcher.message_answers.push_back(wxYES);
     watcher.on_file = [&] {
         for (const std::string& copy : temporary_copies())
             if (std::find(copies_before.begin(), copies_before.end(), copy) == copies_before.end()) {
