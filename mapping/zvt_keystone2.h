@@ -219,7 +219,7 @@ private:
     zvt_keystone2render render;
     zvt_keystone2grabberatlas grab_atlas;
     std::vector<t_element_ptr> elements;
-    // 0 x 0 until the first element is made.
+    // 0 x 0 until the constructor makes its element.
     zvt_outputgeometry::t_size element_render_size;
     std::vector<zvt_keystone2element*> removal_queue;
     zvt_notebookpanel<zvt_keystone2> notebook;
