@@ -135,6 +135,20 @@ TEST_F(keystone2rendersize_test, EverySurfaceKeepsItsPartOfThePictureWhenTheRend
     }
 }
 
+// The widened projectors keep their overlap with their neighbours; the
+// strips keep their ramps.
+TEST_F(keystone2rendersize_test, ThePanoramaWizardsProjectorsAreCarriedAndItsStripsAreNot) {
+    make_editor_at({256, 256, 4});
+    keystone2->get_beamers().set_int_value(3);
+    keystone2->get_softedge_check().set_value(1.0f);
+    keystone2->run_panorama_wizard();
+    ASSERT_EQ(keystone2->get_elements().size(), 7u);
+    const std::vector<std::array<double, 2>> shares = picture_shares({256, 256});
+    set_render({800, 450, 4});
+    keystone2->follow_render_size();
+    expect_near(picture_shares({800, 450}), shares, "wizard");
+}
+
 // An element added after the change is made at the new size, beside the
 // carried ones.
 TEST_F(keystone2rendersize_test, AnElementAddedAfterAChangeAndThePivotPageFollowTheNewSize) {
