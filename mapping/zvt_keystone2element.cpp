@@ -112,6 +112,17 @@ void zvt_keystone2element::rebuild_pivots() {
             add_pivot(c, r, inumpivots);
 }
 
+void zvt_keystone2element::scale_picture_texcoords(double su, double sv) {
+    if (!maps_picture())
+        return;
+    texture_rect = {float(texture_rect.x1 * su), float(texture_rect.y1 * sv), float(texture_rect.x2 * su),
+                    float(texture_rect.y2 * sv)};
+    for (const auto& pivot : pivots) {
+        const std::array<double, 2> uv = pivot->get_texcoord();
+        pivot->set_texcoord(uv[0] * su, uv[1] * sv);
+    }
+}
+
 void zvt_keystone2element::apply_scale() {
     const float f = float(iscale) / float(last_scale);
     last_scale = iscale;

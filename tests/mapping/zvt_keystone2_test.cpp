@@ -434,7 +434,7 @@ TEST_F(keystone2_test, AFreshEditorSavesOneElementTheMaskAndReSavesTheSame) {
     const wxString path = resources.path() + "/fresh.zvtkeystone2";
     ASSERT_TRUE(keystone2->write_file(path));
     const std::string text = file_text(path);
-    EXPECT_EQ(text.rfind("<ZentravisKeystone2File Version=\"1735\">", 0), 0u) << text.substr(0, 80);
+    EXPECT_EQ(text.rfind("<ZentravisKeystone2File Version=\"1735\" RenderSize=\"320x240\">", 0), 0u) << text.substr(0, 80);
     for (const char* part : {"iprecision=\"10\"", "inumpivots=\"2\"", "irotation=\"0\"", "iscale=\"100\"",
                              "fopacity=\"0.2\"", "bshowconstruction=\"1\"", "type=\"1\"", "<Bitmask",
                              "<AnimationController animationtitle=\"(title)\""})
