@@ -144,6 +144,9 @@ private:
     void match_grade_curve_to_type();
     void load_settings(const TiXmlElement& element);
     bool load_pivots(const TiXmlElement& element, int context);
+    // The rectangle a lattice laid out afresh spans: the one the loaded
+    // lattice's first and last points were laid out on.
+    void take_texture_rect_from_corners();
     void evaluate_mesh(GLuint picture);
     // Uploads the ramp when it changed since the last upload.
     void build_ramp_texture();

@@ -202,4 +202,31 @@ TEST_F(keystone2rendersize_test, ADocumentReadAtAnotherRenderSizeIsCarriedFromTh
     }
 }
 
+// A read element laid out afresh (another point count) spans what its points
+// spanned: the cropped one its crop, a widened projector its overlap, not the
+// whole texture.
+TEST_F(keystone2rendersize_test, AReadSurfaceLaidOutAfreshSpansThePartOfThePictureItsPointsSpanned) {
+    make_editor_at({320, 240, 4});
+    keystone2->get_beamers().set_int_value(2);
+    keystone2->get_softedge_check().set_value(0.0f);
+    keystone2->run_panorama_wizard();
+    keystone2->create_element(wxGetTranslation("Keystone"));
+    crop(*keystone2->get_elements().back());
+    const wxString path = resources.path() + "/relaid.zvtkeystone2";
+    ASSERT_TRUE(keystone2->write_file(path));
+    ASSERT_TRUE(keystone2->read_file(path));
+    for (zvt_keystone2element* element : keystone2->get_elements()) {
+        if (!element->maps_picture())
+            continue;
+        const std::array<double, 2> first = element->get_pivot(0).get_texcoord();
+        const std::array<double, 2> last = element->get_pivot(element->get_pivot_count() - 1).get_texcoord();
+        element->inumpivots = 3;
+        element->rebuild_pivots();
+        for (std::size_t axis = 0; axis < 2; ++axis) {
+            EXPECT_NEAR(element->get_pivot(0).get_texcoord()[axis], first[axis], 1e-6) << "axis " << axis;
+            EXPECT_NEAR(element->get_pivot(8).get_texcoord()[axis], last[axis], 1e-6) << "axis " << axis;
+        }
+    }
+}
+
 } // namespace
