@@ -207,7 +207,7 @@ TEST_F(keystone2_test, ImportAndExportToPictureGoThroughTheMasksFileDialogs) {
     command(zvt_keystone2::import_command);
     ASSERT_EQ(answers.files.size(), 2u);
     EXPECT_TRUE(answers.files[1].style & wxFD_OPEN);
-    EXPECT_NE(answers.files[1].wildcard.Find("*.png"), wxNOT_FOUND);
+    EXPECT_EQ(answers.files[1].wildcard, "*.png") << "a picture has no kept copies";
     const zvt_bitmask& mask = keystone2->get_bitmask();
     ASSERT_EQ(mask.get_width(), 40);
     ASSERT_EQ(mask.get_height(), 30);

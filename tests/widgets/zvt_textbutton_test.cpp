@@ -11,6 +11,7 @@
 #include "widgets/zvt_toggleabletextbutton.h"
 
 #include <gtest/gtest.h>
+#include <wx/filedlg.h>
 
 #include <cmath>
 #include <memory>
@@ -244,12 +245,22 @@ TEST_F(zvt_textbutton_test, AFileNameButtonOffersAChooserForItsType) {
     double_click(*button);
     ASSERT_EQ(answers.files.size(), 1u);
     EXPECT_EQ(answers.files[0].message, "Choose a file of type  *.zvtkeystone2");
-    EXPECT_EQ(answers.files[0].wildcard, "*.zvtkeystone2");
+    EXPECT_EQ(answers.files[0].wildcard,
+              "*.zvtkeystone2|*.zvtkeystone2|Kept copies (*.zvtkeystone2.1)|*.zvtkeystone2.1");
+    EXPECT_TRUE(answers.files[0].style & wxFD_SHOW_HIDDEN);
     EXPECT_EQ(answers.files[0].default_dir, "/shows");
     EXPECT_EQ(button->get_text(), "/shows/hall.zvtkeystone2");
     double_click(*button);
     EXPECT_EQ(button->get_text(), "/shows/hall.zvtkeystone2");
     EXPECT_EQ(commands_of(target), (zvt_commands{{4, 0, 0, 2}, {4, 0, 0, 2}}));
+
+    // A described type keeps its description.
+    button->set_file_type("ZVT Keystone files (*.zvtkeystone)|*.zvtkeystone");
+    double_click(*button);
+    ASSERT_EQ(answers.files.size(), 3u);
+    EXPECT_EQ(
+        answers.files[2].wildcard,
+        "ZVT Keystone files (*.zvtkeystone)|*.zvtkeystone|Kept copies (*.zvtkeystone.1)|*.zvtkeystone.1");
 }
 
 // The owner draws the texture; the button itself neither paints nor catches
