@@ -644,8 +644,12 @@ std::vector<std::string> white_rows(int x1, int y1, int x2, int y2) {
 // captions of the 8-unit buttons fit and are drawn whole, each glyph as the
 // font draws it alone.
 TEST_F(keystone2_page_test, CaptionsThatFitTheirButtonsAreDrawnWhole) {
-    zvt_textcache fonts;
-    global_textcache = &fonts;
+    // The fonts are published while the test runs, however it ends.
+    struct t_fonts {
+        zvt_textcache cache;
+        t_fonts() { global_textcache = &cache; }
+        ~t_fonts() { global_textcache = nullptr; }
+    } fonts;
     const struct {
         int page;
         zvt_textbutton& button;
@@ -670,7 +674,6 @@ TEST_F(keystone2_page_test, CaptionsThatFitTheirButtonsAreDrawnWhole) {
         draw_text_printf(9, c.button.get_text());
         EXPECT_EQ(drawn, white_rows(0, 0, zvt_gltestcontext::width, zvt_gltestcontext::height)) << caption;
     }
-    global_textcache = nullptr;
 }
 
 // Every handle in the band: of the elements only the first grabber stays
