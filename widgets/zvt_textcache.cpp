@@ -114,8 +114,10 @@ int measured_text_width(const wxString& text, int size) {
     return global_textcache ? global_textcache->text_width(text, size) : 0;
 }
 
+// A size-9 text keeps the margin on both sides; a larger one starts at its
+// offset and may reach the far side.
 float fitted_room(int size, float width) {
-    return width - 2.0f * float(size == fallback_size ? fitted_margin : large_text_offset);
+    return width - float(size == fallback_size ? 2 * fitted_margin : large_text_offset);
 }
 
 void draw_text(const wxString& text, int size) {
