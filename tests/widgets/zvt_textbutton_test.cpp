@@ -145,6 +145,11 @@ TEST_F(zvt_textbutton_test, ACaptionIsShortenedOnlyWhenItsGlyphsDoNotFit) {
         const std::vector<std::string> drawn = ink_rows(ink_box());
         EXPECT_EQ(drawn, ink_rows(core_ink(caption, 9, 20, 20)));
     }
+    // A larger size starts 8 pixels in and may reach the far side.
+    const wxString caption = "Use Vioso Correction";
+    const int wide = shared_cache().text_width(caption, 20);
+    EXPECT_EQ(zvt_textbutton::visible_chars(caption, float(wide) + 8.0f, 20), int(caption.length()));
+    EXPECT_LT(zvt_textbutton::visible_chars(caption, float(wide) + 7.0f, 20), int(caption.length()));
 }
 
 TEST_F(zvt_textbutton_test, SetTextCountsTheCharactersThatFitTheBox) {
