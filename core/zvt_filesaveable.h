@@ -38,9 +38,11 @@ public:
 
     // Asks for a file to open (open true) or to save to, in the current
     // file's folder, or the operator's folder (zvt_bundle::user_dir) when
-    // there is none yet; an open dialog offers the kind's kept copies too. A path chosen for saving gets its
-    // extension as with_extension gives it; one chosen for opening is taken as chosen, so a copy such as
-    // "show.zvs.1" opens. The path becomes the current file. False when the dialog was cancelled.
+    // there is none yet; an open dialog offers the kind's kept copies too. A
+    // path chosen for saving gets its extension as with_extension gives it;
+    // one chosen for opening is taken as chosen, so a copy such as
+    // "show.zvs.1" opens. The path becomes the current file. False when the
+    // dialog was cancelled.
     bool show_file_dialog(bool open, bool overwrite_prompt);
     // Asks for a file only when untitled or when the current file is gone.
     bool save(bool overwrite_prompt);
