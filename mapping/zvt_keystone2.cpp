@@ -109,6 +109,12 @@ void k2_place(zvt_widget& widget, float width) {
     widget.set_rect(0.0f, 0.0f, width, 1.0f);
 }
 
+// A number field's icons stay inside its column, off the next column's
+// buttons and within the notebook.
+void k2_place_number(zvt_intcontrol& control) {
+    k2_place(control, k2_column_width - zvt_intcontrol::icons_width);
+}
+
 bool k2_has_area(zvt_outputgeometry::t_size size) {
     return size.width > 0 && size.height > 0;
 }
@@ -192,7 +198,7 @@ void zvt_keystone2::set_up_keystone_controls() {
     k2_place(softedge_label, k2_column_width - 1.5f);
     k2_place(softedge_check, 1.0f);
     softedge_check.set_value(1.0f);
-    k2_place(beamers, k2_column_width);
+    k2_place_number(beamers);
     beamers.set_label(wxGetTranslation("Beamers"));
     beamers.set_range(1, 4, 1);
     beamers.set_int_value(1);
@@ -211,7 +217,7 @@ void zvt_keystone2::set_up_bitmap_controls() {
                                   {&sharpness, "Sharpness", 100, 10, sharpness_command},
                                   {&brightness, "Brighness", 100, 0, brightness_command}};
     for (const t_pen_setup& setup : setups) {
-        k2_place(*setup.control, k2_column_width);
+        k2_place_number(*setup.control);
         setup.control->set_label(wxGetTranslation(setup.label));
         setup.control->set_range(1, setup.max, 1);
         setup.control->set_int_value(setup.initial);

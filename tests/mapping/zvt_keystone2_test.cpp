@@ -435,7 +435,8 @@ TEST_F(keystone2_test, AFreshEditorSavesOneElementTheMaskAndReSavesTheSame) {
     const wxString path = resources.path() + "/fresh.zvtkeystone2";
     ASSERT_TRUE(keystone2->write_file(path));
     const std::string text = file_text(path);
-    EXPECT_EQ(text.rfind("<ZentravisKeystone2File Version=\"1735\" RenderSize=\"320x240\">", 0), 0u) << text.substr(0, 80);
+    EXPECT_EQ(text.rfind("<ZentravisKeystone2File Version=\"1735\" RenderSize=\"320x240\">", 0), 0u)
+        << text.substr(0, 80);
     for (const char* part : {"iprecision=\"10\"", "inumpivots=\"2\"", "irotation=\"0\"", "iscale=\"100\"",
                              "fopacity=\"0.2\"", "bshowconstruction=\"1\"", "type=\"1\"", "<Bitmask",
                              "<AnimationController animationtitle=\"(title)\""})
@@ -568,6 +569,13 @@ protected:
         EXPECT_GE(std::min(e.y1, e.y2), notebook.y1) << "inside the notebook";
         return {(std::min(e.x1, e.x2) - notebook.x1) / unit, (notebook.y2 - std::max(e.y1, e.y2)) / unit};
     }
+    // Where a number field's minus and plus icons end, right of its box.
+    float icons_end(const zvt_widget& field) const {
+        t_widget_extents e;
+        EXPECT_TRUE(field.get_window_extents(e));
+        const float unit = (notebook.x2 - notebook.x1) / 18.0f;
+        return (std::max(e.x1, e.x2) - notebook.x1) / unit + zvt_intcontrol::icons_width;
+    }
     // Each next one 1.05 units below the one before, at the same x.
     void expect_rows(const std::vector<const zvt_widget*>& column, const char* name) const {
         for (std::size_t i = 1; i < column.size(); ++i) {
@@ -592,6 +600,7 @@ TEST_F(keystone2_page_test, TheKeystonePageGoesTopToBottom) {
     EXPECT_GT(place(k.get_wizard_button()).x, place(k.get_create_button()).x);
     EXPECT_NEAR(place(k.get_softedge_check()).down, place(k.get_softedge_label()).down, 0.02f);
     EXPECT_GT(place(k.get_softedge_check()).x, place(k.get_softedge_label()).x);
+    EXPECT_LE(icons_end(k.get_beamers()), 18.0f) << "the icons stay inside the notebook";
 }
 
 TEST_F(keystone2_page_test, TheBitmapPageGoesTopToBottom) {
@@ -606,6 +615,11 @@ TEST_F(keystone2_page_test, TheBitmapPageGoesTopToBottom) {
                  &k.get_opacity_label(), &k.get_opacity_slider()},
                 "right");
     EXPECT_NEAR(place(k.get_import_button()).down, place(k.get_brush_choice()).down - 4.0f * 1.05f, 0.02f);
+    // The fields' icons end before the buttons beside them begin.
+    for (const zvt_keystone2::t_command_id id :
+         {zvt_keystone2::sharpness_command, zvt_keystone2::brightness_command,
+          zvt_keystone2::pen_weight_command, zvt_keystone2::pen_size_command})
+        EXPECT_LE(icons_end(k.get_pen_control(id)), place(k.get_import_button()).x) << id;
 }
 
 // The white pixels of the window's rectangle, one text a row from the top,
