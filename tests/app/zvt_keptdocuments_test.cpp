@@ -106,10 +106,18 @@ std::map<std::string, std::string> files_below(const std::string& folder) {
 
 // The operator's folder on a small disk of the test's own (root only), kept
 // once with room, then full.
-TEST_F(keptdocuments_test, an_exit_on_a_full_disk_lists_each_copy_in_one_box_and_changes_nothing) {
+class full_disk_keptdocuments_test : public keptdocuments_test {
+protected:
+    void SetUp() override {
+        keptdocuments_test::SetUp();
+        if (!HasFatalFailure() && !mounts.ready())
+            GTEST_SKIP() << "no mounts of the test's own: " << mounts.why();
+    }
+
     zvt_privatemounts mounts;
-    if (!mounts.ready())
-        GTEST_SKIP() << "no mounts of the test's own: " << mounts.why();
+};
+
+TEST_F(full_disk_keptdocuments_test, an_exit_lists_each_copy_in_one_box_and_changes_nothing) {
     const std::string disk = zvt_testenv::make_temp_dir("keptdocuments_disk");
     std::string error;
     ASSERT_TRUE(mounts.mount_small_disk(disk, 256, error)) << error;
