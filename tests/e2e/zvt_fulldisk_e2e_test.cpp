@@ -27,9 +27,13 @@ const char* const nothing_kept_title = "Nothing will be kept";
 const char* const not_saved_title = "Not saved";
 const char* const full = "No space left on device";
 
-// Silent; the log goes on to stderr, and the shutdown is asked about.
-const char* const telling = "<stability verbose=\"1\"/><audiomanager><out open_audio=\"0\"/></audiomanager>"
-                            "<windows><out posX=\"1400\" posY=\"760\" sizeX=\"320\" sizeY=\"240\"/></windows>";
+// Silent; the log goes on to stderr, and the shutdown is asked about. The
+// show file given is opened at start.
+std::string telling(const std::string& showfile = "") {
+    return "<stability verbose=\"1\"/><audiomanager><out open_audio=\"0\"/></audiomanager>"
+           "<windows><out posX=\"1400\" posY=\"760\" sizeX=\"320\" sizeY=\"240\"/><misc defaultshowfile=\"" +
+           showfile + "\"/></windows>";
+}
 
 // Every file below the folder with its content.
 std::map<std::string, std::string> files_in(const std::string& folder) {
@@ -38,6 +42,16 @@ std::map<std::string, std::string> files_in(const std::string& folder) {
         if (entry.is_regular_file())
             files[entry.path().string()] = zvt_testenv::read_file(entry.path().string());
     return files;
+}
+
+// The first line of the text that names the path; empty when none does.
+std::string line_naming(const std::string& text, const std::string& path) {
+    const std::size_t named = text.find(path);
+    if (named == std::string::npos)
+        return {};
+    const std::size_t start = text.rfind('\n', named);
+    const std::size_t start_of_line = start == std::string::npos ? 0 : start + 1;
+    return text.substr(start_of_line, text.find('\n', named) - start_of_line);
 }
 
 std::string without_separator(const std::string& folder) {
@@ -69,7 +83,7 @@ protected:
 // The operator's folder exists, with everything a run keeps in it, on a
 // small disk: first full at the start, then filled during a run.
 TEST_F(full_disk_e2e, a_full_disk_is_told_at_start_and_an_exit_lists_what_it_could_not_save_in_one_message) {
-    program.write_config(telling);
+    program.write_config(telling());
     program.run_in_mounts("");
     launch();
     stop(true);
@@ -109,17 +123,16 @@ TEST_F(full_disk_e2e, a_full_disk_is_told_at_start_and_an_exit_lists_what_it_cou
          {"config/config.xml", "config/.lastkeystone2.zvtkeystone2", "config/.lastkeystone.zvtkeystone",
           "config/.lastplaylist.zvtplaylist", "config/.lastset.zvs", "preload/default.zvtpreload"}) {
         SCOPED_TRACE(document);
-        const std::size_t named = reported.find(user + document);
-        ASSERT_NE(named, std::string::npos) << reported;
-        const std::size_t line_end = reported.find('\n', named);
-        EXPECT_NE(reported.substr(named, line_end - named).find(full), std::string::npos) << reported;
+        EXPECT_NE(line_naming(reported, user + document).find(full), std::string::npos) << reported;
     }
     EXPECT_EQ(reported.find("Could not keep"), std::string::npos) << "no report without its reason";
     EXPECT_TRUE(files_in(mounts.outside(user)) == before) << "a failed save changes nothing on disk";
 }
 
 // Everything in a prepared Resources folder ($ZENTRAVIS_RESOURCES), which
-// is mounted read-only. (Its permissions would not do: root writes anyway.)
+// is mounted read-only (its permissions would not stop root), with a show
+// of the documents a run kept there before (bank, playlist, keystone2),
+// loaded at start.
 class read_only_resources_e2e : public zvt_e2esession {
 protected:
     read_only_resources_e2e()
@@ -132,10 +145,25 @@ protected:
             return;
         if (!mounts.ready())
             GTEST_SKIP() << "no mounts of the test's own: " << mounts.why();
-        program.write_config(telling);
+        program.write_config(telling());
+        program.start(environment());
+        stop(true);
+        zvt_testenv::write_file(program.resources() + "show.zvtshowfile",
+                                "<zvt_showfile zvt_showfile=\"1735\"><showfilemembers preloadfile=\"" +
+                                    shown("preload") + "\" playlistfile=\"" + shown("playlist") +
+                                    "\" keystonefile=\"" + shown("keystone") + "\"/></zvt_showfile>");
+        program.write_config(telling(program.resources() + "show.zvtshowfile"));
         std::string error;
         ASSERT_TRUE(mounts.make_read_only(without_separator(program.resources()), error)) << error;
         program.run_in_mounts(mounts.namespace_file());
+    }
+
+    // The show's document of that kind.
+    std::string shown(const std::string& kind) const {
+        const std::map<std::string, std::string> files = {{"preload", "preload/default.zvtpreload"},
+                                                          {"playlist", "config/.lastplaylist.zvtplaylist"},
+                                                          {"keystone", "config/.lastkeystone2.zvtkeystone2"}};
+        return program.resources() + files.at(kind);
     }
 
     // A runtime folder of the test's own.
@@ -147,7 +175,8 @@ protected:
     std::string runtime = zvt_testenv::make_temp_dir("e2e_runtime");
 };
 
-TEST_F(read_only_resources_e2e, a_read_only_folder_is_told_at_start_and_a_second_copy_is_still_asked_about) {
+TEST_F(read_only_resources_e2e,
+       a_read_only_folder_is_told_at_start_meets_a_second_copy_and_save_all_fails_in_one_message) {
     const std::map<std::string, std::string> before = files_in(program.resources());
     program.start(environment());
     const Window told = display.wait_for_window(program.pid(), nothing_kept_title, start_bound_ms);
@@ -170,8 +199,28 @@ TEST_F(read_only_resources_e2e, a_read_only_folder_is_told_at_start_and_a_second
     ASSERT_TRUE(second.wait_exit(stop_bound_ms, exit_code)) << "No ends the second copy";
     EXPECT_EQ(exit_code, 255);
 
+    // Save All writes the show's bank, playlist and keystone2 document into
+    // the read-only folder: one message lists them, and the shutdown
+    // question follows.
+    const Window main = wait_for_main_window();
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(display.type(main, "ctrl+shift+s"));
+    // The set is untitled (a show's set is added to it), so its save asks
+    // for a file: cancelled.
+    const Window set_file =
+        display.wait_for_window(program.pid(), "Please Select a Set File ", start_bound_ms);
+    ASSERT_NE(set_file, 0u) << program.error_output();
+    ASSERT_TRUE(display.answer(set_file, "Escape"));
+    const Window failed = display.wait_for_window(program.pid(), not_saved_title, start_bound_ms);
+    ASSERT_NE(failed, 0u) << program.error_output();
+    ASSERT_TRUE(display.answer(failed, "Return"));
     stop(true);
-    EXPECT_EQ(program.error_output().find("Could not"), std::string::npos) << program.error_output();
+    const std::string reported = program.error_output();
+    for (const char* kind : {"preload", "playlist", "keystone"}) {
+        SCOPED_TRACE(kind);
+        EXPECT_NE(line_naming(reported, shown(kind)).find("Read-only file system"), std::string::npos)
+            << reported;
+    }
     EXPECT_TRUE(files_in(program.resources()) == before);
 }
 
