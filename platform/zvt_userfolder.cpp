@@ -119,7 +119,9 @@ bool write_synced(int file) {
     std::size_t done = 0;
     while (done < block.size()) {
         const ssize_t written = write(file, block.data() + done, block.size() - done);
-        if (written < 0 && errno != EINTR)
+        if (written == 0)
+            errno = ENOSPC;
+        if (written == 0 || (written < 0 && errno != EINTR))
             return false;
         done += written > 0 ? std::size_t(written) : 0;
     }

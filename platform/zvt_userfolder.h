@@ -8,9 +8,9 @@
 //
 // When the folder cannot be made or written (a read-only home, a home that
 // does not exist, $XDG_DATA_HOME below a file, a full disk; for a folder
-// named by $ZENTRAVIS_RESOURCES a read-only copy or another user's), the run reads
-// the bundle's settings, bank and packs instead, writes none of them, and
-// keeps nothing of what the operator makes.
+// named by $ZENTRAVIS_RESOURCES also a read-only copy or another user's),
+// the run reads the bundle's settings, bank and packs instead, writes none
+// of them, and keeps nothing of what the operator makes.
 
 #include <wx/string.h>
 
@@ -18,8 +18,8 @@ class zvt_userfolder {
 public:
     // Seeds zvt_bundle::user_dir() from zvt_bundle::resources_dir() unless
     // they are one folder ($ZENTRAVIS_RESOURCES set), and finds out whether
-    // the run can keep documents there (probe). A failure is also written to stderr.
-    // GUI thread, once at start, before the settings are read.
+    // the run can keep documents there (probe). A failure is also written
+    // to stderr. GUI thread, once at start, before the settings are read.
     static void prepare();
 
     // Why the operator's folder could not be made or written at this start;
