@@ -35,6 +35,8 @@ zvt_privatemounts::zvt_privatemounts() {
         if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
             code = errno;
         (void)!write(told[1], &code, sizeof code);
+        // Holds none of the test's pipes and sockets open past their end.
+        close_range(0, ~0U, 0);
         if (code == 0)
             for (;;)
                 pause();
