@@ -182,7 +182,7 @@ bool zvtApp::OnInit() {
 // the kept documents there, so the operator decides.
 bool zvtApp::check_single_instance() {
     const wxString folder = zvt_bundle::user_dir();
-    instance_lock = std::make_unique<zvt_instancelock>(folder + wxString::Format("MyApp-%s", wxGetUserId()));
+    instance_lock = zvt_instancelock::of_folder(folder, wxString::Format("MyApp-%s", wxGetUserId()));
     if (!instance_lock->checked()) {
         std::fprintf(stderr, "zentravis: cannot tell whether another copy uses the folder %s (%s)\n",
                      folder.utf8_str().data(), instance_lock->failure().utf8_str().data());

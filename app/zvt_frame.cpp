@@ -13,6 +13,7 @@
 #include "core/zvt_logwindow.h"
 #include "app/zvt_msgsender.h"
 #include "core/zvt_questions.h"
+#include "core/zvt_savefailures.h"
 #include "core/zvt_showfile.h"
 #include "core/zvt_singleton.h"
 #include "app/zvt_slaveframe.h"
@@ -315,6 +316,7 @@ void zvtFrame::OnImportSet(wxCommandEvent&) {
 // Without overwrite prompts: the documents that have no file yet still ask
 // for one.
 void zvtFrame::OnSaveAll(wxCommandEvent&) {
+    zvt_savefailures failures;
     if (global_set)
         global_set->save(false);
     if (global_editor) {

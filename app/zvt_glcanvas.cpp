@@ -22,6 +22,7 @@
 #include "core/zvt_logwindow.h"
 #include "core/zvt_outputgeometry.h"
 #include "core/zvt_range.h"
+#include "core/zvt_savefailures.h"
 #include "core/zvt_singleton.h"
 #include "core/zvt_wheelsettings.h"
 #include "app/zvt_slaveframe.h"
@@ -255,6 +256,9 @@ void zvtGLCanvas::ExitGL() {
     SetCurrent(*context);
     timer.Stop();
     wxMilliSleep(200);
+    // Everything the exit writes (settings, kept documents, and the bank and
+    // set the registry's release saves) that fails is listed in one box.
+    zvt_savefailures failures;
     Singleton<zvt_config>::scoped store;
     store->set_int("/stability/", "runcount",
                    saturating_increment(store->get_int("/stability/", "runcount", 0)));

@@ -5,7 +5,6 @@
 #include "core/zvt_xmlfile.h"
 #include "platform/zvt_bundle.h"
 
-#include <wx/filefn.h>
 #include <wx/filename.h>
 
 #include <cerrno>
@@ -52,12 +51,13 @@ void zvt_keptdocuments::set_aside(const wxString& path) {
                  "): the next exit writes over it");
 }
 
+// Each document reports its own failure, with its path and the reason.
 void zvt_keptdocuments::keep() const {
     for (const t_kept& each : kept) {
-        const wxString folder = wxFileName(each.path).GetPath();
-        if (!wxDirExists(folder))
-            wxMkdir(folder, 0755);
-        if (!each.document->write_copy(each.path))
-            report_save_failure("Could not keep " + each.path + " for the next start");
+        wxString error;
+        if (zvt_xmlfile::make_folder_of(each.path, error))
+            each.document->write_copy(each.path);
+        else
+            report_save_failure("Could not keep " + each.path + " for the next start: " + error);
     }
 }

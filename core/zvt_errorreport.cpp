@@ -3,13 +3,11 @@
 #include "core/zvt_config.h"
 #include "core/zvt_globals.h"
 #include "core/zvt_logwindow.h"
-#include "core/zvt_questions.h"
 #include "core/zvt_range.h"
+#include "core/zvt_savefailures.h"
 #include "core/zvt_singleton.h"
 
-#include <wx/app.h>
 #include <wx/log.h>
-#include <wx/thread.h>
 
 #include <cstdio>
 #include <optional>
@@ -64,19 +62,6 @@ void emit(const wxString& line) {
     error_report_active = false;
 }
 
-// Paints stay off while the box is up, as while a line is logged.
-void show_on_screen(const wxString& text) {
-    if (!wxTheApp || !wxThread::IsMain())
-        return;
-    zvt_questions::message_request request;
-    request.message = text;
-    request.caption = "Not saved";
-    request.style = wxOK | wxICON_ERROR;
-    error_report_active = true;
-    zvt_questions::message_box(request);
-    error_report_active = false;
-}
-
 } // namespace
 
 void report_error(const wxString& text) {
@@ -95,7 +80,7 @@ void report_save_failure(const wxString& text) {
         count_report(*store, text);
     }
     emit(text);
-    show_on_screen(text);
+    zvt_savefailures::show(text);
 }
 
 void log_status(const wxString& text) {

@@ -17,7 +17,7 @@ void report_error(const wxString& text);
 // mappings ...) could not be saved: the text names the document, its path
 // and the reason. Counted like report_error, but logged whatever the damping
 // and "verbose" say, since the operator's work may be lost, and on the GUI
-// thread also shown in a message box.
+// thread also shown (zvt_savefailures: one box for a batch of saves).
 void report_save_failure(const wxString& text);
 
 // Logs the text at the toolkit's status level; the program's log level drops

@@ -5,8 +5,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <system_error>
 #include <unistd.h>
 
@@ -18,6 +20,8 @@ namespace fs = std::filesystem;
 // the bundle's and is read from the bundle.
 const char* const written_folders[] = {"config", "preload"};
 const char* const seeding = "seeding";
+const char* const probing = "probe";
+const char* const probe_name = ".write";
 
 // Set once at start, before any other thread runs; read-only afterwards.
 wxString& unusable() {
@@ -99,14 +103,56 @@ bool make_seeded(const fs::path& from, const fs::path& target, wxString& error) 
     return make_through_draft(target, fill, error);
 }
 
-bool writable(const fs::path& folder, wxString& error) {
-    if (access(folder.c_str(), W_OK | X_OK) == 0)
-        return true;
-    error = failure("cannot write in", folder, std::error_code(errno, std::generic_category()));
+// The reason is the failed call's; the probe does not stay.
+bool probe_failed(const fs::path& probe, wxString& error) {
+    const std::error_code code(errno, std::generic_category());
+    std::error_code ignored;
+    fs::remove(probe, ignored);
+    error = failure("cannot write in", probe.parent_path(), code);
     return false;
 }
 
+// A block's worth, so a file system with room for no block refuses it; a
+// short write is followed by one that says why.
+bool write_synced(int file) {
+    const std::string block(4096, '\n');
+    std::size_t done = 0;
+    while (done < block.size()) {
+        const ssize_t written = write(file, block.data() + done, block.size() - done);
+        if (written == 0)
+            errno = ENOSPC;
+        if (written == 0 || (written < 0 && errno != EINTR))
+            return false;
+        done += written > 0 ? std::size_t(written) : 0;
+    }
+    return fsync(file) == 0;
+}
+
+bool probe_stem(const std::string& stem) {
+    return stem == probe_name;
+}
+
 } // namespace
+
+// Written, synced and removed: a folder whose permissions allow writing may
+// still lie on a full or read-only file system.
+bool zvt_userfolder::probe(const wxString& folder, wxString& error) {
+    const fs::path where = folder_path(folder);
+    zvt_drafts::remove_stale(where.string(), probing, probe_stem);
+    const fs::path probe = where / zvt_drafts::name_of(probe_name, probing);
+    const int file = open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (file < 0)
+        return probe_failed(probe, error);
+    if (!write_synced(file)) {
+        const int code = errno;
+        close(file);
+        errno = code;
+        return probe_failed(probe, error);
+    }
+    if (close(file) != 0 || unlink(probe.c_str()) != 0)
+        return probe_failed(probe, error);
+    return true;
+}
 
 bool zvt_userfolder::seed(const wxString& resources, const wxString& user, wxString& error) {
     const fs::path target = folder_path(user);
@@ -129,10 +175,10 @@ bool zvt_userfolder::seed(const wxString& resources, const wxString& user, wxStr
 void zvt_userfolder::prepare() {
     const wxString resources = zvt_bundle::resources_dir();
     const wxString user = zvt_bundle::user_dir();
-    if (user == resources)
-        return;
     wxString error;
-    if (seed(resources, user, error) && writable(folder_path(user), error))
+    // A Resources folder that is the operator's ($ZENTRAVIS_RESOURCES) is
+    // there already and is never seeded; it is probed all the same.
+    if ((user == resources || seed(resources, user, error)) && probe(user, error))
         return;
     unusable() = error;
     std::fprintf(stderr,

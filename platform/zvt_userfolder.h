@@ -7,9 +7,10 @@
 // is missing (a first start cut short) is seeded at the next start.
 //
 // When the folder cannot be made or written (a read-only home, a home that
-// does not exist, $XDG_DATA_HOME below a file, a full disk), the run reads
-// the bundle's settings, bank and packs instead, writes none of them, and
-// keeps nothing of what the operator makes.
+// does not exist, $XDG_DATA_HOME below a file, a full disk; for a folder
+// named by $ZENTRAVIS_RESOURCES also a read-only copy or another user's),
+// the run reads the bundle's settings, bank and packs instead, writes none
+// of them, and keeps nothing of what the operator makes.
 
 #include <wx/string.h>
 
@@ -17,8 +18,8 @@ class zvt_userfolder {
 public:
     // Seeds zvt_bundle::user_dir() from zvt_bundle::resources_dir() unless
     // they are one folder ($ZENTRAVIS_RESOURCES set), and finds out whether
-    // the run can keep documents there. A failure is also written to stderr.
-    // GUI thread, once at start, before the settings are read.
+    // the run can keep documents there (probe). A failure is also written
+    // to stderr. GUI thread, once at start, before the settings are read.
     static void prepare();
 
     // Why the operator's folder could not be made or written at this start;
@@ -37,4 +38,9 @@ public:
     // first. True when `user` and every written folder the bundle has exist
     // afterwards; otherwise the reason is given.
     static bool seed(const wxString& resources, const wxString& user, wxString& error);
+
+    // Whether a file can be made in the folder and written to its disk: a
+    // small one is written, synced and removed. Otherwise the reason is
+    // given with the folder ("... No space left on device").
+    static bool probe(const wxString& folder, wxString& error);
 };

@@ -1,6 +1,7 @@
 // The documents a run keeps for the next one: a kept copy that does not load
 // at start is set aside as ".1", with a report of why and where, so the
-// exit writes a new copy beside it instead of over it.
+// exit writes a new copy beside it instead of over it. An exit that finds
+// the disk full lists every copy it could not keep in one box.
 #include "app/zvt_keptdocuments.h"
 
 #include "core/zvt_config.h"
@@ -9,8 +10,12 @@
 #include "mapping/zvt_keystone2.h"
 #include "mapping/zvt_outputcorrection.h"
 
+#include "core/zvt_savefailures.h"
+
 #include "zvt_gltestcontext.h"
+#include "zvt_privatemounts.h"
 #include "zvt_registryscope.h"
+#include "zvt_scopedenv.h"
 #include "zvt_scriptedanswerer.h"
 #include "zvt_tempresources.h"
 #include "zvt_testenv.h"
@@ -19,6 +24,7 @@
 #include <tinyxml.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -124,6 +130,55 @@ TEST_F(keptdocuments_test, a_kept_copy_another_copy_wrote_where_none_was_found_i
     kept().keep();
     EXPECT_EQ(answers.messages.size(), 1u) << "asked once; its own copies are no other program's";
     EXPECT_EQ(zvt_testenv::read_file(warp), theirs);
+}
+
+// Every file below the folder with its content.
+std::map<std::string, std::string> files_below(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[entry.path().string()] = zvt_testenv::read_file(entry.path().string());
+    return files;
+}
+
+// The operator's folder on a small disk of the test's own (root only), kept
+// once with room, then full.
+class full_disk_keptdocuments_test : public keptdocuments_test {
+protected:
+    void SetUp() override {
+        keptdocuments_test::SetUp();
+        if (!HasFatalFailure() && !mounts.ready())
+            GTEST_SKIP() << "no mounts of the test's own: " << mounts.why();
+    }
+
+    zvt_privatemounts mounts;
+};
+
+TEST_F(full_disk_keptdocuments_test, an_exit_lists_each_copy_in_one_box_and_changes_nothing) {
+    const std::string disk = zvt_testenv::make_temp_dir("keptdocuments_disk");
+    std::string error;
+    ASSERT_TRUE(mounts.mount_small_disk(disk, 256, error)) << error;
+    const std::string folder = mounts.outside(disk) + "/";
+    zvt_scopedenv on_disk("ZENTRAVIS_RESOURCES", folder);
+    kept().keep();
+    const std::string warp = zvt_keptdocuments::kept_path("keystone2.zvtkeystone2").utf8_string();
+    const std::string correction_copy = zvt_keptdocuments::kept_path("keystone.zvtkeystone").utf8_string();
+    ASSERT_TRUE(fs::exists(warp) && fs::exists(correction_copy)) << "kept while there is room";
+    ASSERT_TRUE(mounts.fill(disk, error)) << error;
+    const std::map<std::string, std::string> before = files_below(folder + "config");
+
+    zvt_scriptedanswerer answers;
+    zvt_questions::scoped_answerer answering(answers);
+    {
+        zvt_savefailures exit;
+        kept().keep();
+    }
+    ASSERT_EQ(answers.messages.size(), 1u);
+    const std::string listed = answers.messages[0].message.utf8_string();
+    for (const std::string& path : {warp, correction_copy})
+        EXPECT_NE(listed.find(path + ": No space left on device"), std::string::npos) << listed;
+    EXPECT_EQ(listed.find("Could not keep"), std::string::npos) << "each reported once, with its reason";
+    EXPECT_TRUE(files_below(folder + "config") == before) << "a failed save changes nothing on disk";
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sched.h>
 #include <filesystem>
 #include <sys/wait.h>
 #include <system_error>
@@ -68,6 +69,9 @@ void zvt_e2eprogram::start(const std::vector<std::pair<std::string, std::string>
         dup2(err, STDERR_FILENO);
         int null = open("/dev/null", O_WRONLY);
         dup2(null, STDOUT_FILENO);
+        const int space = mount_space.empty() ? -1 : open(mount_space.c_str(), O_RDONLY | O_CLOEXEC);
+        if (!mount_space.empty() && (space < 0 || setns(space, CLONE_NEWNS) != 0))
+            _exit(126);
         if (kind == layout::desktop) {
             unsetenv("ZENTRAVIS_RESOURCES");
             setenv("XDG_DATA_HOME", data_home.c_str(), 1);

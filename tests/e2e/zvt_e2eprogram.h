@@ -50,6 +50,9 @@ public:
 
     // The executable the program is started from.
     const std::string& executable_path() const { return executable; }
+    // The next starts run in the mount namespace of that file
+    // (zvt_privatemounts::namespace_file); empty for the machine's own.
+    void run_in_mounts(const std::string& namespace_file) { mount_space = namespace_file; }
     // Starts the program with these variables added to the environment.
     void start(const std::vector<std::pair<std::string, std::string>>& environment = {});
     pid_t pid() const { return child; }
@@ -67,5 +70,6 @@ private:
     std::string user_dir;
     std::string error_file;
     std::string executable;
+    std::string mount_space;
     pid_t child = -1;
 };

@@ -4,17 +4,22 @@
 // locks in one test process stand for two copies.
 #include "platform/zvt_instancelock.h"
 
+#include "zvt_scopedenv.h"
 #include "zvt_testenv.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 TEST(instancelock_test, EveryRunningCopyIsSeenByTheNextStart) {
     const wxString path = zvt_testenv::make_temp_dir("instancelock") + "/MyApp-operator";
@@ -62,6 +67,54 @@ TEST(instancelock_test, AFolderWithoutRoomForTheLockIsNotChecked) {
     EXPECT_FALSE(nowhere.checked());
     EXPECT_FALSE(nowhere.others_running());
     EXPECT_FALSE(nowhere.failure().empty());
+}
+
+// A folder that cannot hold the lock file (read-only, another user's, gone:
+// here a folder below a file, which stops root too) is checked through the
+// runtime folder, where copies on the same folder meet however they name
+// it, and copies on another folder do not.
+TEST(instancelock_test, CopiesOnAFolderWithoutRoomForTheLockMeetInTheRuntimeFolder) {
+    const std::string base = zvt_testenv::make_temp_dir("instancelock_runtime");
+    zvt_testenv::write_file(base + "/file", "a file");
+    const std::string runtime = base + "/runtime";
+    ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+    zvt_scopedenv runtime_folder("XDG_RUNTIME_DIR", runtime);
+    const auto first = zvt_instancelock::of_folder(base + "/file/resources/", "MyApp-operator");
+    ASSERT_TRUE(first->checked()) << first->failure();
+    EXPECT_FALSE(first->others_running());
+    EXPECT_FALSE(fs::is_empty(runtime));
+    EXPECT_TRUE(zvt_instancelock::of_folder(base + "/file/./resources", "MyApp-operator")->others_running());
+    const auto elsewhere = zvt_instancelock::of_folder(base + "/file/other/", "MyApp-operator");
+    ASSERT_TRUE(elsewhere->checked());
+    EXPECT_FALSE(elsewhere->others_running());
+
+    // A folder that can hold it keeps it there.
+    const auto own = zvt_instancelock::of_folder(base + "/", "MyApp-operator");
+    ASSERT_TRUE(own->checked());
+    EXPECT_TRUE(fs::exists(base + "/MyApp-operator"));
+}
+
+// Without $XDG_RUNTIME_DIR the runtime folder is one of the user's in /tmp,
+// taken only while nobody else can reach into it.
+TEST(instancelock_test, WithoutARuntimeFolderAPrivateOneInTmpIsUsed) {
+    const std::string base = zvt_testenv::make_temp_dir("instancelock_tmp");
+    zvt_testenv::write_file(base + "/file", "a file");
+    zvt_scopedenv no_runtime("XDG_RUNTIME_DIR", "");
+    const std::string tmp_folder = "/tmp/zentravis-" + std::to_string(geteuid());
+    const std::string folder = base + "/file/resources/";
+    const auto first = zvt_instancelock::of_folder(folder, "MyApp-operator");
+    ASSERT_TRUE(first->checked()) << first->failure();
+    struct stat made {};
+    ASSERT_EQ(stat(tmp_folder.c_str(), &made), 0);
+    EXPECT_EQ(made.st_mode & 0777, 0700u);
+    EXPECT_TRUE(zvt_instancelock::of_folder(folder, "MyApp-operator")->others_running());
+
+    // Opened to others, it is not trusted.
+    ASSERT_EQ(chmod(tmp_folder.c_str(), 0777), 0);
+    const auto refused = zvt_instancelock::of_folder(folder, "MyApp-operator");
+    chmod(tmp_folder.c_str(), 0700);
+    EXPECT_FALSE(refused->checked());
+    EXPECT_NE(refused->failure().utf8_string().find(tmp_folder), std::string::npos) << refused->failure();
 }
 
 } // namespace

@@ -1,11 +1,15 @@
 #include "platform/zvt_userfolder.h"
 
+#include "zvt_privatemounts.h"
 #include "zvt_testenv.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
+#include <sys/stat.h>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -128,6 +132,55 @@ TEST_F(userfolder_test, the_drafts_of_killed_starts_are_removed_and_those_of_run
     EXPECT_FALSE(fs::exists(user + "preload.seeding." + ended));
     EXPECT_TRUE(fs::exists(user + "preload.seeding." + running));
     EXPECT_EQ(zvt_testenv::read_file(user + "preload/default.zvtpreload"), "<bank/>");
+}
+
+// A folder whose permissions allow writing may still refuse it: the probe
+// writes, syncs and removes a file, and says why it could not, with the
+// folder. The full and the read-only disk are the test's own mounts (root);
+// without them the permissions stand in (they do not stop root).
+TEST(userfolder_probe_test, a_folder_that_cannot_be_written_is_found_with_its_reason_and_nothing_is_left) {
+    const std::string base = zvt_testenv::make_temp_dir("userfolder_probe");
+    std::string reason;
+    zvt_privatemounts mounts;
+    struct folder {
+        std::string path;
+        std::string why;
+    };
+    std::vector<folder> folders = {{base + "/gone", "No such file or directory"}};
+    zvt_testenv::write_file(base + "/file", "a file");
+    folders.push_back({base + "/file/below", "Not a directory"});
+    if (mounts.ready()) {
+        fs::create_directories(base + "/full");
+        fs::create_directories(base + "/read-only");
+        ASSERT_TRUE(mounts.mount_small_disk(base + "/full", 64, reason)) << reason;
+        ASSERT_TRUE(mounts.fill(base + "/full", reason)) << reason;
+        ASSERT_TRUE(mounts.make_read_only(base + "/read-only", reason)) << reason;
+        folders.push_back({mounts.outside(base + "/full"), "No space left on device"});
+        folders.push_back({mounts.outside(base + "/read-only"), "Read-only file system"});
+    } else {
+        fs::create_directories(base + "/locked");
+        chmod((base + "/locked").c_str(), 0555);
+        folders.push_back({base + "/locked", "Permission denied"});
+    }
+    for (const folder& each : folders) {
+        SCOPED_TRACE(each.path);
+        const std::size_t files = fs::is_directory(each.path)
+                                      ? std::size_t(std::distance(fs::directory_iterator(each.path), {}))
+                                      : 0;
+        wxString error;
+        EXPECT_FALSE(zvt_userfolder::probe(each.path + "/", error));
+        EXPECT_EQ(error.utf8_string(), "cannot write in " + each.path + ": " + each.why);
+        if (fs::is_directory(each.path)) {
+            EXPECT_EQ(std::size_t(std::distance(fs::directory_iterator(each.path), {})), files)
+                << "the probe does not stay";
+        }
+    }
+
+    const std::string room = base + "/room";
+    fs::create_directories(room);
+    wxString error;
+    EXPECT_TRUE(zvt_userfolder::probe(room, error)) << error;
+    EXPECT_TRUE(fs::is_empty(room)) << "the probe does not stay in a folder it can write";
 }
 
 } // namespace
