@@ -18,6 +18,7 @@
 
 #include "composition/zvt_outputmapping.h"
 #include "core/zvt_filesaveable.h"
+#include "mapping/zvt_correctionshape.h"
 #include "widgets/zvt_button.h"
 #include "widgets/zvt_choice.h"
 #include "widgets/zvt_pivot.h"
@@ -78,9 +79,12 @@ public:
     zvt_wtype get_type() const override { return WT_OUTPUTCORRECTION; }
     // The Keystone page; refills both stores from the current pivots.
     void draw() override;
-    // A press of a count button changes its count within its bounds and
-    // puts every pivot back into the standard layout, even when the count
-    // stays.
+    // A press of a count button changes its count within its bounds; a
+    // press that leaves it changes nothing. The new layout shows what the
+    // old one showed as far as it can (more pivots between the same
+    // corners, a window split in two, soft edges kept); where it cannot
+    // keep every pivot's place the operator is asked first, and No keeps
+    // the count and the pivots.
     void on_command(t_command command) override;
 
     // ---- the output mapping ----
@@ -102,6 +106,8 @@ public:
 
     // The standard layout of the current record's four counts.
     void rebuild_layout();
+    static zvt_correctionshape::t_counts counts_of(const t_correction& record);
+    static zvt_correctionshape shape_of(const t_correction& record);
     void clear_picked();
     // The toolkit's pivot drag selection becomes the picks.
     void publish_selection();
@@ -123,13 +129,13 @@ private:
     static void clear_layout(t_correction& record);
     void create_hide_boxes(t_correction& record);
     static std::unique_ptr<zvt_pivot> make_pivot();
-    void place_window_pivots(t_correction& record);
-    void place_soft_pivots(t_correction& record);
+    void take_shape(const zvt_correctionshape& shape);
     // Both stores from the current record's pivots.
     void fill_stores();
     void fill_window_store();
     void fill_soft_store();
-    void change_count(count_command id);
+    zvt_correctionshape::t_counts changed_counts(count_command id) const;
+    static bool agrees_to_lose_places();
 
     bool write_file(const wxString& path);
     bool read_file(const wxString& path);
