@@ -8,9 +8,9 @@
 #include "core/zvt_errorreport.h"
 #include "core/zvt_globals.h"
 #include "core/zvt_outputgeometry.h"
-#include "core/zvt_xmlfile.h"
 #include "core/zvt_questions.h"
 #include "core/zvt_range.h"
+#include "core/zvt_xmlfile.h"
 #include "gl/zvt_glhelpers.h"
 #include "platform/zvt_keycode.h"
 #include "widgets/zvt_keystate.h"
@@ -80,6 +80,19 @@ const t_count_button count_buttons[8] = {
 
 bool hidden(const zvt_choice& box) {
     return box.get_value() > 0.5f;
+}
+
+std::vector<float> box_values(const std::vector<std::unique_ptr<zvt_choice>>& boxes) {
+    std::vector<float> values;
+    for (const auto& box : boxes)
+        values.push_back(box->get_value());
+    return values;
+}
+
+// As many boxes as there are values for, in order.
+void set_box_values(const std::vector<std::unique_ptr<zvt_choice>>& boxes, const std::vector<float>& values) {
+    for (std::size_t i = 0; i < std::min(boxes.size(), values.size()); ++i)
+        boxes[i]->set_value(values[i]);
 }
 
 int attribute_count(const TiXmlElement& root, const char* name) {
@@ -197,39 +210,34 @@ zvt_correctionshape zvt_outputcorrection::shape_of(const t_correction& record) {
 // of the windows and soft edges that stay keep their values.
 void zvt_outputcorrection::take_shape(const zvt_correctionshape& shape) {
     t_correction& c = *current;
-    const auto values = [](const std::vector<std::unique_ptr<zvt_choice>>& boxes) {
-        std::vector<float> out;
-        for (const auto& box : boxes)
-            out.push_back(box->get_value());
-        return out;
-    };
-    const std::vector<float> hidden_values[3] = {values(c.winhide), values(c.softverthide),
-                                                 values(c.softhorizhide)};
+    const std::array<std::vector<float>, 3> hidden_values = {
+        box_values(c.winhide), box_values(c.softverthide), box_values(c.softhorizhide)};
     clear_picked();
     clear_layout(c);
     c.precision = shape.counts.precision;
     c.numwin = shape.counts.numwin;
     c.numsoftvert = shape.counts.numsoftvert;
     c.numsofthoriz = shape.counts.numsofthoriz;
-    const auto pivots = [](const std::vector<zvt_correctionshape::t_net>& nets, auto& groups) {
-        for (const auto& net : nets) {
-            groups.emplace_back();
-            for (const auto& point : net) {
-                auto pivot = make_pivot();
-                pivot->transX = float(point[0]);
-                pivot->transY = float(point[1]);
-                groups.back().push_back(std::move(pivot));
-            }
-        }
-    };
-    pivots(shape.windows, c.winpivots);
-    pivots(shape.softedges, c.softpivots);
+    add_pivots(shape.windows, c.winpivots);
+    add_pivots(shape.softedges, c.softpivots);
     create_hide_boxes(c);
-    std::vector<std::unique_ptr<zvt_choice>>* boxes[3] = {&c.winhide, &c.softverthide, &c.softhorizhide};
-    for (std::size_t kind = 0; kind < 3; ++kind)
-        for (std::size_t i = 0; i < std::min(boxes[kind]->size(), hidden_values[kind].size()); ++i)
-            (*boxes[kind])[i]->set_value(hidden_values[kind][i]);
+    set_box_values(c.winhide, hidden_values[0]);
+    set_box_values(c.softverthide, hidden_values[1]);
+    set_box_values(c.softhorizhide, hidden_values[2]);
     fill_stores();
+}
+
+void zvt_outputcorrection::add_pivots(const std::vector<zvt_correctionshape::t_net>& nets,
+                                      t_pivot_groups& groups) {
+    for (const auto& net : nets) {
+        groups.emplace_back();
+        for (const auto& point : net) {
+            auto pivot = make_pivot();
+            pivot->transX = float(point[0]);
+            pivot->transY = float(point[1]);
+            groups.back().push_back(std::move(pivot));
+        }
+    }
 }
 
 void zvt_outputcorrection::create_hide_boxes(t_correction& record) {

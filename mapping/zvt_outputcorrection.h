@@ -128,8 +128,12 @@ private:
     void set_up_buttons();
     static void clear_layout(t_correction& record);
     void create_hide_boxes(t_correction& record);
+    using t_pivot_groups = std::vector<std::vector<std::unique_ptr<zvt_pivot>>>;
+
     static std::unique_ptr<zvt_pivot> make_pivot();
     void take_shape(const zvt_correctionshape& shape);
+    // One group of new pivots per net, at its points.
+    static void add_pivots(const std::vector<zvt_correctionshape::t_net>& nets, t_pivot_groups& groups);
     // Both stores from the current record's pivots.
     void fill_stores();
     void fill_window_store();
