@@ -276,7 +276,7 @@ void zvt_outputcorrection::on_command(t_command command) {
     if (id < more_windows || id > fewer_soft_horizontal)
         return;
     const zvt_correctionshape::t_counts to = changed_counts(count_command(id));
-    if (to == counts_of(*current))
+    if (to == counts_of(*current) || !fits_stores(to))
         return;
     const zvt_correctionshape from = shape_of(*current);
     const zvt_correctionshape recount = from.recounted(to);
@@ -708,8 +708,8 @@ zvt_outputcorrection::t_record zvt_outputcorrection::parse_document(const TiXmlD
     read_groups(softedge_name, record->softpivots, false);
     record->numwin = int(record->winpivots.size());
     const std::size_t p = std::size_t(record->precision);
-    if (record->numwin < 1 || record->numwin * record->precision * record->precision > store_points ||
-        !groups_fit(record->winpivots, p * p) || !groups_fit(record->softpivots, 4 * p))
+    if (record->numwin < 1 || !fits_stores(counts_of(*record)) || !groups_fit(record->winpivots, p * p) ||
+        !groups_fit(record->softpivots, 4 * p))
         return nullptr;
     return record;
 }
@@ -727,6 +727,14 @@ bool zvt_outputcorrection::read_pivots(const TiXmlElement& group,
         pivots.push_back(std::move(pivot));
     }
     return true;
+}
+
+// A file may hold more windows than the buttons make: more pivots for each
+// must still fit.
+bool zvt_outputcorrection::fits_stores(const zvt_correctionshape::t_counts& counts) {
+    const int p = counts.precision;
+    return counts.numwin * p * p <= store_points &&
+           (counts.numsoftvert + counts.numsofthoriz) * 4 * p <= store_points;
 }
 
 bool zvt_outputcorrection::counts_fit(const t_correction& record, int softedges) {

@@ -148,6 +148,8 @@ private:
     t_record parse_document(const TiXmlDocument& document);
     static bool read_pivots(const TiXmlElement& group, std::vector<std::unique_ptr<zvt_pivot>>& pivots);
     static bool counts_fit(const t_correction& record, int softedges);
+    // Whether the stores hold every point of the counts.
+    static bool fits_stores(const zvt_correctionshape::t_counts& counts);
 
     // Editing view parts.
     void draw_info_panel() const;

@@ -7,6 +7,7 @@
 
 #include "zvt_correctiontest.h"
 #include "zvt_scriptedanswerer.h"
+#include "zvt_testenv.h"
 
 #include <gtest/gtest.h>
 
@@ -221,6 +222,28 @@ TEST_F(correctioncounts_test, ACountThatLosesPlacesAsksAndOnlyYesChangesIt) {
             EXPECT_NEAR(w[3]->transY, 0.95f, 1e-4) << "the corners stay";
         }
     }
+}
+
+// A file may hold more windows than the buttons make; a press of "+" that
+// would give them more points than the output can draw does nothing.
+TEST_F(correctioncounts_test, MorePivotsForAFileOfManyWindowsStayWithinWhatTheOutputDraws) {
+    std::string text = "<zvtkeystone precision=\"7\" numsoftvert=\"0\" numsofthoriz=\"0\">";
+    for (int window = 0; window < 20; ++window) {
+        text += "<outputwindow>";
+        for (int pivot = 0; pivot < 49; ++pivot)
+            text += "<Pivot scale=\"1\" transX=\"0.5\" transY=\"0.25\" transZ=\"0\" />";
+        text += "</outputwindow>";
+    }
+    const std::string path = resources.path() + "/many.zvtkeystone";
+    zvt_testenv::write_file(path, text + "</zvtkeystone>");
+    ASSERT_TRUE(correction->get_document().read_copy(path));
+    ASSERT_EQ(current().numwin, 20);
+    press(command::more_pivots);
+    EXPECT_EQ(current().precision, 7);
+    press(command::fewer_pivots);
+    EXPECT_EQ(current().precision, 6) << "fewer still";
+    EXPECT_TRUE(answers.messages.empty());
+    draw_output();
 }
 
 } // namespace
