@@ -299,7 +299,7 @@ void zvtFrame::OnSaveSetAs(wxCommandEvent&) {
 
 void zvtFrame::OnNewSet(wxCommandEvent&) {
     if (global_set)
-        global_set->clear_patches();
+        global_set->new_set();
 }
 
 void zvtFrame::OnLoadSet(wxCommandEvent&) {

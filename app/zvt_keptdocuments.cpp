@@ -29,10 +29,15 @@ wxString zvt_keptdocuments::kept_path(const wxString& name) {
     return zvt_bundle::user_dir() + "config/.last" + name;
 }
 
+// A missing copy is read too, so that it is remembered as missing: one that
+// another copy of the program writes meanwhile is not written over unasked
+// at the exit. One that appears while it is read is read like any other.
 void zvt_keptdocuments::restore() const {
-    for (const t_kept& each : kept)
-        if (wxFileName::Exists(each.path, wxFILE_EXISTS_ANY) && !each.document->read_copy(each.path))
+    for (const t_kept& each : kept) {
+        const bool there = wxFileName::Exists(each.path, wxFILE_EXISTS_ANY);
+        if (!each.document->read_copy(each.path) && there)
             set_aside(each.path);
+    }
 }
 
 // The document's reader has said why it did not load.

@@ -66,6 +66,12 @@ const TiXmlElement* slider_element(const TiXmlElement& clip, const char* contain
 const char* const slider_containers[] = {"slider_begin", "slider_end", "slider_pos", "slider_speed",
                                          "slider_mode"};
 
+// A press, drag, release or double click on the widget itself: not the
+// pointer resting on it, nor what it hears of the mouse on other widgets.
+bool worked_by_hand(zvt_mousekind kind) {
+    return kind >= zvt_mousekind::drag && kind <= zvt_mousekind::double_click;
+}
+
 } // namespace
 
 zvt_clip::zvt_clip() {
@@ -895,7 +901,11 @@ void zvt_clip::on_command(t_command command) {
             apply_speed_to_media();
         else if (released)
             speed_field.bind(zvt_wptr<zvt_widget>(&speed_slider));
-        play_state.take_set_speed(speed_slider.get_value());
+        // The slider reports the pointer resting on it and every click on
+        // another widget too: those leave a play mode's stop or turn the
+        // mode's own, and only a hand on the slider or a value sent sets it.
+        if (worked_by_hand(kind) || int(command.kind) == 4)
+            play_state.take_set_speed(speed_slider.get_value());
         break;
     case CONTROL_KEYIN:
     case CONTROL_KEYOUT:

@@ -7,9 +7,11 @@
 #include "core/zvt_applicationrequests.h"
 #include "gl/glcontextfence.h"
 #include "core/zvt_config.h"
+#include "core/zvt_diskstamps.h"
 #include "core/zvt_errorreport.h"
 #include "core/zvt_globals.h"
 #include "core/zvt_overwriteguard.h"
+#include "core/zvt_questions.h"
 #include "core/zvt_range.h"
 #include "core/zvt_singleton.h"
 #include "core/zvt_xmlfile.h"
@@ -35,10 +37,6 @@ const int default_patch_delay_ms = 250;
 // Values below 1 address patches in steps of 1 / 128.
 const double normalised_steps = 128.0;
 
-void set_title_mark(bool saved) {
-    zvt_applicationrequests::get().set_modified_mark(saved);
-}
-
 int start_type() {
     Singleton<zvt_config>::scoped store;
     return store->get_int(defaultset, "type", 1);
@@ -53,6 +51,10 @@ zvt_set::zvt_set(int /*kind*/) : zvt_filesaveable("set", "*.zvs", _("Please Sele
     scrollbar.set_value(0.0f);
     // Before the first paint the title shows no document and stays so.
     glcontextfence fence;
+    // The last set is written at the exit once the start type says so, which
+    // the operator may choose during the run: what is there now is what this
+    // copy may write over without asking.
+    zvt_diskstamps::note_current(lastset_path());
     const int type = start_type();
     if (type == 1) {
         append_file(lastset_path());
@@ -124,7 +126,24 @@ void zvt_set::number_patches() {
 
 void zvt_set::renumber() {
     number_patches();
-    set_title_mark(false);
+    mark_title(false);
+}
+
+void zvt_set::mark_title(bool saved) {
+    unsaved = !saved;
+    zvt_applicationrequests::get().set_modified_mark(saved);
+}
+
+// An empty set has nothing to lose, whatever the title shows.
+bool zvt_set::may_give_up_patches() {
+    if (!unsaved || patches.empty())
+        return true;
+    zvt_questions::message_request question;
+    question.message = _("Discard the unsaved changes of the set?");
+    question.caption = _("Confirm");
+    question.style = wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION;
+    question.parent = zvt_applicationrequests::get().main_window();
+    return zvt_questions::message_box(question) == wxYES;
 }
 
 void zvt_set::remove_patch(const zvt_wptr<zvt_patch>& patch) {
@@ -146,6 +165,11 @@ void zvt_set::clear_patches() {
         delete doomed;
     }
     renumber();
+}
+
+void zvt_set::new_set() {
+    if (may_give_up_patches())
+        clear_patches();
 }
 
 void zvt_set::move_patch(const zvt_wptr<zvt_patch>& patch, const zvt_wptr<zvt_patch>& target) {
@@ -223,6 +247,8 @@ bool zvt_set::open_file() {
 // The copy is kept only until the previous patches are back; without a copy
 // the patches are not given up.
 bool zvt_set::open_file_or_restore() {
+    if (!may_give_up_patches())
+        return false;
     const wxString backup(zvt_processtemp::make_file(zvt_processtemp::set_copy).c_str(), wxConvFile);
     if (backup.empty() || !save_copy(backup)) {
         if (!backup.empty())
@@ -255,16 +281,16 @@ bool zvt_set::save_to_file(wxFileName file) {
     if (!save_copy(path))
         return false;
     zvt_applicationrequests::get().set_document_name(path);
-    set_title_mark(true);
+    mark_title(true);
     return true;
 }
 
 bool zvt_set::load_from_file(wxFileName file) {
     glcontextfence fence;
-    set_title_mark(true);
+    mark_title(true);
     const int added = append_file(file.GetFullPath());
     if (added > 0)
-        set_title_mark(false);
+        mark_title(false);
     return added >= 0;
 }
 

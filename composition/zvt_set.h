@@ -54,6 +54,9 @@ public:
     static int tracks_for_modifiers(bool shift, bool control);
     void remove_patch(const zvt_wptr<zvt_patch>& patch);
     void clear_patches();
+    // "New Set": the patches go, unless their changes are unsaved and the
+    // operator keeps them (the question's default).
+    void new_set();
     // The patch goes right behind the target, after an undo snapshot.
     void move_patch(const zvt_wptr<zvt_patch>& patch, const zvt_wptr<zvt_patch>& target);
     // Deleted at the next draw, outside the patch's own event handling; all
@@ -87,7 +90,8 @@ public:
     // Asks for a set file and appends its patches.
     bool open_file();
     // Asks for a set file to replace the patches; cancelled or failed, the
-    // previous patches come back.
+    // previous patches come back. Patches with unsaved changes are given up
+    // only when the operator agrees first.
     bool open_file_or_restore();
     // Where the set of the last run is kept.
     static wxString lastset_path();
@@ -115,6 +119,12 @@ protected:
 private:
     // Every patch, its list index as number; the title shows the change.
     void renumber();
+    // The title's modified mark, which the set keeps to know whether its
+    // patches are saved.
+    void mark_title(bool saved);
+    // True when nothing unsaved would be lost, or the operator agrees to
+    // lose it; No is the default, and what a peer's request gets.
+    bool may_give_up_patches();
     void number_patches();
     // Appends the patches of a set file, without touching the title; the
     // number appended, -1 when the file does not load (reported, except for
@@ -143,6 +153,8 @@ private:
     zvt_wptr<zvt_patch> current_patch;
     // Set by load_file: a file that loads replaces the patches.
     bool replace_on_load = false;
+    // The title shows the modified mark for the set.
+    bool unsaved = false;
     // Declared last: the address "/zvt/set" names the set only while all its
     // members exist.
     zvt_providerlist<zvt_widget>::t_entry resolver_root{

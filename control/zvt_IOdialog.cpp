@@ -889,23 +889,33 @@ void zvt_IOdialog::on_save_as_html(wxCommandEvent&) {
 
 // ---- the device and audio pages ----
 
-// The failure names the serial device tried: the port number field names
-// none on this system.
+// Told in a box either way, as the operator's own action is answered
+// whatever the run's reports did; the failure names the serial device tried
+// (the port number field names none on this system) and why.
 void zvt_IOdialog::on_connect_enttec(wxCommandEvent& event) {
+    zvt_questions::message_request message;
+    message.caption = wxGetTranslation(wxMessageBoxCaptionStr);
+    message.style = wxOK | wxCENTRE;
+    message.parent = this;
     if (global_iodmx && global_iodmx->connect_enttec()) {
-        zvt_questions::message_request message;
         message.message = _("Connect to Enttec device succeeded");
-        message.caption = wxGetTranslation(wxMessageBoxCaptionStr);
-        message.style = wxOK | wxCENTRE;
-        message.parent = this;
-        zvt_questions::message_box(message);
     } else {
-        const std::string tried = global_iodmx ? global_iodmx->get_enttec_path() : std::string();
-        report_error(_("Cannot connect to ") + (tried.empty()
-                                                    ? _("an Enttec interface: no serial device found")
-                                                    : wxString::FromUTF8(tried)));
+        message.message = connect_failure_text();
+        message.style |= wxICON_ERROR;
+        report_error(message.message);
     }
+    zvt_questions::message_box(message);
     event.Skip();
+}
+
+wxString zvt_IOdialog::connect_failure_text() {
+    const std::string tried = global_iodmx ? global_iodmx->get_enttec_path() : std::string();
+    const std::string reason = global_iodmx ? global_iodmx->get_enttec_failure() : std::string();
+    wxString text =
+        _("Cannot connect to ") + (tried.empty() ? _("an Enttec interface") : wxString::FromUTF8(tried));
+    if (!reason.empty())
+        text += ": " + wxString::FromUTF8(reason);
+    return text;
 }
 
 void zvt_IOdialog::on_reopen_audio(wxCommandEvent& event) {

@@ -190,6 +190,8 @@ private:
     void on_check_box(wxCommandEvent& event);
     void on_apply(wxCommandEvent& event);
     void on_connect_enttec(wxCommandEvent& event);
+    // "Cannot connect to " the device tried, and why.
+    static wxString connect_failure_text();
     void on_latency_scroll(wxScrollEvent& event);
     void on_reopen_audio(wxCommandEvent& event);
     void on_page_changing(wxBookCtrlEvent& event);

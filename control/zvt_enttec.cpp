@@ -40,9 +40,10 @@ bool zvt_enttec::open_port_locked() {
     port_path = path;
     if (path.empty()) {
         std::printf("No modem port found.\n");
+        failure = "no serial device found";
         return false;
     }
-    return port.open(path);
+    return port.open(path, failure);
 }
 
 void zvt_enttec::close_port() {
@@ -74,13 +75,21 @@ bool zvt_enttec::exchange() {
     answers.clear();
     const unsigned char request[2] = {0, 0};
     write_packet(zvt_enttecpacket::parameters, request, sizeof request);
-    if (!await_reply(zvt_enttecpacket::parameters, parameters.data(), parameters.size()) ||
-        parameters[0] == 0 || parameters[1] == 0)
+    if (!await_reply(zvt_enttecpacket::parameters, parameters.data(), parameters.size())) {
+        failure = "no Enttec interface answered on it";
         return false;
+    }
+    if (parameters[0] == 0 || parameters[1] == 0) {
+        failure = "the interface gave no firmware version";
+        return false;
+    }
     std::array<unsigned char, 4> serial_number{};
     write_packet(zvt_enttecpacket::serial_number, nullptr, 0);
     await_reply(zvt_enttecpacket::serial_number, serial_number.data(), serial_number.size());
-    return write_packet(zvt_enttecpacket::receive_on_change, &on_change, 1);
+    if (write_packet(zvt_enttecpacket::receive_on_change, &on_change, 1))
+        return true;
+    failure = "the line refused a request";
+    return false;
 }
 
 bool zvt_enttec::write_packet(unsigned char label, const unsigned char* payload, std::size_t length) {

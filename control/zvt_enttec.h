@@ -55,6 +55,10 @@ public:
     // The serial device the last opening tried; empty when none was found.
     // GUI thread.
     const std::string& get_port_path() const { return port_path; }
+    // Why the last opening or connect accepted no interface: the system's
+    // reason when the port did not open ("No such file or directory"), or
+    // what the interface failed to answer. GUI thread.
+    const std::string& get_failure() const { return failure; }
     bool is_running() const { return running; }
     // Changes of the running flag so far, so that the owner can tell one
     // spell without an interface from the next. Any thread.
@@ -91,6 +95,7 @@ private:
     t_receiver receiver;
     zvt_serialport port;
     std::string port_path;
+    std::string failure;
     // The port itself: opening, closing, writing and the reader's reads.
     std::mutex port_lock;
     std::atomic<bool> running{false};

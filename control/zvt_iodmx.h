@@ -55,6 +55,8 @@ public:
     bool connect_enttec();
     // The serial device the last connect tried; empty when none was found.
     const std::string& get_enttec_path() const { return enttec.get_port_path(); }
+    // Why the last connect accepted no interface.
+    const std::string& get_enttec_failure() const { return enttec.get_failure(); }
     // Delivers the events, then sends the output universe when it changed.
     void process_events() override;
 

@@ -24,8 +24,10 @@ std::string stamp_key(const wxString& path) {
 bool zvt_diskstamps::t_stamp::operator==(const t_stamp& other) const {
     if (exists != other.exists)
         return false;
-    return !exists || (device == other.device && inode == other.inode && size == other.size &&
-                       modified_s == other.modified_s && modified_ns == other.modified_ns);
+    return !exists ||
+           (device == other.device && inode == other.inode && size == other.size &&
+            modified_s == other.modified_s && modified_ns == other.modified_ns &&
+            status_changed_s == other.status_changed_s && status_changed_ns == other.status_changed_ns);
 }
 
 zvt_diskstamps::t_stamp zvt_diskstamps::of(const struct stat& state) {
@@ -36,6 +38,8 @@ zvt_diskstamps::t_stamp zvt_diskstamps::of(const struct stat& state) {
     stamp.size = std::int64_t(state.st_size);
     stamp.modified_s = std::int64_t(state.st_mtim.tv_sec);
     stamp.modified_ns = std::int64_t(state.st_mtim.tv_nsec);
+    stamp.status_changed_s = std::int64_t(state.st_ctim.tv_sec);
+    stamp.status_changed_ns = std::int64_t(state.st_ctim.tv_nsec);
     return stamp;
 }
 

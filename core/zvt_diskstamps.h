@@ -2,9 +2,12 @@
 // What this process last saw of each document file it read or wrote, so a
 // save can tell whether another process (another copy of the program on the
 // same folder, an editor) changed the file since. A file is known by its
-// device, inode, size and modification time: a save replaces a file by a new
-// one (a new inode), and a change in place moves the size or the time. Any
-// thread may call these; each call runs whole under one leaf lock.
+// device, inode, size, modification time and status change time: a save
+// replaces a file by a new one (a new inode), and a change in place moves
+// the size or the times. The status change time is the one a tool that
+// keeps a file's times (a copy or a sync that preserves them, an inode
+// number used again) cannot set back. Any thread may call these; each call
+// runs whole under one leaf lock.
 
 #include <wx/string.h>
 
@@ -20,6 +23,8 @@ public:
         std::int64_t size = 0;
         std::int64_t modified_s = 0;
         std::int64_t modified_ns = 0;
+        std::int64_t status_changed_s = 0;
+        std::int64_t status_changed_ns = 0;
 
         bool operator==(const t_stamp& other) const;
         bool operator!=(const t_stamp& other) const { return !(*this == other); }

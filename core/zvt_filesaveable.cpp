@@ -2,6 +2,7 @@
 
 #include "core/zvt_config.h"
 #include "core/zvt_diskstamps.h"
+#include "core/zvt_keptcopies.h"
 #include "core/zvt_overwriteguard.h"
 #include "core/zvt_questions.h"
 #include "core/zvt_singleton.h"
@@ -31,8 +32,9 @@ wxWindow* main_frame() {
 
 } // namespace
 
-zvt_filesaveable::zvt_filesaveable(const wxString& kind, const wxString& wildcard, const wxString& title)
-    : title(title), wildcard(wildcard), kind(kind) {
+zvt_filesaveable::zvt_filesaveable(const wxString& kind, const wxString& wildcard, const wxString& title,
+                                   kept_copies copies)
+    : title(title), wildcard(wildcard), kind(kind), copies(copies) {
     Singleton<zvt_config>::scoped store;
     wxString name = store->get_string(lastfile_path(), "lastfilename", "");
     wxString folder = store->get_string(lastfile_path(), "lastdirname", "");
@@ -68,6 +70,8 @@ bool zvt_filesaveable::show_file_dialog(bool open, bool overwrite_prompt) {
     request.default_file = current_file.GetFullName();
     request.wildcard = wildcard;
     request.style = open ? wxFD_OPEN : wxFD_SAVE | (overwrite_prompt ? wxFD_OVERWRITE_PROMPT : 0);
+    if (open && copies == kept_copies::offered)
+        zvt_keptcopies::offer(request);
     request.position =
         wxPoint(std::min(screen.x - screen_margin, store->get_int(dialog_positions, kind + "posx", 10)),
                 std::min(screen.y - screen_margin, store->get_int(dialog_positions, kind + "posy", 10)));

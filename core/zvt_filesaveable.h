@@ -11,11 +11,17 @@
 
 class zvt_filesaveable {
 public:
+    // Whether the kind's open dialog offers the copies the program keeps of
+    // its files (zvt_keptcopies): every document kind does; pictures are not
+    // the program's documents and have none.
+    enum class kept_copies { offered, none };
+
     // kind names the settings keys ("set", "playlist"); wildcard is "*."
     // followed by the extension; title is the file dialogs' message. The last
     // file of the kind becomes the current file, but the document stays
     // untitled, so its first save in a run still asks.
-    zvt_filesaveable(const wxString& kind, const wxString& wildcard, const wxString& title);
+    zvt_filesaveable(const wxString& kind, const wxString& wildcard, const wxString& title,
+                     kept_copies copies = kept_copies::offered);
     // Remembers the current file as the kind's last file.
     virtual ~zvt_filesaveable();
     zvt_filesaveable(const zvt_filesaveable&) = delete;
@@ -32,10 +38,11 @@ public:
 
     // Asks for a file to open (open true) or to save to, in the current
     // file's folder, or the operator's folder (zvt_bundle::user_dir) when
-    // there is none yet. A path chosen for saving gets its extension as
-    // with_extension gives it; one chosen for opening is taken as chosen, so
-    // a copy such as "show.zvs.1" opens. The path becomes the current file.
-    // False when the dialog was cancelled.
+    // there is none yet; an open dialog offers the kind's kept copies too. A
+    // path chosen for saving gets its extension as with_extension gives it;
+    // one chosen for opening is taken as chosen, so a copy such as
+    // "show.zvs.1" opens. The path becomes the current file. False when the
+    // dialog was cancelled.
     bool show_file_dialog(bool open, bool overwrite_prompt);
     // Asks for a file only when untitled or when the current file is gone.
     bool save(bool overwrite_prompt);
@@ -74,6 +81,7 @@ private:
     wxString title;
     wxString wildcard;
     wxString kind;
+    kept_copies copies;
     wxFileName current_file;
     bool untitled = true;
 };

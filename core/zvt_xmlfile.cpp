@@ -444,6 +444,19 @@ bool replace_file(const std::string& path, const std::string& bytes, std::option
     return true;
 }
 
+// A file without write permission is how the operator protects it: the
+// rename of a new file over it would go through, so it is refused here as a
+// plain write to it would be. The superuser, whom the system lets write
+// anything, is held to the permission of the file's owner.
+bool write_protected(const std::string& path) {
+    struct stat state {};
+    if (stat(path.c_str(), &state) != 0)
+        return false;
+    if (geteuid() == 0)
+        return (state.st_mode & S_IWUSR) == 0;
+    return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
+}
+
 // The copy is written, whole and synced, before the file is replaced; a
 // save that changes nothing keeps the copy there is, so saving twice does
 // not lose the generation before.
@@ -468,17 +481,31 @@ bool keep_previous(const std::string& path, const std::string& bytes, std::size_
     return false;
 }
 
+// Characters XML 1.0 does not allow: the control characters but tab, line
+// feed and carriage return. The library keeps them, written or referenced,
+// and a zero among them cuts the text short wherever it is read as a C
+// string; read as U+FFFD, both ways alike, a save writes back what the next
+// load reads the same.
+bool is_forbidden_control(char c) {
+    return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r';
+}
+
+bool holds_no_forbidden_character(const std::string& text) {
+    return valid_utf8(text) && std::none_of(text.begin(), text.end(), is_forbidden_control);
+}
+
 // The library turns a character reference to a surrogate or past U+10FFFF
 // into bytes that are no UTF-8, which a save would write as they are and the
 // next load take for Latin-1: each reads as U+FFFD, the replacement
-// character. Everything else is UTF-8 already (decoded_text), so a run that
-// is not is one such reference: its lead byte tells its length.
-std::string with_references_replaced(const std::string& text) {
+// character, as does a forbidden control character. Everything else is UTF-8
+// already (decoded_text), so a run that is not is one such reference: its
+// lead byte tells its length.
+std::string with_forbidden_characters_replaced(const std::string& text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t length = utf8_sequence(text, at);
-        if (length) {
+        if (length && !is_forbidden_control(text[at])) {
             out.append(text, at, length);
             at += length;
             continue;
@@ -492,16 +519,16 @@ std::string with_references_replaced(const std::string& text) {
     return out;
 }
 
-void replace_broken_references(TiXmlNode& node) {
+void replace_forbidden_characters(TiXmlNode& node) {
     if (TiXmlElement* element = node.ToElement()) {
         for (TiXmlAttribute* attribute = element->FirstAttribute(); attribute; attribute = attribute->Next())
-            if (!valid_utf8(attribute->ValueStr()))
-                attribute->SetValue(with_references_replaced(attribute->ValueStr()));
-    } else if (node.ToText() && !valid_utf8(node.ValueStr())) {
-        node.SetValue(with_references_replaced(node.ValueStr()));
+            if (!holds_no_forbidden_character(attribute->ValueStr()))
+                attribute->SetValue(with_forbidden_characters_replaced(attribute->ValueStr()));
+    } else if (node.ToText() && !holds_no_forbidden_character(node.ValueStr())) {
+        node.SetValue(with_forbidden_characters_replaced(node.ValueStr()));
     }
     for (TiXmlNode* child = node.FirstChild(); child; child = child->NextSibling())
-        replace_broken_references(*child);
+        replace_forbidden_characters(*child);
 }
 
 // Takes the bytes over, so a large document is not held twice while the
@@ -524,7 +551,7 @@ bool parse_bytes(std::string bytes, TiXmlDocument& document, wxString& error) {
     }
     document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
     if (!document.Error()) {
-        replace_broken_references(document);
+        replace_forbidden_characters(document);
         return true;
     }
     error = wxString::Format("%s (line %d)", document.ErrorDesc(), document.ErrorRow());
@@ -592,9 +619,13 @@ bool zvt_xmlfile::save(const wxString& path, const TiXmlDocument& document, wxSt
     const std::string bytes = print(document);
     if (bytes.size() > largest)
         return too_large(path, largest, error);
+    if (write_protected(name)) {
+        error = system_error(EACCES);
+        return false;
+    }
     if (previous == previous_file::kept && !keep_previous(name, bytes, largest, error))
         return false;
-    // An owner-only or read-only document stays so.
+    // An owner-only document stays so.
     if (!replace_file(name, bytes, existing_mode(name), error))
         return false;
     zvt_diskstamps::note_current(path);

@@ -21,15 +21,20 @@
 //   are valid UTF-8 throughout: earlier versions wrote UTF-8 under the
 //   system encoding's name.
 //   A character reference to no character (a surrogate, or past U+10FFFF)
-//   reads as U+FFFD, the replacement character.
+//   and a control character XML does not allow (any but tab, line feed and
+//   carriage return), referenced or not, read as U+FFFD, the replacement
+//   character.
 // - Writing: a document is written under a UTF-8 declaration (or none)
 //   as UTF-8; under a declaration naming another encoding only when its
 //   text is plain ASCII, which reads the same in any of them; otherwise the
 //   written declaration names UTF-8. So what is saved always loads back with
 //   the same texts. Files are replaced whole: written to a temporary file,
 //   flushed to the disk, then renamed over the old one, which the new one
-//   takes the mode of; the folder is then flushed too. A missing folder is
-//   not made: a save meant for a drive that is not mounted must not land
+//   takes the mode of; the folder is then flushed too. A file without
+//   write permission for this user (for the superuser: for its owner) is
+//   not replaced: the save is refused with "Permission denied" before
+//   anything on disk changes, as a plain write would be. A missing folder
+//   is not made: a save meant for a drive that is not mounted must not land
 //   on the disk below its mount point.
 // - What was read or written at a path (and a file found missing on
 //   loading) is remembered (zvt_diskstamps), so a later save can tell

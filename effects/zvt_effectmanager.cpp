@@ -68,7 +68,8 @@ void zvt_effectmanager::scan_effects() {
         const wxString name = wxFileName(file).GetName();
         auto pack = std::make_unique<zvt_fxpack>(name);
         // A pack that fails to load stays listed and says so at each use;
-        // one the parser refused has said so and is no effect at all.
+        // one refused for its entry names or its source has said so and is
+        // no effect at all.
         pack->load_from(effects_folder + file);
         if (pack->is_skipped())
             continue;

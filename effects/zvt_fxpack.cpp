@@ -31,6 +31,15 @@ bool zvt_fxpack::load() {
     if (skipped)
         return false;
     wxLogDebug("shader: load %s", path);
+    // The pictures are written under names taken as C strings, and read by
+    // the toolkit's reader: a name either could take otherwise than it stands
+    // would write, or remove, another picture than its own.
+    wxString reason;
+    if (!check_names(path, reason)) {
+        report_error("effect " + get_name() + " skipped: its pack " + path + " " + reason);
+        skipped = true;
+        return false;
+    }
     // A damaged archive is told once, by the message below, and not again in
     // the toolkit's words.
     wxLogNull quiet;
@@ -104,7 +113,7 @@ bool is_shader_source(const std::string& name) {
 
 // An unpacker may take an entry's name from the central directory or from
 // its local header, and a zero byte cuts a name short for some and not for
-// others: a name is checked only when both hold the same plain name.
+// others: a name passes only when both hold the same plain name.
 bool names_pass(const std::vector<zvt_zipnames::t_entry>& entries, wxString& reason) {
     for (const zvt_zipnames::t_entry& entry : entries) {
         if (holds_control_character(entry.central) || holds_control_character(entry.local)) {
@@ -115,10 +124,29 @@ bool names_pass(const std::vector<zvt_zipnames::t_entry>& entries, wxString& rea
             reason = "names an entry otherwise in its local header: " + wxString::FromUTF8(entry.local);
             return false;
         }
-        if (!plain_path(entry.central) || !inside_pack_folders(entry.central)) {
+        if (!plain_path(entry.central)) {
             reason = "holds " + wxString::FromUTF8(entry.central);
             return false;
         }
+    }
+    return true;
+}
+
+// Only what an effect uses: a pack the operator made may hold more, which is
+// never unpacked.
+bool layout_passes(const std::vector<zvt_zipnames::t_entry>& entries, wxString& reason) {
+    for (const zvt_zipnames::t_entry& entry : entries) {
+        if (!inside_pack_folders(entry.central)) {
+            reason = "holds " + wxString::FromUTF8(entry.central);
+            return false;
+        }
+    }
+    const auto sources =
+        std::count_if(entries.begin(), entries.end(),
+                      [](const zvt_zipnames::t_entry& entry) { return is_shader_source(entry.central); });
+    if (sources != 1) {
+        reason = wxString::Format("holds %d shader sources", int(sources));
+        return false;
     }
     return true;
 }
@@ -159,20 +187,20 @@ bool toolkit_reads_alike(const wxString& pack_path, const std::vector<zvt_zipnam
     return true;
 }
 
+bool read_names(const wxString& pack_path, std::vector<zvt_zipnames::t_entry>& entries, wxString& reason) {
+    wxLogNull quiet;
+    return zvt_zipnames::read(pack_path, entries, reason) && names_pass(entries, reason) &&
+           toolkit_reads_alike(pack_path, entries, reason);
+}
+
 } // namespace
 
-bool zvt_fxpack::check_archive(const wxString& pack_path, wxString& reason) {
-    wxLogNull quiet;
+bool zvt_fxpack::check_names(const wxString& pack_path, wxString& reason) {
     std::vector<zvt_zipnames::t_entry> entries;
-    if (!zvt_zipnames::read(pack_path, entries, reason) || !names_pass(entries, reason) ||
-        !toolkit_reads_alike(pack_path, entries, reason))
-        return false;
-    const auto sources =
-        std::count_if(entries.begin(), entries.end(),
-                      [](const zvt_zipnames::t_entry& entry) { return is_shader_source(entry.central); });
-    if (sources != 1) {
-        reason = wxString::Format("holds %d shader sources", int(sources));
-        return false;
-    }
-    return true;
+    return read_names(pack_path, entries, reason);
+}
+
+bool zvt_fxpack::check_archive(const wxString& pack_path, wxString& reason) {
+    std::vector<zvt_zipnames::t_entry> entries;
+    return read_names(pack_path, entries, reason) && layout_passes(entries, reason);
 }

@@ -16,32 +16,13 @@
 
 namespace {
 
-// A text that a character reference to 0 cut short to nothing prints as
-// white space, which reading drops: no text is lost with it.
-void remove_empty_texts(TiXmlNode& node) {
-    TiXmlNode* child = node.FirstChild();
-    while (child) {
-        TiXmlNode* next = child->NextSibling();
-        if (child->ToText() && child->ValueStr().empty())
-            node.RemoveChild(child);
-        else
-            remove_empty_texts(*child);
-        child = next;
-    }
-}
-
-// The library drops what follows a character reference to 0 when it copies
-// an attribute or reads a text, so a patch need not print as its element
-// did; what it keeps must come back as it was saved.
 void check_saved_again(const TiXmlElement& kept) {
     TiXmlDocument saved;
     saved.InsertEndChild(kept);
     TiXmlDocument reread;
     zvt_fuzz::require_reads_back(saved, reread, "a kept patch reads again");
-    TiXmlElement expected(kept);
-    remove_empty_texts(expected);
     zvt_fuzz::require(reread.RootElement() &&
-                          zvt_fuzz::printed(*reread.RootElement()) == zvt_fuzz::printed(expected),
+                          zvt_fuzz::printed(*reread.RootElement()) == zvt_fuzz::printed(kept),
                       "a kept patch reads again unchanged", zvt_fuzz::printed(kept));
 }
 

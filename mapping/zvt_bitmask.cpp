@@ -22,7 +22,8 @@ FREE_IMAGE_FORMAT format_of(const wxFileName& file) {
 
 } // namespace
 
-zvt_bitmask::zvt_bitmask() : zvt_filesaveable("keystone2bitmap", "*.png", _("Please Select a PNG File")) {}
+zvt_bitmask::zvt_bitmask()
+    : zvt_filesaveable("keystone2bitmap", "*.png", _("Please Select a PNG File"), kept_copies::none) {}
 
 int zvt_bitmask::max_side() {
     GLint side = 0;

@@ -2,12 +2,14 @@
 
 #include "mapping/zvt_keystone2.h"
 
+#include "composition/zvt_framecontext.h"
 #include "composition/zvt_framepipeline.h"
 #include "control/zvt_iokeyboard.h"
 #include "core/zvt_applicationrequests.h"
 #include "core/zvt_config.h"
 #include "core/zvt_errorreport.h"
 #include "core/zvt_globals.h"
+#include "core/zvt_numbertext.h"
 #include "core/zvt_outputgeometry.h"
 #include "core/zvt_questions.h"
 #include "core/zvt_singleton.h"
@@ -25,8 +27,11 @@
 #include <wx/intl.h>
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <initializer_list>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -48,6 +53,7 @@ constexpr float k2_fine_nudge_pixels = 0.5f;
 constexpr float k2_coarse_nudge_pixels = 5.0f;
 constexpr int k2_file_version = 1735;
 constexpr const char* k2_file_root = "ZentravisKeystone2File";
+constexpr const char* k2_render_size_attribute = "RenderSize";
 constexpr int k2_grabber_type = 5;
 
 // The kind text an element answers to in receiver addresses.
@@ -101,6 +107,33 @@ void k2_draw_unit_frame() {
 
 void k2_place(zvt_widget& widget, float width) {
     widget.set_rect(0.0f, 0.0f, width, 1.0f);
+}
+
+// A number field's icons stay inside its column, off the next column's
+// buttons and within the notebook.
+void k2_place_number(zvt_intcontrol& control) {
+    k2_place(control, k2_column_width - zvt_intcontrol::icons_width);
+}
+
+bool k2_has_area(zvt_outputgeometry::t_size size) {
+    return size.width > 0 && size.height > 0;
+}
+
+// "width x height", as the document records it.
+std::string k2_size_text(zvt_outputgeometry::t_size size) {
+    return zvt_numbertext::from_int(size.width) + "x" + zvt_numbertext::from_int(size.height);
+}
+
+// Nothing unless both numbers are there and make an area.
+std::optional<zvt_outputgeometry::t_size> k2_size_of_text(const char* text) {
+    const char* by = text ? std::strchr(text, 'x') : nullptr;
+    if (!by)
+        return std::nullopt;
+    const std::optional<int> width = zvt_numbertext::to_int(text);
+    const std::optional<int> height = zvt_numbertext::to_int(by + 1);
+    if (!width || !height || !k2_has_area({*width, *height}))
+        return std::nullopt;
+    return zvt_outputgeometry::t_size{*width, *height};
 }
 
 } // namespace
@@ -165,7 +198,7 @@ void zvt_keystone2::set_up_keystone_controls() {
     k2_place(softedge_label, k2_column_width - 1.5f);
     k2_place(softedge_check, 1.0f);
     softedge_check.set_value(1.0f);
-    k2_place(beamers, k2_column_width);
+    k2_place_number(beamers);
     beamers.set_label(wxGetTranslation("Beamers"));
     beamers.set_range(1, 4, 1);
     beamers.set_int_value(1);
@@ -184,7 +217,7 @@ void zvt_keystone2::set_up_bitmap_controls() {
                                   {&sharpness, "Sharpness", 100, 10, sharpness_command},
                                   {&brightness, "Brighness", 100, 0, brightness_command}};
     for (const t_pen_setup& setup : setups) {
-        k2_place(*setup.control, k2_column_width);
+        k2_place_number(*setup.control);
         setup.control->set_label(wxGetTranslation(setup.label));
         setup.control->set_range(1, setup.max, 1);
         setup.control->set_int_value(setup.initial);
@@ -236,8 +269,10 @@ zvt_intcontrol& zvt_keystone2::get_pen_control(t_command_id id) {
 // ---- elements ----
 
 void zvt_keystone2::create_element(const wxString& kind) {
+    follow_render_size();
     if (kind == wxGetTranslation("Keystone")) {
-        const zvt_outputgeometry::t_texcoords t = zvt_outputgeometry::render_texcoords();
+        const zvt_outputgeometry::t_texcoords t =
+            zvt_outputgeometry::pow2_texcoords(element_render_size.width, element_render_size.height);
         append(std::make_unique<zvt_keystone2element>(
                    zvt_keystone2element::t_rect{-0.5f, -0.5f, 0.5f, 0.5f},
                    zvt_keystone2element::t_rect{0.0f, 0.0f, float(t.s), float(t.t)}, 2, 10,
@@ -257,6 +292,29 @@ void zvt_keystone2::append(t_element_ptr element, float handle_x, float handle_y
     element->transX = handle_x;
     element->transY = handle_y;
     elements.push_back(std::move(element));
+}
+
+void zvt_keystone2::follow_render_size() {
+    const zvt_framecontext picture = zvt_framecontext::last_paint();
+    carry_elements_to({picture.render_width, picture.render_height});
+}
+
+// The coordinates scale by the picture's share of its texture, new over old;
+// the pivot page shows the points' carried coordinates, not the ones before.
+void zvt_keystone2::carry_elements_to(zvt_outputgeometry::t_size render_size) {
+    if (!k2_has_area(render_size) ||
+        (render_size.width == element_render_size.width && render_size.height == element_render_size.height))
+        return;
+    if (k2_has_area(element_render_size)) {
+        const zvt_outputgeometry::t_texcoords from =
+            zvt_outputgeometry::pow2_texcoords(element_render_size.width, element_render_size.height);
+        const zvt_outputgeometry::t_texcoords to =
+            zvt_outputgeometry::pow2_texcoords(render_size.width, render_size.height);
+        for (const t_element_ptr& element : elements)
+            element->scale_picture_texcoords(to.s / from.s, to.t / from.t);
+        pivot_control.set_pivots(zvt_selectablepivot<zvt_keystone2pivot>::get_selection());
+    }
+    element_render_size = render_size;
 }
 
 std::vector<zvt_keystone2element*> zvt_keystone2::get_elements() const {
@@ -403,6 +461,7 @@ void zvt_keystone2::ask_to_clear_bitmask() {
 // ---- the output ----
 
 void zvt_keystone2::render_output() {
+    follow_render_size();
     const GLuint picture = global_framepipeline ? global_framepipeline->get_output_texture() : 0;
     render.render(get_elements(), bitmask, picture, {notebook.current_page == bitmap_page, pen_size.value});
 }
@@ -420,6 +479,7 @@ void zvt_keystone2::tick() {
 
 void zvt_keystone2::draw() {
     drain_removal_queue();
+    follow_render_size();
     put_up_waiting_page();
     glColor4f(0.2f, 0.2f, 0.2f, 1.0f);
     draw_with_drag_rect(false);
@@ -687,6 +747,8 @@ bool zvt_keystone2::write_file(const wxString& path) {
         TiXmlDocument document;
         auto* root = new TiXmlElement(k2_file_root);
         root->SetAttribute("Version", k2_file_version);
+        if (k2_has_area(element_render_size))
+            root->SetAttribute(k2_render_size_attribute, k2_size_text(element_render_size));
         document.LinkEndChild(root);
         for (const t_element_ptr& element : elements)
             element->save_xml(root);
@@ -721,6 +783,7 @@ bool zvt_keystone2::read_file(const wxString& path) {
             return false;
         }
         const glcontextfence context;
+        follow_render_size();
         delete_all_elements();
         const int load_context = frame_time_ms.load();
         for (const TiXmlElement* e = root->FirstChildElement("Keystone2Element"); e;
@@ -741,6 +804,10 @@ bool zvt_keystone2::read_file(const wxString& path) {
         }
         bitmask.load_xml(root, load_context);
         animation_controller.load_xml(root, load_context);
+        if (const auto written = k2_size_of_text(root->Attribute(k2_render_size_attribute))) {
+            element_render_size = *written;
+            follow_render_size();
+        }
         return true;
     } catch (const std::exception& failure) {
         report_error(_("Could not load keystone") + " " + path + ": " + wxString::FromUTF8(failure.what()));
@@ -768,7 +835,9 @@ void zvt_keystone2::run_panorama_wizard() {
     const float n = float(count);
     const float d = 0.5f / n;
     const float e = d / 5.0f;
-    const zvt_outputgeometry::t_texcoords t = zvt_outputgeometry::render_texcoords();
+    follow_render_size();
+    const zvt_outputgeometry::t_texcoords t =
+        zvt_outputgeometry::pow2_texcoords(element_render_size.width, element_render_size.height);
     const float tx = float(t.s);
     const float ty = float(t.t);
     std::vector<t_element_ptr> strips;

@@ -14,6 +14,15 @@
 // listen to the keyboard while that page is shown, and has it draw the
 // output window's picture while keystone2 is in use.
 //
+// Surfaces map the output picture by texture coordinates in its
+// power-of-two texture, whose share of the texture follows the render size.
+// The editor keeps the render size its surfaces' coordinates are for, and
+// when the picture is rendered at another, carries them over before they
+// are drawn or added to, so that each maps the same part of the picture
+// (a cropped one its crop) whatever the render size. A document records
+// the render size it was written at ("RenderSize") and is carried from it
+// when read at another; one without is taken as made at the current size.
+//
 // Elements leave the list through a removal queue drained at the start of
 // every draw, so a delete button can ask for its own element's removal in
 // the middle of the element's handling. A removed element first leaves the
@@ -26,6 +35,7 @@
 #include "composition/zvt_keystone2editing.h"
 #include "control/zvt_iolistener.h"
 #include "core/zvt_filesaveable.h"
+#include "core/zvt_outputgeometry.h"
 #include "core/zvt_xmlfile.h"
 #include "mapping/zvt_animationcontroller.h"
 #include "mapping/zvt_bitmask.h"
@@ -132,6 +142,11 @@ public:
     // everything kept, when the file is missing, is no document or has
     // another root.
     bool read_file(const wxString& path);
+    // The render size the surfaces' texture coordinates are for.
+    zvt_outputgeometry::t_size get_element_render_size() const { return element_render_size; }
+    // Carries the surfaces' texture coordinates to the render size of the
+    // picture they are drawn from now (the last rendered frame's).
+    void follow_render_size();
 
     // ---- parts ----
     zvt_notebookpanel<zvt_keystone2>& get_notebook() { return notebook; }
@@ -181,6 +196,7 @@ private:
     // Out of the selections and pages first, then deleted.
     void remove_element(zvt_keystone2element* element);
     void append(t_element_ptr element, float handle_x, float handle_y);
+    void carry_elements_to(zvt_outputgeometry::t_size render_size);
     void select_in_band();
     using t_page_draw = void (zvt_keystone2::*)(int);
     // Making a widget ends the mouse's hold on the pressed one, and a page
@@ -203,6 +219,8 @@ private:
     zvt_keystone2render render;
     zvt_keystone2grabberatlas grab_atlas;
     std::vector<t_element_ptr> elements;
+    // 0 x 0 until the constructor makes its element.
+    zvt_outputgeometry::t_size element_render_size;
     std::vector<zvt_keystone2element*> removal_queue;
     zvt_notebookpanel<zvt_keystone2> notebook;
     zvt_keystone2pivotcontrol pivot_control;

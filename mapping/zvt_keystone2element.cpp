@@ -112,6 +112,17 @@ void zvt_keystone2element::rebuild_pivots() {
             add_pivot(c, r, inumpivots);
 }
 
+void zvt_keystone2element::scale_picture_texcoords(double su, double sv) {
+    if (!maps_picture())
+        return;
+    texture_rect = {float(texture_rect.x1 * su), float(texture_rect.y1 * sv), float(texture_rect.x2 * su),
+                    float(texture_rect.y2 * sv)};
+    for (const auto& pivot : pivots) {
+        const std::array<double, 2> uv = pivot->get_texcoord();
+        pivot->set_texcoord(uv[0] * su, uv[1] * sv);
+    }
+}
+
 void zvt_keystone2element::apply_scale() {
     const float f = float(iscale) / float(last_scale);
     last_scale = iscale;
@@ -398,6 +409,8 @@ void zvt_keystone2element::load_xml(const TiXmlElement* element, int context) {
         rebuild_pivots();
         match_grade_curve_to_type();
         const bool complete = load_pivots(*element, context);
+        if (complete && maps_picture())
+            take_texture_rect_from_corners();
         if (grade_curve && element->FirstChildElement("SplineCurve")) {
             grade_curve->load_xml(element, context);
             build_ramp();
@@ -428,6 +441,19 @@ void zvt_keystone2element::load_settings(const TiXmlElement& element) {
     if (read_type >= surface && read_type <= softedge_falling)
         type = read_type;
     fopacity = zvt_numbertext::to_finite_float(element.Attribute("fopacity")).value_or(0.0f);
+}
+
+// The file keeps the points, not the rectangle they were laid out on; a
+// rebuild (another point count) must span the same part of the picture, not
+// the whole texture. The widened columns are taken off again.
+void zvt_keystone2element::take_texture_rect_from_corners() {
+    const std::array<double, 2> first = pivots.front()->get_texcoord();
+    const std::array<double, 2> last = pivots.back()->get_texcoord();
+    const double left = (type == widened_left || type == widened_both) ? widening : 0.0;
+    const double right = (type == widened_right || type == widened_both) ? widening : 0.0;
+    const double width = (last[0] - first[0]) / (1.0 + left + right);
+    const double x1 = first[0] + left * width;
+    texture_rect = {float(x1), float(first[1]), float(x1 + width), float(last[1])};
 }
 
 // The points read the first "Keystone2Pivot" and the elements after it,

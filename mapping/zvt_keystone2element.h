@@ -103,6 +103,13 @@ public:
     zvt_keystone2pivot& get_pivot(std::size_t index) const { return *pivots.at(index); }
     int get_element_type() const { return type; }
     bool is_softedge() const { return type == softedge_rising || type == softedge_falling; }
+    // Surfaces show the output picture; soft edges their ramp and grabbers
+    // their grab.
+    bool maps_picture() const { return type >= surface && type <= widened_both; }
+    // The picture's part of its texture grew by (su, sv): a surface's texture
+    // rectangle and points take the same part of the picture as before,
+    // edited ones included. Other kinds keep theirs.
+    void scale_picture_texcoords(double su, double sv);
     // Null for every kind but soft edges.
     zvt_splinecontrol* get_grade_curve() const { return grade_curve.get(); }
     // Recomputes the ramp from the grade curve; the texture follows at the
@@ -137,6 +144,9 @@ private:
     void match_grade_curve_to_type();
     void load_settings(const TiXmlElement& element);
     bool load_pivots(const TiXmlElement& element, int context);
+    // The rectangle a lattice laid out afresh spans: the one the loaded
+    // lattice's first and last points were laid out on.
+    void take_texture_rect_from_corners();
     void evaluate_mesh(GLuint picture);
     // Uploads the ramp when it changed since the last upload.
     void build_ramp_texture();

@@ -36,17 +36,31 @@ bool printable(int code) {
 }
 
 // The rows of one glyph cell as glBitmap wants them: bottom row first, most
-// significant bit leftmost, rows packed to whole bytes.
-std::vector<GLubyte> glyph_bits(const wxImage& image, int left, int top, int width, int height) {
+// significant bit leftmost, rows packed to whole bytes; a pixel at least as
+// bright as the threshold is set.
+std::vector<GLubyte> glyph_bits(const wxImage& image, int left, int top, int width, int height,
+                                unsigned char threshold) {
     const int row_bytes = (width + 7) / 8;
     std::vector<GLubyte> bits(std::size_t(row_bytes) * height, 0);
     for (int row = 0; row < height; ++row) {
         const int y = top + height - 1 - row;
         for (int x = 0; x < width; ++x)
-            if (image.GetRed(left + x, y) >= ink_threshold)
+            if (image.GetRed(left + x, y) >= threshold)
                 bits[std::size_t(row) * row_bytes + x / 8] |= GLubyte(0x80 >> (x % 8));
     }
     return bits;
+}
+
+unsigned char brightest(const wxImage& image, int left, int top, int width, int height) {
+    unsigned char most = 0;
+    for (int y = top; y < top + height; ++y)
+        for (int x = left; x < left + width; ++x)
+            most = std::max(most, image.GetRed(x, y));
+    return most;
+}
+
+bool blank(const std::vector<GLubyte>& bits) {
+    return std::all_of(bits.begin(), bits.end(), [](GLubyte byte) { return byte == 0; });
 }
 
 t_fontsheet measure(wxDC& dc, int first, int count) {
@@ -66,14 +80,11 @@ t_fontsheet measure(wxDC& dc, int first, int count) {
 }
 
 // White glyphs on black.
-wxImage draw_sheet(wxMemoryDC& dc, const t_fontsheet& sheet, bool bold) {
+wxImage draw_sheet(wxMemoryDC& dc, const t_fontsheet& sheet, bool antialiased) {
     wxBitmap picture(sheet.cell_width * grid_columns, sheet.cell_height * sheet.rows(), 24);
     dc.SelectObject(picture);
-    // Thresholded antialiased glyphs lose the hairlines of small plain text,
-    // so plain glyphs are drawn without antialiasing; bold ones keep it,
-    // since monochrome hinting would snap their stems to plain widths.
-    if (!bold && dc.GetGraphicsContext())
-        dc.GetGraphicsContext()->SetAntialiasMode(wxANTIALIAS_NONE);
+    if (dc.GetGraphicsContext())
+        dc.GetGraphicsContext()->SetAntialiasMode(antialiased ? wxANTIALIAS_DEFAULT : wxANTIALIAS_NONE);
     dc.SetBackground(*wxBLACK_BRUSH);
     dc.Clear();
     dc.SetTextForeground(*wxWHITE);
@@ -85,7 +96,31 @@ wxImage draw_sheet(wxMemoryDC& dc, const t_fontsheet& sheet, bool bold) {
     return picture.ConvertToImage();
 }
 
-void compile_lists(const t_fontsheet& sheet, const wxImage& image, GLuint base) {
+// Thresholded antialiased glyphs lose the hairlines of small plain text, so
+// plain glyphs are drawn without antialiasing; bold ones keep it, since
+// monochrome hinting would snap their stems to plain widths. At the smallest
+// size monochrome hinting in turn drops the small marks (. , : ; ' ") whole;
+// such a glyph takes the core of its antialiased picture, the pixels at least
+// half as bright as its brightest.
+class t_glyphpictures {
+public:
+    t_glyphpictures(wxMemoryDC& dc, const t_fontsheet& sheet, bool bold)
+        : smooth(draw_sheet(dc, sheet, true)), crisp(bold ? smooth : draw_sheet(dc, sheet, false)) {}
+
+    std::vector<GLubyte> bits(int left, int top, int width, int height) const {
+        std::vector<GLubyte> drawn = glyph_bits(crisp, left, top, width, height, ink_threshold);
+        if (!blank(drawn))
+            return drawn;
+        const unsigned char core = (brightest(smooth, left, top, width, height) + 1) / 2;
+        return core > 0 ? glyph_bits(smooth, left, top, width, height, core) : drawn;
+    }
+
+private:
+    wxImage smooth;
+    wxImage crisp;
+};
+
+void compile_lists(const t_fontsheet& sheet, const t_glyphpictures& pictures, GLuint base) {
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
@@ -95,7 +130,7 @@ void compile_lists(const t_fontsheet& sheet, const wxImage& image, GLuint base) 
     for (std::size_t i = 0; i < sheet.texts.size(); ++i) {
         const int width = sheet.widths[i];
         const std::vector<GLubyte> bits =
-            glyph_bits(image, sheet.left(int(i)), sheet.top(int(i)), width, sheet.cell_height);
+            pictures.bits(sheet.left(int(i)), sheet.top(int(i)), width, sheet.cell_height);
         glNewList(base + GLuint(i), GL_COMPILE);
         if (width > 0)
             glBitmap(width, sheet.cell_height, 0.0f, float(sheet.descent), float(width), 0.0f, bits.data());
@@ -114,7 +149,6 @@ std::vector<int> zvt_bitmapfont::use_font(int size, bool bold, int first, int co
     wxMemoryDC dc(probe);
     dc.SetFont(font);
     const t_fontsheet sheet = measure(dc, first, count);
-    const wxImage image = draw_sheet(dc, sheet, bold);
-    compile_lists(sheet, image, base);
+    compile_lists(sheet, t_glyphpictures(dc, sheet, bold), base);
     return sheet.widths;
 }

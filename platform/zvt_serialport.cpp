@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -39,26 +40,28 @@ std::string first_device(const char* prefix) {
     return "";
 }
 
+std::string system_error_text() {
+    return std::error_code(errno, std::generic_category()).message();
+}
+
 } // namespace
 
-bool zvt_serialport::open(const std::string& path) {
+bool zvt_serialport::open(const std::string& path, std::string& reason) {
     close();
     fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
-        std::printf("Error opening serial port %s - %s(%d).\n", path.c_str(), std::strerror(errno), errno);
+        reason = system_error_text();
         return false;
     }
     std::printf("Opened serial port %s.\n", path.c_str());
-    return make_raw(path);
+    return make_raw(reason);
 }
 
 // The line stays non-blocking: every read waits in poll with a bound, so a
 // silent interface never holds a thread.
-bool zvt_serialport::make_raw(const std::string& path) {
-    if (tcgetattr(fd, &saved) != 0) {
-        fail("Error getting tty attributes", path);
-        return false;
-    }
+bool zvt_serialport::make_raw(std::string& reason) {
+    if (tcgetattr(fd, &saved) != 0)
+        return fail("cannot read its line settings", reason);
     // Fully raw, not only without echo and flow control: a line left to
     // translate carriage returns or strip the eighth bit would change DMX
     // values on their way.
@@ -70,17 +73,16 @@ bool zvt_serialport::make_raw(const std::string& path) {
     raw.c_cc[VTIME] = 0;
     cfsetispeed(&raw, B115200);
     cfsetospeed(&raw, B115200);
-    if (tcsetattr(fd, TCSANOW, &raw) != 0) {
-        fail("Error setting tty attributes", path);
-        return false;
-    }
+    if (tcsetattr(fd, TCSANOW, &raw) != 0)
+        return fail("cannot set its line raw", reason);
     return true;
 }
 
-void zvt_serialport::fail(const char* what, const std::string& path) {
-    std::printf("%s %s - %s(%d).\n", what, path.c_str(), std::strerror(errno), errno);
+bool zvt_serialport::fail(const char* what, std::string& reason) {
+    reason = std::string(what) + " (" + system_error_text() + ")";
     ::close(fd);
     fd = -1;
+    return false;
 }
 
 void zvt_serialport::close() {

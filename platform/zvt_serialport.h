@@ -1,8 +1,9 @@
 #pragma once
 // A serial port in raw mode (115200 baud, 8 bits as the line had them,
 // RTS/CTS) over termios, as the DMX interfaces on USB appear. The settings
-// the line had before are restored when it is closed. Diagnostics go to the
-// standard output, as a user starting the program from a terminal sees them.
+// the line had before are restored when it is closed. Why a port did not
+// open goes back to the caller, who tells the operator; other diagnostics
+// go to the standard output.
 //
 // One thread may read while another writes; opening and closing belong to
 // whoever owns the port and must not race either.
@@ -19,9 +20,10 @@ public:
     zvt_serialport(const zvt_serialport&) = delete;
     zvt_serialport& operator=(const zvt_serialport&) = delete;
 
-    // Closes a port held before. False (the reason printed) when the path
-    // cannot be opened or made raw.
-    bool open(const std::string& path);
+    // Closes a port held before. False with the reason (the system's words,
+    // "No such file or directory") when the path cannot be opened or made
+    // raw.
+    bool open(const std::string& path, std::string& reason);
     void close();
     bool is_open() const { return fd >= 0; }
 
@@ -38,8 +40,8 @@ public:
     static std::string find_interface();
 
 private:
-    bool make_raw(const std::string& path);
-    void fail(const char* what, const std::string& path);
+    bool make_raw(std::string& reason);
+    bool fail(const char* what, std::string& reason);
 
     int fd = -1;
     termios saved{};

@@ -1,5 +1,6 @@
 #include "playlists/zvt_dialogshowfile.h"
 
+#include "core/zvt_keptcopies.h"
 #include "core/zvt_questions.h"
 
 #include <wx/button.h>
@@ -94,6 +95,7 @@ void zvt_dialogshowfile::browse(zvt_showfile::member which) {
     request.message = wxGetTranslation(showfile_rows[which].browse_title);
     request.wildcard = showfile_rows[which].wildcard;
     request.style = wxFD_OPEN;
+    zvt_keptcopies::offer(request);
     const zvt_questions::file_answer answer = zvt_questions::choose_file(request);
     if (answer.chosen && !answer.paths.IsEmpty() && !answer.paths[0].empty())
         fields[which]->SetValue(answer.paths[0]);

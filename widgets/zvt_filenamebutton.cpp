@@ -1,5 +1,6 @@
 #include "widgets/zvt_filenamebutton.h"
 
+#include "core/zvt_keptcopies.h"
 #include "core/zvt_questions.h"
 
 #include <wx/filedlg.h>
@@ -28,6 +29,7 @@ void zvt_filenamebutton::handle_event(t_mouseevent* event) {
     request.default_file = default_file_name;
     request.wildcard = file_type;
     request.style = wxFD_OPEN;
+    zvt_keptcopies::offer(request);
     const zvt_questions::file_answer answer = zvt_questions::choose_file(request);
     if (answer.chosen && !answer.paths.empty() && !answer.paths[0].empty())
         set_text(answer.paths[0]);

@@ -1,6 +1,7 @@
 #pragma once
 // A text button holding a file name: a double click offers a file chooser
-// for one file type, and the chosen path becomes the caption. The owner reads
+// for one file type (and the copies the program keeps of such files,
+// zvt_keptcopies), and the chosen path becomes the caption. The owner reads
 // the caption when it needs the file; no command is sent.
 
 #include "widgets/zvt_textbutton.h"

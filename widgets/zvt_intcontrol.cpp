@@ -114,7 +114,7 @@ void zvt_intcontrol::draw() {
     glTranslatef(bbox.x2, 0.0f, 0.0f);
     glColor3f(0.4f, 0.4f, 0.4f);
     minus_button.draw();
-    glTranslatef(1.0f, 0.0f, 0.0f);
+    glTranslatef(icons_width / 2.0f, 0.0f, 0.0f);
     glColor3f(0.4f, 0.4f, 0.4f);
     plus_button.draw();
     glPopMatrix();

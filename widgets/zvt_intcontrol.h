@@ -39,6 +39,8 @@ public:
     int max = 100;
     // A step of 0 or less counts as 1.
     int step = 1;
+    // The minus and plus icons stand beside the field, right of its box.
+    static constexpr float icons_width = 2.0f;
 
 private:
     int effective_step() const { return step > 0 ? step : 1; }

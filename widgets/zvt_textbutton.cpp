@@ -47,25 +47,26 @@ int zvt_textbutton::fit_chars(const wxString& text, int width) {
     return count;
 }
 
-int zvt_textbutton::visible_chars(float width, int size) {
-    double divisor = size * 0.125 * 6.5;
-    switch (size) {
-    case 14:
-        divisor = 3.5;
-        break;
-    case 16:
-        divisor = 4.0;
-        break;
-    case 18:
-        divisor = 4.5;
-        break;
-    case 20:
-        divisor = 5.0;
-        break;
-    default:
-        break;
+// Shortening takes characters out of the middle, so a smaller count never
+// gives a wider text: the largest count that fits is searched by halving.
+int zvt_textbutton::visible_chars(const wxString& caption, float width, int size) {
+    const float room = fitted_room(size, width);
+    const auto fits = [&](int n) {
+        return float(measured_text_width(visible_text(caption, n, false, 0), size)) <= room;
+    };
+    const int length = int(caption.length());
+    if (fits(length))
+        return length;
+    int low = 0;
+    int high = length - 1;
+    while (low < high) {
+        const int middle = (low + high + 1) / 2;
+        if (fits(middle))
+            low = middle;
+        else
+            high = middle - 1;
     }
-    return int(width / divisor);
+    return low;
 }
 
 wxString zvt_textbutton::visible_text(const wxString& caption, int n, bool scrolling, int scrolled_ms) {
@@ -99,7 +100,7 @@ void zvt_textbutton::draw() {
         return;
     zvt_button::draw();
     glTranslatef(0.0f, 0.0f, 0.01f);
-    const int n = visible_chars(window_extents.x2 - window_extents.x1, font_size);
+    const int n = visible_chars(caption, window_extents.x2 - window_extents.x1, font_size);
     const int hovered_ms = frame_time_ms - get_hover_start();
     scrolling = is_button_hovered() && hovered_ms > scroll_delay_ms;
     const wxString text = visible_text(caption, n, scrolling, hovered_ms - scroll_delay_ms);

@@ -1,5 +1,5 @@
 #pragma once
-// A button with a caption in the bitmap font. A caption too long for the box
+// A button with a caption in the bitmap font. A caption too wide for the box
 // is shortened in its middle (a file path shows its file name first), and
 // scrolls through the box once the mouse has rested on the button for a
 // moment. Moving over it puts the caption on the hint line of the
@@ -32,8 +32,10 @@ public:
     // The number of leading characters of the text that fit the width, by a
     // fixed advance per character.
     static int fit_chars(const wxString& text, int width);
-    // How many characters of the size's font the width in pixels shows.
-    static int visible_chars(float width, int size);
+    // How many characters of the caption the width in pixels shows in the
+    // size's font, measured in the glyphs drawn: its length when it fits,
+    // else the most whose shortened text (visible_text) fits.
+    static int visible_chars(const wxString& caption, float width, int size);
     // What of the caption n characters show: the caption as it is when it
     // fits; while scrolling, a window of n characters over the caption
     // padded with a blank on each side that moves one character every

@@ -110,6 +110,16 @@ std::string zvt_textcache::to_codes(const wxString& text) {
     return codes;
 }
 
+int measured_text_width(const wxString& text, int size) {
+    return global_textcache ? global_textcache->text_width(text, size) : 0;
+}
+
+// A size-9 text keeps the margin on both sides; a larger one starts at its
+// offset and may reach the far side.
+float fitted_room(int size, float width) {
+    return width - float(size == fallback_size ? 2 * fitted_margin : large_text_offset);
+}
+
 void draw_text(const wxString& text, int size) {
     double x, y;
     if (!raster_position(x, y))
@@ -125,8 +135,8 @@ void draw_text_fitted(const wxString& text, int size, float x1, float y1, float 
         return;
     t_textstate state;
     if (size == fallback_size) {
-        const int width = global_textcache ? global_textcache->text_width(text, size) : 0;
-        glWindowPos2d(x + fitted_offset(x2 - x1, width), y + fitted_offset(y2 - y1, small_text_height));
+        glWindowPos2d(x + fitted_offset(x2 - x1, measured_text_width(text, size)),
+                      y + fitted_offset(y2 - y1, small_text_height));
     } else {
         glWindowPos2d(x + large_text_offset, y + large_text_offset);
     }

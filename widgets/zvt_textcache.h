@@ -50,6 +50,14 @@ private:
     std::map<int, t_font> fonts;
 };
 
+// The width in pixels of the text in the size's font of global_textcache; 0
+// without one.
+int measured_text_width(const wxString& text, int size);
+
+// How wide a text may be to lie within a rectangle of the width in pixels
+// where draw_text_fitted puts it, clear of the rectangle's margins.
+float fitted_room(int size, float width);
+
 // Draws the text 2 pixels above the current raster position; nothing while
 // the raster position is invalid. The depth test is off for the text and the
 // modelview matrix is left as it was.

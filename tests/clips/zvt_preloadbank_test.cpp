@@ -11,6 +11,7 @@
 #include "zvt_clipstagetest.h"
 #include "zvt_logcapture.h"
 #include "zvt_scriptedanswerer.h"
+#include "zvt_testenv.h"
 #include "zvt_testpicture.h"
 
 #include <sys/stat.h>
@@ -100,6 +101,81 @@ TEST_F(preloadbank_test, ReleasesOpenAndCloseAPlace) {
         place.on_command(t_command{float(r.command_id), 0.0f, 0.0f, float(r.kind)});
         EXPECT_EQ(place.is_open(), r.open_after) << r.command_id << " " << int(r.kind);
         EXPECT_EQ(place.clip.is_full_size(), r.open_after);
+    }
+}
+
+// The Speed value of place index 0 in a saved bank; -1 without.
+float saved_speed(const wxString& file) {
+    TiXmlDocument document;
+    wxString error;
+    EXPECT_TRUE(zvt_xmlfile::load(file, document, error)) << error;
+    const TiXmlElement* slider = TiXmlHandle(document.RootElement())
+                                     .FirstChildElement("clipdescription")
+                                     .FirstChildElement("Clip")
+                                     .FirstChildElement("slider_speed")
+                                     .FirstChildElement("Slider")
+                                     .ToElement();
+    double value = -1.0;
+    if (slider)
+        slider->QueryDoubleAttribute("value", &value);
+    return float(value);
+}
+
+// A place's still picture in each of the seven modes, opened by a click and
+// played past its second, until "oneshot" stopped it and "bounce" turned it;
+// then the operator rests the pointer on the Speed slider, clicks beside the
+// full view and closes it with its close button, as the mouse does it: every
+// widget hears of each click. The bank saved while the place is open and
+// after it closed, the bank loaded from that at the next start, and the
+// copies fired keep the Speed the operator set.
+TEST_F(preloadbank_test, AStillLookedAtInItsFullViewAndClosedKeepsTheOperatorsSpeed) {
+    const float operator_speed = 0.7f;
+    const wxString open_file = path("open.zvtpreload");
+    const wxString closed_file = path("closed.zvtpreload");
+    const auto click = [this](zvt_widget& widget) {
+        mouse(widget, zvt_mousekind::press, 200, 200);
+        mouse(widget, zvt_mousekind::release, 200, 200);
+    };
+    for (int mode = 0; mode < t_playstate::mode_count; ++mode) {
+        SCOPED_TRACE(t_playstate::mode_name(mode) + wxString::Format(" (%d)", mode));
+        zvt_preloadplace& place = bank->place(0);
+        zvt_preloadclip& clip = place.clip;
+        set_clock(0);
+        clip.open_media_file(path("red.png"));
+        clip.mode_slider.set_value(float(mode / 6.0));
+        clip.speed_slider.set_value(operator_speed);
+        click(clip);
+        ASSERT_TRUE(place.is_open());
+        const bool turns = mode == t_playstate::mode_oneshot || mode == t_playstate::mode_bounce;
+        for (int ms = 40;
+             ms <= 1200 || (turns && clip.speed_slider.get_value() == operator_speed && ms <= 4000);
+             ms += 40) {
+            set_clock(ms);
+            next_frame();
+            clip.advance();
+        }
+        ASSERT_EQ(clip.speed_slider.get_value() != operator_speed, turns) << "the full view plays the mode";
+
+        mouse(clip.speed_slider, zvt_mousekind::move, 200, 200);
+        click(bank->veil);
+        ASSERT_TRUE(bank->save_file(open_file));
+        EXPECT_FLOAT_EQ(saved_speed(open_file), operator_speed) << "saved while open";
+        click(clip.close_button);
+        ASSERT_FALSE(place.is_open());
+        ASSERT_TRUE(bank->save_file(closed_file));
+        EXPECT_FLOAT_EQ(saved_speed(closed_file), operator_speed) << "saved after closing";
+
+        manager->clear_active_track();
+        ASSERT_TRUE(clip.fire(zvt_preloadclip::FIRE_ADD));
+        EXPECT_FLOAT_EQ(active_track().get_layer(0)->get_clip()->speed_slider.get_value(), operator_speed)
+            << "the copy fired";
+        click(clip);
+        EXPECT_FLOAT_EQ(clip.speed_slider.get_value(), operator_speed) << "opened again";
+        click(clip.close_button);
+
+        bank = std::make_unique<zvt_preloadbank>(15, 5);
+        ASSERT_TRUE(bank->load_file(closed_file));
+        EXPECT_FLOAT_EQ(bank->place(0).clip.speed_slider.get_value(), operator_speed) << "the next start";
     }
 }
 
@@ -219,6 +295,9 @@ TEST_F(preloadbank_test, AFailedWriteIsAlwaysReportedAndShownWithPathAndReason) 
     // Where the temporary file would go, a folder stands: for any user.
     ASSERT_TRUE(wxMkdir(path("blocked.zvtpreload.tmp")));
     write_text(path("blocked.zvtpreload.tmp/inside"), "x");
+    // The operator's own bank, protected in a folder open for writing.
+    write_text(path("mybank.zvtpreload"), "<mine/>");
+    ASSERT_EQ(chmod(path("mybank.zvtpreload").fn_str(), 0444), 0);
     const struct {
         wxString file;
         const char* reason;
@@ -226,6 +305,7 @@ TEST_F(preloadbank_test, AFailedWriteIsAlwaysReportedAndShownWithPathAndReason) 
         {path("no/such/folder/x.zvtpreload"), "No such file or directory"},
         {read_only + "/x.zvtpreload", "Permission denied"},
         {path("blocked.zvtpreload"), "Is a directory"},
+        {path("mybank.zvtpreload"), "Permission denied"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -241,6 +321,7 @@ TEST_F(preloadbank_test, AFailedWriteIsAlwaysReportedAndShownWithPathAndReason) 
         EXPECT_EQ(answers.messages[0].message, expected);
         EXPECT_TRUE(answers.messages[0].style & wxICON_ERROR);
     }
+    EXPECT_EQ(zvt_testenv::read_file(folder + "mybank.zvtpreload"), "<mine/>") << "the protected bank stays";
     store->set_bool("/stability/", "verbose", false);
     EXPECT_FALSE(bank->save_file(cases[0].file));
     EXPECT_EQ(answers.messages.size(), 2u) << "shown even when errors are not logged";

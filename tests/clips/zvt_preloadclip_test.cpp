@@ -353,15 +353,20 @@ TEST_F(preloadclip_test, PlayingInTheFullViewChangesNeitherTheKeptSpeedNorTheCop
 }
 
 // After a one-shot stopped the clip, what the operator then sets is kept,
-// even the stopped value itself.
+// even the stopped value itself, whether sent or pressed on the slider; the
+// pointer resting on the slider sets nothing.
 TEST_F(preloadclip_test, TheOperatorsSpeedAfterAnEndIsKept) {
     preload->mode_slider.set_value(float(t_playstate::mode_oneshot / 6.0));
-    preload->enter_full_view();
-    for (int ms = 40; ms <= 1600; ms += 40) {
-        set_clock(ms);
-        next_frame();
-        preload->advance();
-    }
+    const auto stop_at_end = [this] {
+        set_clock(0);
+        preload->enter_full_view();
+        for (int ms = 40; ms <= 1600; ms += 40) {
+            set_clock(ms);
+            next_frame();
+            preload->advance();
+        }
+    };
+    stop_at_end();
     ASSERT_FLOAT_EQ(preload->speed_slider.get_value(), 0.5f) << "stopped at its end";
     EXPECT_FLOAT_EQ(saved_speed(*preload), 0.6f);
     send(preload->speed_slider, 0.5f);
@@ -371,6 +376,15 @@ TEST_F(preloadclip_test, TheOperatorsSpeedAfterAnEndIsKept) {
     next_frame();
     preload->advance();
     EXPECT_FLOAT_EQ(saved_speed(*preload), 0.8f);
+    preload->leave_full_view();
+
+    stop_at_end();
+    ASSERT_FLOAT_EQ(preload->speed_slider.get_value(), 0.5f) << "stopped at its end";
+    mouse(preload->speed_slider, zvt_mousekind::move, 200, 200);
+    EXPECT_FLOAT_EQ(saved_speed(*preload), 0.8f) << "the pointer rests on the slider";
+    mouse(preload->speed_slider, zvt_mousekind::press, 200, 200);
+    mouse(preload->speed_slider, zvt_mousekind::release, 200, 200);
+    EXPECT_FLOAT_EQ(saved_speed(*preload), 0.5f) << "pressed by the operator";
 }
 
 TEST_F(preloadclip_test, AMovieWaitingInItsPlaceRunsNoThreadAndHoldsLittleUntilFired) {

@@ -1,5 +1,6 @@
 #include "zvt_oscmessage.h"
 #include "zvt_rendertest.h"
+#include "zvt_testenv.h"
 #include "zvt_testpicture.h"
 
 #include "composition/zvt_framepipeline.h"
@@ -50,6 +51,16 @@ public:
         clips.push_back(std::make_unique<zvt_clip>());
         EXPECT_TRUE(clips.back()->open_media_file(path)) << path;
         return *track(index).add_layer(zvt_wptr<zvt_clip>(clips.back().get()), slot).get();
+    }
+    // A layer above the bottom one, in the layer's first blend mode, playing
+    // a text description: its picture stays transparent until a title is
+    // written into it.
+    void add_text_layer(int index, int slot) {
+        const std::string path = folder + "title.zvttext";
+        zvt_testenv::write_file(path, "<ZentravisText><Text/></ZentravisText>");
+        clips.push_back(std::make_unique<zvt_clip>());
+        EXPECT_TRUE(clips.back()->open_media_file(path)) << path;
+        track(index).add_layer(zvt_wptr<zvt_clip>(clips.back().get()), slot);
     }
 
 protected:
@@ -115,6 +126,12 @@ INSTANTIATE_TEST_SUITE_P(
                                    t.add_colour_layer(0, 1, {0, 0, 255, 255}).mode_list.select(1);
                                },
                                {200, 0, 255, 255}},
+                    frame_case{"TextClipOverAPicture",
+                               [](framepipeline_test& t) {
+                                   t.show_colour(0, 255, 0, 0);
+                                   t.add_text_layer(0, 1);
+                               },
+                               {255, 0, 0, 255}},
                     frame_case{"MixOfTwoTracks",
                                [](framepipeline_test& t) {
                                    t.show_colour(0, 100, 0, 0);

@@ -508,7 +508,9 @@ TEST_F(render_test, ARenderSizeOtherThanTheOutputWindowIsShownAndSavedWhole) {
         << testing::PrintToString(shown_pixel(*render, 0.98f));
     EXPECT_TRUE(zvt_near(shown_pixel(*render, 0.05f), 255, 0, 0, 8))
         << testing::PrintToString(shown_pixel(*render, 0.05f));
-    EXPECT_TRUE(zvt_near(texel(render->get_virtual_texture(), 636, 240), 0, 255, 0))
+    // Near the edge the picture is filtered with the transparent border
+    // beyond it, which the layer lets through.
+    EXPECT_TRUE(zvt_near(texel(render->get_virtual_texture(), 636, 240), 0, 255, 0, 8))
         << testing::PrintToString(texel(render->get_virtual_texture(), 636, 240));
     EXPECT_TRUE(zvt_near(texel(render->get_virtual_texture(), 3, 240), 255, 0, 0));
     jpeg_picture picture;

@@ -4,7 +4,9 @@
 #include "core/zvt_globals.h"
 #include "widgets/zvt_widgetregistry.h"
 #include "zvt_oscmessage.h"
+#include "zvt_scopedenv.h"
 
+#include "core/zvt_peeranswerer.h"
 #include "core/zvt_xmlfile.h"
 
 #include <sys/stat.h>
@@ -16,6 +18,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -240,6 +243,8 @@ TEST_F(set_test, ImportAppendsLoadReplacesAndAFileThatDoesNotLoadChangesNothing)
 TEST_F(set_test, ACancelledLoadBringsThePatchesBackAndLeavesNoCopy) {
     ASSERT_TRUE(set->load_file(file("two.zvs")));
     const std::vector<std::string> copies_before = temporary_copies();
+    // Loaded patches count as changed: each load asks first.
+    answers.message_answers = {wxYES, wxYES};
     answers.cancel_file();
     EXPECT_FALSE(set->open_file_or_restore());
     EXPECT_EQ(set->get_patch_count(), 2u);
@@ -251,6 +256,70 @@ TEST_F(set_test, ACancelledLoadBringsThePatchesBackAndLeavesNoCopy) {
     EXPECT_EQ(set->get_patch_count(), 2u) << "replaced, not appended";
     EXPECT_EQ(temporary_copies(), copies_before);
     EXPECT_EQ(error_count(), 0);
+}
+
+struct giving_up_case {
+    const char* label;
+    // The answer to "Discard the unsaved changes of the set?"; none for a
+    // question nobody answered (its window closed).
+    std::optional<int> answer;
+    bool discarded;
+};
+
+// New Set and Load Set ask before unsaved patches go, and keep them unless
+// the operator says Yes.
+TEST_F(set_test, NewSetAndLoadSetAskBeforeUnsavedPatchesGo) {
+    for (const giving_up_case& c :
+         {giving_up_case{"No", wxNO, false}, giving_up_case{"closed", std::nullopt, false},
+          giving_up_case{"Yes", wxYES, true}}) {
+        SCOPED_TRACE(c.label);
+        set->clear_patches();
+        add_patches(2);
+        answers.messages.clear();
+        answers.files.clear();
+        if (c.answer)
+            answers.message_answers.push_back(*c.answer);
+        set->new_set();
+        ASSERT_EQ(answers.messages.size(), 1u);
+        EXPECT_EQ(answers.messages[0].message, "Discard the unsaved changes of the set?");
+        EXPECT_EQ(answers.messages[0].caption, "Confirm");
+        EXPECT_EQ(zvt_peeranswerer::default_answer(answers.messages[0].style), wxNO)
+            << "keeping is the default";
+        EXPECT_EQ(set->get_patch_count(), c.discarded ? 0u : 2u);
+
+        set->clear_patches();
+        add_patches(3);
+        if (c.answer)
+            answers.message_answers.push_back(*c.answer);
+        answers.choose(file("two.zvs"));
+        EXPECT_EQ(set->open_file_or_restore(), c.discarded);
+        EXPECT_EQ(answers.messages.size(), 2u);
+        EXPECT_EQ(answers.files.size(), c.discarded ? 1u : 0u) << "no file is asked for when kept";
+        EXPECT_EQ(set->get_patch_count(), c.discarded ? 2u : 3u) << "the file's two, or the three made";
+        answers.file_answers.clear();
+    }
+    EXPECT_EQ(error_count(), 0);
+}
+
+// Saved patches, and an empty set, have nothing to lose: no question.
+TEST_F(set_test, NewSetAsksNothingWhenNoChangeIsUnsaved) {
+    add_patches(2);
+    answers.choose(file("saved.zvs"));
+    ASSERT_TRUE(set->save_as());
+    set->new_set();
+    EXPECT_EQ(set->get_patch_count(), 0u);
+    set->new_set();
+    EXPECT_TRUE(answers.messages.empty());
+}
+
+// A request that reaches the set from a peer takes the question's default.
+TEST_F(set_test, APeersRequestKeepsUnsavedPatches) {
+    add_patches(2);
+    zvt_peeranswerer peer;
+    zvt_questions::scoped_answerer as_peer(peer);
+    set->new_set();
+    EXPECT_FALSE(set->open_file_or_restore());
+    EXPECT_EQ(set->get_patch_count(), 2u);
 }
 
 TEST_F(set_test, AFailedWriteIsReportedAndShownWithPathAndReason) {
@@ -280,6 +349,7 @@ TEST_F(set_test, TheCopyKeptDuringALoadIsPrivateAndNamedAfterTheProcess) {
         }
     } watcher;
     watcher.choose(file("two.zvs"));
+    watcher.message_answers.push_back(wxYES);
     watcher.on_file = [&] {
         for (const std::string& copy : temporary_copies())
             if (std::find(copies_before.begin(), copies_before.end(), copy) == copies_before.end()) {
@@ -343,6 +413,36 @@ TEST_F(set_test, TheLastSetIsReadAtStartAndWrittenAtTheEnd) {
     EXPECT_EQ(zvt_testenv::read_file(lastset), "") << "only type 1 writes the last set";
     EXPECT_EQ(error_count(), 0);
     EXPECT_TRUE(log.lines().empty());
+}
+
+// A run started from another set file does not read the last set; the
+// operator may switch to the last set during the run, and the exit then
+// writes it: one another copy of the program wrote meanwhile is asked
+// about, and No keeps it with this run's beside it.
+TEST_F(set_test, ALastSetWrittenElsewhereDuringARunStartedFromAnotherSetIsAskedAbout) {
+    // A folder whose last set no set of this test program has read.
+    const std::string folder = zvt_testenv::make_temp_dir("set_started_elsewhere") + "/";
+    zvt_scopedenv pointed("ZENTRAVIS_RESOURCES", folder);
+    const std::string lastset = zvt_set::lastset_path().ToStdString();
+    ASSERT_EQ(lastset, folder + "config/.lastset.zvs");
+    store->set_int("/windows/defaultset/", "type", 2);
+    store->set_string("/windows/defaultset/", "defaultsetpath", file("two.zvs"));
+    make_set();
+    ASSERT_EQ(set->get_patch_count(), 2u);
+    ASSERT_TRUE(wxFileName::Mkdir(folder + "config", 0755, wxPATH_MKDIR_FULL));
+    zvt_testenv::write_file(lastset, "<ZentravisSet_V2_0><ZentravisPatch_V2_0/></ZentravisSet_V2_0>");
+    store->set_int("/windows/defaultset/", "type", 1);
+    answers.message_answers.push_back(wxNO);
+    global_set = nullptr;
+    set.reset();
+    ASSERT_EQ(answers.messages.size(), 1u);
+    EXPECT_EQ(answers.messages[0].caption, "File changed by another program");
+    EXPECT_EQ(zvt_testenv::read_file(lastset),
+              "<ZentravisSet_V2_0><ZentravisPatch_V2_0/></ZentravisSet_V2_0>");
+    wxArrayString aside;
+    wxDir::GetAllFiles(folder + "config", &aside, ".lastset.conflict-*.zvs", wxDIR_FILES | wxDIR_HIDDEN);
+    ASSERT_EQ(aside.size(), 1u) << "this run's set is kept beside it";
+    EXPECT_NE(zvt_testenv::read_file(aside[0].ToStdString()).find("ZentravisPatch_V2_0"), std::string::npos);
 }
 
 } // namespace

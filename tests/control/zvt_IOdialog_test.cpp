@@ -429,21 +429,41 @@ TEST_F(IOdialog_test, TheLatencySliderSnapsToFivesAtEveryScroll) {
     EXPECT_FALSE(dialog.FindWindow(zvt_IOdialog::id_reopen)->IsEnabled()) << "no audio output is open";
 }
 
+// The answer to the operator's own press is shown even when the run has
+// used its error reports, which the log shows no more.
 TEST_F(IOdialog_test, ConnectTellsWhetherAnEnttecInterfaceAnswered) {
+    set_int("/stability/", "allerrcount", 10);
     {
         zvt_IOdialog dialog(nullptr, "");
         dynamic_cast<wxSpinCtrl&>(*dialog.FindWindow(zvt_IOdialog::id_comport)).SetValue(5);
         click(dialog, zvt_IOdialog::id_connect);
-        EXPECT_EQ(last_error(), "Cannot connect to /nonexistent/zentravis-tty") << "the device tried";
-        EXPECT_TRUE(answers.messages.empty());
+        ASSERT_EQ(answers.messages.size(), 1u);
+        EXPECT_EQ(answers.messages[0].message,
+                  "Cannot connect to /nonexistent/zentravis-tty: No such file or directory")
+            << "the device tried, and why";
+        EXPECT_TRUE(answers.messages[0].style & wxICON_ERROR);
+        EXPECT_EQ(last_error(), answers.messages[0].message) << "in the error log too";
     }
-    zvt_ptyinterface pty;
-    set_text("/io/dmx/", "serialdevice", pty.path());
     set_int("/io/dmx/", "enttecreceiveorsend", 1);
-    pty.write_bytes(zvt_enttecreplies());
+    {
+        answers.messages.clear();
+        zvt_ptyinterface pty;
+        set_text("/io/dmx/", "serialdevice", pty.path());
+        pty.write_bytes(zvt_enttecreplies());
+        zvt_IOdialog dialog(nullptr, "");
+        click(dialog, zvt_IOdialog::id_connect);
+        EXPECT_EQ(asked(), std::vector<std::string>{"Connect to Enttec device succeeded"});
+    }
+    // A device of its own: the one before holds the port it opened.
+    dmx = std::make_unique<zvt_iodmx>();
+    global_iodmx = dmx.get();
+    answers.messages.clear();
+    zvt_ptyinterface silent;
+    set_text("/io/dmx/", "serialdevice", silent.path());
     zvt_IOdialog dialog(nullptr, "");
     click(dialog, zvt_IOdialog::id_connect);
-    EXPECT_EQ(asked(), std::vector<std::string>{"Connect to Enttec device succeeded"});
+    EXPECT_EQ(asked(), std::vector<std::string>{"Cannot connect to " + silent.path() +
+                                                ": no Enttec interface answered on it"});
 }
 
 TEST_F(IOdialog_test, TheConsoleIsTheTextAreaWithCloseAndAClearThatClearsNothing) {

@@ -34,16 +34,32 @@ enum class meanwhile {
     rewritten_longer,
     // The same length, only the time tells.
     rewritten_same_length,
+    // The same length and modification time, as a copy or a sync that keeps
+    // a file's times leaves it.
+    rewritten_with_its_times_kept,
     deleted,
 };
 
-void rewrite_in_place(const std::string& path, const std::string& bytes, std::time_t modified) {
+void rewrite_in_place(const std::string& path, const std::string& bytes, timespec modified) {
     const int file = open(path.c_str(), O_WRONLY | O_TRUNC);
     ASSERT_GE(file, 0) << path;
     ASSERT_EQ(write(file, bytes.data(), bytes.size()), ssize_t(bytes.size()));
-    const timespec times[2] = {{modified, 0}, {modified, 0}};
+    const timespec times[2] = {modified, modified};
     ASSERT_EQ(futimens(file, times), 0);
     close(file);
+}
+
+// File times come from the coarse clock: a change within its tick may keep
+// the time a file had.
+void wait_past(const timespec& time) {
+    const auto later = [&time] {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        return now.tv_sec > time.tv_sec || (now.tv_sec == time.tv_sec && now.tv_nsec > time.tv_nsec);
+    };
+    for (int waited_ms = 0; !later() && waited_ms < 1000; ++waited_ms)
+        usleep(1000);
+    ASSERT_TRUE(later());
 }
 
 void change_on_disk(const std::string& path, meanwhile what) {
@@ -56,12 +72,19 @@ void change_on_disk(const std::string& path, meanwhile what) {
         ASSERT_EQ(std::rename((path + ".other").c_str(), path.c_str()), 0);
         break;
     case meanwhile::rewritten_longer:
-        rewrite_in_place(path, bytes + "<!-- -->", 1000000000);
+        rewrite_in_place(path, bytes + "<!-- -->", {1000000000, 0});
         break;
     case meanwhile::rewritten_same_length: {
         struct stat state {};
         ASSERT_EQ(stat(path.c_str(), &state), 0);
-        rewrite_in_place(path, bytes, state.st_mtim.tv_sec - 10);
+        rewrite_in_place(path, bytes, {state.st_mtim.tv_sec - 10, 0});
+        break;
+    }
+    case meanwhile::rewritten_with_its_times_kept: {
+        struct stat state {};
+        ASSERT_EQ(stat(path.c_str(), &state), 0);
+        wait_past(state.st_ctim);
+        rewrite_in_place(path, bytes, state.st_mtim);
         break;
     }
     case meanwhile::deleted:
@@ -82,6 +105,10 @@ TEST(diskstamps_test, AFileCountsAsChangedWhenAnotherProcessWroteItSinceThisOneR
          true},
         {"read, rewritten longer in place", seen_by_us::loaded, meanwhile::rewritten_longer, true},
         {"read, rewritten in place, same length", seen_by_us::loaded, meanwhile::rewritten_same_length, true},
+        {"read, rewritten with its times kept", seen_by_us::loaded, meanwhile::rewritten_with_its_times_kept,
+         true},
+        {"written, rewritten with its times kept", seen_by_us::saved,
+         meanwhile::rewritten_with_its_times_kept, true},
         {"read, deleted: nothing to lose", seen_by_us::loaded, meanwhile::deleted, false},
         {"written, untouched", seen_by_us::saved, meanwhile::nothing, false},
         {"written, replaced", seen_by_us::saved, meanwhile::replaced_with_the_same_bytes, true},

@@ -2,6 +2,7 @@
 #include "core/zvt_filesaveable.h"
 #include "core/zvt_singleton.h"
 
+#include "zvt_dialogfilters.h"
 #include "zvt_scriptedanswerer.h"
 #include "zvt_tempresources.h"
 #include "zvt_testdocument.h"
@@ -167,6 +168,43 @@ TEST_F(filesaveable_test, a_file_chosen_for_opening_is_opened_by_its_name_as_cho
     }
 }
 
+// Each kind's open dialog lists the kind's files as before and offers, in a
+// second filter, the copies the program keeps of them: a save's previous
+// content and a kept document set aside ("default.zvtpreload.1"), also as
+// the config folder's dot files (".lastset.zvs.1"), which the chooser lists
+// only with hidden files shown. A save asks for the kind's files alone, and
+// a kind whose files are pictures offers no copies.
+TEST_F(filesaveable_test, an_open_dialog_offers_the_kinds_kept_copies) {
+    for (const document_kind& each : every_document_kind) {
+        SCOPED_TRACE(each.kind);
+        const wxString ext = wxString(each.wildcard).AfterFirst('*');
+        const bool picture = ext == ".png";
+        zvt_testdocument document(each.kind, each.wildcard, "Please Select a File",
+                                  picture ? zvt_filesaveable::kept_copies::none
+                                          : zvt_filesaveable::kept_copies::offered);
+        answers.files.clear();
+        EXPECT_FALSE(document.open());
+        EXPECT_FALSE(document.save_as());
+        ASSERT_EQ(answers.files.size(), 2u);
+        const zvt_questions::file_request& opening = answers.files[0];
+        const std::vector<zvt_dialogfilter> offered = zvt_dialogfilters(opening.wildcard);
+        ASSERT_EQ(offered.size(), picture ? 1u : 2u) << opening.wildcard;
+        EXPECT_EQ(offered[0].patterns, each.wildcard);
+        EXPECT_EQ((opening.style & wxFD_SHOW_HIDDEN) != 0, !picture);
+        EXPECT_EQ(answers.files[1].wildcard, each.wildcard);
+        EXPECT_EQ(answers.files[1].style & wxFD_SHOW_HIDDEN, 0);
+        if (picture)
+            continue;
+        EXPECT_EQ(offered[1].description, "Kept copies (" + wxString(each.wildcard) + ".1)");
+        for (const wxString& kept : {"default" + ext + ".1", ".last" + ext.Mid(1) + ext + ".1"})
+            EXPECT_TRUE(offered[1].lists(kept)) << kept;
+        for (const wxString& other : {"default" + ext, "default" + ext + ".2", wxString("default.other.1")})
+            EXPECT_FALSE(offered[1].lists(other)) << other;
+        EXPECT_TRUE(offered[0].lists("default.conflict-20261215-061502" + ext))
+            << "a conflict copy is a file of the kind";
+    }
+}
+
 TEST_F(filesaveable_test, save_as_leaves_the_document_untitled) {
     zvt_testdocument document;
     answers.choose(file("once.zvs"));
@@ -189,7 +227,7 @@ TEST_F(filesaveable_test, open_file_asks_only_for_a_missing_path) {
 
     EXPECT_FALSE(document.open_file(file("missing.zvs")));
     ASSERT_EQ(answers.files.size(), 1u);
-    EXPECT_EQ(answers.files[0].style, long(wxFD_OPEN));
+    EXPECT_EQ(answers.files[0].style, long(wxFD_OPEN | wxFD_SHOW_HIDDEN));
     EXPECT_EQ(answers.files[0].default_file, "there.zvs");
     EXPECT_EQ(document.get_current_file().GetFullPath(), file("there.zvs"));
 }

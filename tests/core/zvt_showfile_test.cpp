@@ -213,7 +213,7 @@ TEST_F(showfile_test, a_member_that_names_no_file_asks_and_the_rest_still_load) 
     showfile.load_members(documents);
 
     ASSERT_EQ(answers.files.size(), 1u);
-    EXPECT_EQ(answers.files[0].wildcard, "*.zvs");
+    EXPECT_EQ(answers.files[0].wildcard, "*.zvs|*.zvs|Kept copies (*.zvs.1)|*.zvs.1");
     EXPECT_TRUE(set.loaded.empty());
     EXPECT_EQ(preload.text, "bank");
     EXPECT_EQ(keyboard.text, "keys");

@@ -13,8 +13,9 @@
 class zvt_testdocument : public zvt_filesaveable {
 public:
     explicit zvt_testdocument(const wxString& kind = "set", const wxString& wildcard = "*.zvs",
-                              const wxString& title = "Please Select a Set File")
-        : zvt_filesaveable(kind, wildcard, title) {}
+                              const wxString& title = "Please Select a Set File",
+                              kept_copies copies = kept_copies::offered)
+        : zvt_filesaveable(kind, wildcard, title, copies) {}
 
     std::string text = "document";
     bool fail_loading = false;

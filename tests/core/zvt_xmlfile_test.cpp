@@ -170,6 +170,15 @@ TEST(zvt_xmlfile, any_bytes_load_as_text_that_saves_and_loads_back_the_same) {
              case_t{"references to no character",
                     "<r t=\"&#xD800;|&#56714;|&#x10FFFF;|&#x110000;|&#x1FFFFF;\"/>",
                     "\xEF\xBF\xBD|\xEF\xBF\xBD|\xF4\x8F\xBF\xBF|\xEF\xBF\xBD|\xEF\xBF\xBD"},
+             // Control characters XML does not allow; a zero would end the
+             // text wherever it is read as a C string.
+             case_t{"references to characters XML does not allow",
+                    "<r t=\"a&#0;b|&#x1;|&#x0B;&#12;|&#x1F;|&#x9;&#xA;&#xD;|&#x7F;\"/>",
+                    "a\xEF\xBF\xBD"
+                    "b|\xEF\xBF\xBD|\xEF\xBF\xBD\xEF\xBF\xBD|\xEF\xBF\xBD|\t\n\r|\x7F"},
+             case_t{"control characters XML does not allow, as they stand",
+                    "<r t=\"a\x01|\x0B\x0C|\x1F|\t\"/>",
+                    "a\xEF\xBF\xBD|\xEF\xBF\xBD\xEF\xBF\xBD|\xEF\xBF\xBD|\t"},
          }) {
         SCOPED_TRACE(c.label);
         EXPECT_EQ(text_of(c.bytes), c.text);
@@ -184,11 +193,27 @@ TEST(zvt_xmlfile, any_bytes_load_as_text_that_saves_and_loads_back_the_same) {
     }
 }
 
-TEST(zvt_xmlfile, a_reference_to_no_character_in_an_element_text_reads_as_the_replacement_character) {
-    TiXmlDocument document;
-    wxString error;
-    ASSERT_TRUE(zvt_xmlfile::parse("<r><a>x&#xDAAA;y</a><!-- &#xDAAA; --></r>", document, error)) << error;
-    EXPECT_EQ(zvt_xmlfile::print(document), "<r>\n    <a>x\xEF\xBF\xBDy</a>\n    <!-- &#xDAAA; -->\n</r>\n");
+TEST(zvt_xmlfile, a_character_xml_does_not_allow_in_an_element_text_reads_as_the_replacement_character) {
+    for (const auto& [text, printed] : {
+             std::pair<std::string, std::string>{"x&#xDAAA;y", "x\xEF\xBF\xBDy"},
+             // Kept as the library reads it, a line feed and a zero: a text
+             // that prints blank, which the next reading drops.
+             {"&#xA;&#0;", "&#x0A;\xEF\xBF\xBD"},
+             {"&#0;", "\xEF\xBF\xBD"},
+             {"a\x01&#x2;b", "a\xEF\xBF\xBD\xEF\xBF\xBD"
+                             "b"},
+         }) {
+        SCOPED_TRACE(text);
+        TiXmlDocument document;
+        wxString error;
+        ASSERT_TRUE(zvt_xmlfile::parse("<r><a>" + text + "</a><!-- &#xDAAA; --></r>", document, error))
+            << error;
+        const std::string saved = zvt_xmlfile::print(document);
+        EXPECT_EQ(saved, "<r>\n    <a>" + printed + "</a>\n    <!-- &#xDAAA; -->\n</r>\n");
+        TiXmlDocument reread;
+        ASSERT_TRUE(zvt_xmlfile::parse(saved, reread, error)) << error;
+        EXPECT_EQ(zvt_xmlfile::print(reread), saved);
+    }
 }
 
 TEST(zvt_xmlfile, blanks_in_element_texts_come_back_as_they_were) {
@@ -252,7 +277,7 @@ namespace {
 TEST(zvt_xmlfile, a_saved_file_keeps_the_mode_of_the_one_it_replaces) {
     const std::string folder = zvt_testenv::make_temp_dir("xmlfile_mode");
     wxString error;
-    for (mode_t mode : {0600, 0444, 0640, 0664}) {
+    for (mode_t mode : {0600, 0604, 0640, 0664}) {
         const std::string path = folder + "/doc" + std::to_string(mode) + ".xml";
         zvt_testenv::write_file(path, "<old />");
         ASSERT_EQ(chmod(path.c_str(), mode), 0);
@@ -270,6 +295,47 @@ TEST(zvt_xmlfile, a_saved_file_keeps_the_mode_of_the_one_it_replaces) {
     umask(mask);
     EXPECT_EQ(mode_of(fresh), 0644u) << "a new file gets the usual mode";
     EXPECT_FALSE(zvt_testenv::file_exists(fresh + ".tmp"));
+}
+
+// Taking the write permission away is how the operator protects a file; the
+// superuser is held to the owner's permission as well, so the cases hold
+// for every user.
+TEST(zvt_xmlfile, a_file_without_write_permission_is_not_replaced) {
+    const std::string folder = zvt_testenv::make_temp_dir("xmlfile_protected") + "/";
+    int number = 0;
+    const struct {
+        const char* name;
+        int mode; // -1: no file there
+        bool written;
+    } cases[] = {
+        {"read-only", 0444, false},
+        {"owner read only", 0400, false},
+        {"others may write, the owner not", 0466, false},
+        {"writable", 0644, true},
+        {"missing", -1, true},
+    };
+    for (const auto& c : cases) {
+        for (const auto previous : {zvt_xmlfile::previous_file::dropped, zvt_xmlfile::previous_file::kept}) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (previous == zvt_xmlfile::previous_file::kept ? ", kept" : ""));
+            const std::string path = folder + std::to_string(++number) + ".zvtpreload";
+            if (c.mode >= 0) {
+                zvt_testenv::write_file(path, "<old />");
+                ASSERT_EQ(chmod(path.c_str(), mode_t(c.mode)), 0);
+            }
+            wxString error;
+            EXPECT_EQ(zvt_xmlfile::save(path, document_saying("new"), error, previous), c.written);
+            if (c.written) {
+                EXPECT_EQ(zvt_testenv::read_file(path), "<r t=\"new\" />\n");
+                continue;
+            }
+            EXPECT_EQ(error, "Permission denied");
+            EXPECT_EQ(zvt_testenv::read_file(path), "<old />");
+            EXPECT_EQ(mode_of(path), mode_t(c.mode)) << std::oct << c.mode;
+            EXPECT_FALSE(zvt_testenv::file_exists(path + zvt_xmlfile::backup_suffix));
+            EXPECT_FALSE(zvt_testenv::file_exists(path + ".tmp"));
+        }
+    }
 }
 
 TEST(zvt_xmlfile, a_kept_previous_file_is_one_generation_written_only_when_the_content_changes) {

@@ -1,8 +1,10 @@
-// End-to-end: a still picture waiting in the trigger bank in "oneshot",
-// looked at in its place's full view (where it plays its second and stops),
-// then played by a playlist as a one-shot title: the title ends after its
-// second as the output shows it, and the bank written at exit keeps the
-// speed the place had, not the stop its full view came to.
+// End-to-end: still pictures waiting in the trigger bank in "oneshot" and
+// "bounce", looked at in their places' full views (where a one-shot plays
+// its second and stops, a bounce turns at its end), then played by a
+// playlist as one-shot titles: each title ends after its time as the output
+// shows it, and the bank written at exit keeps the speed each place had,
+// not the stop or the turn its full view came to, whether the full view was
+// still open at exit or closed with its close button before.
 #include "zvt_e2ecanvassession.h"
 #include "zvt_testenv.h"
 #include "zvt_testpicture.h"
@@ -13,6 +15,7 @@
 #include <wx/utils.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace {
@@ -22,13 +25,14 @@ protected:
     bankstill_e2e() : zvt_e2ecanvassession("bankstill") {}
 
     std::string bank_file() const { return program.user_folder() + "preload/default.zvtpreload"; }
-    // The Speed slider's value kept for place index 0; empty without.
-    std::string kept_speed() const {
+    // The Speed slider's value kept for the place of that index; empty
+    // without.
+    std::string kept_speed(int place = 0) const {
         TiXmlDocument bank;
         if (!bank.LoadFile(bank_file().c_str()))
             return std::string();
         const TiXmlElement* slider = TiXmlHandle(bank.RootElement())
-                                         .FirstChildElement("clipdescription")
+                                         .Child("clipdescription", place)
                                          .FirstChildElement("Clip")
                                          .FirstChildElement("slider_speed")
                                          .FirstChildElement("Slider")
@@ -82,6 +86,86 @@ TEST_F(bankstill_e2e, a_one_shot_still_looked_at_in_its_full_view_ends_as_a_titl
 
     close_and_wait(main, false);
     EXPECT_EQ(kept_speed(), "0.6") << zvt_testenv::read_file(bank_file());
+}
+
+// Place 1 holds a red still in "oneshot" at the usual speed, place 2 a
+// green one in "bounce" at half speed, which turns after 2 s of its full
+// view and comes back to its start after 4 s. Each is looked at and closed
+// with its close button, place 2 after 3 s, while turned; at the next start
+// a playlist plays both as one-shot titles: red for its second, green for
+// its 2 s at half speed.
+TEST_F(bankstill_e2e,
+       stills_closed_after_a_stop_or_a_turn_in_their_full_views_end_as_titles_after_a_restart) {
+    const std::string red = folder + "red.png";
+    const std::string green = folder + "green.png";
+    ASSERT_TRUE(zvt_testpicture(64, 48, {255, 0, 0, 255}).save(red));
+    ASSERT_TRUE(zvt_testpicture(64, 48, {0, 255, 0, 255}).save(green));
+    std::filesystem::create_directories(program.user_folder() + "preload");
+    zvt_testenv::write_file(
+        bank_file(), "<zentravis_preload_file version=\"1735\"><clipdescription place=\"0\"><Clip movie=\"" +
+                         red +
+                         "\"><slider_mode><Slider value=\"0.333333\"/></slider_mode></Clip>"
+                         "</clipdescription><clipdescription place=\"1\"><Clip movie=\"" +
+                         green +
+                         "\"><slider_speed><Slider value=\"0.55\"/></slider_speed><slider_mode><Slider "
+                         "value=\"0.5\"/></slider_mode></Clip></clipdescription></zentravis_preload_file>");
+    zvt_testenv::write_file(folder + "stills.zvtplaylist",
+                            "<zentravis_playlist_file version=\"1735\"><playlistcontainer>"
+                            "<playlistelement preloadnumber=\"1\" playmode=\"oneshot\"/>"
+                            "<playlistelement preloadnumber=\"2\" playmode=\"oneshot\"/>"
+                            "</playlistcontainer></zentravis_playlist_file>");
+    zvt_testenv::write_file(folder + "stills.zvtshowfile",
+                            "<zvt_showfile zvt_showfile=\"1735\"><showfilemembers playlistfile=\"" + folder +
+                                "stills.zvtplaylist\"/></zvt_showfile>");
+    const std::string settings =
+        "<audiomanager><out open_audio=\"0\"/></audiomanager><windows><out posX=\"1400\" "
+        "posY=\"760\" sizeX=\"320\" sizeY=\"240\"/><misc defaultshowfile=\"" +
+        folder + "stills.zvtshowfile\"/></windows>";
+    start(settings);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // Opens the place of the bank's top row at place_x (canvas units: 0.8 is
+    // place 1, 2.4 place 2), looks at its full view, and closes it with the
+    // close button above the full view.
+    const auto look_and_close = [this](float place_x, int look_ms) {
+        ASSERT_TRUE(display.click(canvas, x_of(place_x), y_of(top_units - 0.8f)));
+        wxMilliSleep(look_ms);
+        ASSERT_TRUE(display.click(canvas, x_of(0.7f), y_of(top_units - 0.7f)));
+        // A press lands where the last paint drew: the bank's grid again.
+        wait_until_painted();
+    };
+    look_and_close(0.8f, 2500);
+    look_and_close(2.4f, 3000);
+    ASSERT_FALSE(HasFatalFailure());
+    close_and_wait(main, false);
+    EXPECT_EQ(kept_speed(0), "0.6") << zvt_testenv::read_file(bank_file());
+    EXPECT_EQ(kept_speed(1), "0.55") << zvt_testenv::read_file(bank_file());
+
+    start(settings);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(output_centre_until([](unsigned rgb) { return rgb == 0; }, start_bound_ms), 0u)
+        << "black before";
+    zvt_oscpeer peer;
+    const auto play = [&] {
+        peer.send(port, zvt_oscmsg("/zvt/playlist/play", [](osc::OutboundPacketStream& m) { m << 0.0f; }));
+    };
+    // How long the title plays the colour, from when the output first
+    // shows it until it is black again.
+    const auto shown_ms = [this](const std::function<bool(unsigned)>& colour) {
+        EXPECT_TRUE(colour(output_centre_until(colour, start_bound_ms))) << "the title starts";
+        wxStopWatch shown;
+        EXPECT_EQ(output_centre_until([](unsigned rgb) { return rgb == 0; }, 6000), 0u) << "the title ends";
+        return shown.Time();
+    };
+    play();
+    EXPECT_LT(shown_ms([](unsigned rgb) { return (rgb >> 16 & 0xFF) > 150 && (rgb >> 8 & 0xFF) < 80; }), 3000)
+        << "red plays its second";
+    play();
+    const long green_ms =
+        shown_ms([](unsigned rgb) { return (rgb >> 16 & 0xFF) < 80 && (rgb >> 8 & 0xFF) > 150; });
+    EXPECT_GT(green_ms, 1000) << "green plays its 2 s forwards";
+    EXPECT_LT(green_ms, 5000);
+    close_and_wait(main, false);
 }
 
 } // namespace

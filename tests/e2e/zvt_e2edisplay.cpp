@@ -376,6 +376,13 @@ bool zvt_e2edisplay::pointer(Window window, int x, int y, const std::string& the
     return std::system(command.c_str()) == 0;
 }
 
+bool zvt_e2edisplay::resize(Window window, int width, int height) {
+    const std::string command = "DISPLAY=" + display_name + " xdotool windowsize " + std::to_string(window) +
+                                " " + std::to_string(width) + " " + std::to_string(height) +
+                                " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
 bool zvt_e2edisplay::press(Window window, int x, int y) {
     return pointer(window, x, y, "mousedown 1");
 }

@@ -77,6 +77,10 @@ public:
     // false when xdotool failed.
     bool type(Window window, const std::string& keys);
 
+    // Asks for the top-level window's new size as a window manager's resize
+    // does; false when xdotool failed. The caller waits for the size.
+    bool resize(Window window, int width, int height);
+
     // The largest mapped child window (a frame's canvas); 0 when it has none.
     Window largest_child(Window window);
     // The window's pixels as 0xRRGGBB, rows from the top; empty when it

@@ -5,8 +5,10 @@
 // writing over the bank the earlier one saved: No (the default) keeps that
 // file and saves its own version beside it, Yes writes over it and the
 // earlier one's stays as the previous generation; nothing either copy made
-// is lost.
+// is lost. The same holds for the documents kept for the next start (the
+// warp and the playlist) that neither copy found when it started.
 #include "zvt_e2esession.h"
+#include "zvt_e2ewarps.h"
 #include "zvt_oscpeer.h"
 #include "zvt_testenv.h"
 #include "zvt_testpicture.h"
@@ -61,12 +63,14 @@ class instances_e2e : public zvt_e2esession {
 protected:
     instances_e2e() : zvt_e2esession("instances") {}
 
-    // Quiet (no shutdown question), silent, OSC in on the port given.
-    std::string settings(int port) const {
+    // Quiet (no shutdown question), silent, OSC in on the port given; the
+    // show file, when one is named, opens at the start.
+    std::string settings(int port, const std::string& showfile = "") const {
         return "<stability verbose=\"0\"/><audiomanager><out open_audio=\"0\"/></audiomanager>"
-               "<windows><out posX=\"1400\" posY=\"760\" sizeX=\"320\" sizeY=\"240\"/></windows>"
-               "<osc receive=\"1\"><receiving port=\"" +
-               std::to_string(port) + "\"/></osc>";
+               "<windows><out posX=\"1400\" posY=\"760\" sizeX=\"320\" sizeY=\"240\"/><misc "
+               "defaultshowfile=\"" +
+               showfile + "\"/></windows><osc receive=\"1\"><receiving port=\"" + std::to_string(port) +
+               "\"/></osc>";
     }
 
     // The second start's question, or 0 when none came.
@@ -94,14 +98,33 @@ protected:
         return asked;
     }
 
-    void set_speed(int port, int place, float speed) {
-        const std::string address = "/zvt/preload/" + std::to_string(place) + "/speed";
+    void send_twice(int port, const std::string& address, float value) {
         // The receiver opens during the start; a value sent twice is set once.
         for (int time = 0; time < 2; ++time) {
             peer.send(port,
-                      zvt_oscmsg(address.c_str(), [speed](osc::OutboundPacketStream& m) { m << speed; }));
+                      zvt_oscmsg(address.c_str(), [value](osc::OutboundPacketStream& m) { m << value; }));
             wxMilliSleep(1000);
         }
+    }
+
+    void set_speed(int port, int place, float speed) {
+        send_twice(port, "/zvt/preload/" + std::to_string(place) + "/speed", speed);
+    }
+
+    // Starts the first copy, then the second on the same folder, answering
+    // its start's question with Yes; the first copy's settings are the
+    // first given, the second's the second.
+    void start_two_copies(const std::string& first_settings, const std::string& second_settings) {
+        program.write_config(first_settings);
+        launch();
+        ASSERT_NE(wait_for_main_window(), 0u);
+        program.write_config(second_settings);
+        second.start({{"DISPLAY", display.name()}});
+        const Window question = second_start_question();
+        ASSERT_NE(question, 0u);
+        ASSERT_TRUE(display.answer(question, "alt+y"));
+        ASSERT_NE(display.wait_for_window(second.pid(), main_title, start_bound_ms), 0u)
+            << second.error_output();
     }
 
     // Both copies run on a bank with pictures in places 3 and 5; the first
@@ -120,18 +143,9 @@ protected:
                                           pictures +
                                           "green.png\"/></clipdescription></zentravis_preload_file>");
         const int first_port = zvt_oscpeer::free_port();
-        program.write_config(settings(first_port));
-        launch();
-        ASSERT_NE(wait_for_main_window(), 0u);
         // The second copy listens on a port of its own.
         const int second_port = zvt_oscpeer::free_port();
-        program.write_config(settings(second_port));
-        second.start({{"DISPLAY", display.name()}});
-        const Window question = second_start_question();
-        ASSERT_NE(question, 0u);
-        ASSERT_TRUE(display.answer(question, "alt+y"));
-        ASSERT_NE(display.wait_for_window(second.pid(), main_title, start_bound_ms), 0u)
-            << second.error_output();
+        ASSERT_NO_FATAL_FAILURE(start_two_copies(settings(first_port), settings(second_port)));
 
         set_speed(first_port, 3, 0.125f);
         set_speed(second_port, 5, 0.375f);
@@ -142,14 +156,18 @@ protected:
         second_questions = close_answering(second, second_answer);
     }
 
-    // Banks the second copy wrote beside the default bank.
-    std::vector<std::string> banks_aside() const {
+    // Files of the folder whose names start so, as the second copy writes
+    // its version beside a file it keeps.
+    std::vector<std::string> files_aside(const std::string& folder, const std::string& start) const {
         std::vector<std::string> found;
-        for (const fs::directory_entry& entry : fs::directory_iterator(program.user_folder() + "preload"))
-            if (entry.path().filename().string().rfind("default.conflict-", 0) == 0)
+        for (const fs::directory_entry& entry : fs::directory_iterator(program.user_folder() + folder))
+            if (entry.path().filename().string().rfind(start, 0) == 0)
                 found.push_back(entry.path().string());
         return found;
     }
+
+    // Banks the second copy wrote beside the default bank.
+    std::vector<std::string> banks_aside() const { return files_aside("preload", "default.conflict-"); }
 
     zvt_oscpeer peer;
     zvt_e2eprogram second{"instances_second", program};
@@ -208,6 +226,51 @@ TEST_F(instances_e2e, the_later_exit_answered_yes_writes_over_and_keeps_the_earl
     EXPECT_NE(place_in(bank + ".1", 3).find("0.125"), std::string::npos)
         << zvt_testenv::read_file(bank + ".1");
     EXPECT_TRUE(banks_aside().empty());
+}
+
+// Neither copy finds a kept warp or playlist at its start. The first opens
+// a show (a warp and a playlist of one title), moves a pivot of the warp by
+// OSC and quits, keeping both; the second, with its empty playlist and
+// its own warp, quits after it: its exit asks, and No keeps the first
+// copy's documents and writes its own beside them.
+TEST_F(instances_e2e, kept_documents_neither_copy_found_are_kept_from_both) {
+    const std::string folder = zvt_testenv::make_temp_dir("e2e_instances_show") + "/";
+    zvt_testenv::write_file(folder + "show.zvtkeystone2", left_half_keystone2);
+    zvt_testenv::write_file(folder + "show.zvtplaylist",
+                            "<zentravis_playlist_file version=\"1735\"><playlistcontainer>"
+                            "<playlistelement preloadnumber=\"1\" playmode=\"oneshot\"/>"
+                            "</playlistcontainer></zentravis_playlist_file>");
+    zvt_testenv::write_file(folder + "show.zvtshowfile",
+                            "<zvt_showfile zvt_showfile=\"1735\"><showfilemembers keystonefile=\"" + folder +
+                                "show.zvtkeystone2\" playlistfile=\"" + folder +
+                                "show.zvtplaylist\"/></zvt_showfile>");
+    const int first_port = zvt_oscpeer::free_port();
+    ASSERT_NO_FATAL_FAILURE(start_two_copies(settings(first_port, folder + "show.zvtshowfile"),
+                                             settings(zvt_oscpeer::free_port())));
+    send_twice(first_port, "/zvt/keystone/element/1/pivot/col/2/row/1/xposition", 0.75f);
+
+    const std::string config = program.user_folder() + "config/";
+    const std::string warp = config + ".lastkeystone2.zvtkeystone2";
+    const std::string playlist = config + ".lastplaylist.zvtplaylist";
+    // The settings file the test wrote for the second copy is written over.
+    close_answering(program, "alt+y");
+    const std::string first_warp = zvt_testenv::read_file(warp);
+    const std::string first_playlist = zvt_testenv::read_file(playlist);
+    ASSERT_NE(first_warp.find("transX=\"0.75\""), std::string::npos) << "the first copy moved a pivot";
+    ASSERT_NE(first_playlist.find("playlistelement"), std::string::npos) << first_playlist;
+
+    EXPECT_GE(close_answering(second, "Return"), 2) << "the later exit asked";
+    // Compared whole, but not printed: a warp holds its mask.
+    EXPECT_TRUE(zvt_testenv::read_file(warp) == first_warp) << "the first copy's warp stays";
+    EXPECT_TRUE(zvt_testenv::read_file(playlist) == first_playlist) << "the first copy's playlist stays";
+    const std::vector<std::string> warps = files_aside("config", ".lastkeystone2.conflict-");
+    ASSERT_EQ(warps.size(), 1u) << "the second copy's warp is kept beside it";
+    EXPECT_EQ(zvt_testenv::read_file(warps[0]).find("transX=\"0.75\""), std::string::npos)
+        << "the second copy's own warp";
+    const std::vector<std::string> playlists = files_aside("config", ".lastplaylist.conflict-");
+    ASSERT_EQ(playlists.size(), 1u) << "the second copy's playlist is kept beside it";
+    EXPECT_EQ(zvt_testenv::read_file(playlists[0]).find("playlistelement"), std::string::npos)
+        << zvt_testenv::read_file(playlists[0]);
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 // End-to-end: the set of the last run comes back at start and is written
-// again when the program closes in order, beside the settings file.
+// again when the program closes in order, beside the settings file; New Set
+// asks before patches made since the last save go.
+#include "zvt_e2ecanvassession.h"
 #include "zvt_e2esession.h"
 
 #include "zvt_testenv.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
+#include <wx/utils.h>
 
 #include <string>
 
@@ -30,5 +33,61 @@ TEST_F(set_e2e, TheLastSetLoadsAtStartAndIsWrittenBackAtACleanExit) {
                                                  "</ZentravisSet_V2_0>\n");
     EXPECT_EQ(program.error_output().find(" set"), std::string::npos) << program.error_output();
 }
+
+struct new_set_case {
+    const char* label;
+    // Typed into the question (xdotool's key names).
+    const char* key;
+    int patches_kept;
+};
+
+class newset_e2e : public zvt_e2ecanvassession, public testing::WithParamInterface<new_set_case> {
+protected:
+    newset_e2e() : zvt_e2ecanvassession("newset") {}
+
+    // "+1" of the layer manager's create-patch row.
+    void create_patch() {
+        const float plus_one_x = 15.0f - 0.2f - 3.0f * 1.55f * 0.3f + 0.225f;
+        const float plus_one_y = top_units / 2.0f - 0.325f;
+        ASSERT_TRUE(display.click(canvas, x_of(plus_one_x), y_of(plus_one_y)));
+        // Two clicks on one spot further apart than the toolkit's
+        // double-click time stay two clicks.
+        wxMilliSleep(800);
+    }
+    int patches_in_last_set() {
+        TiXmlDocument written;
+        const std::string path = program.user_folder() + "config/.lastset.zvs";
+        if (!written.LoadFile(path.c_str()))
+            return -1;
+        int count = 0;
+        for (const TiXmlElement* patch = written.RootElement()->FirstChildElement("ZentravisPatch_V2_0");
+             patch; patch = patch->NextSiblingElement("ZentravisPatch_V2_0"))
+            ++count;
+        return count;
+    }
+};
+
+// Two patches made, then Ctrl+N: the question's default keeps them, Yes lets
+// them go; the set written at the end shows which.
+TEST_P(newset_e2e, NewSetAsksBeforeUnsavedPatchesGo) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    create_patch();
+    create_patch();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(display.type(main, "ctrl+n"));
+    const Window question = display.wait_for_window(program.pid(), "Confirm", start_bound_ms);
+    ASSERT_NE(question, 0u) << "no question; stderr:\n" << program.error_output();
+    ASSERT_TRUE(display.answer(question, GetParam().key));
+    close_and_wait(main, false);
+    EXPECT_EQ(patches_in_last_set(), GetParam().patches_kept) << program.error_output();
+}
+
+INSTANTIATE_TEST_SUITE_P(answers, newset_e2e,
+                         testing::Values(new_set_case{"TheDefaultKeeps", "Return", 2},
+                                         new_set_case{"YesDiscards", "alt+y", 0}),
+                         [](const testing::TestParamInfo<new_set_case>& info) {
+                             return std::string(info.param.label);
+                         });
 
 } // namespace

@@ -106,7 +106,8 @@ TEST_F(effectmanager_test,
     zvt_testenv::write_file(effects_folder() + "Garbage.fxpack", "not a zip at all");
     zvt_testenv::write_file(effects_folder() + "readme.txt", "effects go here");
     scan();
-    EXPECT_EQ(names(), (std::vector<std::string>{"Bad", "Blur", "Empty", "Garbage", "Invert", "Odd"}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"Bad", "Blur", "Empty", "Invert", "Odd"}))
+        << "Garbage is no zip archive";
     EXPECT_EQ(errors(), 3) << "one message each for Odd, Empty and Garbage; Bad is not compiled yet";
 
     clear_errors();
@@ -137,10 +138,10 @@ TEST_F(effectmanager_test,
     for (int paint = 0; paint < 100; ++paint)
         manager->renderWithFx(nullptr, black, "Nowhere", zvt_wptr<zvt_widget>(clip), 16, 8);
     EXPECT_EQ(errors(), 1) << "each missing name once a run, however often it is asked for";
-    EXPECT_EQ(manager->remove_user(zvt_wptr<zvt_widget>(clip)), 6);
+    EXPECT_EQ(manager->remove_user(zvt_wptr<zvt_widget>(clip)), 5);
 
     manager->scan_effects();
-    EXPECT_EQ(names().size(), 6u) << "a rescan lists each pack once";
+    EXPECT_EQ(names().size(), 5u) << "a rescan lists each pack once";
 }
 
 // No GLSL name holds such a byte, and comparing it with the built-in words

@@ -194,6 +194,69 @@ TEST(zvt_fxpack, an_archive_with_control_characters_or_two_names_for_an_entry_is
     }
 }
 
+// The pictures are written under names taken as C strings: "textures/a.png",
+// a zero byte and more would be written as, and so remove, the picture of
+// "textures/a.png". A pack from the effects folder is checked as a download
+// is, before anything of it is written.
+TEST_F(fxpack_test, a_pack_whose_entry_names_are_refused_is_reported_and_skipped_and_writes_no_picture) {
+    const std::string png = zvt_testpicture(1, 1, {9, 9, 9}).png_bytes();
+    const raw_zip_entry shader = {"effects/trap.zvf", "effects/trap.zvf", grain_shader};
+    auto pack_with = [&](const std::string& central, const std::string& local) {
+        return raw_zip({{central, local, png}, shader});
+    };
+    const std::string nul_name = std::string("textures/a.png") + '\0' + "x";
+    const struct {
+        const char* what;
+        std::string archive;
+        const char* reason;
+    } cases[] = {
+        {"a zero byte", pack_with(nul_name, nul_name), "holds an entry name with a control character"},
+        {"a zero byte in the local header only", pack_with("textures/b.png", nul_name),
+         "holds an entry name with a control character"},
+        {"a zero byte at the end", pack_with(nul_name.substr(0, 15), nul_name.substr(0, 15)),
+         "holds an entry name with a control character"},
+        {"a tab", pack_with("textures/a\t.png", "textures/a\t.png"),
+         "holds an entry name with a control character"},
+        {"another name in the local header", pack_with("textures/b.png", "textures/a.png"),
+         "names an entry otherwise in its local header: textures/a.png"},
+        {"a step to the folder above", pack_with("textures/../a.png", "textures/../a.png"),
+         "holds textures/../a.png"},
+        {"a doubled slash", pack_with("textures//a.png", "textures//a.png"), "holds textures//a.png"},
+        {"a backslash", pack_with("textures\\a.png", "textures\\a.png"), "holds textures\\a.png"},
+        {"a name from the root", pack_with("/textures/a.png", "/textures/a.png"), "holds /textures/a.png"},
+        {"a hidden directory with a zero byte", zip_hiding({shader}, {{nul_name, nul_name, png}, shader}),
+         "uses the 64-bit extension"},
+        {"no zip archive", "PK\x03\x04 this is not an archive", "is no zip archive"},
+    };
+    const wxString pictures = zvt_fxtempfolder::path();
+    ASSERT_FALSE(pictures.empty());
+    const std::string earlier = pictures.ToStdString() + "Trapa.png";
+    const std::string earlier_picture = zvt_testpicture(1, 1, {1, 2, 3}).png_bytes();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clear_errors();
+        wxArrayString left;
+        wxDir::GetAllFiles(pictures, &left, "Trap*");
+        for (const wxString& file : left)
+            wxRemoveFile(file);
+        zvt_testenv::write_file(earlier, earlier_picture);
+        const std::string path = effects_folder() + "Trap.fxpack";
+        zvt_testenv::write_file(path, c.archive);
+        zvt_fxpack pack("Trap");
+        EXPECT_FALSE(pack.load_from(path));
+        EXPECT_TRUE(pack.is_skipped());
+        EXPECT_EQ(errors(), 1);
+        EXPECT_EQ(last_error(), "effect Trap skipped: its pack " + path + " " + c.reason);
+        EXPECT_FALSE(pack.load());
+        EXPECT_EQ(errors(), 1) << "said once";
+
+        wxArrayString unpacked;
+        wxDir::GetAllFiles(pictures, &unpacked, "Trap*");
+        EXPECT_EQ(unpacked, wxArrayString(1, wxString(earlier))) << "no picture written";
+        EXPECT_EQ(zvt_testenv::read_file(earlier), earlier_picture) << "nor one written over";
+    }
+}
+
 TEST_F(fxpack_test, a_pack_unpacks_its_pictures_under_its_name_and_is_read_once) {
     const std::string path = write_pack("Grain.fxpack", grain_shader,
                                         {{"noise.png", zvt_testpicture(2, 2, {1, 2, 3}).png_bytes()}});
@@ -236,7 +299,6 @@ TEST_F(fxpack_test, the_picture_folder_is_private_to_this_user) {
 
 struct broken_pack {
     const char* label;
-    bool zip;
     const char* shader_entry;
 };
 
@@ -244,11 +306,8 @@ class fxpack_broken : public zvt_effectstest, public testing::WithParamInterface
 
 TEST_P(fxpack_broken, a_pack_without_shader_source_says_so_on_every_attempt) {
     const std::string path = effects_folder() + "Broken.fxpack";
-    if (GetParam().zip)
-        write_zip(path, {{GetParam().shader_entry, grain_shader},
-                         {"textures/a.png", zvt_testpicture(1, 1, {0, 0, 0}).png_bytes()}});
-    else
-        zvt_testenv::write_file(path, "PK\x03\x04 this is not an archive");
+    write_zip(path, {{GetParam().shader_entry, grain_shader},
+                     {"textures/a.png", zvt_testpicture(1, 1, {0, 0, 0}).png_bytes()}});
     zvt_fxpack pack("Broken");
     EXPECT_FALSE(pack.load_from(path));
     EXPECT_EQ(errors(), 1);
@@ -259,9 +318,8 @@ TEST_P(fxpack_broken, a_pack_without_shader_source_says_so_on_every_attempt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, fxpack_broken,
-                         testing::Values(broken_pack{"not_a_zip", false, ""},
-                                         broken_pack{"no_zvf", true, "effects/shader.txt"},
-                                         broken_pack{"zvf_elsewhere", true, "shader.zvf"}),
+                         testing::Values(broken_pack{"no_zvf", "effects/shader.txt"},
+                                         broken_pack{"zvf_elsewhere", "shader.zvf"}),
                          [](const testing::TestParamInfo<broken_pack>& info) { return info.param.label; });
 
 TEST_F(fxpack_test, picture_entries_cannot_write_outside_the_picture_folder) {

@@ -74,7 +74,8 @@ TEST_F(correctionmenu_test, TheMenuItemsOpenAndSaveCorrectionFiles) {
     choose_item(zvtFrame::id_load_correction);
     ASSERT_EQ(answers.files.size(), 1u);
     EXPECT_TRUE(answers.files[0].message.StartsWith("Please Select a Keystone File"));
-    EXPECT_EQ(answers.files[0].wildcard, "*.zvtkeystone");
+    EXPECT_EQ(answers.files[0].wildcard,
+              "*.zvtkeystone|*.zvtkeystone|Kept copies (*.zvtkeystone.1)|*.zvtkeystone.1");
     EXPECT_EQ(correction->get_current().numwin, 2);
 
     // The file is known now: "Save" writes it again without asking.

@@ -16,6 +16,7 @@
 #include "gl/zvt_freeimage.h"
 #include "gl/zvt_freeimageptr.h"
 #include "widgets/zvt_mouseinput.h"
+#include "widgets/zvt_textcache.h"
 #include "mapping/zvt_animateablebase.h"
 #include "mapping/zvt_keystone2grabber.h"
 
@@ -206,7 +207,7 @@ TEST_F(keystone2_test, ImportAndExportToPictureGoThroughTheMasksFileDialogs) {
     command(zvt_keystone2::import_command);
     ASSERT_EQ(answers.files.size(), 2u);
     EXPECT_TRUE(answers.files[1].style & wxFD_OPEN);
-    EXPECT_NE(answers.files[1].wildcard.Find("*.png"), wxNOT_FOUND);
+    EXPECT_EQ(answers.files[1].wildcard, "*.png") << "a picture has no kept copies";
     const zvt_bitmask& mask = keystone2->get_bitmask();
     ASSERT_EQ(mask.get_width(), 40);
     ASSERT_EQ(mask.get_height(), 30);
@@ -434,7 +435,8 @@ TEST_F(keystone2_test, AFreshEditorSavesOneElementTheMaskAndReSavesTheSame) {
     const wxString path = resources.path() + "/fresh.zvtkeystone2";
     ASSERT_TRUE(keystone2->write_file(path));
     const std::string text = file_text(path);
-    EXPECT_EQ(text.rfind("<ZentravisKeystone2File Version=\"1735\">", 0), 0u) << text.substr(0, 80);
+    EXPECT_EQ(text.rfind("<ZentravisKeystone2File Version=\"1735\" RenderSize=\"320x240\">", 0), 0u)
+        << text.substr(0, 80);
     for (const char* part : {"iprecision=\"10\"", "inumpivots=\"2\"", "irotation=\"0\"", "iscale=\"100\"",
                              "fopacity=\"0.2\"", "bshowconstruction=\"1\"", "type=\"1\"", "<Bitmask",
                              "<AnimationController animationtitle=\"(title)\""})
@@ -543,13 +545,15 @@ protected:
     struct t_place {
         float x, down;
     };
-    void draw_page(int page) {
+    // The test window shows the units from left to left + span across.
+    void draw_page(int page, double left = 0.0, double span = 32.0) {
         keystone2->get_notebook().current_page = page;
         register_toplevel(*keystone2);
         glViewport(0, 0, zvt_gltestcontext::width, zvt_gltestcontext::height);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
-        glOrtho(0.0, 32.0, 0.0, 32.0 * zvt_gltestcontext::height / zvt_gltestcontext::width, -100.0, 100.0);
+        glOrtho(left, left + span, 0.0, span * zvt_gltestcontext::height / zvt_gltestcontext::width, -100.0,
+                100.0);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         read_viewport();
@@ -564,6 +568,13 @@ protected:
         const float unit = (notebook.x2 - notebook.x1) / 18.0f;
         EXPECT_GE(std::min(e.y1, e.y2), notebook.y1) << "inside the notebook";
         return {(std::min(e.x1, e.x2) - notebook.x1) / unit, (notebook.y2 - std::max(e.y1, e.y2)) / unit};
+    }
+    // Where a number field's minus and plus icons end, right of its box.
+    float icons_end(const zvt_widget& field) const {
+        t_widget_extents e;
+        EXPECT_TRUE(field.get_window_extents(e));
+        const float unit = (notebook.x2 - notebook.x1) / 18.0f;
+        return (std::max(e.x1, e.x2) - notebook.x1) / unit + zvt_intcontrol::icons_width;
     }
     // Each next one 1.05 units below the one before, at the same x.
     void expect_rows(const std::vector<const zvt_widget*>& column, const char* name) const {
@@ -589,6 +600,7 @@ TEST_F(keystone2_page_test, TheKeystonePageGoesTopToBottom) {
     EXPECT_GT(place(k.get_wizard_button()).x, place(k.get_create_button()).x);
     EXPECT_NEAR(place(k.get_softedge_check()).down, place(k.get_softedge_label()).down, 0.02f);
     EXPECT_GT(place(k.get_softedge_check()).x, place(k.get_softedge_label()).x);
+    EXPECT_LE(icons_end(k.get_beamers()), 18.0f) << "the icons stay inside the notebook";
 }
 
 TEST_F(keystone2_page_test, TheBitmapPageGoesTopToBottom) {
@@ -603,6 +615,79 @@ TEST_F(keystone2_page_test, TheBitmapPageGoesTopToBottom) {
                  &k.get_opacity_label(), &k.get_opacity_slider()},
                 "right");
     EXPECT_NEAR(place(k.get_import_button()).down, place(k.get_brush_choice()).down - 4.0f * 1.05f, 0.02f);
+    // The fields' icons end before the buttons beside them begin.
+    for (const zvt_keystone2::t_command_id id :
+         {zvt_keystone2::sharpness_command, zvt_keystone2::brightness_command,
+          zvt_keystone2::pen_weight_command, zvt_keystone2::pen_size_command})
+        EXPECT_LE(icons_end(k.get_pen_control(id)), place(k.get_import_button()).x) << id;
+}
+
+// The white pixels of the window's rectangle, one text a row from the top,
+// "#" white, cut to the rows and columns that hold any.
+std::vector<std::string> white_rows(int x1, int y1, int x2, int y2) {
+    const int w = x2 - x1;
+    std::vector<unsigned char> pixels(std::size_t(w) * std::size_t(y2 - y1) * 4);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x1, y1, w, y2 - y1, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    std::vector<std::string> rows;
+    for (int y = y2 - y1 - 1; y >= 0; --y) {
+        std::string row;
+        for (int x = 0; x < w; ++x) {
+            const unsigned char* p = &pixels[(std::size_t(y) * w + x) * 4];
+            row += p[0] > 200 && p[1] > 200 && p[2] > 200 ? '#' : '.';
+        }
+        if (row.find('#') != std::string::npos || !rows.empty())
+            rows.push_back(row);
+    }
+    while (!rows.empty() && rows.back().find('#') == std::string::npos)
+        rows.pop_back();
+    std::size_t first = std::string::npos, last = 0;
+    for (const std::string& row : rows) {
+        first = std::min(first, row.find('#'));
+        if (row.rfind('#') != std::string::npos)
+            last = std::max(last, row.rfind('#'));
+    }
+    for (std::string& row : rows)
+        row = row.substr(first, last - first + 1);
+    return rows;
+}
+
+// At the main window's default size the pages are drawn at about 17 pixels
+// a unit, as here (15 units across the test window's 256 pixels): the
+// captions of the 8-unit buttons fit and are drawn whole, each glyph as the
+// font draws it alone.
+TEST_F(keystone2_page_test, CaptionsThatFitTheirButtonsAreDrawnWhole) {
+    // The fonts are published while the test runs, however it ends.
+    struct t_fonts {
+        zvt_textcache cache;
+        t_fonts() { global_textcache = &cache; }
+        ~t_fonts() { global_textcache = nullptr; }
+    } fonts;
+    const struct {
+        int page;
+        zvt_textbutton& button;
+        double left;
+    } cases[] = {{zvt_keystone2::keystone_page, keystone2->get_vioso_toggle(), 0.0},
+                 {zvt_keystone2::bitmap_page, keystone2->get_import_button(), 8.0}};
+    for (const auto& c : cases) {
+        const std::string caption = c.button.get_text().ToStdString();
+        draw_page(c.page, c.left, 15.0);
+        t_widget_extents e;
+        ASSERT_TRUE(c.button.get_window_extents(e)) << caption;
+        ASSERT_GE(std::min(e.x1, e.x2), 0.0f) << caption;
+        ASSERT_LE(std::max(e.x1, e.x2), float(zvt_gltestcontext::width)) << caption;
+        // Inside the face, clear of the lit edges of the neighbours' frames.
+        const std::vector<std::string> drawn =
+            white_rows(int(std::min(e.x1, e.x2)) + 2, int(std::min(e.y1, e.y2)) + 2,
+                       int(std::max(e.x1, e.x2)) - 2, int(std::max(e.y1, e.y2)) - 2);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glColor3f(1.0f, 1.0f, 1.0f);
+        glWindowPos2i(10, 10);
+        draw_text_printf(9, c.button.get_text());
+        EXPECT_EQ(drawn, white_rows(0, 0, zvt_gltestcontext::width, zvt_gltestcontext::height)) << caption;
+    }
 }
 
 // Every handle in the band: of the elements only the first grabber stays

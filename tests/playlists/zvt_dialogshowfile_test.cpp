@@ -5,6 +5,7 @@
 
 #include "app/zvt_frame.h"
 #include "core/zvt_questions.h"
+#include "zvt_dialogfilters.h"
 #include "zvt_scriptedanswerer.h"
 #include "zvt_testenv.h"
 
@@ -14,6 +15,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/tokenzr.h>
 
 #include <fstream>
 #include <sstream>
@@ -102,10 +104,20 @@ TEST_F(dialogshowfile_test, a_browse_replaces_the_typed_path_and_a_cancelled_one
         ASSERT_EQ(answers.files.size(), 3u);
         const zvt_questions::file_request& asked = answers.files.back();
         EXPECT_EQ(asked.message, c.title);
-        EXPECT_EQ(asked.wildcard, c.wildcard);
+        // The kind's files first, then the copies the program keeps of them,
+        // dot files too.
+        const std::vector<zvt_dialogfilter> offered = zvt_dialogfilters(asked.wildcard);
+        ASSERT_EQ(offered.size(), 2u) << asked.wildcard;
+        EXPECT_EQ(offered[0].patterns, c.wildcard);
+        for (const wxString& pattern : wxStringTokenize(c.wildcard, ";")) {
+            const wxString ext = pattern.AfterFirst('*');
+            EXPECT_TRUE(offered[1].lists("default" + ext + ".1")) << asked.wildcard;
+            EXPECT_TRUE(offered[1].lists(".last" + ext.Mid(1) + ext + ".1")) << asked.wildcard;
+            EXPECT_FALSE(offered[1].lists("default" + ext)) << asked.wildcard;
+        }
         EXPECT_EQ(asked.default_dir, "");
         EXPECT_EQ(asked.default_file, "");
-        EXPECT_EQ(asked.style, long(wxFD_OPEN));
+        EXPECT_EQ(asked.style, long(wxFD_OPEN | wxFD_SHOW_HIDDEN));
         EXPECT_EQ(asked.parent, nullptr);
         answers.files.clear();
     }

@@ -77,7 +77,8 @@ TEST_F(playlistmenu_test, load_playlist_opens_a_file_into_the_playlist) {
     choose_item(zvtFrame::id_load_playlist);
     ASSERT_EQ(answers.files.size(), 1u);
     EXPECT_TRUE(answers.files[0].message.StartsWith("Please Select a Playlist"));
-    EXPECT_EQ(answers.files[0].wildcard, "*.zvtplaylist");
+    EXPECT_EQ(answers.files[0].wildcard,
+              "*.zvtplaylist|*.zvtplaylist|Kept copies (*.zvtplaylist.1)|*.zvtplaylist.1");
     EXPECT_EQ(playlist->get_containers().size(), 2u);
     answers.cancel_file();
     choose_item(zvtFrame::id_load_playlist);

@@ -32,6 +32,20 @@ zvt_testpicture::zvt_testpicture(int width, int height, zvt_rgba left, zvt_rgba 
                 FreeImage_SetPixelColor(bitmap.get(), unsigned(x), unsigned(y), &colour);
 }
 
+// FreeImage keeps the bottom row first.
+zvt_testpicture zvt_testpicture::four_quadrants(int width, int height, const t_quadrants& quadrants) {
+    zvt_testpicture picture(width, height, quadrants.top_left);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const bool left = 2 * x < width;
+            const bool bottom = 2 * y < height;
+            RGBQUAD colour = quad(bottom ? (left ? quadrants.bottom_left : quadrants.bottom_right)
+                                         : (left ? quadrants.top_left : quadrants.top_right));
+            FreeImage_SetPixelColor(picture.bitmap.get(), unsigned(x), unsigned(y), &colour);
+        }
+    return picture;
+}
+
 bool zvt_testpicture::save(const std::string& path) const {
     const bool saved =
         FreeImage_Save(ends_with(path, ".jpg") ? FIF_JPEG : FIF_PNG, bitmap.get(), path.c_str());

@@ -1,7 +1,8 @@
 #pragma once
 // A picture made for a test, to open as media or to pack as an effect's
-// texture: width x height of one colour, or of two side by side, the left
-// one up to a fraction of the width. 24 bits, so it carries no alpha.
+// texture: width x height of one colour, of two side by side, the left
+// one up to a fraction of the width, or of four quadrants. 24 bits, so it
+// carries no alpha.
 
 #include "gl/zvt_freeimageptr.h"
 #include "zvt_gltestcontext.h"
@@ -13,6 +14,11 @@ public:
     zvt_testpicture(int width, int height, zvt_rgba colour);
     // Columns left of split x width are left, the rest right.
     zvt_testpicture(int width, int height, zvt_rgba left, zvt_rgba right, float split = 0.5f);
+    // Quadrants as a viewer shows the picture, top row first.
+    struct t_quadrants {
+        zvt_rgba top_left, top_right, bottom_left, bottom_right;
+    };
+    static zvt_testpicture four_quadrants(int width, int height, const t_quadrants& quadrants);
 
     // Writes the file: JPEG for a path ending in ".jpg", PNG otherwise. A
     // failure fails the test; the result lets a caller stop there.

@@ -11,6 +11,7 @@
 #include "widgets/zvt_toggleabletextbutton.h"
 
 #include <gtest/gtest.h>
+#include <wx/filedlg.h>
 
 #include <cmath>
 #include <memory>
@@ -32,10 +33,6 @@ TEST(zvt_fit_chars, CountsByTheAdvanceTable) {
 }
 
 TEST(zvt_visible_text, ShortensInTheMiddleAndShowsFileNamesFirst) {
-    EXPECT_EQ(zvt_textbutton::visible_chars(73.0f, 9), 9);
-    EXPECT_EQ(zvt_textbutton::visible_chars(80.0f, 16), 20);
-    EXPECT_EQ(zvt_textbutton::visible_chars(80.0f, 20), 16);
-    EXPECT_EQ(zvt_textbutton::visible_chars(70.0f, 14), 20);
     EXPECT_EQ(zvt_textbutton::visible_text("abcdefghijklmnop", 9, false, 0), "abc..nop");
     EXPECT_EQ(zvt_textbutton::visible_text("abcdefghij", 4, false, 0), "a..j");
     EXPECT_EQ(zvt_textbutton::visible_text("abcd", 4, false, 0), "abcd");
@@ -113,12 +110,46 @@ TEST_F(zvt_textbutton_test, ALongCaptionIsShortenedAndClipped) {
     paint();
     t_widget_extents e;
     button->get_window_extents(e);
-    const int n = zvt_textbutton::visible_chars(e.x2 - e.x1, 9);
+    const int n = zvt_textbutton::visible_chars(button->get_text(), e.x2 - e.x1, 9);
     const zvt_inkbox drawn = ink_box();
     EXPECT_GE(drawn.x1, int(e.x1));
     EXPECT_LE(drawn.x2, int(e.x2));
     EXPECT_EQ(zvt_textbutton::visible_text(button->get_text(), n, false, 0).length(),
               std::size_t(2 * (n / 2 - 1) + 2));
+}
+
+// Whether a caption fits is measured in the glyphs drawn: a caption as wide
+// as the box less its margins is drawn whole, one pixel more is shortened to
+// the most characters that fit, and its ".." shows.
+TEST_F(zvt_textbutton_test, ACaptionIsShortenedOnlyWhenItsGlyphsDoNotFit) {
+    auto button = placed<zvt_textbutton>();
+    t_widget_extents e;
+    button->get_window_extents(e);
+    const float room = e.x2 - e.x1 - 8.0f;
+    for (const wxString caption : {"Use Vioso Correction", "Import from picture"}) {
+        SCOPED_TRACE(caption.ToStdString());
+        const int width = shared_cache().text_width(caption, 9);
+        ASSERT_LT(float(width), room);
+        EXPECT_EQ(zvt_textbutton::visible_chars(caption, float(width) + 8.0f, 9), int(caption.length()));
+        const int n = zvt_textbutton::visible_chars(caption, float(width) + 7.0f, 9);
+        ASSERT_LT(n, int(caption.length()));
+        const auto shortened = [&](int count) {
+            return zvt_textbutton::visible_text(caption, count, false, 0);
+        };
+        EXPECT_LE(shared_cache().text_width(shortened(n), 9), width - 1);
+        EXPECT_GT(shared_cache().text_width(shortened(n + 1), 9), width - 1);
+
+        button->set_text(caption);
+        glColor3f(0.0f, 0.0f, 1.0f);
+        paint();
+        const std::vector<std::string> drawn = ink_rows(ink_box());
+        EXPECT_EQ(drawn, ink_rows(core_ink(caption, 9, 20, 20)));
+    }
+    // A larger size starts 8 pixels in and may reach the far side.
+    const wxString caption = "Use Vioso Correction";
+    const int wide = shared_cache().text_width(caption, 20);
+    EXPECT_EQ(zvt_textbutton::visible_chars(caption, float(wide) + 8.0f, 20), int(caption.length()));
+    EXPECT_LT(zvt_textbutton::visible_chars(caption, float(wide) + 7.0f, 20), int(caption.length()));
 }
 
 TEST_F(zvt_textbutton_test, SetTextCountsTheCharactersThatFitTheBox) {
@@ -219,12 +250,22 @@ TEST_F(zvt_textbutton_test, AFileNameButtonOffersAChooserForItsType) {
     double_click(*button);
     ASSERT_EQ(answers.files.size(), 1u);
     EXPECT_EQ(answers.files[0].message, "Choose a file of type  *.zvtkeystone2");
-    EXPECT_EQ(answers.files[0].wildcard, "*.zvtkeystone2");
+    EXPECT_EQ(answers.files[0].wildcard,
+              "*.zvtkeystone2|*.zvtkeystone2|Kept copies (*.zvtkeystone2.1)|*.zvtkeystone2.1");
+    EXPECT_TRUE(answers.files[0].style & wxFD_SHOW_HIDDEN);
     EXPECT_EQ(answers.files[0].default_dir, "/shows");
     EXPECT_EQ(button->get_text(), "/shows/hall.zvtkeystone2");
     double_click(*button);
     EXPECT_EQ(button->get_text(), "/shows/hall.zvtkeystone2");
     EXPECT_EQ(commands_of(target), (zvt_commands{{4, 0, 0, 2}, {4, 0, 0, 2}}));
+
+    // A described type keeps its description.
+    button->set_file_type("ZVT Keystone files (*.zvtkeystone)|*.zvtkeystone");
+    double_click(*button);
+    ASSERT_EQ(answers.files.size(), 3u);
+    EXPECT_EQ(
+        answers.files[2].wildcard,
+        "ZVT Keystone files (*.zvtkeystone)|*.zvtkeystone|Kept copies (*.zvtkeystone.1)|*.zvtkeystone.1");
 }
 
 // The owner draws the texture; the button itself neither paints nor catches

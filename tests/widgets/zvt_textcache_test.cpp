@@ -187,6 +187,23 @@ TEST_F(zvt_textcache_test, LongTextsAreDrawnWhole) {
     EXPECT_EQ(shared_cache().text_width(text, 9), 600 * shared_cache().text_width("i", 9));
 }
 
+// The smallest marks (. , : ; ' ") are what a shortened caption's ".." and
+// every number are drawn with: each printable glyph of every size leaves
+// ink. The soft hyphen is invisible by design.
+TEST_F(zvt_textcache_test, EveryPrintableGlyphLeavesInk) {
+    constexpr int soft_hyphen = 0xAD;
+    for (int size : {9, 16, 18, 20}) {
+        std::vector<int> blank;
+        for (int code = '!'; code <= 0xFF; ++code) {
+            if ((code > '~' && code <= 0xA0) || code == soft_hyphen)
+                continue;
+            if (core_ink(wxString(wxUniChar(code), 1), size, 20, 20).empty())
+                blank.push_back(code);
+        }
+        EXPECT_EQ(blank, std::vector<int>{}) << "codes without ink in size " << size;
+    }
+}
+
 TEST_F(zvt_textcache_test, CharactersBeyondLatinOneBecomeQuestionMarks) {
     EXPECT_EQ(zvt_textcache::to_codes(wxString::FromUTF8("a\xc3\xa9\xe2\x82\xac")), std::string("a\xe9?"));
 }

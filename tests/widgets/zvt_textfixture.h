@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 // The box of the lit pixels in window pixels, inclusive; empty when nothing
@@ -73,6 +74,21 @@ protected:
                 }
             }
         return box.x2 < 0 ? zvt_inkbox() : box;
+    }
+
+    // The lit pixels inside the box, one text a row from the top, "#" lit:
+    // two drawings compared wherever they lie.
+    static std::vector<std::string> ink_rows(const zvt_inkbox& box) {
+        const int w = zvt_gltestcontext::width;
+        const std::vector<unsigned char> pixels = read_canvas();
+        std::vector<std::string> rows;
+        for (int y = box.y2; y >= box.y1; --y) {
+            std::string row;
+            for (int x = box.x1; x <= box.x2; ++x)
+                row += pixels[(std::size_t(y) * w + x) * 4] > 127 ? '#' : '.';
+            rows.push_back(row);
+        }
+        return rows;
     }
 
     static void clear_canvas() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }

@@ -1,0 +1,39 @@
+#include "core/zvt_keptcopies.h"
+
+#include "core/zvt_xmlfile.h"
+
+#include <wx/filedlg.h>
+#include <wx/intl.h>
+#include <wx/tokenzr.h>
+
+#include <cstddef>
+
+namespace {
+
+// Every pattern of the wildcard's filters, each followed by the suffix.
+wxString kept_patterns(const wxString& wildcard) {
+    const wxArrayString parts = wxStringTokenize(wildcard, "|", wxTOKEN_RET_EMPTY_ALL);
+    const bool described = parts.size() > 1;
+    wxString kept;
+    for (std::size_t i = described ? 1 : 0; i < parts.size(); i += described ? 2 : 1)
+        for (const wxString& pattern : wxStringTokenize(parts[i], ";"))
+            kept += (kept.empty() ? "" : ";") + pattern + zvt_xmlfile::backup_suffix;
+    return kept;
+}
+
+} // namespace
+
+wxString zvt_keptcopies::open_wildcard(const wxString& wildcard) {
+    const wxString kept = kept_patterns(wildcard);
+    if (kept.empty())
+        return wildcard;
+    // A bare pattern is its own description; with a second filter after it
+    // the toolkit needs the description spelt out.
+    const wxString own = wildcard.Contains("|") ? wildcard : wildcard + "|" + wildcard;
+    return own + "|" + _("Kept copies") + " (" + kept + ")|" + kept;
+}
+
+void zvt_keptcopies::offer(zvt_questions::file_request& request) {
+    request.wildcard = open_wildcard(request.wildcard);
+    request.style |= wxFD_SHOW_HIDDEN;
+}
