@@ -75,7 +75,7 @@ void zvt_animationcontroller::tick() {
 }
 
 void zvt_animationcontroller::evaluate() {
-    const float p = slider.get_value();
+    const float p = position();
     const float c = curve.evaluate(p);
     if (double(p) == last_position)
         return;
@@ -157,6 +157,7 @@ void zvt_animationcontroller::save_xml(TiXmlNode* parent) const {
     TiXmlElement element("AnimationController");
     element.SetAttribute("animationtitle", title.get_text().utf8_string());
     element.SetAttribute("filename", file_name.get_text().utf8_string());
+    element.SetAttribute("position", zvt_numbertext::from_double(position()));
     curve.save_xml(&element);
     for (zvt_animateablebase* member : members.get_members()) {
         const zvt_wptr<zvt_widget> widget(dynamic_cast<zvt_widget*>(member));
@@ -176,6 +177,17 @@ void zvt_animationcontroller::load_xml(const TiXmlElement* parent, int context) 
     title.set_text(wxString::FromUTF8(attribute_or_empty(*element, "animationtitle")));
     curve.load_xml(element, context);
     load_members(*element, context);
+    hold_members_at(zvt_numbertext::to_double(element->Attribute("position")));
+}
+
+// The document put the members where the show left them, which is where
+// the position it names put them, unless they were moved since: the
+// position is shown again without moving anyone. The next change of it
+// moves them.
+void zvt_animationcontroller::hold_members_at(std::optional<double> kept) {
+    if (kept)
+        set_value(float(*kept));
+    last_position = position();
 }
 
 // Ids are widget ids as numbers; a member saved under its name is not

@@ -8,7 +8,9 @@
 // controller has no clock: every frame its tick maps the slider's real value
 // through the curve and puts the members there, but only when that value
 // changed, so storing states, taking members or editing the curve moves
-// nothing until the slider moves.
+// nothing until the slider moves. A loaded set stays where its document put
+// it: the document keeps the slider's position with the set, and the next
+// start shows what the last run left.
 //
 // Members are held in a zvt_animateableset: a destroyed point leaves the
 // set, and destroying the controller unlinks its points, whichever goes
@@ -25,6 +27,8 @@
 #include "widgets/zvt_spinctrl.h"
 #include "widgets/zvt_textbutton.h"
 #include "widgets/zvt_widget.h"
+
+#include <optional>
 
 class zvt_animateablebase;
 
@@ -53,23 +57,29 @@ public:
     // A drag of the slider sets the controller's value; a release of a
     // button does what its caption says.
     void on_command(t_command command) override;
-    // An "AnimationController" element: "animationtitle", "filename", the
-    // curve's "SplineCurve" and one "AnimateableRef" per member whose "id" is
-    // the member's id string. Throws "Null pointer" for a member that is not
-    // a widget, as making a weak pointer to an unowned one throws "No strong
-    // pointer yet"; the keystone2 file writer reports either.
+    // An "AnimationController" element: "animationtitle", "filename",
+    // "position" (the slider's real value), the curve's "SplineCurve" and one "AnimateableRef" per member
+    // whose "id" is the member's id string. Throws "Null pointer" for a member that is not a widget, as
+    // making a weak pointer to an unowned one throws "No strong pointer yet"; the keystone2 file writer
+    // reports either.
     void save_xml(TiXmlNode* parent) const override;
     // Reads the parent's first "AnimationController" child; without one
     // nothing changes. Otherwise the members' states are cleared (they stay
     // members), title, file name and curve are read, and every
     // "AnimateableRef" whose "id" is a number naming an animateable widget
-    // loaded in the same context joins the set; the rest are skipped.
+    // loaded in the same context joins the set; the rest are skipped. The
+    // slider takes the kept "position" (a document without one leaves it),
+    // and the members stay where the document put them until the position
+    // changes.
     void load_xml(const TiXmlElement* parent, int context) override;
     // Clamped to 0..1 into both the controller and the slider (no command,
     // no undo step); a value that is not finite is ignored. The next tick
     // applies it.
     void set_value(float v) override;
 
+    // The slider's real value, which the members are put at through the
+    // curve.
+    float position() const { return slider.get_value(); }
     // Once per frame: when the slider's real value p differs from the one
     // applied last, every member takes the position curve(p).
     void evaluate();
@@ -104,6 +114,7 @@ private:
     bool is_open() const { return open_choice.get_value() > 0.5f; }
     void draw_open_children();
     void load_members(const TiXmlElement& element, int context);
+    void hold_members_at(std::optional<double> kept);
 
     zvt_openpanelchoice open_choice;
     zvt_editabletextbutton title;

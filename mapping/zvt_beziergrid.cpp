@@ -11,17 +11,6 @@ constexpr double bg_margin = 1e-9;
 
 using t_point = zvt_beziergrid::t_point;
 
-std::vector<double> bg_bernstein(int n, double t) {
-    std::vector<double> weights(std::size_t(n), 0.0);
-    const int degree = n - 1;
-    double binomial = 1.0;
-    for (int i = 0; i <= degree; ++i) {
-        weights[std::size_t(i)] = binomial * std::pow(t, i) * std::pow(1.0 - t, degree - i);
-        binomial = binomial * double(degree - i) / double(i + 1);
-    }
-    return weights;
-}
-
 double bg_cross(const t_point& o, const t_point& a, const t_point& b) {
     return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0]);
 }
@@ -84,11 +73,22 @@ bool bg_border_is_simple(const std::vector<t_point>& border) {
 
 } // namespace
 
+std::vector<double> zvt_beziergrid::bernstein(int n, double t) {
+    std::vector<double> weights(std::size_t(n), 0.0);
+    const int degree = n - 1;
+    double binomial = 1.0;
+    for (int i = 0; i <= degree; ++i) {
+        weights[std::size_t(i)] = binomial * std::pow(t, i) * std::pow(1.0 - t, degree - i);
+        binomial = binomial * double(degree - i) / double(i + 1);
+    }
+    return weights;
+}
+
 std::vector<t_point> zvt_beziergrid::evaluate(const std::vector<t_point>& net, int n, int precision) {
     const int side = precision + 1;
     std::vector<std::vector<double>> basis;
     for (int k = 0; k < side; ++k)
-        basis.push_back(bg_bernstein(n, double(k) / double(precision)));
+        basis.push_back(bernstein(n, double(k) / double(precision)));
     std::vector<t_point> grid;
     grid.reserve(std::size_t(side * side));
     for (int j = 0; j < side; ++j)

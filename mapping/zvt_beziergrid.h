@@ -18,6 +18,8 @@ class zvt_beziergrid {
 public:
     using t_point = std::array<double, 2>;
 
+    // The weights of n control points at the parameter t (0..1).
+    static std::vector<double> bernstein(int n, double t);
     // net: n * n points, row after row; precision: cells per side.
     static std::vector<t_point> evaluate(const std::vector<t_point>& net, int n, int precision);
     static bool covers_each_point_once(const std::vector<t_point>& net, int n, int precision);

@@ -8,6 +8,7 @@
 #include "core/zvt_errorreport.h"
 #include "core/zvt_globals.h"
 #include "core/zvt_outputgeometry.h"
+#include "core/zvt_questions.h"
 #include "core/zvt_range.h"
 #include "core/zvt_xmlfile.h"
 #include "gl/zvt_glhelpers.h"
@@ -42,9 +43,6 @@ constexpr int text_size = 9;
 // Grids the evaluators draw: output windows and soft edges in the output.
 constexpr int window_grid = 30;
 constexpr int soft_grid = 19;
-// How far a window's slice reaches into its neighbours' while vertical
-// soft edges blend them.
-constexpr float overlap = 0.05f;
 
 // Across a soft edge's band the alpha follows the degree-5 Bezier curve of
 // these six black control colours, constant along it: 0 at both sides,
@@ -82,6 +80,19 @@ const t_count_button count_buttons[8] = {
 
 bool hidden(const zvt_choice& box) {
     return box.get_value() > 0.5f;
+}
+
+std::vector<float> box_values(const std::vector<std::unique_ptr<zvt_choice>>& boxes) {
+    std::vector<float> values;
+    for (const auto& box : boxes)
+        values.push_back(box->get_value());
+    return values;
+}
+
+// As many boxes as there are values for, in order.
+void set_box_values(const std::vector<std::unique_ptr<zvt_choice>>& boxes, const std::vector<float>& values) {
+    for (std::size_t i = 0; i < std::min(boxes.size(), values.size()); ++i)
+        boxes[i]->set_value(values[i]);
 }
 
 int attribute_count(const TiXmlElement& root, const char* name) {
@@ -171,50 +182,62 @@ void zvt_outputcorrection::clear_layout(t_correction& record) {
 }
 
 void zvt_outputcorrection::rebuild_layout() {
+    take_shape(zvt_correctionshape::standard(counts_of(*current)));
+}
+
+zvt_correctionshape::t_counts zvt_outputcorrection::counts_of(const t_correction& record) {
+    return {record.precision, record.numwin, record.numsoftvert, record.numsofthoriz};
+}
+
+zvt_correctionshape zvt_outputcorrection::shape_of(const t_correction& record) {
+    zvt_correctionshape shape;
+    shape.counts = counts_of(record);
+    const auto nets = [](const auto& groups) {
+        std::vector<zvt_correctionshape::t_net> out;
+        for (const auto& group : groups) {
+            out.emplace_back();
+            for (const auto& pivot : group)
+                out.back().push_back({pivot->transX, pivot->transY});
+        }
+        return out;
+    };
+    shape.windows = nets(record.winpivots);
+    shape.softedges = nets(record.softpivots);
+    return shape;
+}
+
+// The current record's counts and pivots become the shape's; the hide boxes
+// of the windows and soft edges that stay keep their values.
+void zvt_outputcorrection::take_shape(const zvt_correctionshape& shape) {
+    t_correction& c = *current;
+    const std::array<std::vector<float>, 3> hidden_values = {
+        box_values(c.winhide), box_values(c.softverthide), box_values(c.softhorizhide)};
     clear_picked();
-    clear_layout(*current);
-    place_window_pivots(*current);
-    fill_window_store();
-    place_soft_pivots(*current);
-    fill_soft_store();
-    create_hide_boxes(*current);
+    clear_layout(c);
+    c.precision = shape.counts.precision;
+    c.numwin = shape.counts.numwin;
+    c.numsoftvert = shape.counts.numsoftvert;
+    c.numsofthoriz = shape.counts.numsofthoriz;
+    add_pivots(shape.windows, c.winpivots);
+    add_pivots(shape.softedges, c.softpivots);
+    create_hide_boxes(c);
+    set_box_values(c.winhide, hidden_values[0]);
+    set_box_values(c.softverthide, hidden_values[1]);
+    set_box_values(c.softhorizhide, hidden_values[2]);
+    fill_stores();
 }
 
-void zvt_outputcorrection::place_window_pivots(t_correction& record) {
-    const int p = record.precision;
-    const int n = record.numwin;
-    record.winpivots.resize(std::size_t(n));
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < p; ++j)
-            for (int k = 0; k < p; ++k) {
-                auto pivot = make_pivot();
-                pivot->transX = float((p - 1) * i + k) / float((p - 1) * n);
-                pivot->transY = float(j) / float(p - 1);
-                record.winpivots[std::size_t(i)].push_back(std::move(pivot));
-            }
-}
-
-void zvt_outputcorrection::place_soft_pivots(t_correction& record) {
-    const int p = record.precision;
-    const int v = record.numsoftvert;
-    const int h = record.numsofthoriz;
-    record.softpivots.resize(std::size_t(v + h));
-    const double e = std::min(0.2, 1.0 / double(v + h));
-    const double a = 1.1 / double(p - 1);
-    for (int m = 0; m < v + h; ++m)
-        for (int n = 0; n < p; ++n)
-            for (int l = 0; l < 4; ++l) {
-                auto pivot = make_pivot();
-                const double along = n * a - 0.05;
-                if (m < v) {
-                    pivot->transX = float(double(m + 1) / v + l * e / 3.0 - (e + 1.0 / v) / 2.0);
-                    pivot->transY = float(along);
-                } else {
-                    pivot->transX = float(along);
-                    pivot->transY = float(double(m - v + 1) / h + l * e / 3.0 - (e + 1.0 / h) / 2.0);
-                }
-                record.softpivots[std::size_t(m)].push_back(std::move(pivot));
-            }
+void zvt_outputcorrection::add_pivots(const std::vector<zvt_correctionshape::t_net>& nets,
+                                      t_pivot_groups& groups) {
+    for (const auto& net : nets) {
+        groups.emplace_back();
+        for (const auto& point : net) {
+            auto pivot = make_pivot();
+            pivot->transX = float(point[0]);
+            pivot->transY = float(point[1]);
+            groups.back().push_back(std::move(pivot));
+        }
+    }
 }
 
 void zvt_outputcorrection::create_hide_boxes(t_correction& record) {
@@ -252,30 +275,49 @@ void zvt_outputcorrection::on_command(t_command command) {
     const int id = int(command.command_id);
     if (id < more_windows || id > fewer_soft_horizontal)
         return;
-    change_count(count_command(id));
-    rebuild_layout();
+    const zvt_correctionshape::t_counts to = changed_counts(count_command(id));
+    if (to == counts_of(*current) || !fits_stores(to))
+        return;
+    const zvt_correctionshape from = shape_of(*current);
+    const zvt_correctionshape recount = from.recounted(to);
+    if (!from.carried_whole_by(recount) && !agrees_to_lose_places())
+        return;
+    take_shape(recount);
 }
 
-void zvt_outputcorrection::change_count(count_command id) {
-    t_correction& c = *current;
+zvt_correctionshape::t_counts zvt_outputcorrection::changed_counts(count_command id) const {
+    zvt_correctionshape::t_counts c = counts_of(*current);
+    const auto step = [](int value, bool up, int lo, int hi) { return CLAMP(value + (up ? 1 : -1), lo, hi); };
     switch (id) {
     case more_pivots:
     case fewer_pivots:
-        c.precision = CLAMP(c.precision + (id == more_pivots ? 1 : -1), min_precision, max_precision);
+        c.precision = step(c.precision, id == more_pivots, min_precision, max_precision);
         break;
     case more_windows:
     case fewer_windows:
-        c.numwin = CLAMP(c.numwin + (id == more_windows ? 1 : -1), min_windows, max_windows);
+        c.numwin = step(c.numwin, id == more_windows, min_windows, max_windows);
         break;
     case more_soft_vertical:
     case fewer_soft_vertical:
-        c.numsoftvert = CLAMP(c.numsoftvert + (id == more_soft_vertical ? 1 : -1), 0, max_softedges);
+        c.numsoftvert = step(c.numsoftvert, id == more_soft_vertical, 0, max_softedges);
         break;
     case more_soft_horizontal:
     case fewer_soft_horizontal:
-        c.numsofthoriz = CLAMP(c.numsofthoriz + (id == more_soft_horizontal ? 1 : -1), 0, max_softedges);
+        c.numsofthoriz = step(c.numsofthoriz, id == more_soft_horizontal, 0, max_softedges);
         break;
     }
+    return c;
+}
+
+// No is the default: the count stays and so does every pivot.
+bool zvt_outputcorrection::agrees_to_lose_places() {
+    zvt_questions::message_request question;
+    question.message = wxGetTranslation(
+        "The new count cannot keep every pivot where it was set: some go back to the standard layout. "
+        "Change the count anyway?");
+    question.caption = wxGetTranslation("Change output correction");
+    question.style = wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION;
+    return zvt_questions::message_box(question) == wxYES;
 }
 
 // ---- output ----
@@ -289,7 +331,6 @@ void zvt_outputcorrection::draw_corrected_output() {
     const zvt_framecontext frame = zvt_framecontext::last_paint();
     const float s_share = float(frame.s);
     const float t_share = float(frame.t);
-    const float w = 1.0f / float(n);
     float depth = 0.0f;
     glEnable(GL_MAP2_TEXTURE_COORD_2);
     glEnable(GL_MAP2_VERTEX_3);
@@ -300,9 +341,9 @@ void zvt_outputcorrection::draw_corrected_output() {
         depth += 0.01f;
         glMap2f(GL_MAP2_VERTEX_3, 0, 1, 3, p, 0, 1, 3 * p, p, &winpoints[std::size_t(3 * i * p * p)]);
         glMapGrid2f(window_grid, 0, 1, window_grid, 0, 1);
-        const bool blended = c.numsoftvert != 0;
-        const float s0 = (float(i) * w - (i > 0 && blended ? overlap : 0.0f)) * s_share;
-        const float s1 = (float(i + 1) * w + (i < n - 1 && blended ? overlap : 0.0f)) * s_share;
+        const std::pair<double, double> slice = zvt_correctionshape::window_slice(counts_of(c), i);
+        const float s0 = float(slice.first) * s_share;
+        const float s1 = float(slice.second) * s_share;
         const GLfloat texcoords[4][2] = {{s0, 0}, {s1, 0}, {s0, t_share}, {s1, t_share}};
         glMap2f(GL_MAP2_TEXTURE_COORD_2, 0, 1, 2, 2, 0, 1, 4, 2, &texcoords[0][0]);
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
@@ -667,8 +708,8 @@ zvt_outputcorrection::t_record zvt_outputcorrection::parse_document(const TiXmlD
     read_groups(softedge_name, record->softpivots, false);
     record->numwin = int(record->winpivots.size());
     const std::size_t p = std::size_t(record->precision);
-    if (record->numwin < 1 || record->numwin * record->precision * record->precision > store_points ||
-        !groups_fit(record->winpivots, p * p) || !groups_fit(record->softpivots, 4 * p))
+    if (record->numwin < 1 || !fits_stores(counts_of(*record)) || !groups_fit(record->winpivots, p * p) ||
+        !groups_fit(record->softpivots, 4 * p))
         return nullptr;
     return record;
 }
@@ -686,6 +727,14 @@ bool zvt_outputcorrection::read_pivots(const TiXmlElement& group,
         pivots.push_back(std::move(pivot));
     }
     return true;
+}
+
+// A file may hold more windows than the buttons make: more pivots for each
+// must still fit.
+bool zvt_outputcorrection::fits_stores(const zvt_correctionshape::t_counts& counts) {
+    const int p = counts.precision;
+    return counts.numwin * p * p <= store_points &&
+           (counts.numsoftvert + counts.numsofthoriz) * 4 * p <= store_points;
 }
 
 bool zvt_outputcorrection::counts_fit(const t_correction& record, int softedges) {

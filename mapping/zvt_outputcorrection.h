@@ -18,6 +18,7 @@
 
 #include "composition/zvt_outputmapping.h"
 #include "core/zvt_filesaveable.h"
+#include "mapping/zvt_correctionshape.h"
 #include "widgets/zvt_button.h"
 #include "widgets/zvt_choice.h"
 #include "widgets/zvt_pivot.h"
@@ -78,9 +79,12 @@ public:
     zvt_wtype get_type() const override { return WT_OUTPUTCORRECTION; }
     // The Keystone page; refills both stores from the current pivots.
     void draw() override;
-    // A press of a count button changes its count within its bounds and
-    // puts every pivot back into the standard layout, even when the count
-    // stays.
+    // A press of a count button changes its count within its bounds; a
+    // press that leaves it changes nothing. The new layout shows what the
+    // old one showed as far as it can (more pivots between the same
+    // corners, a window split in two, soft edges kept); where it cannot
+    // keep every pivot's place the operator is asked first, and No keeps
+    // the count and the pivots.
     void on_command(t_command command) override;
 
     // ---- the output mapping ----
@@ -102,6 +106,8 @@ public:
 
     // The standard layout of the current record's four counts.
     void rebuild_layout();
+    static zvt_correctionshape::t_counts counts_of(const t_correction& record);
+    static zvt_correctionshape shape_of(const t_correction& record);
     void clear_picked();
     // The toolkit's pivot drag selection becomes the picks.
     void publish_selection();
@@ -122,14 +128,18 @@ private:
     void set_up_buttons();
     static void clear_layout(t_correction& record);
     void create_hide_boxes(t_correction& record);
+    using t_pivot_groups = std::vector<std::vector<std::unique_ptr<zvt_pivot>>>;
+
     static std::unique_ptr<zvt_pivot> make_pivot();
-    void place_window_pivots(t_correction& record);
-    void place_soft_pivots(t_correction& record);
+    void take_shape(const zvt_correctionshape& shape);
+    // One group of new pivots per net, at its points.
+    static void add_pivots(const std::vector<zvt_correctionshape::t_net>& nets, t_pivot_groups& groups);
     // Both stores from the current record's pivots.
     void fill_stores();
     void fill_window_store();
     void fill_soft_store();
-    void change_count(count_command id);
+    zvt_correctionshape::t_counts changed_counts(count_command id) const;
+    static bool agrees_to_lose_places();
 
     bool write_file(const wxString& path);
     bool read_file(const wxString& path);
@@ -138,6 +148,8 @@ private:
     t_record parse_document(const TiXmlDocument& document);
     static bool read_pivots(const TiXmlElement& group, std::vector<std::unique_ptr<zvt_pivot>>& pivots);
     static bool counts_fit(const t_correction& record, int softedges);
+    // Whether the stores hold every point of the counts.
+    static bool fits_stores(const zvt_correctionshape::t_counts& counts);
 
     // Editing view parts.
     void draw_info_panel() const;

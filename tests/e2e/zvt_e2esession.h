@@ -74,6 +74,12 @@ protected:
     // colour the test wants within the bound; the last colour read
     // otherwise (~0 without an output window).
     unsigned output_centre_until(const std::function<bool(unsigned)>& wanted, int bound_ms) {
+        return output_pixel_until(0.5f, 0.5f, wanted, bound_ms);
+    }
+    // The same at a fraction of the canvas across and down from its upper
+    // left corner.
+    unsigned output_pixel_until(float across, float down, const std::function<bool(unsigned)>& wanted,
+                                int bound_ms) {
         wxStopWatch waited;
         unsigned seen = ~0u;
         do {
@@ -86,11 +92,11 @@ protected:
                 continue;
             }
             const zvt_e2edisplay::geometry size = display.geometry_of(canvas);
-            const std::size_t centre =
-                std::size_t(size.height / 2) * std::size_t(size.width) + std::size_t(size.width / 2);
+            const std::size_t at = std::size_t(float(size.height) * down) * std::size_t(size.width) +
+                                   std::size_t(float(size.width) * across);
             const std::vector<unsigned> shot = display.pixels(canvas);
-            if (shot.size() == std::size_t(size.width) * std::size_t(size.height) && shot.size() > centre &&
-                wanted(seen = shot[centre]))
+            if (shot.size() == std::size_t(size.width) * std::size_t(size.height) && shot.size() > at &&
+                wanted(seen = shot[at]))
                 break;
             wxMilliSleep(50);
         } while (waited.Time() < bound_ms);

@@ -1,7 +1,8 @@
 // End-to-end: the built zentravis opening a show whose keystone2 file warps
 // the output onto the left half of the output window; a solid red picture
 // fired by oscsend shows there, and OSC moving the element's right points
-// to the window's right edge spreads it across.
+// to the window's right edge spreads it across. An animation left at its
+// second state is shown there again after a restart.
 #include "zvt_e2esession.h"
 #include "zvt_e2ewarps.h"
 #include "zvt_oscpeer.h"
@@ -52,23 +53,27 @@ protected:
     // a solid red picture at place 1 of the preload bank and OSC on the
     // port.
     void launch_with_keystone2(const char* document, int port) {
-        const std::string resources = program.resources();
+        const std::string keystone2 = program.resources() + "warp.zvtkeystone2";
+        zvt_testenv::write_file(keystone2, document);
+        const std::string show = program.resources() + "show.zvtshowfile";
+        zvt_testenv::write_file(show, "<zvt_showfile zvt_showfile=\"1735\"><showfilemembers keystonefile=\"" +
+                                          keystone2 + "\"/></zvt_showfile>");
+        launch_with_bank(port, "<misc defaultshowfile=\"" + show + "\"/>");
+    }
+    // Starts the program with a solid red picture at place 1 of the
+    // preload bank, OSC on the port, the output window clear of the main
+    // window and the further "windows" settings given.
+    void launch_with_bank(int port, const std::string& windows) {
         std::filesystem::create_directories(program.user_folder() + "preload");
-        const std::string picture = resources + "red.png";
+        const std::string picture = program.resources() + "red.png";
         ASSERT_TRUE(zvt_testpicture(64, 48, {255, 0, 0}).save(picture));
         zvt_testenv::write_file(
             program.user_folder() + "preload/default.zvtpreload",
             "<zentravis_preload_file version=\"1735\"><clipdescription place=\"0\"><Clip movie=\"" + picture +
                 "\"/></clipdescription></zentravis_preload_file>");
-        const std::string keystone2 = resources + "warp.zvtkeystone2";
-        zvt_testenv::write_file(keystone2, document);
-        const std::string show = resources + "show.zvtshowfile";
-        zvt_testenv::write_file(show, "<zvt_showfile zvt_showfile=\"1735\"><showfilemembers keystonefile=\"" +
-                                          keystone2 + "\"/></zvt_showfile>");
         program.write_config("<stability verbose=\"0\"/><audiomanager><out open_audio=\"0\"/></audiomanager>"
-                             "<windows><out posX=\"1400\" posY=\"760\" sizeX=\"320\" sizeY=\"240\"/>"
-                             "<misc defaultshowfile=\"" +
-                             show + "\"/></windows><osc receive=\"1\" send=\"1\"><receiving port=\"" +
+                             "<windows><out posX=\"1400\" posY=\"760\" sizeX=\"320\" sizeY=\"240\"/>" +
+                             windows + "</windows><osc receive=\"1\" send=\"1\"><receiving port=\"" +
                              std::to_string(port) + "\"/><sending address=\"127.0.0.1\" port=\"" +
                              std::to_string(reply.port()) + "\"/></osc>");
         launch();
@@ -139,6 +144,38 @@ TEST_F(keystone2_e2e, TwoBeamersWithSoftEdgesShowThePictureInTheOutputWindow) {
     oscsend(port, "/zvt/preload/1/trigger", "f 1");
     const t_halves shown = output_halves_become({red, red}, start_bound_ms);
     EXPECT_EQ(shown, (t_halves{red, red})) << "stderr:\n" << program.error_output();
+    stop(false);
+}
+
+// Points in the animation set with both states stored, the set driven to
+// "State 2" by "/zvt/animator", an orderly exit: the next start shows the
+// output at "State 2" before anyone touches the controller, which still
+// drives it afterwards.
+TEST_F(keystone2_e2e, AnAnimationLeftAtState2ShowsAtState2AfterARestart) {
+    const int port = zvt_oscpeer::free_port();
+    std::filesystem::create_directories(program.user_folder() + "config");
+    zvt_testenv::write_file(program.user_folder() + "config/.lastkeystone2.zvtkeystone2",
+                            animated_left_half_keystone2);
+    ASSERT_NO_FATAL_FAILURE(launch_with_bank(port, ""));
+    ASSERT_NE(wait_for_main_window(), 0u);
+    EXPECT_EQ(output_halves_become({black, black}, start_bound_ms), (t_halves{black, black}));
+    oscsend(port, "/zvt/preload/1/trigger", "f 1");
+    const t_halves state1 = output_halves_become({red, black}, start_bound_ms);
+    EXPECT_EQ(state1, (t_halves{red, black})) << "stderr:\n" << program.error_output();
+    oscsend(port, "/zvt/animator", "f 1");
+    const t_halves state2 = output_halves_become({red, red}, start_bound_ms);
+    EXPECT_EQ(state2, (t_halves{red, red}));
+    stop(false);
+
+    launch();
+    ASSERT_NE(wait_for_main_window(), 0u);
+    EXPECT_EQ(output_halves_become({black, black}, start_bound_ms), (t_halves{black, black}));
+    oscsend(port, "/zvt/preload/1/trigger", "f 1");
+    const t_halves restarted = output_halves_become({red, red}, start_bound_ms);
+    EXPECT_EQ(restarted, (t_halves{red, red})) << "stderr:\n" << program.error_output();
+    oscsend(port, "/zvt/animator", "f 0");
+    const t_halves back = output_halves_become({red, black}, start_bound_ms);
+    EXPECT_EQ(back, (t_halves{red, black}));
     stop(false);
 }
 

@@ -350,6 +350,50 @@ TEST_F(animationcontroller_test, TheSetRoundTripsThroughItsElementByLoadedIds) {
     EXPECT_EQ(again.get_title().get_text(), "sunrise") << "no element: nothing changes";
 }
 
+// A show left at "State 2" and read again, as the next start reads it: the
+// points stand where the document put them until the position changes,
+// whether the document keeps the slider's position or, written before it
+// did, leaves the slider where it stands.
+TEST_F(animationcontroller_test, ALoadedSetStaysWhereTheDocumentPutItUntilThePositionChanges) {
+    zvt_keystone2element& element = add_keystone();
+    animate(element);
+    controller->set_value(1.0f);
+    controller->tick();
+    expect_near(positions(element), state2, "left at State 2");
+    TiXmlElement file("Keystone2");
+    element.save_xml(&file);
+    controller->save_xml(&file);
+    TiXmlElement* saved = file.FirstChildElement("AnimationController");
+    ASSERT_NE(saved, nullptr);
+    EXPECT_STREQ(saved->Attribute("position"), "1");
+    TiXmlElement older = file;
+    older.FirstChildElement("AnimationController")->RemoveAttribute("position");
+
+    struct load_case {
+        const TiXmlElement* document;
+        float slider;
+        const char* what;
+    };
+    int context = 40;
+    for (const load_case& c : {load_case{&file, 1.0f, "the position kept"},
+                               load_case{&older, 0.0f, "a document without a position"}}) {
+        ++context;
+        zvt_keystone2element& loaded = add_for_loading();
+        loaded.load_xml(c.document->FirstChildElement("Keystone2Element"), context);
+        zvt_animationcontroller started;
+        started.load_xml(c.document, context);
+        ASSERT_EQ(started.get_members().get_members().size(), loaded.get_pivot_count()) << c.what;
+        started.tick();
+        expect_near(positions(loaded), state2, c.what);
+        EXPECT_FLOAT_EQ(started.get_slider().get_value(), c.slider) << c.what;
+        started.set_value(0.5f);
+        started.tick();
+        expect_near(positions(loaded), expected_at(started.get_curve().evaluate(0.5f)),
+                    std::string(c.what) + ", then moved to 0.5");
+        elements.pop_back();
+    }
+}
+
 TEST_F(animationcontroller_test, ReferencesThatNameNoAnimateableWidgetAreSkipped) {
     zvt_slider slider;
     constexpr int context = 5;

@@ -1,9 +1,10 @@
 // The output correction's model and what it draws into the output window:
-// the standard layout for every count, and the corrected output read back
-// from a real context.
+// the standard layout for every count, the counts' bounds, and the
+// corrected output read back from a real context.
 #include "mapping/zvt_outputcorrection.h"
 
 #include "zvt_correctiontest.h"
+#include "zvt_scriptedanswerer.h"
 
 #include <gtest/gtest.h>
 
@@ -137,15 +138,18 @@ TEST_F(correctionoutput_test, TheStandardLayoutPlacesEveryPivotAndBox) {
     }
 }
 
-TEST_F(correctionoutput_test, CountsStayInTheirBoundsAndEveryPressRebuilds) {
+// Presses that leave a count where it is change nothing either, so they
+// keep what the operator set.
+TEST_F(correctionoutput_test, CountsStayInTheirBoundsAndAPressThatKeepsTheCountChangesNothing) {
+    zvt_scriptedanswerer answers;
+    const zvt_questions::scoped_answerer installed{answers};
     press(zvt_outputcorrection::more_windows);
     const zvt_outputcorrection::t_correction& c = correction->get_current();
     c.winpivots[0][0]->transX = 0.3f;
     press(zvt_outputcorrection::more_windows);
     EXPECT_EQ(c.numwin, 2);
-    EXPECT_FLOAT_EQ(c.winpivots[0][0]->transX, 0.0f) << "the press put the pivot back";
+    EXPECT_FLOAT_EQ(c.winpivots[0][0]->transX, 0.3f) << "the count stayed, and so did the pivot";
 
-    c.winpivots[0][0]->transX = 0.3f;
     correction->on_command(
         {float(zvt_outputcorrection::fewer_windows), 0.0f, 0.0f, float(int(zvt_mousekind::release))});
     correction->on_command({float(zvt_outputcorrection::fewer_windows), 0.0f, 0.0f, 4.0f});
@@ -153,6 +157,8 @@ TEST_F(correctionoutput_test, CountsStayInTheirBoundsAndEveryPressRebuilds) {
     EXPECT_EQ(c.numwin, 2) << "a release, a remote value or another id changes nothing";
     EXPECT_FLOAT_EQ(c.winpivots[0][0]->transX, 0.3f);
 
+    // From the standard layout every count carries without a question.
+    c.winpivots[0][0]->transX = 0.0f;
     for (int i = 0; i < 9; ++i) {
         press(zvt_outputcorrection::fewer_pivots);
         press(zvt_outputcorrection::fewer_windows);
@@ -171,6 +177,7 @@ TEST_F(correctionoutput_test, CountsStayInTheirBoundsAndEveryPressRebuilds) {
     EXPECT_EQ(c.precision, 8);
     EXPECT_EQ(c.numsoftvert, 6);
     EXPECT_EQ(c.numsofthoriz, 6);
+    EXPECT_TRUE(answers.messages.empty());
 }
 
 } // namespace
