@@ -67,10 +67,26 @@ bool make_through_draft(const fs::path& target, const draft_filler& fill, wxStri
     return false;
 }
 
+// A copy keeps the bundle's modes; a bundle installed read-only would give
+// the operator settings and a bank that no save may replace, so what is
+// copied becomes the operator's to write.
+bool make_writable(const fs::path& draft, std::error_code& code) {
+    fs::permissions(draft, fs::perms::owner_all, fs::perm_options::add, code);
+    for (fs::recursive_directory_iterator entry(draft, code), end; !code && entry != end;
+         entry.increment(code)) {
+        const bool folder = entry->is_directory(code);
+        if (!code)
+            fs::permissions(entry->path(),
+                            folder ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write,
+                            fs::perm_options::add, code);
+    }
+    return !code;
+}
+
 bool copy_folder(const fs::path& source, const fs::path& draft, wxString& error) {
     std::error_code code;
     fs::copy(source, draft, fs::copy_options::recursive, code);
-    if (code)
+    if (code || !make_writable(draft, code))
         error = failure("cannot copy", source, code);
     return !code;
 }

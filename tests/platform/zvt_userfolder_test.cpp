@@ -66,6 +66,31 @@ TEST_F(userfolder_test, a_first_start_copies_the_written_folders_and_a_later_one
     EXPECT_FALSE(fs::exists(user + "preload/default.zvtpreload"));
 }
 
+// A bundle installed read-only (files 0444, folders 0555) still seeds
+// settings and a bank the operator's saves may replace.
+TEST_F(userfolder_test, what_a_read_only_bundle_seeds_is_the_operators_to_write) {
+    for (const char* file : {"config/config.xml", "config/.lastset.zvs", "preload/default.zvtpreload"})
+        fs::permissions(bundle + file,
+                        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const fs::perms read_only_folder = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                       fs::perms::group_exec | fs::perms::others_read |
+                                       fs::perms::others_exec;
+    for (const char* folder : {"config", "preload"})
+        fs::permissions(bundle + folder, read_only_folder);
+    std::string reason;
+    const bool seeded = seed(reason);
+    for (const char* folder : {"config", "preload"})
+        fs::permissions(bundle + folder, fs::perms::owner_write, fs::perm_options::add);
+    ASSERT_TRUE(seeded) << reason;
+    for (const char* folder : {"config", "preload"})
+        EXPECT_EQ(fs::status(user + folder).permissions() & fs::perms::owner_all, fs::perms::owner_all)
+            << folder;
+    for (const char* file : {"config/config.xml", "config/.lastset.zvs", "preload/default.zvtpreload"}) {
+        EXPECT_NE(fs::status(user + file).permissions() & fs::perms::owner_write, fs::perms::none) << file;
+        EXPECT_EQ(fs::status(user + file).permissions() & fs::perms::others_write, fs::perms::none) << file;
+    }
+}
+
 TEST_F(userfolder_test, a_bundle_without_written_folders_gives_an_empty_folder) {
     fs::remove_all(bundle + "config");
     fs::remove_all(bundle + "preload");
