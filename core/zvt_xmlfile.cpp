@@ -221,6 +221,16 @@ bool read_file(const wxString& path, std::size_t largest, std::string& bytes, st
 
 const char* const indent = "    ";
 
+// Characters XML 1.0 does not allow: the control characters but tab, line
+// feed and carriage return. The library keeps them, written or referenced,
+// and a zero among them cuts the text short wherever it is read as a C
+// string. They are read as U+FFFD, and written so too (a reference to one is
+// no well-formed XML either): a save writes back what the next load reads
+// the same.
+bool is_forbidden_control(char c) {
+    return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r';
+}
+
 bool needs_escape(char c) {
     return c == '&' || c == '<' || c == '>' || c == '"' || c == '\'' || static_cast<unsigned char>(c) < 32;
 }
@@ -260,6 +270,10 @@ void append_escaped(std::string& out, const std::string& text) {
             out += "&apos;";
             break;
         default: {
+            if (is_forbidden_control(c)) {
+                out += "\xEF\xBF\xBD";
+                break;
+            }
             char reference[8];
             std::snprintf(reference, sizeof(reference), "&#x%02X;", static_cast<unsigned char>(c));
             out += reference;
@@ -479,15 +493,6 @@ bool keep_previous(const std::string& path, const std::string& bytes, std::size_
         return true;
     error = "cannot keep the previous file as " + wxString(backup.c_str(), wxConvFile) + ": " + why;
     return false;
-}
-
-// Characters XML 1.0 does not allow: the control characters but tab, line
-// feed and carriage return. The library keeps them, written or referenced,
-// and a zero among them cuts the text short wherever it is read as a C
-// string; read as U+FFFD, both ways alike, a save writes back what the next
-// load reads the same.
-bool is_forbidden_control(char c) {
-    return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r';
 }
 
 bool holds_no_forbidden_character(const std::string& text) {

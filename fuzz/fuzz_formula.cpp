@@ -65,6 +65,26 @@ bool holds(const std::string& comparison, double l, double r) {
     return comparison == "<" ? l < r : l > r;
 }
 
+// A document holds no control character but tab, line feed and carriage
+// return: each other one is kept as U+FFFD, which may leave a formula that
+// does not parse.
+wxString as_a_document_keeps(const wxString& text) {
+    wxString kept;
+    for (const wxUniChar c : text)
+        kept += c < 0x20 && c != '\t' && c != '\n' && c != '\r' ? wxUniChar(0xFFFD) : c;
+    return kept;
+}
+
+// What a route keeps of a formula it is given: the formula, or the default
+// where the text does not parse.
+wxString formula_taken_from(const wxString& text) {
+    counting_widget source;
+    counting_widget target;
+    zvt_route* route = source.add_route_to(zvt_wptr<zvt_widget>(&target)).get();
+    route->set_expression(text);
+    return route->get_formula();
+}
+
 void check_route(const wxString& formula) {
     counting_widget source;
     counting_widget target;
@@ -91,7 +111,8 @@ void check_route(const wxString& formula) {
     counting_widget reloaded;
     reloaded.load_xml(loaded.RootElement(), 1);
     zvt_route* again = reloaded.get_outgoing_route(0).get();
-    zvt_fuzz::require(again && again->get_formula() == route->get_formula(),
+    zvt_fuzz::require(again && again->get_formula() ==
+                                   formula_taken_from(as_a_document_keeps(route->get_formula())),
                       "a saved route loads back with its formula", written);
 }
 

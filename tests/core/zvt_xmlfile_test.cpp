@@ -216,6 +216,23 @@ TEST(zvt_xmlfile, a_character_xml_does_not_allow_in_an_element_text_reads_as_the
     }
 }
 
+// A value set in the program (a typed formula, a title) may hold one too: it
+// is written as U+FFFD, which is what reading the document gives, so the
+// document is well-formed and saves the same again.
+TEST(zvt_xmlfile, a_character_xml_does_not_allow_is_written_as_the_replacement_character) {
+    TiXmlDocument document;
+    auto* root = new TiXmlElement("r");
+    root->SetAttribute("f", std::string("\x04+sin(delta)\t|\x1F"));
+    root->LinkEndChild(new TiXmlText(std::string("a\x01\nb")));
+    document.LinkEndChild(root);
+    const std::string saved = zvt_xmlfile::print(document);
+    EXPECT_EQ(saved, "<r f=\"\xEF\xBF\xBD+sin(delta)&#x09;|\xEF\xBF\xBD\">a\xEF\xBF\xBD&#x0A;b</r>\n");
+    TiXmlDocument reread;
+    wxString error;
+    ASSERT_TRUE(zvt_xmlfile::parse(saved, reread, error)) << error;
+    EXPECT_EQ(zvt_xmlfile::print(reread), saved);
+}
+
 TEST(zvt_xmlfile, blanks_in_element_texts_come_back_as_they_were) {
     // A text of blanks alone is dropped by the library's reader whatever is
     // written, so it is not among these.
