@@ -120,6 +120,30 @@ SwsContext* scaler_for(SwsContext* old, const AVFrame& frame, int width, int hei
     return scaler;
 }
 
+// A resampler into interleaved 16-bit samples of the channels and rate;
+// null when it takes no such sound.
+SwrContext* resampler_for(AVSampleFormat format, const AVChannelLayout& layout, int source_rate, int channels,
+                          int rate) {
+    // A stream that names only its channel count has that count's usual layout.
+    AVChannelLayout in_layout{};
+    if (layout.order == AV_CHANNEL_ORDER_UNSPEC)
+        av_channel_layout_default(&in_layout, layout.nb_channels);
+    else
+        av_channel_layout_copy(&in_layout, &layout);
+    AVChannelLayout out_layout{};
+    av_channel_layout_default(&out_layout, channels);
+    SwrContext* made = nullptr;
+    const bool ready = in_layout.nb_channels > 0 && source_rate > 0 && channels > 0 && rate > 0 &&
+                       swr_alloc_set_opts2(&made, &out_layout, AV_SAMPLE_FMT_S16, rate, &in_layout, format,
+                                           source_rate, 0, nullptr) == 0 &&
+                       swr_init(made) == 0;
+    av_channel_layout_uninit(&in_layout);
+    av_channel_layout_uninit(&out_layout);
+    if (!ready)
+        swr_free(&made);
+    return made;
+}
+
 using frame_ptr = std::unique_ptr<AVFrame, frame_release>;
 
 // Timestamps are compared with this slack, so a time computed as frame
@@ -272,7 +296,12 @@ struct zvt_moviedecoder::pictures {
 };
 
 struct zvt_moviedecoder::sound {
+    // Into interleaved 16-bit samples of the channels and rate of the open,
+    // from the format, layout and rate it was set up for.
     std::unique_ptr<SwrContext, resampler_release> converter;
+    AVSampleFormat source_format = AV_SAMPLE_FMT_NONE;
+    AVChannelLayout source_layout{};
+    int source_rate = 0;
     int channels = 0;
     int rate = 0;
     // The block decoded last, from block_start to block_end.
@@ -282,6 +311,28 @@ struct zvt_moviedecoder::sound {
     // The block lies ahead of time and is what next_audio_frame delivers.
     bool pending = false;
     double time = 0;
+
+    sound() = default;
+    sound(const sound&) = delete;
+    sound& operator=(const sound&) = delete;
+    ~sound() { av_channel_layout_uninit(&source_layout); }
+
+    // False, and no converter, when the resampler takes no such sound.
+    bool convert_from(AVSampleFormat format, const AVChannelLayout& layout, int source) {
+        converter.reset();
+        av_channel_layout_uninit(&source_layout);
+        if (av_channel_layout_copy(&source_layout, &layout) < 0)
+            return false;
+        source_format = format;
+        source_rate = source;
+        converter.reset(resampler_for(format, layout, source, channels, rate));
+        return converter != nullptr;
+    }
+
+    bool takes(const AVFrame& frame) const {
+        return converter && frame.format == source_format && frame.sample_rate == source_rate &&
+               av_channel_layout_compare(&frame.ch_layout, &source_layout) == 0;
+    }
 };
 
 zvt_moviedecoder::zvt_moviedecoder(const std::string& file) : path(file) {}
@@ -303,25 +354,10 @@ int zvt_moviedecoder::open() {
 
     if (audio_result == ok) {
         auto new_sound = std::make_unique<sound>();
-        AVCodecContext* codec = new_audio->codec.get();
-        AVChannelLayout in_layout{};
-        if (codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-            av_channel_layout_default(&in_layout, codec->ch_layout.nb_channels);
-        else
-            av_channel_layout_copy(&in_layout, &codec->ch_layout);
-        new_sound->channels = std::min(in_layout.nb_channels, 2);
+        const AVCodecContext* codec = new_audio->codec.get();
+        new_sound->channels = std::min(codec->ch_layout.nb_channels, 2);
         new_sound->rate = codec->sample_rate;
-        AVChannelLayout out_layout{};
-        av_channel_layout_default(&out_layout, new_sound->channels);
-        SwrContext* converter = nullptr;
-        const bool made =
-            new_sound->channels > 0 && new_sound->rate > 0 &&
-            swr_alloc_set_opts2(&converter, &out_layout, AV_SAMPLE_FMT_S16, new_sound->rate, &in_layout,
-                                codec->sample_fmt, codec->sample_rate, 0, nullptr) == 0;
-        new_sound->converter.reset(converter);
-        av_channel_layout_uninit(&in_layout);
-        av_channel_layout_uninit(&out_layout);
-        if (made && swr_init(converter) == 0) {
+        if (new_sound->convert_from(codec->sample_fmt, codec->ch_layout, codec->sample_rate)) {
             audio = std::move(new_audio);
             samples = std::move(new_sound);
         } else if (video_result != ok) {
@@ -553,6 +589,13 @@ int zvt_moviedecoder::decode_audio_block() {
     if (result != ok)
         return result;
     const AVFrame* frame = audio->frame.get();
+    // A stream may change its format, channels or rate midway (MP3 switches
+    // between mono and stereo): the converter is set up anew for it, and the
+    // few samples the old one held back are dropped. Sound the resampler
+    // cannot take is a decoding failure; the pictures go on.
+    if (!samples->takes(*frame) && !samples->convert_from(static_cast<AVSampleFormat>(frame->format),
+                                                          frame->ch_layout, frame->sample_rate))
+        return decode_failed;
     const int capacity = swr_get_out_samples(samples->converter.get(), frame->nb_samples);
     if (capacity < 0)
         return decode_failed;

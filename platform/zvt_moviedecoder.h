@@ -2,8 +2,9 @@
 // A movie decoder over FFmpeg for the program's own movie path: pictures one
 // at a time, forwards or backwards, as 32-bit BGRA or as unpadded planes of
 // YUV 4:2:0, and the sound as interleaved signed 16-bit samples at the
-// stream's rate, more than two channels mixed down to two. Seeks land on the
-// frame or sample asked for, not on the key frame before it.
+// stream's rate, more than two channels mixed down to two; sound that changes
+// its channels or rate midway keeps coming at those of the open. Seeks land
+// on the frame or sample asked for, not on the key frame before it.
 //
 // Pictures and sound are read through two demuxers of the same file, so
 // either side seeks and reads ahead without holding packets for the other.

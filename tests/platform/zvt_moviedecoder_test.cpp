@@ -286,6 +286,34 @@ TEST(moviedecoder_test, pictures_that_change_size_come_at_the_size_of_the_open) 
     EXPECT_EQ(pictures, 20);
 }
 
+// MP3 may switch between mono and stereo or change its rate from one frame
+// to the next: the sound keeps coming whole at the channels and rate of the
+// open, and the pictures all come.
+TEST(moviedecoder_test, sound_that_changes_channels_or_rate_midway_comes_as_at_the_open) {
+    struct change {
+        int channels, rate, next_channels, next_rate;
+    };
+    for (const change& c : {change{2, 44100, 1, 44100}, {1, 32000, 2, 32000}, {2, 44100, 2, 32000}}) {
+        const std::string path = movies::sound_changing(c.channels, c.rate, c.next_channels, c.next_rate);
+        decoder movie(path);
+        ASSERT_EQ(movie.open(), decoder::ok) << path;
+        ASSERT_TRUE(movie.has_audio()) << path;
+        EXPECT_EQ(movie.get_channels(), c.channels) << path;
+        EXPECT_EQ(movie.get_sample_rate(), c.rate) << path;
+        int result = decoder::ok;
+        const long long bytes = drain_sound(movie, result);
+        EXPECT_EQ(result, decoder::end_of_file) << path;
+        // Two seconds, and the delay and padding the encoder put into each.
+        const double seconds = static_cast<double>(bytes) / (c.rate * c.channels * 2);
+        EXPECT_GE(seconds, 2.0) << path;
+        EXPECT_LE(seconds, 2.15) << path;
+        int pictures = 0;
+        while (movie.next_video_frame() == decoder::ok && movie.get_bgra())
+            ++pictures;
+        EXPECT_EQ(pictures, 50) << path;
+    }
+}
+
 TEST(moviedecoder_test, a_cut_movie_plays_to_its_cut_then_ends) {
     decoder movie(movies::cut());
     ASSERT_EQ(movie.open(), decoder::ok);

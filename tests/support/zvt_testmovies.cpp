@@ -32,6 +32,17 @@ std::string make(const std::string& name, const std::string& arguments) {
     return path;
 }
 
+std::string tone_kind(int channels, int rate) {
+    return std::to_string(channels) + "x" + std::to_string(rate);
+}
+
+// 1 s of a 440 Hz tone, bare MP3 frames that join into one stream.
+std::string mp3_tone(int channels, int rate) {
+    return make("tone" + tone_kind(channels, rate) + ".mp3",
+                "-f lavfi -i sine=frequency=440:sample_rate=" + std::to_string(rate) + ":duration=1 -ac " +
+                    std::to_string(channels) + " -c:a libmp3lame -write_xing 0 -id3v2_version 0");
+}
+
 } // namespace
 
 std::string counted() {
@@ -121,6 +132,17 @@ std::string grown() {
         path = folder + "grown.avi";
     }
     return path;
+}
+
+std::string sound_changing(int first_channels, int first_rate, int second_channels, int second_rate) {
+    const std::string first = mp3_tone(first_channels, first_rate);
+    const std::string name =
+        "sound" + tone_kind(first_channels, first_rate) + "to" + tone_kind(second_channels, second_rate);
+    const std::string joined = first.substr(0, first.rfind('/') + 1) + name + ".mp3";
+    zvt_testenv::write_file(joined, zvt_testenv::read_file(first) +
+                                        zvt_testenv::read_file(mp3_tone(second_channels, second_rate)));
+    return make(name + ".avi", "-f lavfi -i color=red:size=64x48:rate=25:duration=2 -i '" + joined +
+                                   "' -map 0:v -map 1:a -c:v mpeg4 -c:a copy");
 }
 
 std::string hd_with_sound() {

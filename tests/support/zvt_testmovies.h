@@ -36,6 +36,10 @@ std::string top_red_bottom_blue();
 // MPEG-4 part 2 in AVI, 25 fps: 10 red pictures of 64 x 48, then 10 blue
 // ones of 160 x 120 (two streams joined, as a file may come from outside).
 std::string grown();
+// MPEG-4 part 2 in AVI, 25 fps, 2 s of red pictures of 64 x 48 with MP3
+// sound: 1 s of a tone in the first channel count and rate, then 1 s in the
+// second (two streams joined, as a file may come from outside).
+std::string sound_changing(int first_channels, int first_rate, int second_channels, int second_rate);
 // 1280 x 720, 25 fps, 2 s of testsrc2, H.264 4:2:0, with a stereo AAC tone
 // at 44100 Hz: the size of movie a show keeps in its bank.
 std::string hd_with_sound();
