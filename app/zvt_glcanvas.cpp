@@ -452,10 +452,13 @@ void zvtGLCanvas::handle_mouse_buttons(wxMouseEvent& event) {
     // The toolkit counts its buttons from 1 (left).
     const zvt_mousebutton button = zvt_mousebutton(event.GetButton() - 1);
     if (event.Dragging()) {
-        if (!double_click)
+        if (!double_click) {
             dispatch_mouse(zvt_mousebutton::none, zvt_mousekind::drag, x, y);
+            last_drag = wxPoint(x, y);
+        }
     } else if (event.ButtonDown()) {
         double_click = false;
+        last_drag.reset();
         // A press on a spin control takes the focus back at once.
         zvt_spinctrl::clear_focus();
         if (!HasCapture())
@@ -466,6 +469,7 @@ void zvtGLCanvas::handle_mouse_buttons(wxMouseEvent& event) {
             return;
         if (HasCapture())
             ReleaseMouse();
+        finish_drag(x, y);
         dispatch_mouse(button, zvt_mousekind::release, x, y);
     } else if (event.Moving()) {
         dispatch_mouse(zvt_mousebutton::none, zvt_mousekind::move, x, y);
@@ -473,6 +477,17 @@ void zvtGLCanvas::handle_mouse_buttons(wxMouseEvent& event) {
         double_click = true;
         dispatch_mouse(button, zvt_mousekind::double_click, x, y);
     }
+}
+
+// The toolkit passes on the moves of a drag as hints: while the program is
+// busy, the moves after one it has not yet taken are dropped, and a quick
+// drag reaches the widgets with its first move alone. The release still
+// comes where the mouse was let go, so a drag to there goes first: a handle
+// or a band ends where the mouse did.
+void zvtGLCanvas::finish_drag(int x, int y) {
+    if (last_drag && *last_drag != wxPoint(x, y))
+        dispatch_mouse(zvt_mousebutton::none, zvt_mousekind::drag, x, y);
+    last_drag.reset();
 }
 
 void zvtGLCanvas::OnMouseCaptureLost(wxMouseCaptureLostEvent&) {
