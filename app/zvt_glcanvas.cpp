@@ -454,11 +454,11 @@ void zvtGLCanvas::handle_mouse_buttons(wxMouseEvent& event) {
     if (event.Dragging()) {
         if (!double_click) {
             dispatch_mouse(zvt_mousebutton::none, zvt_mousekind::drag, x, y);
-            last_drag = wxPoint(x, y);
+            last_place = wxPoint(x, y);
         }
     } else if (event.ButtonDown()) {
         double_click = false;
-        last_drag.reset();
+        last_place = wxPoint(x, y);
         // A press on a spin control takes the focus back at once.
         zvt_spinctrl::clear_focus();
         if (!HasCapture())
@@ -479,15 +479,16 @@ void zvtGLCanvas::handle_mouse_buttons(wxMouseEvent& event) {
     }
 }
 
-// The toolkit passes on the moves of a drag as hints: while the program is
-// busy, the moves after one it has not yet taken are dropped, and a quick
-// drag reaches the widgets with its first move alone. The release still
-// comes where the mouse was let go, so a drag to there goes first: a handle
-// or a band ends where the mouse did.
+// The toolkit passes on the moves of a drag as hints: the moves that come
+// while the program is busy are dropped, and a quick drag reaches the
+// widgets with its first move alone, or with none. The release still comes
+// where the mouse was let go, so a release away from the press or the last
+// drag passed on is preceded by a drag to there: a handle or a band ends
+// where the mouse did.
 void zvtGLCanvas::finish_drag(int x, int y) {
-    if (last_drag && *last_drag != wxPoint(x, y))
+    if (last_place && *last_place != wxPoint(x, y))
         dispatch_mouse(zvt_mousebutton::none, zvt_mousekind::drag, x, y);
-    last_drag.reset();
+    last_place.reset();
 }
 
 void zvtGLCanvas::OnMouseCaptureLost(wxMouseCaptureLostEvent&) {

@@ -98,9 +98,9 @@ private:
     void apply_wheel(const wxMouseEvent& event);
 
     bool double_click = false;
-    // Where the last drag of the gesture was passed on; empty before its
-    // first drag.
-    std::optional<wxPoint> last_drag;
+    // Where the gesture's press or its last drag was passed on; empty
+    // between gestures.
+    std::optional<wxPoint> last_place;
     int last_painted_clock = 0;
     zvt_canvasclock clock;
     zvt_timer timer;

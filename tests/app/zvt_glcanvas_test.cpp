@@ -620,9 +620,9 @@ TEST_F(glcanvas_test, the_modifiers_of_the_last_key_go_with_the_mouse_events) {
                   {true, false}, {true, false}, {true, true}, {true, true}, {false, false}, {false, false}}));
 }
 
-// The toolkit passes on only the first of the moves that came while the
-// program was busy: a release away from the last drag passed on is preceded
-// by a drag to it. A click without a move stays a click.
+// The toolkit drops the moves that come while the program is busy, all but
+// the first or every one: a release away from the press or the last drag
+// passed on is preceded by a drag to it. A click stays a click.
 TEST_F(glcanvas_test, a_release_away_from_the_last_drag_drags_there_first) {
     gesture_probe probe;
     register_toplevel(probe);
@@ -640,7 +640,7 @@ TEST_F(glcanvas_test, a_release_away_from_the_last_drag_drags_there_first) {
         canvas->GetEventHandler()->ProcessEvent(event);
     };
     using seen = gesture_probe::t_seen;
-    const auto at = [this](zvt_mousekind kind, int x, int y) { return seen{kind, x, height - y}; };
+    const auto at = [](zvt_mousekind kind, int x, int y) { return seen{kind, x, height - y}; };
     const struct {
         const char* gesture;
         std::vector<int> drags_x;
@@ -657,7 +657,12 @@ TEST_F(glcanvas_test, a_release_away_from_the_last_drag_drags_there_first) {
          40,
          {at(zvt_mousekind::press, 10, 10), at(zvt_mousekind::drag, 20, 10), at(zvt_mousekind::drag, 40, 10),
           at(zvt_mousekind::release, 40, 10)}},
-        {"a click", {}, 12, {at(zvt_mousekind::press, 10, 10), at(zvt_mousekind::release, 12, 10)}},
+        {"every move dropped",
+         {},
+         40,
+         {at(zvt_mousekind::press, 10, 10), at(zvt_mousekind::drag, 40, 10),
+          at(zvt_mousekind::release, 40, 10)}},
+        {"a click", {}, 10, {at(zvt_mousekind::press, 10, 10), at(zvt_mousekind::release, 10, 10)}},
     };
     for (const auto& c : cases) {
         probe.seen.clear();
