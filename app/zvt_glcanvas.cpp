@@ -456,10 +456,13 @@ void zvtGLCanvas::handle_mouse_buttons(wxMouseEvent& event) {
     // The toolkit counts its buttons from 1 (left).
     const zvt_mousebutton button = zvt_mousebutton(event.GetButton() - 1);
     if (event.Dragging()) {
-        if (!double_click)
+        if (!double_click) {
             dispatch_mouse(zvt_mousebutton::none, zvt_mousekind::drag, x, y);
+            last_place = wxPoint(x, y);
+        }
     } else if (event.ButtonDown()) {
         double_click = false;
+        last_place = wxPoint(x, y);
         // A press on a spin control takes the focus back at once.
         zvt_spinctrl::clear_focus();
         if (!HasCapture())
@@ -470,6 +473,7 @@ void zvtGLCanvas::handle_mouse_buttons(wxMouseEvent& event) {
             return;
         if (HasCapture())
             ReleaseMouse();
+        finish_drag(x, y);
         dispatch_mouse(button, zvt_mousekind::release, x, y);
     } else if (event.Moving()) {
         dispatch_mouse(zvt_mousebutton::none, zvt_mousekind::move, x, y);
@@ -477,6 +481,18 @@ void zvtGLCanvas::handle_mouse_buttons(wxMouseEvent& event) {
         double_click = true;
         dispatch_mouse(button, zvt_mousekind::double_click, x, y);
     }
+}
+
+// The toolkit passes on the moves of a drag as hints: the moves that come
+// while the program is busy are dropped, and a quick drag reaches the
+// widgets with its first move alone, or with none. The release still comes
+// where the mouse was let go, so a release away from the press or the last
+// drag passed on is preceded by a drag to there: a handle or a band ends
+// where the mouse did.
+void zvtGLCanvas::finish_drag(int x, int y) {
+    if (last_place && *last_place != wxPoint(x, y))
+        dispatch_mouse(zvt_mousebutton::none, zvt_mousekind::drag, x, y);
+    last_place.reset();
 }
 
 void zvtGLCanvas::OnMouseCaptureLost(wxMouseCaptureLostEvent&) {

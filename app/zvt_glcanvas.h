@@ -16,6 +16,7 @@
 #include <wx/stopwatch.h>
 
 #include <memory>
+#include <optional>
 
 class zvt_config;
 class zvt_keptdocuments;
@@ -93,9 +94,13 @@ private:
     // The documents kept from one run to the next (null before InitGL).
     zvt_keptdocuments kept_documents() const;
     void handle_mouse_buttons(wxMouseEvent& event);
+    void finish_drag(int x, int y);
     void apply_wheel(const wxMouseEvent& event);
 
     bool double_click = false;
+    // Where the gesture's press or its last drag was passed on; empty
+    // between gestures.
+    std::optional<wxPoint> last_place;
     int last_painted_clock = 0;
     zvt_canvasclock clock;
     zvt_timer timer;

@@ -120,6 +120,25 @@ public:
     }
 };
 
+// Notes the kind and place of every mouse event aimed at it.
+class gesture_probe : public paint_probe {
+public:
+    struct t_seen {
+        zvt_mousekind kind;
+        int x;
+        int y;
+        bool operator==(const t_seen& other) const {
+            return kind == other.kind && x == other.x && y == other.y;
+        }
+    };
+    std::vector<t_seen> seen;
+
+    void handle_event(t_mouseevent* event) override {
+        seen.push_back({event->kind, event->x, event->y});
+        paint_probe::handle_event(event);
+    }
+};
+
 // Logs each event a device delivers, and what the frame being drawn holds
 // while the queues are worked.
 class queue_probe : public zvt_iolistener {
@@ -599,6 +618,60 @@ TEST_F(glcanvas_test, the_modifiers_of_the_last_key_go_with_the_mouse_events) {
     EXPECT_EQ(probe.modifiers,
               (std::vector<held>{
                   {true, false}, {true, false}, {true, true}, {true, true}, {false, false}, {false, false}}));
+}
+
+// The toolkit drops the moves that come while the program is busy, all but
+// the first or every one: a release away from the press or the last drag
+// passed on is preceded by a drag to it. A click stays a click.
+TEST_F(glcanvas_test, a_release_away_from_the_last_drag_drags_there_first) {
+    gesture_probe probe;
+    register_toplevel(probe);
+    clear_hit_extents();
+    t_widget_extents_in_inwcoord record;
+    record.id = probe.get_id();
+    record.box.x2 = float(width);
+    record.box.y2 = float(height);
+    add_hit_record(record);
+    auto send = [this](wxEventType type, int x, int y) {
+        wxMouseEvent event(type);
+        event.m_x = x;
+        event.m_y = y;
+        event.m_leftDown = type == wxEVT_MOTION;
+        canvas->GetEventHandler()->ProcessEvent(event);
+    };
+    using seen = gesture_probe::t_seen;
+    const auto at = [](zvt_mousekind kind, int x, int y) { return seen{kind, x, height - y}; };
+    const struct {
+        const char* gesture;
+        std::vector<int> drags_x;
+        int release_x;
+        std::vector<seen> expected;
+    } cases[] = {
+        {"the moves after the first dropped",
+         {20},
+         40,
+         {at(zvt_mousekind::press, 10, 10), at(zvt_mousekind::drag, 20, 10), at(zvt_mousekind::drag, 40, 10),
+          at(zvt_mousekind::release, 40, 10)}},
+        {"every move passed on",
+         {20, 40},
+         40,
+         {at(zvt_mousekind::press, 10, 10), at(zvt_mousekind::drag, 20, 10), at(zvt_mousekind::drag, 40, 10),
+          at(zvt_mousekind::release, 40, 10)}},
+        {"every move dropped",
+         {},
+         40,
+         {at(zvt_mousekind::press, 10, 10), at(zvt_mousekind::drag, 40, 10),
+          at(zvt_mousekind::release, 40, 10)}},
+        {"a click", {}, 10, {at(zvt_mousekind::press, 10, 10), at(zvt_mousekind::release, 10, 10)}},
+    };
+    for (const auto& c : cases) {
+        probe.seen.clear();
+        send(wxEVT_LEFT_DOWN, 10, 10);
+        for (int x : c.drags_x)
+            send(wxEVT_MOTION, x, 10);
+        send(wxEVT_LEFT_UP, c.release_x, 10);
+        EXPECT_EQ(probe.seen, c.expected) << c.gesture;
+    }
 }
 
 // Every key but Tab and Escape goes on to the output correction while the

@@ -8,7 +8,8 @@
 //
 // A grabber made at the middle, where the first element's handle and delete
 // button lie, takes a click anywhere on its grab, and its page fits the
-// notebook.
+// notebook. A corner dragged and a band drawn while the program is busy
+// (stopped) end where the mouse was let go.
 //
 // Places on the page are found from the output's frame as drawn (the unit
 // square's light grey outline): the points of a new element sit on its
@@ -20,6 +21,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -27,8 +29,6 @@
 
 namespace {
 
-// Long enough for a few paints at 25 frames a second on a busy machine.
-constexpr int k2mouse_settle_ms = 300;
 // The waits end once the canvas shows what they wait for; the sanitizer
 // build on two busy cores paints a few times a second.
 constexpr int k2mouse_seen_bound_ms = 30000;
@@ -105,6 +105,9 @@ protected:
         } while (waited.Time() < k2mouse_seen_bound_ms);
         return seen;
     }
+    static bool overlap(const t_box& a, const t_box& b) {
+        return a.x1 <= b.x2 && b.x1 <= a.x2 && a.y1 <= b.y2 && b.y1 <= a.y2;
+    }
     static std::function<bool(const t_box&)> centred_near(int x, int y, int tolerance) {
         return [=](const t_box& b) {
             return !b.empty() && std::abs((b.x1 + b.x2) / 2 - x) <= tolerance &&
@@ -132,13 +135,20 @@ protected:
     // handle pressed, the moves wait until it is drawn red, taken by the
     // press. The caller waits for what the drag did.
     void drag(int from_x, int from_y, int to_x, int to_y, bool on_handle = true) {
-        ASSERT_TRUE(display.press(canvas, from_x, from_y));
-        if (on_handle) {
-            const t_box around{from_x - 12, from_y - 12, from_x + 12, from_y + 12};
-            const t_box pressed = wait_for(around, reddish, [](const t_box& b) { return !b.empty(); });
-            ASSERT_FALSE(pressed.empty())
-                << "the handle pressed at " << from_x << ", " << from_y << " is not drawn red";
-        }
+        if (on_handle)
+            press_handle(from_x, from_y);
+        else
+            ASSERT_TRUE(display.press(canvas, from_x, from_y));
+        ASSERT_FALSE(HasFatalFailure());
+        move_and_release(from_x, from_y, to_x, to_y);
+    }
+    void press_handle(int x, int y) {
+        ASSERT_TRUE(display.press(canvas, x, y));
+        const t_box around{x - 12, y - 12, x + 12, y + 12};
+        const t_box pressed = wait_for(around, reddish, [](const t_box& b) { return !b.empty(); });
+        ASSERT_FALSE(pressed.empty()) << "the handle pressed at " << x << ", " << y << " is not drawn red";
+    }
+    void move_and_release(int from_x, int from_y, int to_x, int to_y) {
         for (int step = 1; step <= 4; ++step) {
             ASSERT_TRUE(display.drag_to(canvas, from_x + (to_x - from_x) * step / 4,
                                         from_y + (to_y - from_y) * step / 4));
@@ -146,12 +156,46 @@ protected:
         }
         ASSERT_TRUE(display.release(canvas, to_x, to_y));
     }
+    // The program stopped for the scope, as busy as one that takes no
+    // events: what the mouse does meanwhile reaches it all at once.
+    class t_busy {
+    public:
+        explicit t_busy(pid_t pid) : pid(pid) { ::kill(pid, SIGSTOP); }
+        ~t_busy() { ::kill(pid, SIGCONT); }
+        t_busy(const t_busy&) = delete;
+        t_busy& operator=(const t_busy&) = delete;
 
-    // The controls of the "Keystone" page, below the frame, as fractions of
-    // the frame's width and height.
+    private:
+        pid_t pid;
+    };
+
+    // The controls of the page, below the frame, as fractions of the frame's
+    // width and height.
     void click_below_frame(const t_box& frame, float across, float below) {
         ASSERT_TRUE(display.click(canvas, frame.at_x(across), frame.y2 + int(float(frame.height()) * below)));
-        wxMilliSleep(k2mouse_settle_ms);
+    }
+    // A few pixels around such a control's place.
+    static t_box place_below_frame(const t_box& frame, float across, float below) {
+        const int x = frame.at_x(across);
+        const int y = frame.y2 + int(float(frame.height()) * below);
+        return {x - 6, y - 4, x + 6, y + 4};
+    }
+    // A press takes what the last paint drew: a control that the step before
+    // brings up (an open list's row, a page's tab or button) is clicked once
+    // its place differs from the picture before that step.
+    void click_once_drawn(const std::vector<unsigned>& before, const t_box& frame, float across,
+                          float below) {
+        ASSERT_TRUE(wait_until_differs(before, place_below_frame(frame, across, below)))
+            << "nothing new drawn at " << across << " across and " << below << " below the frame";
+        click_below_frame(frame, across, below);
+    }
+    // Opens the kind list on its arrow and picks its third row, "DMX Grabber".
+    void choose_dmx_grabber(const t_box& frame) {
+        wait_until_painted();
+        const std::vector<unsigned> list_closed = display.pixels(canvas);
+        click_below_frame(frame, 0.219f, 0.339f);
+        ASSERT_FALSE(HasFatalFailure());
+        click_once_drawn(list_closed, frame, 0.053f, 0.467f);
     }
     // Below the output's frame, down to just above the editor's tabs: the
     // notebook and the background around it.
@@ -234,6 +278,45 @@ TEST_F(keystone2mouse_e2e, APressedCornerFollowsTheMouseAndAClickSelectsThePoint
     close_and_wait(main, false);
 }
 
+// While the program is busy, the toolkit passes on a drag's first move
+// alone; where the mouse was let go still counts.
+TEST_F(keystone2mouse_e2e, ADragMadeWhileTheProgramIsBusyEndsWhereTheMouseLetGo) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    const t_box frame = open_keystone2_page();
+    ASSERT_GT(frame.width(), 100) << "the output's frame on the Keystone 2 page";
+    const t_box view{frame.x1 - 20, frame.y1 - 20, frame.x2 + 20, frame.y2 + 12};
+
+    // The first element's upper left point, pressed and seen red, goes a
+    // quarter of the way in.
+    const int to_x = frame.at_x(0.25f);
+    const int to_y = frame.at_y(0.25f);
+    press_handle(frame.x1, frame.y1);
+    ASSERT_FALSE(HasFatalFailure());
+    {
+        const t_busy busy(program.pid());
+        move_and_release(frame.x1, frame.y1, to_x, to_y);
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    const t_box dragged = wait_for(view, reddish, centred_near(to_x, to_y, 8));
+    EXPECT_TRUE(centred_near(to_x, to_y, 8)(dragged))
+        << "the dragged point is drawn at " << (dragged.x1 + dragged.x2) / 2 << ", "
+        << (dragged.y1 + dragged.y2) / 2 << ", the mouse let go at " << to_x << ", " << to_y;
+
+    // A band from inside the frame to past its lower right corner selects
+    // the point there alone.
+    {
+        const t_busy busy(program.pid());
+        drag(frame.at_x(0.9f), frame.at_y(0.9f), frame.x2 + 12, frame.y2 + 8, false);
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    const t_box banded = wait_for(view, reddish, centred_near(frame.x2, frame.y2, 8));
+    EXPECT_TRUE(centred_near(frame.x2, frame.y2, 8)(banded))
+        << "the selected point is drawn at " << (banded.x1 + banded.x2) / 2 << ", "
+        << (banded.y1 + banded.y2) / 2 << ", the band's corner at " << frame.x2 << ", " << frame.y2;
+    close_and_wait(main, false);
+}
+
 TEST_F(keystone2mouse_e2e, TheKindChoicesDmxGrabberMakesAGrabberThatDefinesItsFixture) {
     start();
     ASSERT_FALSE(HasFatalFailure());
@@ -243,9 +326,8 @@ TEST_F(keystone2mouse_e2e, TheKindChoicesDmxGrabberMakesAGrabberThatDefinesItsFi
     const int centre_y = frame.at_y(0.5f);
     const t_box middle{frame.at_x(0.2f), frame.at_y(0.2f), frame.at_x(0.8f), frame.at_y(0.8f)};
 
-    // The list opens on the arrow; its third row is "DMX Grabber".
-    click_below_frame(frame, 0.219f, 0.339f);
-    click_below_frame(frame, 0.053f, 0.467f);
+    choose_dmx_grabber(frame);
+    ASSERT_FALSE(HasFatalFailure());
     create_element(frame);
     ASSERT_FALSE(HasFatalFailure());
     // The grabber shows what it samples, the black output, over a tenth of
@@ -266,14 +348,21 @@ TEST_F(keystone2mouse_e2e, TheKindChoicesDmxGrabberMakesAGrabberThatDefinesItsFi
     EXPECT_NEAR(grown.y1, to_y, 6);
     EXPECT_NEAR(grown.x2, grabbed.x2, 6) << "the opposite corner stays";
 
-    // A band around the middle selects the grabber; its page's "Define
+    // A band around the middle selects the grabber: the red leaves the
+    // dragged corner, selected by the drag, for the grabber's own handle, and
+    // the "Grabber" tab takes the place of the "Pivot" tab the corner put up.
+    // On its page, in place of the Keystone page's controls, "Define
     // Fixture " opens the dialog.
+    const std::vector<unsigned> corner_selected = display.pixels(canvas);
     drag(frame.at_x(0.15f), frame.at_y(0.15f), frame.at_x(0.85f), frame.at_y(0.85f), false);
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_FALSE(wait_for(middle, reddish, [](const t_box& b) { return !b.empty(); }).empty())
-        << "the band selects the grabber";
-    click_below_frame(frame, 0.44f, 0.207f);
-    click_below_frame(frame, 0.08f, 0.44f);
+    const t_box corner{to_x - 8, to_y - 8, to_x + 8, to_y + 8};
+    const auto off_corner = [&](const t_box& b) { return !b.empty() && !overlap(b, corner); };
+    ASSERT_TRUE(off_corner(wait_for(middle, reddish, off_corner))) << "the band selects the grabber";
+    click_once_drawn(corner_selected, frame, 0.44f, 0.207f);
+    ASSERT_FALSE(HasFatalFailure());
+    click_once_drawn(corner_selected, frame, 0.08f, 0.44f);
+    ASSERT_FALSE(HasFatalFailure());
     const Window dialog = display.wait_for_window(program.pid(), "DMX Grabber", start_bound_ms);
     ASSERT_NE(dialog, 0u) << "no \"DMX Grabber\" dialog";
     EXPECT_TRUE(display.answer(dialog, "Escape"));
@@ -286,8 +375,8 @@ TEST_F(keystone2mouse_e2e, AClickOnANewGrabberSelectsItAndItsPageLiesInsideTheNo
     const t_box frame = open_keystone2_page();
     ASSERT_GT(frame.width(), 100) << "the output's frame on the Keystone 2 page";
     const t_box middle{frame.at_x(0.2f), frame.at_y(0.2f), frame.at_x(0.8f), frame.at_y(0.8f)};
-    click_below_frame(frame, 0.219f, 0.339f);
-    click_below_frame(frame, 0.053f, 0.467f);
+    choose_dmx_grabber(frame);
+    ASSERT_FALSE(HasFatalFailure());
     create_element(frame);
     ASSERT_FALSE(HasFatalFailure());
     const t_box grabbed = wait_for(middle, dark, centred_near(frame.at_x(0.5f), frame.at_y(0.5f), 6));
@@ -303,8 +392,10 @@ TEST_F(keystone2mouse_e2e, AClickOnANewGrabberSelectsItAndItsPageLiesInsideTheNo
 
     // Its page, made by the selection, hangs inside the notebook: the
     // background around the notebook stays as the Keystone page left it.
-    click_below_frame(frame, 0.44f, 0.207f);
-    wait_until_differs(keystone_page, below_frame(frame));
+    click_once_drawn(keystone_page, frame, 0.44f, 0.207f);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(wait_until_differs(keystone_page, place_below_frame(frame, 0.08f, 0.44f)))
+        << "no Grabber page";
     wait_until_painted();
     const std::vector<unsigned> grabber_page = display.pixels(canvas);
     ASSERT_TRUE(differs_inside(keystone_page, grabber_page, below_frame(frame))) << "no Grabber page";
