@@ -15,6 +15,7 @@
 #include "core/zvt_globals.h"
 #include "core/zvt_questions.h"
 #include "core/zvt_numbertext.h"
+#include "core/zvt_operatorwork.h"
 #include "core/zvt_range.h"
 #include "core/zvt_singleton.h"
 #include "gl/zvt_rendertarget.h"
@@ -1151,6 +1152,12 @@ void zvt_clip::load_xml(const TiXmlElement* element, int context) {
     cascading_fade.zvt_button::set_value((cascading & 0xff) != 0 ? 1.0f : 0.0f);
     update_audio_controls();
     publish();
+}
+
+zvt_operatorwork zvt_clip::saved_work() {
+    zvt_operatorwork work = zvt_widget::saved_work();
+    work.leave_out({"Clip"}, "currentFrame").leave_out({"Clip", "slider_pos", "Slider"}, "value");
+    return work;
 }
 
 void zvt_clip::load_effect_chain(const TiXmlElement& batch, int context) {

@@ -240,6 +240,10 @@ public:
     // Restores the clip from a "Clip" element; what the element lacks keeps
     // or takes its documented default.
     void load_xml(const TiXmlElement* element, int context) override;
+    // What of the "Clip" element is not the operator's work: besides the
+    // widgets' ids, the play position ("currentFrame" and the position
+    // slider's value), which moves while the clip plays, in the bank too.
+    static zvt_operatorwork saved_work();
 
     // ---- t_clip_preview ----
     unsigned int get_preview_texture() override { return zvt_previewable::get_preview_texture(); }

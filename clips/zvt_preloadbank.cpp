@@ -107,7 +107,8 @@ bool zvt_preloadbank::save_file(const wxString& path, zvt_xmlfile::previous_file
         }
         document.LinkEndChild(root);
         wxString error;
-        if (zvt_xmlfile::save(path, document, error, previous))
+        if (zvt_xmlfile::save(path, document, error, previous, zvt_xmlfile::largest_document,
+                              zvt_preloadclip::description_work()))
             return true;
         report_save_failure("Could not save preload " + path + ": " + error);
     } catch (const std::exception& failure) {

@@ -6,6 +6,7 @@
 #include "core/zvt_applicationrequests.h"
 #include "gl/glmatrixfence.h"
 #include "core/zvt_globals.h"
+#include "core/zvt_operatorwork.h"
 #include "core/zvt_questions.h"
 #include "media/zvt_cached_media.h"
 #include "media/zvt_cachedmediaframe.h"
@@ -277,6 +278,10 @@ void zvt_preloadclip::save_description(TiXmlNode* parent) const {
     }
     // The template layer writes this clip's "Clip" ahead of its "Layer".
     template_layer.save_xml(parent);
+}
+
+zvt_operatorwork zvt_preloadclip::description_work() {
+    return zvt_layer::saved_work();
 }
 
 void zvt_preloadclip::load_description(const TiXmlElement& description, int context) {

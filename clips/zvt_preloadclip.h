@@ -94,6 +94,9 @@ public:
     // "Clip" and then "Layer" (the template, naming this clip) into parent;
     // without a medium, what the kept description holds, as it was read.
     void save_description(TiXmlNode* parent) const;
+    // What of the description is not the operator's work: that of the
+    // template layer's elements (zvt_layer::saved_work).
+    static zvt_operatorwork description_work();
     // Both elements of a description; context tells this load's ids apart.
     // A description whose medium does not open (a file moved, a disk not
     // plugged in, a kind this run cannot open) is kept, so the operator's

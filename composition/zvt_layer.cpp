@@ -8,6 +8,7 @@
 #include "core/zvt_config.h"
 #include "core/zvt_globals.h"
 #include "core/zvt_numbertext.h"
+#include "core/zvt_operatorwork.h"
 #include "core/zvt_range.h"
 #include "core/zvt_singleton.h"
 #include "effects/zvt_effectmanager.h"
@@ -601,6 +602,12 @@ void zvt_layer::save_xml(TiXmlNode* parent) const {
     element->LinkEndChild(modes);
     zvt_widget::save_xml(element);
     parent->LinkEndChild(element);
+}
+
+zvt_operatorwork zvt_layer::saved_work() {
+    zvt_operatorwork work = zvt_clip::saved_work();
+    work.link({"Layer"}, "clipid");
+    return work;
 }
 
 void zvt_layer::load_xml(const TiXmlElement* element, int context) {

@@ -149,6 +149,9 @@ public:
     // under the saved clip id in the same context. What the element lacks
     // keeps its value, except the slot, which becomes none.
     void load_xml(const TiXmlElement* element, int context) override;
+    // What of the elements save_xml writes is not the operator's work: the
+    // clip's (zvt_clip::saved_work), and the clip id, a link.
+    static zvt_operatorwork saved_work();
     // The controls' values under the prefix; nothing without a clip.
     void collect_values(const std::string& prefix, std::map<std::string, float>& values) const;
     // No argument sets the layer's value to 0, a number the value;

@@ -1,5 +1,6 @@
 #include "composition/zvt_patch.h"
 
+#include "composition/zvt_layer.h"
 #include "composition/zvt_patchpicture.h"
 #include "composition/zvt_set.h"
 #include "composition/zvt_track.h"
@@ -7,6 +8,7 @@
 #include "gl/glcontextfence.h"
 #include "gl/zvt_glhelpers.h"
 #include "core/zvt_globals.h"
+#include "core/zvt_operatorwork.h"
 #include "gl/zvt_texturepool.h"
 #include "widgets/zvt_widgetregistry.h"
 
@@ -77,6 +79,10 @@ void zvt_patch::write_into_set(TiXmlDocument& set) {
     }
     if (TiXmlElement* root = set.FirstChildElement(patch_set_root))
         root->InsertEndChild(document);
+}
+
+zvt_operatorwork zvt_patch::saved_work() {
+    return zvt_layer::saved_work();
 }
 
 // Level 0 at its real size, read as red-green-blue bytes.

@@ -44,6 +44,9 @@ public:
     // write stores the picture in the first "Track" element ("PreviewPic"),
     // so later saves and undo snapshots reuse it.
     void write_into_set(TiXmlDocument& set);
+    // What of the patch element is not the operator's work: that of its
+    // tracks' layers (zvt_layer::saved_work).
+    static zvt_operatorwork saved_work();
     // The element becomes the document; its stored picture, when there is
     // one, becomes the picture. Makes the canvas context current itself.
     void read_from_set(const TiXmlElement& element);

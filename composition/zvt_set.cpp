@@ -270,7 +270,8 @@ bool zvt_set::save_copy(const wxString& path, zvt_xmlfile::previous_file previou
         fence.emplace();
     const TiXmlDocument document = get_state();
     wxString error;
-    if (zvt_xmlfile::save(path, document, error, previous))
+    if (zvt_xmlfile::save(path, document, error, previous, zvt_xmlfile::largest_document,
+                          zvt_patch::saved_work()))
         return true;
     report_save_failure("Cannot save set " + path + ": " + error);
     return false;

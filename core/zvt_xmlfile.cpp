@@ -471,10 +471,25 @@ bool write_protected(const std::string& path) {
     return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
 }
 
+bool parse_bytes(std::string bytes, TiXmlDocument& document, wxString& error);
+
+// Compared as both read, so the layout of the files does not count. A
+// previous file that does not read as a document (damaged, or edited by
+// hand) has no work to compare and is kept.
+bool same_work(const std::string& old_bytes, const std::string& bytes, const zvt_operatorwork& work) {
+    TiXmlDocument previous;
+    TiXmlDocument current;
+    wxString unread;
+    return parse_bytes(old_bytes, previous, unread) && parse_bytes(bytes, current, unread) &&
+           work.same(previous, current);
+}
+
 // The copy is written, whole and synced, before the file is replaced; a
-// save that changes nothing keeps the copy there is, so saving twice does
-// not lose the generation before.
-bool keep_previous(const std::string& path, const std::string& bytes, std::size_t largest, wxString& error) {
+// save that changes nothing the operator made keeps the copy there is, so
+// saving twice, or at the end of every run, does not lose the generation
+// before.
+bool keep_previous(const std::string& path, const std::string& bytes, std::size_t largest,
+                   const zvt_operatorwork& work, wxString& error) {
     const std::optional<mode_t> mode = existing_mode(path);
     if (!mode)
         return true;
@@ -485,7 +500,7 @@ bool keep_previous(const std::string& path, const std::string& bytes, std::size_
         error = "cannot read the previous file to keep it: " + why;
         return false;
     }
-    if (old_bytes == bytes)
+    if (old_bytes == bytes || same_work(old_bytes, bytes, work))
         return true;
     const std::string backup = path + zvt_xmlfile::backup_suffix;
     // The copy takes the document's mode, not that of an older copy.
@@ -619,7 +634,7 @@ std::string zvt_xmlfile::print(const TiXmlDocument& document) {
 }
 
 bool zvt_xmlfile::save(const wxString& path, const TiXmlDocument& document, wxString& error,
-                       previous_file previous, std::size_t largest) {
+                       previous_file previous, std::size_t largest, const zvt_operatorwork& work) {
     const std::string name(path.fn_str());
     const std::string bytes = print(document);
     if (bytes.size() > largest)
@@ -628,7 +643,7 @@ bool zvt_xmlfile::save(const wxString& path, const TiXmlDocument& document, wxSt
         error = system_error(EACCES);
         return false;
     }
-    if (previous == previous_file::kept && !keep_previous(name, bytes, largest, error))
+    if (previous == previous_file::kept && !keep_previous(name, bytes, largest, work, error))
         return false;
     // An owner-only document stays so.
     if (!replace_file(name, bytes, existing_mode(name), error))

@@ -40,6 +40,8 @@
 //   loading) is remembered (zvt_diskstamps), so a later save can tell
 //   whether another process changed the file since.
 
+#include "core/zvt_operatorwork.h"
+
 #include <tinyxml.h>
 #include <wx/string.h>
 
@@ -72,9 +74,13 @@ public:
     // the reason in error, also when it would be larger than load takes
     // with the same bound. With previous_file::kept, the file it replaces
     // is first copied to the same name plus backup_suffix (one generation,
-    // with the same mode), unless it already holds what is written.
+    // with the same mode), unless it already holds the operator's work the
+    // document holds: work tells what of the document is not (by default
+    // all of it is, and only the layout of the file may differ). A file
+    // there that does not read as a document is kept.
     static bool save(const wxString& path, const TiXmlDocument& document, wxString& error,
-                     previous_file previous = previous_file::dropped, std::size_t largest = largest_document);
+                     previous_file previous = previous_file::dropped, std::size_t largest = largest_document,
+                     const zvt_operatorwork& work = zvt_operatorwork());
     // Makes the folder of the file at the path, with its parents, for the
     // documents whose place is the program's own (the operator's folder);
     // false with the reason of the step that failed (no permission in a

@@ -9,6 +9,7 @@
 #include "gl/zvt_glhelpers.h"
 #include "core/zvt_globals.h"
 #include "core/zvt_numbertext.h"
+#include "core/zvt_operatorwork.h"
 #include "core/zvt_range.h"
 #include "core/zvt_undohistory.h"
 #include "widgets/t_value_animation.h"
@@ -518,6 +519,12 @@ void zvt_widget::load_xml(const TiXmlElement* element, int context) {
     for (const TiXmlElement* route = element->FirstChildElement("Route"); route;
          route = route->NextSiblingElement("Route"))
         load_route(*this, *route);
+}
+
+zvt_operatorwork zvt_widget::saved_work() {
+    zvt_operatorwork work;
+    work.link({"InnerWidget"}, "id").link({"Route"}, "from_id").link({"Route"}, "to_id");
+    return work;
 }
 
 float zvt_widget::get_value() const {

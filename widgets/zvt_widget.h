@@ -27,6 +27,7 @@ class wxRegEx;
 class zvt_route;
 class TiXmlNode;
 class TiXmlElement;
+class zvt_operatorwork;
 namespace mu {
 class Parser;
 }
@@ -124,6 +125,9 @@ public:
     virtual void save_xml(TiXmlNode* parent) const;
     // Reads an "InnerWidget" element; ids saved in it are remapped in the context.
     virtual void load_xml(const TiXmlElement* element, int context);
+    // What of the elements save_xml writes is not the operator's work: the
+    // widget's id and the ends of its routes only link within the document.
+    static zvt_operatorwork saved_work();
     virtual float get_value() const;
     virtual float get_stored_value() const;
     // Clamps to 0..1; a NaN or infinite value is ignored.

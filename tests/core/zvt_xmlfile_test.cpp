@@ -381,6 +381,89 @@ TEST(zvt_xmlfile, a_kept_previous_file_is_one_generation_written_only_when_the_c
     EXPECT_EQ(zvt_testenv::read_file(backup), "<r t=\"second\" />\n") << "only when asked for";
 }
 
+// A bank of two clips, each with an id, a play position and a speed, and a
+// layer playing the first; the kept copy is replaced only when the file the
+// save replaces holds other work of the operator than what is written.
+TEST(zvt_xmlfile, the_kept_copy_is_replaced_only_when_the_operators_work_changes) {
+    const std::string folder = zvt_testenv::make_temp_dir("xmlfile_work") + "/";
+    zvt_operatorwork work;
+    work.leave_out({"bank", "clip"}, "position").link({"clip"}, "id").link({"layer"}, "clip");
+    const auto bank = [](const std::string& clips, const std::string& layer) {
+        return "<bank>" + clips + "<layer clip=\"" + layer + "\" /></bank>";
+    };
+    const std::string two_clips =
+        R"(<clip id="000012" position="3" speed="1" /><clip id="000013" speed="1" />)";
+    const std::string written = bank(two_clips, "000012");
+    const struct {
+        const char* label;
+        std::string previous;
+        bool replaced;
+    } cases[] = {
+        {"the same bytes", "", false},
+        {"the same document laid out otherwise", "<bank>\n" + two_clips + "\n<layer clip='000012'/></bank>",
+         false},
+        {"another play position",
+         bank(R"(<clip id="000012" position="9" speed="1" /><clip id="000013" speed="1" />)", "000012"),
+         false},
+        {"a play position the other lacks",
+         bank(R"(<clip id="000012" speed="1" /><clip id="000013" position="1" speed="1" />)", "000012"),
+         false},
+        {"other ids making the same links",
+         bank(R"(<clip id="000040" position="3" speed="1" /><clip id="000007" speed="1" />)", "000040"),
+         false},
+        {"the layer playing the other clip", bank(two_clips, "000013"), true},
+        {"two clips under one id",
+         bank(R"(<clip id="000012" position="3" speed="1" /><clip id="000012" speed="1" />)", "000012"),
+         true},
+        {"a name where an id is", bank(two_clips, "main"), true},
+        {"another speed",
+         bank(R"(<clip id="000012" position="3" speed="2" /><clip id="000013" speed="1" />)", "000012"),
+         true},
+        {"a play position's name on another element",
+         "<bank>" + two_clips + R"(<layer clip="000012" position="1" /></bank>)", true},
+        {"a clip more", bank(two_clips + R"(<clip id="000014" speed="1" />)", "000012"), true},
+        {"a clip less", bank(R"(<clip id="000012" position="3" speed="1" />)", "000012"), true},
+        {"a text in a clip",
+         bank(R"(<clip id="000012" position="3" speed="1">x</clip><clip id="000013" speed="1" />)", "000012"),
+         true},
+        {"a damaged file", "<bank><clip id=\"000012\"", true},
+        {"no XML at all", "\x01\x02 not a bank", true},
+    };
+    TiXmlDocument document;
+    wxString error;
+    ASSERT_TRUE(zvt_xmlfile::parse(written, document, error)) << error;
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string path = folder + std::to_string(++number) + ".zvtpreload";
+        const std::string previous = c.previous.empty() ? zvt_xmlfile::print(document) : c.previous;
+        zvt_testenv::write_file(path, previous);
+        zvt_testenv::write_file(path + zvt_xmlfile::backup_suffix, "<older />");
+        ASSERT_TRUE(zvt_xmlfile::save(path, document, error, zvt_xmlfile::previous_file::kept,
+                                      zvt_xmlfile::largest_document, work))
+            << error;
+        EXPECT_EQ(zvt_testenv::read_file(path), zvt_xmlfile::print(document))
+            << "the file is written all the same";
+        EXPECT_EQ(zvt_testenv::read_file(path + zvt_xmlfile::backup_suffix),
+                  c.replaced ? previous : "<older />");
+    }
+}
+
+// A file there that cannot be read as a file is not written over, and the
+// kept copy stays.
+TEST(zvt_xmlfile, a_previous_file_that_cannot_be_read_leaves_both_files) {
+    const std::string path = zvt_testenv::make_temp_dir("xmlfile_unread") + "/bank.zvtpreload";
+    ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    zvt_testenv::write_file(path + zvt_xmlfile::backup_suffix, "<older />");
+    wxString error;
+    EXPECT_FALSE(zvt_xmlfile::save(path, document_saying("new"), error, zvt_xmlfile::previous_file::kept));
+    EXPECT_TRUE(error.StartsWith("cannot read the previous file to keep it: ")) << error;
+    EXPECT_EQ(zvt_testenv::read_file(path + zvt_xmlfile::backup_suffix), "<older />");
+    struct stat state {};
+    ASSERT_EQ(stat(path.c_str(), &state), 0);
+    EXPECT_TRUE(S_ISFIFO(state.st_mode));
+}
+
 // Both the document and its kept copy survive every failure whole.
 TEST(zvt_xmlfile, a_failed_save_leaves_the_document_and_its_copy_as_they_were) {
     const std::string folder = zvt_testenv::make_temp_dir("xmlfile_failure");

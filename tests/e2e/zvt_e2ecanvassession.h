@@ -1,7 +1,8 @@
 #pragma once
 // A run of the program whose main canvas the test works with the mouse, as
-// a user does: OSC in, every changed value out to the test's peer, the
-// output window hidden so nothing lies over the main window, and canvas
+// a user does: OSC in, every changed value and every reply to a request
+// out to the test's peer, the output window hidden so nothing lies over
+// the main window, and canvas
 // units (origin at the lower left, 17 units across) turned into the canvas
 // window's pixels (from its upper left).
 
@@ -34,7 +35,8 @@ protected:
         program.write_config("<stability verbose=\"0\"/>" + settings +
                              "<osc receive=\"1\" send=\"1\"><receiving port=\"" + std::to_string(port) +
                              "\"/><sending address=\"127.0.0.1\" port=\"" + std::to_string(values.port()) +
-                             "\"/></osc>");
+                             "\"/><sendingreply address=\"127.0.0.1\" port=\"" +
+                             std::to_string(values.port()) + "\"/></osc>");
         launch();
         main = wait_for_main_window();
         ASSERT_NE(main, 0u);

@@ -1,0 +1,50 @@
+#pragma once
+// What of a document is the operator's work, for the saves that keep the
+// generation before (zvt_xmlfile::save with previous_file::kept): those
+// written at every exit must not push the operator's last real change out
+// of the kept copy only because the run went by. Every element, text and
+// attribute is the operator's work but for what a kind of document says:
+//
+// - Attributes that change without any action of the operator, such as a
+//   clip's play position, are left out.
+// - Attributes that hold the id of a widget (digits, given anew in each
+//   run) link elements within the document: their values may differ, the
+//   links they make may not. Two documents hold the same links when one
+//   id of the one stands wherever one id of the other stands. A value that
+//   is not all digits (a widget's name) names something outside the
+//   document and is compared as it is.
+//
+// An attribute is told by its name and the names of its element and that
+// element's parents, innermost last: {"slider_pos", "Slider"} "value" is
+// the value of a Slider within a slider_pos, {"Clip"} "currentFrame" that
+// of a Clip anywhere.
+
+#include <tinyxml.h>
+
+#include <string>
+#include <vector>
+
+class zvt_operatorwork {
+public:
+    struct t_attribute {
+        std::vector<std::string> elements;
+        std::string name;
+    };
+
+    zvt_operatorwork& leave_out(std::vector<std::string> elements, std::string name);
+    zvt_operatorwork& link(std::vector<std::string> elements, std::string name);
+    // Both descriptions together (a document holding both kinds of element).
+    zvt_operatorwork& add(const zvt_operatorwork& other);
+
+    // Whether the two documents hold the same work: the same nodes in the
+    // same order, the same attributes in the same order, apart from those
+    // left out, with the same values, links as links.
+    bool same(const TiXmlNode& one, const TiXmlNode& other) const;
+
+private:
+    // One comparison, with the ids met so far on either side.
+    class t_walk;
+
+    std::vector<t_attribute> left_out;
+    std::vector<t_attribute> links;
+};
