@@ -72,7 +72,7 @@ void t_playstate::step() {
     const double frame_width = frames > 0 ? 1.0 / frames : 0.0;
     const double last = std::max(0.0, keyout - 0.001 * frame_width);
     const double at = CLAMP(double(c->position_slider.get_value()), keyin, keyout);
-    const int mode = int(std::round(c->mode_slider.get_value() * 6.0));
+    const int mode = mode_at(c->mode_slider.get_value());
     const bool restore_position = take_mode_change(mode);
 
     const int elapsed = c->get_elapsed_ms();

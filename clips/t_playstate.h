@@ -29,6 +29,9 @@ public:
     // The first position whose name equals the text exactly; -1 for none.
     static int mode_index(const wxString& name);
     static constexpr int mode_count = 7;
+    // The position a Mode slider's value plays: the nearest, onto which each
+    // step snaps the slider.
+    static int mode_at(double value) { return int(std::round(value * 6.0)); }
 
     // The Speed value as it was set (by the operator, a document, a mode
     // change), not as a play mode turned it at an end: now is the slider's

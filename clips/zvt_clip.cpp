@@ -38,6 +38,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -1156,7 +1158,12 @@ void zvt_clip::load_xml(const TiXmlElement* element, int context) {
 
 zvt_operatorwork zvt_clip::saved_work() {
     zvt_operatorwork work = zvt_widget::saved_work();
-    work.leave_out({"Clip"}, "currentFrame").leave_out({"Clip", "slider_pos", "Slider"}, "value");
+    work.leave_out({"Clip"}, "currentFrame")
+        .leave_out({"Clip", "slider_pos", "Slider"}, "value")
+        .compare_as({"Clip", "slider_mode", "Slider"}, "value", [](const std::string& value) {
+            const std::optional<double> number = zvt_numbertext::to_double(value.c_str());
+            return number ? "mode " + std::to_string(t_playstate::mode_at(*number)) : value;
+        });
     return work;
 }
 

@@ -242,7 +242,9 @@ public:
     void load_xml(const TiXmlElement* element, int context) override;
     // What of the "Clip" element is not the operator's work: besides the
     // widgets' ids, the play position ("currentFrame" and the position
-    // slider's value), which moves while the clip plays, in the bank too.
+    // slider's value), which moves while the clip plays, in the bank too;
+    // and of the Mode slider's value only the mode it plays counts, as the
+    // first step snaps it onto that mode.
     static zvt_operatorwork saved_work();
 
     // ---- t_clip_preview ----

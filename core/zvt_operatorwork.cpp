@@ -12,17 +12,6 @@ bool all_digits(const std::string& text) {
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// Whether one of the attributes is the one of that name on the element at
-// the end of the path.
-bool names_one_of(const std::vector<zvt_operatorwork::t_attribute>& attributes,
-                  const std::vector<std::string>& path, const std::string& name) {
-    return std::any_of(
-        attributes.begin(), attributes.end(), [&](const zvt_operatorwork::t_attribute& attribute) {
-            return attribute.name == name && attribute.elements.size() <= path.size() &&
-                   std::equal(attribute.elements.rbegin(), attribute.elements.rend(), path.rbegin());
-        });
-}
-
 } // namespace
 
 class zvt_operatorwork::t_walk {
@@ -68,22 +57,28 @@ private:
     bool same_attributes(const TiXmlElement& one, const TiXmlElement& other) {
         const TiXmlAttribute* a = kept(one.FirstAttribute());
         const TiXmlAttribute* b = kept(other.FirstAttribute());
-        for (; a && b; a = kept(a->Next()), b = kept(b->Next())) {
-            if (a->NameTStr() != b->NameTStr())
+        for (; a && b; a = kept(a->Next()), b = kept(b->Next()))
+            if (a->NameTStr() != b->NameTStr() || !same_value(a->NameTStr(), a->ValueStr(), b->ValueStr()))
                 return false;
-            const bool same = names_one_of(work.links, path, a->NameTStr())
-                                  ? same_link(a->ValueStr(), b->ValueStr())
-                                  : a->ValueStr() == b->ValueStr();
-            if (!same)
-                return false;
-        }
         return !a && !b;
+    }
+
+    bool same_value(const std::string& name, const std::string& one, const std::string& other) {
+        const t_rule* rule = work.rule_for(path, name);
+        if (!rule)
+            return one == other;
+        if (rule->kind == t_kind::link)
+            return same_link(one, other);
+        return rule->meaning(one) == rule->meaning(other);
     }
 
     // The attribute or the first after it that is not left out.
     const TiXmlAttribute* kept(const TiXmlAttribute* attribute) const {
-        while (attribute && names_one_of(work.left_out, path, attribute->NameTStr()))
-            attribute = attribute->Next();
+        for (; attribute; attribute = attribute->Next()) {
+            const t_rule* rule = work.rule_for(path, attribute->NameTStr());
+            if (!rule || rule->kind != t_kind::left_out)
+                break;
+        }
         return attribute;
     }
 
@@ -103,19 +98,30 @@ private:
 };
 
 zvt_operatorwork& zvt_operatorwork::leave_out(std::vector<std::string> elements, std::string name) {
-    left_out.push_back({std::move(elements), std::move(name)});
-    return *this;
+    return add_rule({t_kind::left_out, std::move(elements), std::move(name), nullptr});
 }
 
 zvt_operatorwork& zvt_operatorwork::link(std::vector<std::string> elements, std::string name) {
-    links.push_back({std::move(elements), std::move(name)});
+    return add_rule({t_kind::link, std::move(elements), std::move(name), nullptr});
+}
+
+zvt_operatorwork& zvt_operatorwork::compare_as(std::vector<std::string> elements, std::string name,
+                                               t_meaning meaning) {
+    return add_rule({t_kind::meaning, std::move(elements), std::move(name), std::move(meaning)});
+}
+
+zvt_operatorwork& zvt_operatorwork::add_rule(t_rule rule) {
+    rules.push_back(std::move(rule));
     return *this;
 }
 
-zvt_operatorwork& zvt_operatorwork::add(const zvt_operatorwork& other) {
-    left_out.insert(left_out.end(), other.left_out.begin(), other.left_out.end());
-    links.insert(links.end(), other.links.begin(), other.links.end());
-    return *this;
+const zvt_operatorwork::t_rule* zvt_operatorwork::rule_for(const std::vector<std::string>& path,
+                                                           const std::string& name) const {
+    for (const t_rule& rule : rules)
+        if (rule.name == name && rule.elements.size() <= path.size() &&
+            std::equal(rule.elements.rbegin(), rule.elements.rend(), path.rbegin()))
+            return &rule;
+    return nullptr;
 }
 
 bool zvt_operatorwork::same(const TiXmlNode& one, const TiXmlNode& other) const {

@@ -13,28 +13,28 @@
 //   id of the one stands wherever one id of the other stands. A value that
 //   is not all digits (a widget's name) names something outside the
 //   document and is compared as it is.
+// - Attributes whose values mean the same over a range, which the program
+//   moves within it by itself (a mode slider snapped onto its mode when the
+//   clip plays), are compared by what they mean.
 //
 // An attribute is told by its name and the names of its element and that
 // element's parents, innermost last: {"slider_pos", "Slider"} "value" is
 // the value of a Slider within a slider_pos, {"Clip"} "currentFrame" that
-// of a Clip anywhere.
+// of a Clip anywhere. The first rule that names an attribute holds.
 
 #include <tinyxml.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 class zvt_operatorwork {
 public:
-    struct t_attribute {
-        std::vector<std::string> elements;
-        std::string name;
-    };
+    using t_meaning = std::function<std::string(const std::string& value)>;
 
     zvt_operatorwork& leave_out(std::vector<std::string> elements, std::string name);
     zvt_operatorwork& link(std::vector<std::string> elements, std::string name);
-    // Both descriptions together (a document holding both kinds of element).
-    zvt_operatorwork& add(const zvt_operatorwork& other);
+    zvt_operatorwork& compare_as(std::vector<std::string> elements, std::string name, t_meaning meaning);
 
     // Whether the two documents hold the same work: the same nodes in the
     // same order, the same attributes in the same order, apart from those
@@ -42,9 +42,20 @@ public:
     bool same(const TiXmlNode& one, const TiXmlNode& other) const;
 
 private:
+    enum class t_kind { left_out, link, meaning };
+    struct t_rule {
+        t_kind kind;
+        std::vector<std::string> elements;
+        std::string name;
+        t_meaning meaning;
+    };
     // One comparison, with the ids met so far on either side.
     class t_walk;
 
-    std::vector<t_attribute> left_out;
-    std::vector<t_attribute> links;
+    zvt_operatorwork& add_rule(t_rule rule);
+    // The rule for the attribute of that name on the element at the end of
+    // the path; null when it is plain work.
+    const t_rule* rule_for(const std::vector<std::string>& path, const std::string& name) const;
+
+    std::vector<t_rule> rules;
 };

@@ -351,6 +351,43 @@ TEST_F(preloadbank_test, TheDefaultBankItReplacesIsKeptAsOneGeneration) {
     EXPECT_EQ(info.st_mode & 0777, 0600u) << "as private as the bank it copies";
 }
 
+// Each bank after the first is built while the one before still holds its
+// widgets, so its widgets get other ids, as in a new run. A bank that only
+// played on (its play positions moved) keeps the copy of the bank before
+// the last real change; a real change replaces it.
+TEST_F(preloadbank_test, OnlyTheOperatorsChangeReplacesTheKeptDefaultBank) {
+    const wxString kept = zvt_preloadbank::default_path() + zvt_xmlfile::backup_suffix;
+    const auto next_run = [this] {
+        bank->save_default_and_clear();
+        bank = std::make_unique<zvt_preloadbank>(15, 5);
+    };
+    const auto read = [](const wxString& file) { return zvt_testenv::read_file(file.ToStdString()); };
+    set_clock(0);
+    bank->place(0).clip.open_media_file(path("red.png"));
+    next_run();
+    bank->place(1).clip.open_media_file(path("green.png"));
+    next_run();
+    const std::string before_change = read(kept);
+    ASSERT_EQ(filled_with("green.png"), 1);
+
+    const std::string changed = read(zvt_preloadbank::default_path());
+    zvt_preloadclip& red = bank->place(0).clip;
+    for (int ms = 40; ms <= 1200; ms += 40) {
+        set_clock(ms);
+        next_frame();
+        red.advance();
+    }
+    ASSERT_GT(red.get_current_frame(), 0.0f) << "the still plays on in the bank";
+    next_run();
+    EXPECT_NE(read(zvt_preloadbank::default_path()), changed) << "the play position is written";
+    EXPECT_EQ(read(kept), before_change);
+
+    const std::string played = read(zvt_preloadbank::default_path());
+    bank->place(0).clip.speed_slider.set_value(0.7f);
+    next_run();
+    EXPECT_EQ(read(kept), played);
+}
+
 TEST_F(preloadbank_test, TheDefaultBankIsWrittenInANewFolderAndComesBackWithTheNextBank) {
     const wxString preload_folder = wxString::FromUTF8(resources.path()) + "preload";
     ASSERT_FALSE(wxDirExists(preload_folder));

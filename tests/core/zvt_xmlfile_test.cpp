@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -382,14 +383,21 @@ TEST(zvt_xmlfile, a_kept_previous_file_is_one_generation_written_only_when_the_c
 }
 
 // A bank of two clips, each with an id, a play position and a speed, and a
-// layer playing the first; the kept copy is replaced only when the file the
-// save replaces holds other work of the operator than what is written.
+// layer playing the first in a mode whose value counts to the nearest sixth;
+// the kept copy is replaced only when the file the save replaces holds other
+// work of the operator than what is written.
 TEST(zvt_xmlfile, the_kept_copy_is_replaced_only_when_the_operators_work_changes) {
     const std::string folder = zvt_testenv::make_temp_dir("xmlfile_work") + "/";
     zvt_operatorwork work;
-    work.leave_out({"bank", "clip"}, "position").link({"clip"}, "id").link({"layer"}, "clip");
-    const auto bank = [](const std::string& clips, const std::string& layer) {
-        return "<bank>" + clips + "<layer clip=\"" + layer + "\" /></bank>";
+    work.leave_out({"bank", "clip"}, "position")
+        .link({"clip"}, "id")
+        .link({"layer"}, "clip")
+        .compare_as({"layer"}, "mode", [](const std::string& value) {
+            return std::to_string(std::lround(std::stod(value) * 6.0));
+        });
+    const auto bank = [](const std::string& clips, const std::string& layer,
+                         const std::string& mode = "0.2") {
+        return "<bank>" + clips + "<layer clip=\"" + layer + "\" mode=\"" + mode + "\" /></bank>";
     };
     const std::string two_clips =
         R"(<clip id="000012" position="3" speed="1" /><clip id="000013" speed="1" />)";
@@ -400,8 +408,10 @@ TEST(zvt_xmlfile, the_kept_copy_is_replaced_only_when_the_operators_work_changes
         bool replaced;
     } cases[] = {
         {"the same bytes", "", false},
-        {"the same document laid out otherwise", "<bank>\n" + two_clips + "\n<layer clip='000012'/></bank>",
-         false},
+        {"the same document laid out otherwise",
+         "<bank>\n" + two_clips + "\n<layer clip='000012' mode='0.2'/></bank>", false},
+        {"a mode moved within its sixth", bank(two_clips, "000012", "0.166667"), false},
+        {"another mode", bank(two_clips, "000012", "0.5"), true},
         {"another play position",
          bank(R"(<clip id="000012" position="9" speed="1" /><clip id="000013" speed="1" />)", "000012"),
          false},
@@ -420,7 +430,7 @@ TEST(zvt_xmlfile, the_kept_copy_is_replaced_only_when_the_operators_work_changes
          bank(R"(<clip id="000012" position="3" speed="2" /><clip id="000013" speed="1" />)", "000012"),
          true},
         {"a play position's name on another element",
-         "<bank>" + two_clips + R"(<layer clip="000012" position="1" /></bank>)", true},
+         "<bank>" + two_clips + R"(<layer clip="000012" mode="0.2" position="1" /></bank>)", true},
         {"a clip more", bank(two_clips + R"(<clip id="000014" speed="1" />)", "000012"), true},
         {"a clip less", bank(R"(<clip id="000012" position="3" speed="1" />)", "000012"), true},
         {"a text in a clip",
