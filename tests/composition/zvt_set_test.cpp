@@ -415,6 +415,45 @@ TEST_F(set_test, TheLastSetIsReadAtStartAndWrittenAtTheEnd) {
     EXPECT_TRUE(log.lines().empty());
 }
 
+// Each run loads a set file of one patch (a clip played on a layer): a set
+// with the same patch taken at another play position and in another run
+// (other widget ids) leaves the copy of the last set before the last real
+// change; a patch with another speed replaces it.
+TEST_F(set_test, OnlyTheOperatorsChangeReplacesTheKeptLastSet) {
+    const std::string lastset = zvt_set::lastset_path().ToStdString();
+    const std::string kept = lastset + zvt_xmlfile::backup_suffix;
+    const auto set_of = [](int first_id, const std::string& frame, const std::string& position,
+                           const std::string& speed) {
+        const auto id = [first_id](int n) { return "\"" + std::to_string(first_id + n) + "\""; };
+        return "<ZentravisSet_V2_0><ZentravisPatch_V2_0><Track><Clip movie=\"clip.mp4\" currentFrame=\"" +
+               frame + "\"><slider_pos><Slider value=\"" + position + "\"><InnerWidget id=" + id(1) +
+               "/></Slider></slider_pos><slider_speed><Slider value=\"" + speed +
+               "\"><InnerWidget id=" + id(2) + "/></Slider></slider_speed><InnerWidget id=" + id(0) +
+               "/></Clip><Layer clipid=" + id(0) + "><InnerWidget id=" + id(3) +
+               "/></Layer></Track></ZentravisPatch_V2_0></ZentravisSet_V2_0>";
+    };
+    const auto next_run_after_loading = [&](const std::string& name, const std::string& content) {
+        zvt_testenv::write_file(file(name), content);
+        ASSERT_TRUE(set->load_file(file(name)));
+        make_set();
+    };
+    const std::string before_change = set_of(100, "0", "0", "0.6");
+    global_set = nullptr;
+    set.reset();
+    zvt_testenv::write_file(lastset, before_change);
+    make_set();
+    next_run_after_loading("changed.zvs", set_of(200, "0", "0", "0.8"));
+    ASSERT_EQ(zvt_testenv::read_file(kept), before_change);
+
+    next_run_after_loading("played.zvs", set_of(300, "41", "0.5", "0.8"));
+    EXPECT_NE(zvt_testenv::read_file(lastset).find("currentFrame=\"41\""), std::string::npos);
+    EXPECT_EQ(zvt_testenv::read_file(kept), before_change);
+
+    const std::string played = zvt_testenv::read_file(lastset);
+    next_run_after_loading("faster.zvs", set_of(400, "41", "0.5", "0.9"));
+    EXPECT_EQ(zvt_testenv::read_file(kept), played);
+}
+
 // A run started from another set file does not read the last set; the
 // operator may switch to the last set during the run, and the exit then
 // writes it: one another copy of the program wrote meanwhile is asked
