@@ -1,8 +1,12 @@
 // The one reader and writer of every XML document: whatever bytes a file
 // holds, reading them never recurses past the nesting limit, and a document
-// read is written as UTF-8 that reads back to a document written the same.
+// read is written as UTF-8 that reads back to a document written the same,
+// which holds the same work of the operator as the document read back
+// before it, whatever ids and left-out attributes it holds: a save that
+// changes nothing keeps the generation before.
 #include "zvt_fuzzsupport.h"
 
+#include "core/zvt_operatorwork.h"
 #include "core/zvt_xmlfile.h"
 
 #include <tinyxml.h>
@@ -50,5 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string written_again = zvt_xmlfile::print(again);
     zvt_fuzz::require(written_again == written, "a written document reads back to the same document",
                       written + "---\n" + written_again);
+    TiXmlDocument third;
+    zvt_fuzz::require(zvt_xmlfile::parse(written_again, third, error), "a document written again reads back");
+    zvt_operatorwork work;
+    work.link({}, "id").leave_out({}, "position").compare_as({}, "value", [](const std::string& value) {
+        return std::string(value.size(), 'x');
+    });
+    zvt_fuzz::require(work.same(again, third), "a document read back holds the work it was written from",
+                      written);
     return 0;
 }
