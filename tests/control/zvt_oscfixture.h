@@ -85,6 +85,8 @@ protected:
         store->set_int("/osc/sendingreply/", "port", reply.port());
         store->set_string("/osc/sending/", "address", "127.0.0.1");
         store->set_int("/osc/sending/", "port", sending.port());
+        // Time signals go to the sending port of this address.
+        store->set_string("/osc/broadcast/", "address", "127.0.0.1");
         store->set_bool("/stability/", "verbose", true);
     }
     void TearDown() override { osc.reset(); }

@@ -47,11 +47,47 @@ zvt_e2eprogram::~zvt_e2eprogram() {
     kill_run();
 }
 
+namespace {
+
+// The program's OSC peers default to an address of a local network: a run
+// of a test sends its replies, state and time signals to loopback, unless
+// the test names a peer itself. Settings that do not read as XML are a
+// test's damaged file and go as they are.
+std::string with_loopback_peers(const std::string& settings) {
+    TiXmlDocument document;
+    document.Parse(("<Configuration0>" + settings + "</Configuration0>").c_str(), nullptr,
+                   TIXML_ENCODING_UTF8);
+    if (document.Error())
+        return settings;
+    TiXmlElement* root = document.RootElement();
+    TiXmlElement* osc = root->FirstChildElement("osc");
+    if (!osc)
+        osc = root->InsertEndChild(TiXmlElement("osc"))->ToElement();
+    for (const char* peer : {"sending", "sendingreply", "broadcast"}) {
+        TiXmlElement* element = osc->FirstChildElement(peer);
+        if (!element)
+            element = osc->InsertEndChild(TiXmlElement(peer))->ToElement();
+        if (!element->Attribute("address"))
+            element->SetAttribute("address", "127.0.0.1");
+    }
+    std::string printed;
+    for (const TiXmlNode* child = root->FirstChild(); child; child = child->NextSibling()) {
+        TiXmlPrinter printer;
+        printer.SetStreamPrinting();
+        child->Accept(&printer);
+        printed += printer.CStr();
+    }
+    return printed;
+}
+
+} // namespace
+
 void zvt_e2eprogram::write_config(const std::string& settings) const {
     fs::create_directories(user_dir + "config");
     zvt_testenv::write_file(config_path(), "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n"
                                            "<ZentravisConfiguration20><Configuration0>" +
-                                               settings + "</Configuration0></ZentravisConfiguration20>\n");
+                                               with_loopback_peers(settings) +
+                                               "</Configuration0></ZentravisConfiguration20>\n");
 }
 
 TiXmlDocument zvt_e2eprogram::read_config() const {

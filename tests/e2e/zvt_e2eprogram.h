@@ -42,7 +42,8 @@ public:
     const std::string& user_folder() const { return user_dir; }
     std::string config_path() const { return user_dir + "config/config.xml"; }
     // The settings file the next run starts from: the elements given, below
-    // the root and "Configuration0".
+    // the root and "Configuration0"; the OSC peers the test leaves unnamed
+    // are on loopback.
     void write_config(const std::string& settings) const;
     // The settings file as the last run left it; fails the test when it
     // cannot be read.
