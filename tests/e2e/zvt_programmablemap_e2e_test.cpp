@@ -152,9 +152,17 @@ protected:
             return label;
         };
         ASSERT_TRUE(display.click(dialog, key_x, middle_y));
-        wxMilliSleep(500);
-        const std::vector<unsigned> before_z = key_label();
-        ASSERT_FALSE(before_z.empty());
+        // The button shows the click and the pointer over it, then holds still.
+        std::vector<unsigned> before_z = key_label();
+        ASSERT_TRUE(zvt_testenv::wait_until(
+            [&] {
+                wxMilliSleep(300);
+                std::vector<unsigned> now = key_label();
+                const bool still = !now.empty() && now == before_z;
+                before_z = std::move(now);
+                return still;
+            },
+            start_bound_ms));
         ASSERT_TRUE(display.type(dialog, "z"));
         ASSERT_TRUE(zvt_testenv::wait_until([&] { return key_label() != before_z; }, start_bound_ms))
             << "the key button did not learn z";
