@@ -53,11 +53,24 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
+#include <functional>
+
 namespace {
 
 template <class T> void delete_object(T*& object) {
     delete object;
     object = nullptr;
+}
+
+// Whatever one step of the exit throws, the next one still runs.
+void run_exit_step(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const char* text) {
+        wxLogDebug("%s(%i): %s", __FILE__, __LINE__, text);
+    } catch (...) {
+        wxLogDebug("severe exception at %s (%i)", __FILE__, __LINE__);
+    }
 }
 
 template <class T> void release_service(T*& service) {
@@ -256,8 +269,15 @@ void zvtGLCanvas::ExitGL() {
     SetCurrent(*context);
     timer.Stop();
     wxMilliSleep(200);
-    // Everything the exit writes (settings, kept documents, and the bank and
-    // set the registry's release saves) that fails is listed in one box.
+    run_exit_step([this] { keep_runs_work(); });
+    set_mouse_window(nullptr);
+    run_exit_step([this] { release_long_lived_objects(); });
+}
+
+// Everything the exit keeps is written before anything is torn down, so no
+// fault of the teardown can cost what the run made; what fails is listed in
+// one box.
+void zvtGLCanvas::keep_runs_work() {
     zvt_savefailures failures;
     Singleton<zvt_config>::scoped store;
     store->set_int("/stability/", "runcount",
@@ -265,22 +285,18 @@ void zvtGLCanvas::ExitGL() {
     wxString reason;
     if (!store->save(reason))
         report_save_failure("Could not save settings " + store->get_file_name() + ": " + reason);
-    set_mouse_window(nullptr);
-    try {
-        release_long_lived_objects();
-    } catch (const char* text) {
-        wxLogDebug("%s(%i): %s", __FILE__, __LINE__, text);
-    } catch (...) {
-        wxLogDebug("severe exception at %s (%i)", __FILE__, __LINE__);
-    }
-}
-
-// The registry holds the one strong pointer to every widget, so deleting it
-// destroys the top-level widgets and every document among them saves itself.
-void zvtGLCanvas::release_long_lived_objects() {
     // A run that keeps nothing was told so at start.
     if (zvt_userfolder::keeps_documents())
         kept_documents().keep();
+    if (global_editor)
+        global_editor->get_preload_bank().keep_default();
+    if (global_set)
+        global_set->keep_last_set();
+}
+
+// The registry holds the one strong pointer to every widget, so deleting it
+// destroys the top-level widgets; none of them writes a document then.
+void zvtGLCanvas::release_long_lived_objects() {
     // The compression thread reports to the editor and the OSC sender.
     if (global_mediacache)
         global_mediacache->get_compressthread().stop();

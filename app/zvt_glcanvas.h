@@ -4,7 +4,8 @@
 // at the frame rate, samples the clock and asks for a repaint, and the paint
 // works off everything that arrived since the last frame, shows the output
 // window and runs the widget layer. There is no render thread. InitGL builds
-// the program's long-lived objects and ExitGL releases them.
+// the program's long-lived objects; ExitGL writes what the run keeps, then
+// releases them.
 
 #include <GL/glew.h>
 
@@ -90,6 +91,9 @@ private:
     void process_queues();
     void paint_output_window(zvt_config& store);
     void create_long_lived_objects();
+    // The settings, the kept documents, the trigger bank and the last set,
+    // as one batch of saves.
+    void keep_runs_work();
     void release_long_lived_objects();
     // The documents kept from one run to the next (null before InitGL).
     zvt_keptdocuments kept_documents() const;

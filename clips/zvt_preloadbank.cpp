@@ -148,12 +148,15 @@ void zvt_preloadbank::open_media_files() {
     }
 }
 
-void zvt_preloadbank::save_default_and_clear() {
+void zvt_preloadbank::keep_default() {
     // The bank is written at every exit, emptied or not: the one before is
     // kept for when that was a mistake. A run that keeps nothing was told
     // so at start.
     if (zvt_userfolder::keeps_documents())
         save_default();
+}
+
+void zvt_preloadbank::delete_places() {
     while (!places.empty())
         places.pop_back();
 }

@@ -6,9 +6,10 @@
 //
 // Ownership: one owner (the editor's Preload tab) builds it with 15 rows of
 // 5 places and holds it for its whole life. Before letting it go, that owner
-// calls save_default_and_clear, which writes the default file and deletes
-// the places while the tracks their fired copies play on still exist; the
-// bank's destructor writes nothing. GUI thread only.
+// calls delete_places, while the tracks their fired copies play on still
+// exist. The orderly exit writes the default file (keep_default) before it
+// tears anything down; neither the owner nor the bank writes it when they
+// go. GUI thread only.
 
 #include "clips/zvt_preloadplace.h"
 #include "core/zvt_filesaveable.h"
@@ -47,11 +48,12 @@ public:
     // "Open Media", then the start place; the chosen files fill consecutive
     // places and those past the last place are dropped.
     void open_media_files();
-    // Writes the default file (making its folder; beside it when another
-    // program changed it and the operator keeps that, zvt_overwriteguard)
-    // and deletes every place. A run that keeps nothing (zvt_userfolder)
-    // writes no file.
-    void save_default_and_clear();
+    // Writes the default file, making its folder; beside it when another
+    // program changed it and the operator keeps that (zvt_overwriteguard).
+    // A run that keeps nothing (zvt_userfolder) writes no file.
+    void keep_default();
+    // Fired copies keep playing; the bank then has no places.
+    void delete_places();
 
     // preload/default.zvtpreload in the operator's folder
     // (zvt_userfolder::documents_dir: the bundle's while that folder

@@ -137,8 +137,9 @@ void zvt_editor::build_tabs() {
 zvt_editor::~zvt_editor() {
     if (global_mediacache)
         global_mediacache->get_compressthread().forget_editor(this);
-    // The bank is written while the tracks its fired copies play on exist.
-    preload_bank->save_default_and_clear();
+    // The places go while the tracks their fired copies play on exist; the
+    // exit wrote the bank before.
+    preload_bank->delete_places();
     while (!live_clips.empty()) {
         const zvt_wptr<zvt_clip> last = live_clips.back();
         live_clips.pop_back();

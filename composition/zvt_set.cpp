@@ -66,16 +66,17 @@ zvt_set::zvt_set(int /*kind*/) : zvt_filesaveable("set", "*.zvs", _("Please Sele
     }
 }
 
-// The orderly exit destroys the set while the patches' textures and the
-// canvas context still exist, so the last set can be written here.
 zvt_set::~zvt_set() {
-    // Written at every exit, emptied or not: the one before is kept for
-    // when that was a mistake. A run that keeps nothing was told so at start.
-    if (start_type() == 1 && zvt_userfolder::keeps_documents())
-        save_last_set();
     clear_patches();
     if (global_set == this)
         global_set = nullptr;
+}
+
+// Written at every exit, emptied or not: the one before is kept for when
+// that was a mistake. A run that keeps nothing was told so at start.
+void zvt_set::keep_last_set() {
+    if (start_type() == 1 && zvt_userfolder::keeps_documents())
+        save_last_set();
 }
 
 // Beside the file when another program changed it and the operator keeps

@@ -8,7 +8,8 @@
 // The set alone deletes its patches; it and everyone else hold them by weak
 // pointers. Set documents are both the set files and the undo snapshots.
 // With "/windows/defaultset/" "type" 1 the set starts from ".lastset.zvs"
-// beside the settings file and writes it back when it is destroyed.
+// beside the settings file, and the orderly exit writes it back before it
+// tears anything down (keep_last_set).
 
 #include "control/zvt_iobase.h"
 #include "core/zvt_filesaveable.h"
@@ -38,9 +39,12 @@ public:
     // The argument selects nothing; the canvas passes 0. Loads the last or
     // the configured default set.
     explicit zvt_set(int kind);
-    // Writes ".lastset.zvs" when the set starts from it (guarded by
-    // zvt_overwriteguard), then deletes the patches.
+    // Deletes the patches; writes nothing.
     ~zvt_set() override;
+
+    // Writes ".lastset.zvs" when the set starts from it (guarded by
+    // zvt_overwriteguard), unless the run keeps nothing (zvt_userfolder).
+    void keep_last_set();
 
     zvt_wtype get_type() const override { return WT_SET; }
 

@@ -99,10 +99,8 @@ zvt_iobase::zvt_iobase(const wxString& name)
 }
 
 zvt_iobase::~zvt_iobase() {
-    for (auto& [keyA, entries] : table)
-        for (auto& [keyB, entry] : entries)
-            for (zvt_mapfacet* facet : entry.facets)
-                facet->forget_device();
+    for (zvt_mapfacet* facet : facets)
+        facet->forget_device();
     std::vector<zvt_iobase*>& devices = device_list();
     devices.erase(std::remove(devices.begin(), devices.end(), this), devices.end());
 }
@@ -258,6 +256,7 @@ std::vector<eventmap> zvt_iobase::get_mappings(int keyA, int keyB) const {
 }
 
 void zvt_iobase::add_facet(zvt_mapfacet* facet, int keyA, int keyB) {
+    facets.insert(facet);
     table[keyA][keyB].facets.insert(facet);
 }
 
@@ -267,6 +266,7 @@ void zvt_iobase::clear_facets(int keyA, int keyB) {
 }
 
 void zvt_iobase::remove_facet(zvt_mapfacet* facet) {
+    facets.erase(facet);
     for (auto& [keyA, entries] : table)
         for (auto& [keyB, entry] : entries)
             entry.facets.erase(facet);

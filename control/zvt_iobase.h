@@ -56,7 +56,8 @@ public:
     // settings section and the mapping files' extension. Loads the current
     // mapping set and joins the device list.
     explicit zvt_iobase(const wxString& name);
-    // Leaves the device list; facets still registered forget the device.
+    // Leaves the device list; every facet still registered forgets the
+    // device.
     ~zvt_iobase() override;
 
     // Stores the event at its keys, replacing one still waiting there. Any
@@ -93,10 +94,14 @@ public:
     // An entry exists once a mapping line, a facet or an event named the keys.
     bool has_mapping(int keyA, int keyB) const;
     bool is_mapped(int keyA, int keyB) const;
-    // Facets are not owned; a facet is registered once.
+    // Facets are not owned. A facet stays registered with the device until
+    // it is removed, whichever key pairs show it meanwhile; it is in a key
+    // pair's set once.
     void add_facet(zvt_mapfacet* facet, int keyA, int keyB);
+    // The key pair's events no longer reach the facets in its set; they stay
+    // registered with the device.
     void clear_facets(int keyA, int keyB);
-    // From every key pair's set: a facet going away.
+    // From the device and every key pair's set: a facet going away.
     void remove_facet(zvt_mapfacet* facet);
     // Sets the highlight flag of every widget the key pair's mappings name.
     // The facet is not used.
@@ -159,6 +164,9 @@ private:
     std::set<zvt_iolistener*> listeners;
     std::vector<int> learn_windows;
     std::map<int, std::map<int, event_trait>> table;
+    // Every facet pointing to the device, in a key pair's set or not: the
+    // destructor tells each that the device is gone.
+    std::set<zvt_mapfacet*> facets;
     // Recursive: a listener may post to its own device while it is drained.
     std::recursive_mutex device_lock;
     t_queue queue;

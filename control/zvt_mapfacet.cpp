@@ -334,6 +334,8 @@ void zvt_mapfacet::reprogram() {
     if (newA == keyA && newB == keyB)
         return;
     const int oldA = keyA, oldB = keyB;
+    // The facets that showed the new keys no longer see their events, but
+    // still point to the device, which tells them when it goes.
     device->clear_facets(newA, newB);
     device->add_facet(this, newA, newB);
     keyA = newA;

@@ -22,7 +22,7 @@ public:
     // Registers with the device for the keys. Neither device nor face is owned.
     zvt_mapfacet(zvt_iobase* device, iotype input, int kind, zvt_programmablemapface* face, int keyA,
                  int keyB);
-    // Leaves every facet set of its device, when the device still exists.
+    // Leaves its device, when that still exists.
     ~zvt_mapfacet() override;
 
     zvt_wtype get_type() const override { return WT_MAPFACET; }

@@ -1,5 +1,6 @@
 #include <GL/glew.h>
 
+#include "clips/zvt_preloadbank.h"
 #include "composition/zvt_editor.h"
 #include "composition/zvt_layermanager.h"
 #include "composition/zvt_set.h"
@@ -46,6 +47,8 @@
 #include <X11/Xutil.h>
 
 #include <cmath>
+#include <filesystem>
+#include <functional>
 #include <limits>
 #include <string>
 #include <utility>
@@ -159,6 +162,15 @@ public:
 private:
     std::vector<std::string>& log;
     std::string name;
+};
+
+// Runs a task when it is deleted.
+class deletion_probe : public zvt_widget {
+public:
+    std::function<void()> on_deletion;
+
+    ~deletion_probe() override { on_deletion(); }
+    zvt_wtype get_type() const override { return WT_PANEL; }
 };
 
 // The main canvas, noting each swap in the log.
@@ -741,6 +753,84 @@ TEST_F(glcanvas_test, a_double_click_on_a_route_opens_its_expression_editor) {
     EXPECT_EQ(answers.dialogs, std::vector<wxString>{"Expression Editor"});
     ASSERT_NE(route.get(), nullptr);
     EXPECT_EQ(route->get_formula(), "1-x // turned");
+}
+
+// An exit after a run that filled a place of the trigger bank and made a
+// patch. The widget registry deletes its top-level widgets last first, so
+// the probe, entered after the editor and the set, is deleted before them:
+// what it finds tells what the exit had done before its teardown.
+class exit_test : public glcanvas_test {
+protected:
+    void SetUp() override {
+        glcanvas_test::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (const std::string& file : {bank, lastset})
+            std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    }
+
+    // The places keep what they were given even while the medium is missing.
+    void run() {
+        const std::string placed = resources.path() + "placed.zvtpreload";
+        zvt_testenv::write_file(placed,
+                                "<zentravis_preload_file version=\"1735\"><clipdescription place=\"3\"><Clip "
+                                "movie=\"/nowhere/green.png\"/></clipdescription></zentravis_preload_file>");
+        global_set = create_toplevel<zvt_set>(0);
+        global_editor = create_toplevel<zvt_editor>();
+        ASSERT_TRUE(global_editor->get_preload_bank().load_file(placed));
+        global_set->add_patch(0);
+        create_toplevel<deletion_probe>()->on_deletion = [this] {
+            bank_at_teardown = zvt_testenv::read_file(bank);
+            set_at_teardown = zvt_testenv::read_file(lastset);
+            shown_at_teardown = answers.messages.size();
+        };
+    }
+    // As the main frame's exit sequence runs it.
+    void exit() {
+        shutting_down = true;
+        canvas->ExitGL();
+        EXPECT_EQ(global_editor, nullptr);
+        EXPECT_EQ(global_set, nullptr);
+    }
+
+    const std::string bank = zvt_preloadbank::default_path().ToStdString();
+    const std::string lastset = zvt_set::lastset_path().ToStdString();
+    std::string bank_at_teardown, set_at_teardown;
+    std::size_t shown_at_teardown = 0;
+    zvt_scriptedanswerer answers;
+    zvt_questions::scoped_answerer answering{answers};
+};
+
+// Both are in their files before the teardown, each written once: what the
+// run replaced is the generation kept beside it.
+TEST_F(exit_test, the_bank_and_the_last_set_are_written_before_the_teardown) {
+    const std::string empty_bank = "<zentravis_preload_file version=\"1735\"/>";
+    const std::string empty_set = "<ZentravisSet_V2_0/>";
+    zvt_testenv::write_file(bank, empty_bank);
+    zvt_testenv::write_file(lastset, empty_set);
+    run();
+    exit();
+    EXPECT_NE(bank_at_teardown.find("/nowhere/green.png"), std::string::npos) << bank_at_teardown;
+    EXPECT_NE(set_at_teardown.find("ZentravisPatch_V2_0"), std::string::npos) << set_at_teardown;
+    EXPECT_EQ(zvt_testenv::read_file(bank), bank_at_teardown);
+    EXPECT_EQ(zvt_testenv::read_file(lastset), set_at_teardown);
+    EXPECT_EQ(zvt_testenv::read_file(bank + ".1"), empty_bank);
+    EXPECT_EQ(zvt_testenv::read_file(lastset + ".1"), empty_set);
+    EXPECT_TRUE(answers.messages.empty());
+}
+
+// Folders in their places: the operator learns it in one box, before the
+// teardown, and once.
+TEST_F(exit_test, what_the_exit_cannot_write_is_shown_in_one_box_before_the_teardown) {
+    for (const std::string& file : {bank, lastset})
+        std::filesystem::create_directories(file);
+    run();
+    exit();
+    EXPECT_EQ(shown_at_teardown, 1u);
+    ASSERT_EQ(answers.messages.size(), 1u);
+    EXPECT_EQ(answers.messages[0].caption, "Not saved");
+    EXPECT_NE(answers.messages[0].message.Find(bank), wxNOT_FOUND) << answers.messages[0].message;
+    EXPECT_NE(answers.messages[0].message.Find(lastset), wxNOT_FOUND) << answers.messages[0].message;
 }
 
 } // namespace

@@ -333,14 +333,14 @@ TEST_F(preloadbank_test, TheDefaultBankItReplacesIsKeptAsOneGeneration) {
     const wxString kept = zvt_preloadbank::default_path() + zvt_xmlfile::backup_suffix;
     for (std::size_t place = 0; place < 14; ++place)
         bank->place(place).clip.open_media_file(path("red.png"));
-    bank->save_default_and_clear();
+    bank->keep_default();
     EXPECT_FALSE(wxFileExists(kept)) << "there was no bank before";
     ASSERT_EQ(chmod(zvt_preloadbank::default_path().fn_str(), 0600), 0);
 
     bank = std::make_unique<zvt_preloadbank>(15, 5);
     EXPECT_EQ(filled_with("red.png"), 14);
     bank->clear_places();
-    bank->save_default_and_clear();
+    bank->keep_default();
 
     bank = std::make_unique<zvt_preloadbank>(15, 5);
     EXPECT_EQ(filled_with("red.png"), 0);
@@ -392,7 +392,8 @@ TEST_F(preloadbank_test, TheDefaultBankIsWrittenInANewFolderAndComesBackWithTheN
     const wxString preload_folder = wxString::FromUTF8(resources.path()) + "preload";
     ASSERT_FALSE(wxDirExists(preload_folder));
     bank->place(1).clip.open_media_file(path("blue.png"));
-    bank->save_default_and_clear();
+    bank->keep_default();
+    bank->delete_places();
     EXPECT_EQ(bank->place_count(), 0u);
     struct stat info {};
     ASSERT_EQ(stat(preload_folder.fn_str(), &info), 0);
@@ -474,7 +475,7 @@ TEST_F(preloadbank_unopened_test, APlaceWhoseMediumDidNotOpenIsWrittenBackAsItWa
 
     // The exit save keeps it too, and once the file is back the next bank
     // shows it with the settings it was saved with.
-    bank->save_default_and_clear();
+    bank->keep_default();
     file_reappears();
     bank = std::make_unique<zvt_preloadbank>(15, 5);
     zvt_preloadclip& back = bank->place(2).clip;

@@ -133,17 +133,21 @@ TEST_F(editor_test, TheTracksEndQuietlyAfterTheEditorTookTheirLiveClips) {
     EXPECT_EQ(layer.get(), nullptr);
 }
 
-TEST_F(editor_test, TheEditorsEndWritesItsTriggerBankAndTheNextEditorReadsItBack) {
+// The exit keeps the trigger bank before the editor goes, which writes
+// nothing itself; the next editor reads the bank kept.
+TEST_F(editor_test, TheTriggerBankKeptAtTheExitComesBackWithTheNextEditor) {
     ASSERT_EQ(editor->get_preload_bank().place_count(), 75u);
     zvt_cached_media* picture = colour(0, 0, 255);
     editor->get_preload_bank().place(74).clip.set_media(picture);
     EXPECT_EQ(editor->get_preload_clip(74).get(), &editor->get_preload_bank().place(74).clip);
     EXPECT_EQ(editor->get_preload_clip(75).get(), nullptr);
-    editor.reset();
+    editor->get_preload_bank().keep_default();
     EXPECT_TRUE(wxFileExists(zvt_preloadbank::default_path()));
+    editor->get_preload_bank().place(0).clip.set_media(picture);
+    editor.reset();
     editor = std::make_unique<zvt_editor>();
     EXPECT_EQ(editor->get_preload_bank().place(74).clip.get_media(), picture);
-    EXPECT_EQ(editor->get_preload_bank().place(0).clip.get_media(), nullptr);
+    EXPECT_EQ(editor->get_preload_bank().place(0).clip.get_media(), nullptr) << "as kept, not as it went";
 }
 
 // The editor is the trigger bank's document for the Preload menu and show

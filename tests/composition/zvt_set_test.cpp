@@ -380,10 +380,12 @@ TEST_F(set_test, TheScrollBarShowsFromTheSixteenthPatch) {
     EXPECT_FLOAT_EQ(set->scrollbar.get_bbox().y2, 15.0f);
 }
 
-TEST_F(set_test, TheLastSetIsReadAtStartAndWrittenAtTheEnd) {
+// The exit keeps the last set before it tears anything down; a set that goes
+// writes nothing itself.
+TEST_F(set_test, TheLastSetIsReadAtStartAndKeptAtTheExit) {
     const std::string lastset = zvt_set::lastset_path().ToStdString();
     EXPECT_EQ(lastset, resources.path() + "config/.lastset.zvs");
-    // The set before writes its own last set as it goes.
+    ASSERT_TRUE(wxFileName::Mkdir(resources.path() + "config", 0755, wxPATH_MKDIR_FULL));
     const auto restart_with = [&](const std::string& content) {
         global_set = nullptr;
         set.reset();
@@ -393,8 +395,10 @@ TEST_F(set_test, TheLastSetIsReadAtStartAndWrittenAtTheEnd) {
     restart_with(two_patches);
     EXPECT_EQ(set->get_patch_count(), 2u);
     set->add_patch(0);
+    set->keep_last_set();
+    set->add_patch(0);
     make_set();
-    EXPECT_EQ(set->get_patch_count(), 3u) << "written back when the set went";
+    EXPECT_EQ(set->get_patch_count(), 3u) << "as kept, not as the set went";
     EXPECT_EQ(zvt_testenv::read_file(lastset + zvt_xmlfile::backup_suffix), two_patches)
         << "the last set it replaced is kept";
 
@@ -409,7 +413,7 @@ TEST_F(set_test, TheLastSetIsReadAtStartAndWrittenAtTheEnd) {
     store->set_string("/windows/defaultset/", "defaultsetpath", file("two.zvs"));
     restart_with("");
     EXPECT_EQ(set->get_patch_count(), 2u);
-    make_set();
+    set->keep_last_set();
     EXPECT_EQ(zvt_testenv::read_file(lastset), "") << "only type 1 writes the last set";
     EXPECT_EQ(error_count(), 0);
     EXPECT_TRUE(log.lines().empty());
@@ -456,7 +460,7 @@ TEST_F(set_test, OnlyTheOperatorsChangeReplacesTheKeptLastSet) {
 
 // A run started from another set file does not read the last set; the
 // operator may switch to the last set during the run, and the exit then
-// writes it: one another copy of the program wrote meanwhile is asked
+// keeps it: one another copy of the program wrote meanwhile is asked
 // about, and No keeps it with this run's beside it.
 TEST_F(set_test, ALastSetWrittenElsewhereDuringARunStartedFromAnotherSetIsAskedAbout) {
     // A folder whose last set no set of this test program has read.
@@ -472,8 +476,7 @@ TEST_F(set_test, ALastSetWrittenElsewhereDuringARunStartedFromAnotherSetIsAskedA
     zvt_testenv::write_file(lastset, "<ZentravisSet_V2_0><ZentravisPatch_V2_0/></ZentravisSet_V2_0>");
     store->set_int("/windows/defaultset/", "type", 1);
     answers.message_answers.push_back(wxNO);
-    global_set = nullptr;
-    set.reset();
+    set->keep_last_set();
     ASSERT_EQ(answers.messages.size(), 1u);
     EXPECT_EQ(answers.messages[0].caption, "File changed by another program");
     EXPECT_EQ(zvt_testenv::read_file(lastset),

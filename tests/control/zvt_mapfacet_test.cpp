@@ -668,4 +668,57 @@ TEST_F(reprogram_test, OkWithoutAnEventOrCancelChangesNothingAndLeavesNoLearner)
     EXPECT_EQ(facet.get_keyB(), 60);
 }
 
+// ---- lifetimes ----
+
+struct t_lifetime_case {
+    const char* label;
+    bool reprogrammed;
+    bool device_first;
+};
+
+// A facet and its device end in either order, also once a reprogramming has
+// taken the new keys from the facets that showed them: the device that goes
+// first leaves no facet pointing to it, and a facet that goes first is no
+// longer told its keys' events.
+TEST_F(reprogram_test, FacetsAndTheirDeviceEndInEitherOrderAlsoAfterAReprogramming) {
+    const t_lifetime_case cases[] = {
+        {"the device first", false, true},
+        {"the facets first", false, false},
+        {"reprogrammed, the device first", true, true},
+        {"reprogrammed, the facets first", true, false},
+    };
+    for (const t_lifetime_case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto device = std::make_unique<zvt_iokeyboard>();
+        // "A", and two facets of "Z" that its reprogramming displaces.
+        std::vector<std::unique_ptr<zvt_mapfacet>> facets;
+        for (int keyB : {65, 90, 90})
+            facets.push_back(std::make_unique<zvt_mapfacet>(device.get(), zvt_mapfacet::io_keyboard,
+                                                            zvt_mapfacet::key, nullptr, 0, keyB));
+        if (c.reprogrammed) {
+            double_click(*facets[0], [&](wxDialog&) {
+                device->post_event(0, 90, 1.0f, 1, 2);
+                drain_all_io_devices();
+                return int(wxID_OK);
+            });
+            ASSERT_EQ(facets[0]->get_keyB(), 90);
+            device->deliver_event(0, 90, 0.5f, 1, 2);
+            EXPECT_EQ(facets[0]->get_last_value(), 0.5f);
+            EXPECT_NE(facets[1]->get_last_value(), 0.5f) << "displaced";
+            EXPECT_NE(facets[2]->get_last_value(), 0.5f) << "displaced";
+        }
+        if (c.device_first) {
+            device.reset();
+            for (const auto& facet : facets)
+                EXPECT_EQ(facet->get_device(), nullptr);
+            facets.clear();
+        } else {
+            facets.clear();
+            for (int keyB : {65, 90})
+                device->deliver_event(0, keyB, 1.0f, 1, 2);
+            device.reset();
+        }
+    }
+}
+
 } // namespace

@@ -29,14 +29,15 @@ protected:
     explicit zvt_e2ecanvassession(const std::string& label) : zvt_e2esession(label) {}
 
     // Starts the program and waits for its first values and its canvas.
-    // settings: further settings, by default the output window hidden.
-    void start(const std::string& settings = "<windows><out showoutwin=\"0\"/></windows>") {
+    // settings: further settings, by default the output window hidden;
+    // stability: by default no shutdown question.
+    void start(const std::string& settings = "<windows><out showoutwin=\"0\"/></windows>",
+               const std::string& stability = "<stability verbose=\"0\"/>") {
         port = zvt_oscpeer::free_port();
-        program.write_config("<stability verbose=\"0\"/>" + settings +
-                             "<osc receive=\"1\" send=\"1\"><receiving port=\"" + std::to_string(port) +
-                             "\"/><sending address=\"127.0.0.1\" port=\"" + std::to_string(values.port()) +
-                             "\"/><sendingreply address=\"127.0.0.1\" port=\"" +
-                             std::to_string(values.port()) + "\"/></osc>");
+        program.write_config(
+            stability + settings + "<osc receive=\"1\" send=\"1\"><receiving port=\"" + std::to_string(port) +
+            "\"/><sending address=\"127.0.0.1\" port=\"" + std::to_string(values.port()) +
+            "\"/><sendingreply address=\"127.0.0.1\" port=\"" + std::to_string(values.port()) + "\"/></osc>");
         launch();
         main = wait_for_main_window();
         ASSERT_NE(main, 0u);
@@ -76,6 +77,16 @@ protected:
             last = std::move(now);
         }
         ADD_FAILURE() << "the canvas did not hold still within " << still_bound_ms << " ms";
+    }
+
+    // A patch of one track, by "+1" of the layer manager's create-patch row.
+    void create_patch() {
+        const float plus_one_x = 15.0f - 0.2f - 3.0f * 1.55f * 0.3f + 0.225f;
+        const float plus_one_y = top_units / 2.0f - 0.325f;
+        ASSERT_TRUE(display.click(canvas, x_of(plus_one_x), y_of(plus_one_y)));
+        // Two clicks on one spot further apart than the toolkit's
+        // double-click time stay two clicks.
+        wxMilliSleep(800);
     }
 
     int x_of(float units) const { return int(std::lround(units * float(width) / ui_width_units)); }

@@ -2,9 +2,13 @@
 // works it (xdotool under the test's own X server): Tab showing the map on
 // the Playlist page, the output's opacity slider dragged onto the keyboard
 // face's "A" key, the mapping line that leaves in config.xml, and the key
-// then moving the slider. Every step waits for what it shows on the canvas,
+// then moving the slider; the "A" key reprogrammed through its dialog, and
+// the exit after it. Every step waits for what it shows on the canvas,
 // within a bound, so a busy machine only makes the test slower.
 #include "zvt_e2ecanvassession.h"
+
+#include "zvt_testenv.h"
+#include "zvt_testpicture.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -13,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -101,6 +106,72 @@ protected:
         ASSERT_TRUE(display.drag_to(canvas, x_of(key_a_x()), y_of(key_a_y())));
         ASSERT_TRUE(display.release(canvas, x_of(key_a_x()), y_of(key_a_y())));
     }
+
+    // xdotool's commands, run on the test's display.
+    bool xdotool(const std::string& commands) {
+        return std::system(
+                   ("DISPLAY=" + display.name() + " xdotool " + commands + " >/dev/null 2>&1").c_str()) == 0;
+    }
+
+    // Place 1 of the bank takes the picture: "Import Multiple Clips", the
+    // last item of the Preload menu, asks for the files, then for the place
+    // to start at (1, the default).
+    void fill_place_one(const std::string& picture) {
+        ASSERT_TRUE(display.type(main, "alt+p Up Return"));
+        const Window chooser = display.wait_for_window(program.pid(), "Open Media", start_bound_ms);
+        ASSERT_NE(chooser, 0u) << "no file chooser; stderr:\n" << program.error_output();
+        ASSERT_TRUE(display.type(chooser, "ctrl+l"));
+        ASSERT_TRUE(
+            xdotool("windowfocus --sync " + std::to_string(chooser) + " type --delay 20 '" + picture + "'"));
+        ASSERT_TRUE(display.answer(chooser, "Return"));
+        const Window place = display.wait_for_window(program.pid(), "Start place:", start_bound_ms);
+        ASSERT_NE(place, 0u) << "no question for the place; stderr:\n" << program.error_output();
+        ASSERT_TRUE(display.answer(place, "Return"));
+    }
+
+    // Shift and a double click on the keyboard face's "A" key (the Preload
+    // page shows the map), then the dialog's key button, z, and OK; the
+    // message that asks for a restart answered with OK.
+    void reprogram_key_a_to_z() {
+        ASSERT_TRUE(xdotool("windowfocus --sync " + std::to_string(main) +
+                            " keydown shift mousemove --window " + std::to_string(canvas) + " " +
+                            std::to_string(x_of(key_a_x())) + " " + std::to_string(y_of(key_a_y())) +
+                            " click --repeat 2 --delay 80 1 keyup shift"));
+        const Window dialog = display.wait_for_window(program.pid(), "Facet Assignment", start_bound_ms);
+        ASSERT_NE(dialog, 0u) << "no reprogramming dialog; stderr:\n" << program.error_output();
+        // Three buttons of one width side by side, 5 pixels around each:
+        // the key button, OK and Cancel.
+        const zvt_e2edisplay::geometry size = display.geometry_of(dialog);
+        const int key_x = size.width / 6, ok_x = size.width / 2, middle_y = size.height / 2;
+        const auto key_label = [&] {
+            const std::vector<unsigned> shot = display.pixels(dialog);
+            std::vector<unsigned> label;
+            if (shot.size() == std::size_t(size.width) * std::size_t(size.height))
+                for (int x = key_x - size.width / 12; x < key_x + size.width / 12; ++x)
+                    label.push_back(shot[std::size_t(middle_y) * std::size_t(size.width) + std::size_t(x)]);
+            return label;
+        };
+        ASSERT_TRUE(display.click(dialog, key_x, middle_y));
+        // The button shows the click and the pointer over it, then holds still.
+        std::vector<unsigned> before_z = key_label();
+        ASSERT_TRUE(zvt_testenv::wait_until(
+            [&] {
+                wxMilliSleep(300);
+                std::vector<unsigned> now = key_label();
+                const bool still = !now.empty() && now == before_z;
+                before_z = std::move(now);
+                return still;
+            },
+            start_bound_ms));
+        ASSERT_TRUE(display.type(dialog, "z"));
+        ASSERT_TRUE(zvt_testenv::wait_until([&] { return key_label() != before_z; }, start_bound_ms))
+            << "the key button did not learn z";
+        const std::vector<Window> before = display.windows_of(program.pid());
+        ASSERT_TRUE(display.click(dialog, ok_x, middle_y));
+        const Window restart = display.wait_for_new_window(program.pid(), before, start_bound_ms);
+        ASSERT_NE(restart, 0u) << "no restart message; stderr:\n" << program.error_output();
+        ASSERT_TRUE(display.answer(restart, "Return"));
+    }
 };
 
 TEST_F(programmablemap_e2e, ASliderDroppedOnAKeyIsMappedOnceAndTheKeyMovesIt) {
@@ -180,6 +251,46 @@ TEST_F(programmablemap_e2e, OpenMovieFromThePreloadPageLeavesNoMapOverTheLiveEdi
     EXPECT_TRUE(shows(key_a_box(), [&](const std::vector<unsigned>& now) { return now == live_page; }))
         << "the Live Editor page without the map";
     close_and_wait(main, false);
+}
+
+// A key reprogrammed to another leaves a facet that showed the other one
+// behind: the exit that follows ends like any other, and keeps what the run
+// made: a place filled and a patch made are there at the next start.
+TEST_F(programmablemap_e2e, AfterAKeyWasReprogrammedTheExitEndsAndKeepsThePlaceAndThePatch) {
+    const std::string picture = zvt_testenv::make_temp_dir("e2e_programmablemap") + "/green.png";
+    ASSERT_TRUE(zvt_testpicture(64, 48, {0, 255, 0, 255}).save(picture));
+    start("<windows><out showoutwin=\"0\"/></windows>", "<stability verbose=\"1\"/>");
+    ASSERT_FALSE(HasFatalFailure());
+    fill_place_one(picture);
+    ASSERT_FALSE(HasFatalFailure());
+    create_patch();
+    ASSERT_FALSE(HasFatalFailure());
+    reprogram_key_a_to_z();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(display.type(main, "ctrl+x"));
+    const Window question = display.wait_for_window(program.pid(), "Confirm Shutdown", start_bound_ms);
+    ASSERT_NE(question, 0u) << "no shutdown question; stderr:\n" << program.error_output();
+    ASSERT_TRUE(display.answer(question, "Return"));
+    int exit_code = -1;
+    ASSERT_TRUE(program.wait_exit(stop_bound_ms, exit_code)) << "did not end after Ctrl+X and Return";
+    EXPECT_EQ(exit_code, 0) << program.error_output();
+
+    // The next start reads them and writes them back at its own end.
+    launch();
+    stop(true);
+    TiXmlDocument bank;
+    ASSERT_TRUE(bank.LoadFile((program.user_folder() + "preload/default.zvtpreload").c_str()));
+    const TiXmlElement* place = bank.RootElement()->FirstChildElement("clipdescription");
+    ASSERT_NE(place, nullptr) << "the place was kept";
+    EXPECT_EQ(attribute(place, "place"), "0");
+    EXPECT_EQ(attribute(place->FirstChildElement("Clip"), "movie"), picture);
+    TiXmlDocument set;
+    ASSERT_TRUE(set.LoadFile((program.user_folder() + "config/.lastset.zvs").c_str()));
+    int patches = 0;
+    for (const TiXmlElement* patch = set.RootElement()->FirstChildElement("ZentravisPatch_V2_0"); patch;
+         patch = patch->NextSiblingElement("ZentravisPatch_V2_0"))
+        ++patches;
+    EXPECT_EQ(patches, 1) << "the patch was kept";
 }
 
 } // namespace

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
-#include <wx/utils.h>
 
 #include <string>
 
@@ -45,15 +44,6 @@ class newset_e2e : public zvt_e2ecanvassession, public testing::WithParamInterfa
 protected:
     newset_e2e() : zvt_e2ecanvassession("newset") {}
 
-    // "+1" of the layer manager's create-patch row.
-    void create_patch() {
-        const float plus_one_x = 15.0f - 0.2f - 3.0f * 1.55f * 0.3f + 0.225f;
-        const float plus_one_y = top_units / 2.0f - 0.325f;
-        ASSERT_TRUE(display.click(canvas, x_of(plus_one_x), y_of(plus_one_y)));
-        // Two clicks on one spot further apart than the toolkit's
-        // double-click time stay two clicks.
-        wxMilliSleep(800);
-    }
     int patches_in_last_set() {
         TiXmlDocument written;
         const std::string path = program.user_folder() + "config/.lastset.zvs";
