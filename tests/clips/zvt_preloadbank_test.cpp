@@ -358,7 +358,8 @@ TEST_F(preloadbank_test, TheDefaultBankItReplacesIsKeptAsOneGeneration) {
 TEST_F(preloadbank_test, OnlyTheOperatorsChangeReplacesTheKeptDefaultBank) {
     const wxString kept = zvt_preloadbank::default_path() + zvt_xmlfile::backup_suffix;
     const auto next_run = [this] {
-        bank->save_default_and_clear();
+        bank->keep_default();
+        bank->delete_places();
         bank = std::make_unique<zvt_preloadbank>(15, 5);
     };
     const auto read = [](const wxString& file) { return zvt_testenv::read_file(file.ToStdString()); };
