@@ -419,10 +419,11 @@ TEST_F(set_test, TheLastSetIsReadAtStartAndKeptAtTheExit) {
     EXPECT_TRUE(log.lines().empty());
 }
 
-// Each run loads a set file of one patch (a clip played on a layer): a set
-// with the same patch taken at another play position and in another run
-// (other widget ids) leaves the copy of the last set before the last real
-// change; a patch with another speed replaces it.
+// Each run loads a set file of one patch (a clip played on a layer) and
+// keeps it as the exit does: a set with the same patch taken at another
+// play position and in another run (other widget ids) leaves the copy of
+// the last set before the last real change; a patch with another speed
+// replaces it.
 TEST_F(set_test, OnlyTheOperatorsChangeReplacesTheKeptLastSet) {
     const std::string lastset = zvt_set::lastset_path().ToStdString();
     const std::string kept = lastset + zvt_xmlfile::backup_suffix;
@@ -439,8 +440,10 @@ TEST_F(set_test, OnlyTheOperatorsChangeReplacesTheKeptLastSet) {
     const auto next_run_after_loading = [&](const std::string& name, const std::string& content) {
         zvt_testenv::write_file(file(name), content);
         ASSERT_TRUE(set->load_file(file(name)));
+        set->keep_last_set();
         make_set();
     };
+    ASSERT_TRUE(wxFileName::Mkdir(resources.path() + "config", 0755, wxPATH_MKDIR_FULL));
     const std::string before_change = set_of(100, "0", "0", "0.6");
     global_set = nullptr;
     set.reset();
