@@ -56,7 +56,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(zvt_wipemodes_file, TheShippedFileDefinesBothFunctionsOfEveryMode) {
     zvt_wipemodes modes;
-    ASSERT_TRUE(modes.load(std::string(ZVT_SOURCE_DIR) + "/Resources/layer-wipe-track/wipemodes.txt"));
+    wxString error;
+    ASSERT_TRUE(modes.load(std::string(ZVT_SOURCE_DIR) + "/Resources/layer-wipe-track/wipemodes.txt", error))
+        << error;
     ASSERT_GE(modes.get_names().size(), 3u);
     EXPECT_EQ(modes.get_names().front(), "mix");
     for (const std::string& name : modes.get_names()) {
@@ -126,7 +128,7 @@ TEST_F(render_test, AModeIndexPastTheNamesTakesTheFirstModeAndIsReportedOnce) {
 TEST_F(render_test, WithoutTheWipeModeFileTheTracksAreStillMixedPlainly) {
     wxRemoveFile(resources.path() + "layer-wipe-track/wipemodes.txt");
     make_widgets();
-    EXPECT_EQ(last_error(), "Wipe modes file corrupt, please re-install");
+    EXPECT_EQ(last_error(), "Wipe modes file corrupt, please re-install: No such file or directory");
     EXPECT_TRUE(render->get_wipe_mode_names().empty());
     show_colour(0, 200, 0, 0);
     paint();

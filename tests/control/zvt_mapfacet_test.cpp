@@ -213,7 +213,7 @@ TEST_F(mapface_test, BadFilesAreReportedAndGoodFacetsKept) {
         const int errors = error_count();
         zvt_programmablemapface face("dmxmap");
         EXPECT_EQ(face.get_facets().size(), c.facets) << c.report;
-        EXPECT_EQ(last_error(), c.report);
+        EXPECT_TRUE(last_error().StartsWith(c.report)) << last_error();
         // A missing picture is reported, then the description it holds up.
         EXPECT_EQ(error_count() - errors, std::string(c.picture) == "png" ? (last_error() != "noerror") : 2)
             << c.report;

@@ -130,7 +130,8 @@ TEST_F(zvt_skin_test, AMissingSkinIsReportedAndTheSpritesDrawWhite) {
     global_skin = &skin;
     EXPECT_FALSE(skin.is_loaded());
     EXPECT_EQ(skin.get_texture(), 0u);
-    EXPECT_EQ(store->get_string("/stability/", "lasterror", ""), "cannot load skin texture");
+    EXPECT_EQ(store->get_string("/stability/", "lasterror", ""),
+              "cannot load skin texture: No such file or directory");
     glColor3f(0.0f, 0.0f, 1.0f);
     draw_at(draw_layer_sprite, 10, 10, 50, 20);
     EXPECT_EQ(read_pixel(30, 20), (zvt_rgba{255, 255, 255, 255}));
