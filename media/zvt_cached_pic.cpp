@@ -5,7 +5,6 @@
 #include "core/zvt_singleton.h"
 #include "gl/zvt_texturepool.h"
 #include "gl/zvt_freeimageptr.h"
-#include "platform/zvt_regularfile.h"
 
 #include <wx/log.h>
 #include "gl/zvt_freeimage.h"
@@ -61,11 +60,6 @@ int pic_power_of_two(unsigned side) {
 
 // The file decoded and made 32 bits per pixel; null with the reason.
 zvt_bitmap_ptr decode(const wxFileName& file, wxString& why) {
-    // FreeImage opens the path itself: a pipe there would hold it.
-    if (zvt_regularfile::is_special(file.GetFullPath(), why)) {
-        why += " ";
-        return nullptr;
-    }
     if (!file.FileExists()) {
         why = "file not found ";
         return nullptr;
