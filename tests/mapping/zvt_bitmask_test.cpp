@@ -4,6 +4,7 @@
 #include "core/zvt_config.h"
 #include "core/zvt_singleton.h"
 #include "mapping/zvt_bitmask.h"
+#include "zvt_specialfile.h"
 #include "zvt_testpicture.h"
 
 #include <gtest/gtest.h>
@@ -403,6 +404,23 @@ TEST_F(zvt_bitmask_test, APictureThatCannotBeReadKeepsTheMaskAndIsReported) {
         EXPECT_EQ(mask.get_pixels().get_bytes(), before);
         EXPECT_EQ(texture_bytes(mask), before);
         EXPECT_EQ(take_error(), c.message + path(c.file));
+    }
+}
+
+// FreeImage opens the picture by name: a named pipe held the open until
+// some writer came.
+TEST_F(zvt_bitmask_test, APictureThatIsNoRegularFileIsRefusedByPathWithoutBeingOpened) {
+    const t_bytes before = mask.get_pixels().get_bytes();
+    const std::string picture = path("mask.png");
+    for (zvt_specialfile::kind kind : zvt_specialfile::every_kind()) {
+        SCOPED_TRACE(zvt_specialfile::label(kind));
+        const zvt_specialfile special(kind, picture);
+        ASSERT_TRUE(special.made()) << special.why();
+        take_error();
+        EXPECT_TRUE(
+            special.returns_promptly([&] { EXPECT_FALSE(mask.load_from_file(wxFileName(picture))); }));
+        EXPECT_EQ(take_error(), "cannot open image " + picture + ": " + picture + " is not a regular file");
+        EXPECT_EQ(mask.get_pixels().get_bytes(), before);
     }
 }
 
