@@ -78,25 +78,48 @@ bool zvt_specialfile::returns_promptly(const std::function<void()>& call, int bo
         call();
         finished.set_value();
     });
-    if (end.wait_for(std::chrono::milliseconds(bound_ms)) == std::future_status::ready) {
-        runner.join();
+    const bool prompt = waits_freeing(end, bound_ms);
+    runner.join();
+    return prompt;
+}
+
+bool zvt_specialfile::returns_promptly_here(const std::function<void()>& call, int bound_ms) const {
+    std::promise<void> finished;
+    std::future<void> end = finished.get_future();
+    bool prompt = true;
+    std::thread watcher([&] { prompt = waits_freeing(end, bound_ms); });
+    call();
+    finished.set_value();
+    watcher.join();
+    return prompt;
+}
+
+bool zvt_specialfile::waits_freeing(std::future<void>& end, int bound_ms) const {
+    if (end.wait_for(std::chrono::milliseconds(bound_ms)) == std::future_status::ready)
         return true;
-    }
-    // Each open of the pipe the reader tries in turn is let go.
+    int reader = -1;
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(bound_ms);
     while (end.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready &&
            std::chrono::steady_clock::now() < give_up) {
-        const int writer = what == kind::pipe ? ::open(where.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+        if (what != kind::pipe)
+            continue;
+        if (reader < 0)
+            reader = ::open(where.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        char taken[65536];
+        while (reader >= 0 && ::read(reader, taken, sizeof(taken)) > 0) {
+        }
+        const int writer = ::open(where.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (writer >= 0)
             ::close(writer);
     }
     if (end.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-        std::fprintf(stderr, "a reader of the %s %s did not return: ending the test program\n", label(what),
+        std::fprintf(stderr, "a call on the %s %s did not return: ending the test program\n", label(what),
                      where.c_str());
         std::fflush(stderr);
         std::_Exit(EXIT_FAILURE);
     }
-    runner.join();
-    ADD_FAILURE() << "a reader of the " << label(what) << " " << where << " waited on it";
+    if (reader >= 0)
+        ::close(reader);
+    ADD_FAILURE() << "a call on the " << label(what) << " " << where << " waited on it";
     return false;
 }
