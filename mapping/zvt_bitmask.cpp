@@ -150,6 +150,12 @@ bool zvt_bitmask::save_to_file(wxFileName file) {
         report_error("unknown image format " + path);
         return false;
     }
+    // FreeImage opens the path itself: a pipe there would hold it.
+    wxString reason;
+    if (zvt_regularfile::is_special(path, reason)) {
+        report_error("cannot save image " + path + ": " + reason);
+        return false;
+    }
     const zvt_bitmap_ptr bitmap(pixels.is_empty() ? nullptr
                                                   : FreeImage_Allocate(get_width(), get_height(), 32));
     if (bitmap) {

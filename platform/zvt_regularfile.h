@@ -25,9 +25,11 @@ public:
     // system's words when the path cannot be looked at (a missing file).
     static bool check(const wxString& path, wxString& reason);
     // True when the path names something that is neither a regular file nor
-    // a folder, for readers that take a folder too, with the reason in
-    // check's words. A path that cannot be looked at is not: its reader says
-    // what is wrong with it.
+    // a folder, for readers that take a folder too and for writers (whose
+    // target may be missing), with the reason in check's words. A path that
+    // cannot be looked at is not: its reader or writer says what is wrong
+    // with it. A writer that writes a draft and renames it into place needs
+    // no check of the target: the rename replaces whatever is there.
     static bool is_special(const wxString& path, wxString& reason);
 
     // Opens a regular file for reading. The path is looked at first, so a

@@ -434,6 +434,20 @@ TEST_F(zvt_bitmask_test, AnExportThatFailsReturnsFalseAndIsReported) {
     EXPECT_EQ(take_error(), "cannot save image format " + path("d.png"));
 }
 
+// FreeImage opened the export's path itself: a named pipe there held it
+// until some reader came.
+TEST_F(zvt_bitmask_test, AnExportWhosePlaceHoldsNoRegularFileIsRefusedByPath) {
+    const std::string picture = path("export.png");
+    for (zvt_specialfile::kind kind : zvt_specialfile::every_kind()) {
+        SCOPED_TRACE(zvt_specialfile::label(kind));
+        const zvt_specialfile special(kind, picture);
+        ASSERT_TRUE(special.made()) << special.why();
+        take_error();
+        EXPECT_TRUE(special.returns_promptly([&] { EXPECT_FALSE(mask.save_to_file(wxFileName(picture))); }));
+        EXPECT_EQ(take_error(), "cannot save image " + picture + ": " + picture + " is not a regular file");
+    }
+}
+
 // Known white after resize and clear and after reading white back, from the
 // document or a picture; no longer after a dab or after reading anything
 // else. Empty is never white: an empty

@@ -8,6 +8,7 @@
 #include "zvt_backgroundwait.h"
 #include "zvt_mediatest.h"
 #include "zvt_registryscope.h"
+#include "zvt_specialfile.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -143,6 +144,29 @@ TEST_F(compressthread_test, a_chunk_file_that_cannot_be_made_is_reported_once_wi
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(errors(), 1);
     EXPECT_FALSE(movie.is_compressed());
+}
+
+// The open of a named pipe in the cache folder held the thread until some
+// reader came, and whoever removed the movie's task with it.
+TEST_F(compressthread_test, a_chunk_place_that_holds_no_regular_file_is_reported_with_its_path) {
+    start_editor();
+    for (zvt_specialfile::kind kind : zvt_specialfile::every_kind()) {
+        SCOPED_TRACE(zvt_specialfile::label(kind));
+        zvt_flatmovie special_movie;
+        open(special_movie, std::string("special_") + std::to_string(int(kind)) + ".mov", 16, 16, 10);
+        const std::string path = chunk_path(special_movie, 0);
+        const zvt_specialfile special(kind, path);
+        ASSERT_TRUE(special.made()) << special.why();
+        const int before = errors();
+        thread().add_task(&special_movie, 0);
+        EXPECT_TRUE(wait_for_background_work(
+            [&] { return errors() == before + 1 || special_movie.is_compressed(); }));
+        EXPECT_TRUE(special.returns_promptly_here([&] { thread().remove_task(&special_movie); }));
+        EXPECT_EQ(errors(), before + 1);
+        EXPECT_EQ(last_error(), "compressor: cannot create the frame cache file " + wxString(path) + ": " +
+                                    wxString(path) + " is not a regular file");
+        EXPECT_FALSE(special_movie.is_compressed());
+    }
 }
 
 // A full disk is the disk's fault, not the encoder's: the report names the
