@@ -92,7 +92,9 @@ bool make_writable(const fs::path& draft, std::error_code& code) {
 // entry is left out and told, and the rest copied.
 bool copy_regular_entries(const fs::path& source, const fs::path& draft, wxArrayString& left_out,
                           std::error_code& code) {
-    if (!fs::create_directory(draft, source, code) || code)
+    // The draft was removed before: it is made here.
+    fs::create_directory(draft, source, code);
+    if (code)
         return false;
     for (fs::recursive_directory_iterator
              entry(source, fs::directory_options::follow_directory_symlink, code),
