@@ -12,6 +12,7 @@
 #include "gl/zvt_glhelpers.h"
 #include "gl/zvt_rendertarget.h"
 #include "gl/zvt_texturepool.h"
+#include "platform/zvt_regularfile.h"
 
 #include <algorithm>
 #include <chrono>
@@ -250,6 +251,10 @@ wxString zvt_framepipeline::copy_to_loopback() {
 // The render resolution's part of the output texture, upright: texture rows
 // and bitmap rows both run bottom-up.
 wxString zvt_framepipeline::write_screenshot(const wxString& path) {
+    // FreeImage opens the path itself: a pipe there would hold the render.
+    wxString reason;
+    if (zvt_regularfile::is_special(path, reason))
+        return "Screenshot could not be written: " + reason;
     const int rw = context.render_width;
     const int rh = context.render_height;
     int width = 0;

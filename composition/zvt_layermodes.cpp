@@ -7,11 +7,11 @@ wxString zvt_layermodes::default_path() {
     return zvt_bundle::resources_dir() + "layer-wipe-track/layermodes.txt";
 }
 
-bool zvt_layermodes::load(const wxString& path) {
+bool zvt_layermodes::load(const wxString& path, wxString& error) {
     templates.clear();
     names.clear();
     std::string text;
-    if (!zvt_textlines::read_file(path, text))
+    if (!zvt_textlines::read_file(path, text, error))
         return false;
     parse(text);
     return true;

@@ -22,9 +22,9 @@ public:
     // The mode list file of the bundle.
     static wxString default_path();
 
-    // Replaces the table with the file's modes; false, with an empty table,
-    // when the file cannot be read.
-    bool load(const wxString& path);
+    // Replaces the table with the file's modes; false, with an empty table
+    // and the reason in error, when the file cannot be read.
+    bool load(const wxString& path, wxString& error);
     // Replaces the table with the modes of the text.
     void parse(const std::string& text);
 

@@ -166,8 +166,9 @@ zvt_wptr<zvt_widget> zvt_render::get_effect_parameter(int n) const {
 
 void zvt_render::load_wipe_modes() {
     zvt_wipemodes modes;
-    if (!modes.load(zvt_wipemodes::default_path()))
-        report_error("Wipe modes file corrupt, please re-install");
+    wxString error;
+    if (!modes.load(zvt_wipemodes::default_path(), error))
+        report_error("Wipe modes file corrupt, please re-install: " + error);
     wipe_mode_names = modes.get_names();
     wipe_mode_code = modes.get_code();
 }

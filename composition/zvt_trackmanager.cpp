@@ -195,8 +195,9 @@ void zvt_trackmanager::crossfade_follow(const zvt_wptr<zvt_track>& track, float 
 }
 
 const zvt_layermodes& zvt_trackmanager::get_modes() {
-    if (!modes_read && !modes.load(zvt_layermodes::default_path()))
-        report_error("Layer modes file corrupt, please re-install");
+    wxString error;
+    if (!modes_read && !modes.load(zvt_layermodes::default_path(), error))
+        report_error("Layer modes file corrupt, please re-install: " + error);
     modes_read = true;
     return modes;
 }

@@ -14,6 +14,7 @@
 #include "core/zvt_questions.h"
 #include "core/zvt_singleton.h"
 #include "media/zvt_audiomanager.h"
+#include "platform/zvt_regularfile.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -875,6 +876,12 @@ void zvt_IOdialog::save_as_html() {
     if (!answer.chosen || answer.paths.empty())
         return;
     const wxString path = answer.paths[0];
+    // The open of a pipe there would wait for a reader.
+    wxString reason;
+    if (zvt_regularfile::is_special(path, reason)) {
+        report_error("Cannot write HTML file " + path + ": " + reason);
+        return;
+    }
     // The failure is reported below, once, in the program's own words.
     wxLogNull quiet;
     wxFFile file(path, "wb");

@@ -90,8 +90,9 @@ zvt_programmablemapface::~zvt_programmablemapface() {
 // The size alone places the facets; the pixels wait for the first draw, so
 // the faces never chosen take no texture.
 void zvt_programmablemapface::read_picture_size() {
-    if (!zvt_skin::picture_size(picture_path(), width, height)) {
-        report_error("cannot load skin texture");
+    wxString error;
+    if (!zvt_skin::picture_size(picture_path(), width, height, error)) {
+        report_error(error);
         return;
     }
     tex_s = float(width) / float(power_of_two_above(width));
@@ -114,8 +115,9 @@ GLuint zvt_programmablemapface::get_texture() const {
         return texture;
     };
     unsigned loaded_width = 0, loaded_height = 0;
-    if (!zvt_skin::load(picture_path(), keep_texture, loaded_width, loaded_height))
-        report_error("cannot load skin texture");
+    wxString error;
+    if (!zvt_skin::load(picture_path(), keep_texture, loaded_width, loaded_height, error))
+        report_error(error);
     return texture;
 }
 
@@ -127,7 +129,7 @@ void zvt_programmablemapface::read_description(const wxString& file) {
     TiXmlDocument document;
     wxString error;
     if (!zvt_xmlfile::load(file, document, error) || !document.RootElement()) {
-        report_error("no keymap file");
+        report_error(error.empty() ? wxString("no keymap file") : "no keymap file: " + error);
         return;
     }
     int input = -1;

@@ -1,17 +1,13 @@
 #include "core/zvt_textlines.h"
 
-#include <fstream>
-#include <sstream>
+#include "platform/zvt_regularfile.h"
 
-bool zvt_textlines::read_file(const wxString& path, std::string& text) {
-    text.clear();
-    std::ifstream file(path.utf8_string(), std::ios::binary);
-    if (!file)
-        return false;
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    text = bytes.str();
-    return true;
+bool zvt_textlines::read_file(const wxString& path, std::string& text, wxString& error) {
+    zvt_regularfile file(path);
+    if (file.read_all(text))
+        return true;
+    error = file.get_error();
+    return false;
 }
 
 std::vector<std::string> zvt_textlines::after_first(const std::string& text) {

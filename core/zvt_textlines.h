@@ -10,7 +10,8 @@
 
 class zvt_textlines {
 public:
-    // False when the file cannot be opened; text is then left empty.
-    static bool read_file(const wxString& path, std::string& text);
+    // False with the reason when the file cannot be read or is no regular
+    // file (zvt_regularfile); text is then left empty.
+    static bool read_file(const wxString& path, std::string& text, wxString& error);
     static std::vector<std::string> after_first(const std::string& text);
 };

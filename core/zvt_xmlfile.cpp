@@ -2,6 +2,7 @@
 
 #include "core/zvt_diskstamps.h"
 #include "core/zvt_xmlnesting.h"
+#include "platform/zvt_regularfile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -142,11 +143,6 @@ std::string decoded_text(std::string bytes) {
     return text;
 }
 
-struct descriptor_owner {
-    int descriptor;
-    ~descriptor_owner() { close(descriptor); }
-};
-
 // The bound in MiB as the messages give it, rounded up.
 std::size_t mebibytes(std::size_t bytes) {
     return (bytes + (std::size_t(1) << 20) - 1) >> 20;
@@ -158,65 +154,24 @@ bool too_large(const wxString& path, std::size_t largest, wxString& error) {
     return false;
 }
 
-// A document is a regular file of a bounded size: a named pipe would hold
-// the reading thread until some writer came, a device such as /dev/zero
-// would be read without end.
-bool is_document_file(const struct stat& state, const wxString& path, std::size_t largest, wxString& error) {
-    if (!S_ISREG(state.st_mode)) {
-        error = path + " is not a regular file";
-        return false;
-    }
-    return std::uintmax_t(state.st_size) <= largest || too_large(path, largest, error);
-}
-
-// The path is looked at before it is opened, so a pipe is never opened (and
-// no writer waiting on it let go); the open file is looked at again, as the
-// path may name another by then, and no more than the limit is read even
-// when the file grows meanwhile.
-// The state of the file read is left in state.
+// A document is a regular file (zvt_regularfile) of a bounded size, and no
+// more than the bound is read even when the file grows meanwhile. The state
+// of the file read is left in state.
 bool read_file(const wxString& path, std::size_t largest, std::string& bytes, struct stat& state,
                wxString& error) {
-    const std::string name(path.fn_str());
-    if (stat(name.c_str(), &state) != 0) {
-        error = last_system_error();
+    zvt_regularfile file(path);
+    if (!file.is_open()) {
+        error = file.get_error();
         return false;
     }
-    if (!is_document_file(state, path, largest, error))
-        return false;
-    const int file = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (file < 0) {
-        error = last_system_error();
-        return false;
-    }
-    const descriptor_owner owner{file};
-    if (fstat(file, &state) != 0) {
-        error = last_system_error();
+    state = file.get_state();
+    if (std::uintmax_t(state.st_size) > largest)
+        return too_large(path, largest, error);
+    if (!file.read_all(bytes, largest)) {
+        error = file.get_error();
         return false;
     }
-    if (!is_document_file(state, path, largest, error))
-        return false;
-    // Read straight into the text, which is as long as the file unless it
-    // changes meanwhile.
-    bytes.resize(std::size_t(state.st_size) + 1);
-    std::size_t filled = 0;
-    while (true) {
-        if (filled == bytes.size())
-            bytes.resize(bytes.size() + 65536);
-        const ssize_t got = read(file, &bytes[filled], bytes.size() - filled);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            error = last_system_error();
-            return false;
-        }
-        if (got == 0) {
-            bytes.resize(filled);
-            return true;
-        }
-        filled += std::size_t(got);
-        if (filled > largest)
-            return too_large(path, largest, error);
-    }
+    return bytes.size() <= largest || too_large(path, largest, error);
 }
 
 const char* const indent = "    ";

@@ -1,6 +1,8 @@
 #include "dialogs/zvt_shaderdownload.h"
 
+#include "core/zvt_errorreport.h"
 #include "effects/zvt_fxpack.h"
+#include "platform/zvt_regularfile.h"
 
 #include <wx/ffile.h>
 #include <wx/filefn.h>
@@ -156,6 +158,13 @@ bool zvt_shaderdownload::fetch_pack(wxHTTP& client, const wxString& name, const 
         return false;
     // The effects scan takes only "*.fxpack" files.
     const wxString partial = folder + "_" + name + ".part";
+    // The pack itself is renamed into place; the draft's open would wait on
+    // a pipe.
+    wxString reason;
+    if (zvt_regularfile::is_special(partial, reason)) {
+        report_error("Cannot download " + name + ": " + reason);
+        return false;
+    }
     bool written = false;
     {
         wxFFile file(partial, "wb");
@@ -166,7 +175,6 @@ bool zvt_shaderdownload::fetch_pack(wxHTTP& client, const wxString& name, const 
                       keep_going) &&
                   keep_going() && file.Close();
     }
-    wxString reason;
     if (written && zvt_fxpack::check_archive(partial, reason) && wxRenameFile(partial, folder + name, true))
         return true;
     wxRemoveFile(partial);

@@ -42,7 +42,9 @@ public:
     static bool fetch_list(wxHTTP& client, std::string& text, wxString& error);
     // Fetches the pack into folder + name. keep_going is asked between
     // blocks; when it turns false the pack is given up. False leaves no file
-    // of this transfer behind and an earlier pack of that name as it was.
+    // of this transfer behind and an earlier pack of that name as it was;
+    // something other than a file in the place of the transfer's draft is
+    // reported and left alone.
     static bool fetch_pack(wxHTTP& client, const wxString& name, const wxString& folder,
                            const std::function<bool()>& keep_going);
 };

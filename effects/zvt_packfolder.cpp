@@ -3,11 +3,10 @@
 #include "core/zvt_errorreport.h"
 #include "platform/zvt_bundle.h"
 #include "platform/zvt_drafts.h"
+#include "platform/zvt_regularfile.h"
 #include "platform/zvt_userfolder.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -17,9 +16,15 @@ namespace fs = std::filesystem;
 
 const char* const receiving = "receiving";
 
+wxString text_of(const fs::path& path) {
+    return wxString::FromUTF8(path.string());
+}
+
 std::string bytes_of(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    zvt_regularfile opened(text_of(file));
+    std::string bytes;
+    opened.read_all(bytes);
+    return bytes;
 }
 
 bool same_bytes(const fs::path& one, const fs::path& other) {
@@ -54,8 +59,7 @@ bool copy_pack(const fs::path& source, const fs::path& target, wxString& error) 
         return true;
     std::error_code ignored;
     fs::remove(draft, ignored);
-    error = wxString::Format("cannot copy %s: %s", wxString::FromUTF8(source.string()),
-                             wxString::FromUTF8(code.message()));
+    error = wxString::Format("cannot copy %s: %s", text_of(source), wxString::FromUTF8(code.message()));
     return false;
 }
 
@@ -89,6 +93,12 @@ bool zvt_packfolder::receive(const wxString& bundle, const wxString& own, wxStri
     bool all = true;
     // A bundle without effects hands nothing over.
     for (fs::directory_iterator entry(from, code), end; !code && entry != end; entry.increment(code)) {
+        // A pipe or a device among the packs is no pack: copying one would
+        // wait on it or copy without end.
+        if (zvt_regularfile::is_special(text_of(entry->path()), error)) {
+            all = false;
+            continue;
+        }
         std::error_code kind;
         if (!entry->is_regular_file(kind))
             continue;

@@ -7,11 +7,11 @@ wxString zvt_wipemodes::default_path() {
     return zvt_bundle::resources_dir() + "layer-wipe-track/wipemodes.txt";
 }
 
-bool zvt_wipemodes::load(const wxString& path) {
+bool zvt_wipemodes::load(const wxString& path, wxString& error) {
     names.clear();
     code.clear();
     std::string text;
-    if (!zvt_textlines::read_file(path, text))
+    if (!zvt_textlines::read_file(path, text, error))
         return false;
     parse(text);
     return true;

@@ -22,9 +22,9 @@ public:
     // The wipe mode file of the bundle.
     static wxString default_path();
 
-    // Replaces names and code with the file's; false, with both empty, when
-    // the file cannot be read.
-    bool load(const wxString& path);
+    // Replaces names and code with the file's; false, with both empty and
+    // the reason in error, when the file cannot be read.
+    bool load(const wxString& path, wxString& error);
     // Replaces names and code with those of the text.
     void parse(const std::string& text);
 

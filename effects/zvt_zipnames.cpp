@@ -1,9 +1,10 @@
 #include "effects/zvt_zipnames.h"
 
+#include "platform/zvt_regularfile.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 
 namespace {
 
@@ -29,16 +30,6 @@ bool signed_as(const std::string& bytes, std::size_t at, const char* signature) 
     return bytes.size() >= at + 4 && bytes.compare(at, 4, signature, 4) == 0;
 }
 
-// Up to count bytes from the offset; fewer at the end of the file.
-std::string bytes_at(std::ifstream& file, std::uint64_t offset, std::size_t count) {
-    std::string bytes(count, '\0');
-    file.clear();
-    file.seekg(std::streamoff(offset));
-    file.read(bytes.data(), std::streamsize(count));
-    bytes.resize(file ? count : std::size_t(std::max<std::streamsize>(file.gcount(), 0)));
-    return bytes;
-}
-
 struct t_directory {
     std::uint64_t offset = 0;
     std::uint32_t size = 0;
@@ -50,9 +41,9 @@ struct t_directory {
 // The record that ends the archive: the last one whose fixed part fits. The
 // directory must end right where that record begins: an unpacker that finds
 // it elsewhere moves every offset by the difference, and reads other names.
-bool find_directory(std::ifstream& file, std::uint64_t file_size, t_directory& directory) {
+bool find_directory(const zvt_regularfile& file, std::uint64_t file_size, t_directory& directory) {
     const std::uint64_t tail_size = std::min<std::uint64_t>(file_size, end_size + longest_comment);
-    const std::string tail = bytes_at(file, file_size - tail_size, std::size_t(tail_size));
+    const std::string tail = file.read_at(file_size - tail_size, std::size_t(tail_size));
     if (tail.size() != tail_size || tail.size() < end_size)
         return false;
     for (std::size_t at = tail.size() - end_size + 1; at-- > 0;) {
@@ -69,12 +60,12 @@ bool find_directory(std::ifstream& file, std::uint64_t file_size, t_directory& d
     return false;
 }
 
-bool read_local_name(std::ifstream& file, std::uint64_t offset, std::string& name) {
-    const std::string header = bytes_at(file, offset, local_size);
+bool read_local_name(const zvt_regularfile& file, std::uint64_t offset, std::string& name) {
+    const std::string header = file.read_at(offset, local_size);
     if (header.size() != local_size || !signed_as(header, 0, local_signature))
         return false;
     const std::size_t length = little16(header, 26);
-    name = bytes_at(file, offset + local_size, length);
+    name = file.read_at(offset + local_size, length);
     return name.size() == length;
 }
 
@@ -82,15 +73,13 @@ bool read_local_name(std::ifstream& file, std::uint64_t offset, std::string& nam
 
 bool zvt_zipnames::read(const wxString& path, std::vector<t_entry>& entries, wxString& reason) {
     entries.clear();
-    std::ifstream file(path.fn_str(), std::ios::binary);
-    file.seekg(0, std::ios::end);
-    const std::streamoff file_size = file ? std::streamoff(file.tellg()) : -1;
-    if (file_size < 0) {
-        reason = "cannot be read";
+    const zvt_regularfile file(path);
+    if (!file.is_open()) {
+        reason = file.names_other_kind() ? zvt_regularfile::not_regular : "cannot be read";
         return false;
     }
     t_directory directory;
-    if (!find_directory(file, std::uint64_t(file_size), directory)) {
+    if (!find_directory(file, std::uint64_t(file.get_state().st_size), directory)) {
         reason = "is no zip archive";
         return false;
     }
@@ -98,7 +87,7 @@ bool zvt_zipnames::read(const wxString& path, std::vector<t_entry>& entries, wxS
         reason = "uses the 64-bit extension";
         return false;
     }
-    const std::string central = bytes_at(file, directory.offset, directory.size);
+    const std::string central = file.read_at(directory.offset, directory.size);
     std::size_t at = 0;
     for (unsigned n = 0; n < directory.entries; ++n) {
         if (central.size() < at + central_size || !signed_as(central, at, central_signature)) {

@@ -25,7 +25,8 @@ public:
         std::uint64_t offset = 0;
     };
 
-    // False with the reason when the directory or a local header cannot be
-    // found or read whole.
+    // False with the reason when the path names no regular file
+    // (zvt_regularfile: a pipe there is not opened), or the directory or a
+    // local header cannot be found or read whole.
     static bool read(const wxString& path, std::vector<t_entry>& entries, wxString& reason);
 };

@@ -5,6 +5,7 @@
 #include "core/zvt_errorreport.h"
 #include "gl/zvt_freeimage.h"
 #include "gl/zvt_freeimageptr.h"
+#include "platform/zvt_regularfile.h"
 
 #include <wx/intl.h>
 
@@ -149,6 +150,12 @@ bool zvt_bitmask::save_to_file(wxFileName file) {
         report_error("unknown image format " + path);
         return false;
     }
+    // FreeImage opens the path itself: a pipe there would hold it.
+    wxString reason;
+    if (zvt_regularfile::is_special(path, reason)) {
+        report_error("cannot save image " + path + ": " + reason);
+        return false;
+    }
     const zvt_bitmap_ptr bitmap(pixels.is_empty() ? nullptr
                                                   : FreeImage_Allocate(get_width(), get_height(), 32));
     if (bitmap) {
@@ -169,6 +176,12 @@ bool zvt_bitmask::load_from_file(wxFileName file) {
     const FREE_IMAGE_FORMAT format = format_of(file);
     if (format == FIF_UNKNOWN) {
         report_error("unknown image format " + path);
+        return false;
+    }
+    // FreeImage opens the path itself: a pipe there would hold it.
+    wxString reason;
+    if (!zvt_regularfile::check(path, reason)) {
+        report_error("cannot open image " + path + ": " + reason);
         return false;
     }
     const zvt_bitmap_ptr loaded(FreeImage_Load(format, path.fn_str(), 0));

@@ -2,12 +2,14 @@
 
 #include "gl/glcontextfence.h"
 #include "core/zvt_config.h"
+#include "core/zvt_errorreport.h"
 #include "core/zvt_questions.h"
 #include "core/zvt_singleton.h"
 #include "media/zvt_cachedmediaframe.h"
 #include "media/zvt_importoffer.h"
 #include "media/zvt_traverser.h"
 #include "gl/zvt_freeimageptr.h"
+#include "platform/zvt_regularfile.h"
 
 #include <wx/dir.h>
 #include <wx/thread.h>
@@ -32,9 +34,12 @@ int trailing_digits(const wxString& name) {
     return count;
 }
 
+// Null as well when a member became something else than a regular file
+// since the list was made: FreeImage's own open would wait on a pipe.
 zvt_bitmap_ptr load_picture(const wxString& path) {
     const FREE_IMAGE_FORMAT format = FreeImage_GetFIFFromFilename(path.fn_str());
-    if (format == FIF_UNKNOWN)
+    wxString reason;
+    if (format == FIF_UNKNOWN || !zvt_regularfile::check(path, reason))
         return nullptr;
     return zvt_bitmap_ptr(FreeImage_Load(format, path.fn_str(), 0));
 }
@@ -51,7 +56,8 @@ zvt_cachedpicturefolder::zvt_cachedpicturefolder() {
     kind = zvt_mediakind::picture_folder;
 }
 
-int zvt_cachedpicturefolder::collect_sequence_files(const wxFileName& file, wxArrayString& list) {
+int zvt_cachedpicturefolder::collect_sequence_files(const wxFileName& file, wxArrayString& list,
+                                                    wxArrayString* refused) {
     const wxString name = file.GetName();
     const int count = trailing_digits(name);
     if (count == 0)
@@ -61,8 +67,16 @@ int zvt_cachedpicturefolder::collect_sequence_files(const wxFileName& file, wxAr
     wxDir folder(file.GetPath(wxPATH_GET_VOLUME));
     if (!folder.IsOpened())
         return count;
-    zvt_traverser traverser(list, pattern);
+    wxArrayString matches;
+    zvt_traverser traverser(matches, pattern);
     folder.Traverse(traverser, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+    for (const wxString& path : matches) {
+        wxString reason;
+        if (!zvt_regularfile::is_special(path, reason))
+            list.Add(path);
+        else if (refused)
+            refused->Add(reason);
+    }
     return count;
 }
 
@@ -119,7 +133,10 @@ void zvt_cachedpicturefolder::fit_to_texture(unsigned& width, unsigned& height, 
 bool zvt_cachedpicturefolder::open(const wxString& name) {
     set_file(wxFileName(name));
     file_list.clear();
-    collect_sequence_files(file_name, file_list);
+    wxArrayString refused;
+    collect_sequence_files(file_name, file_list, &refused);
+    for (const wxString& reason : refused)
+        report_error("picture sequence " + file_name.GetFullPath() + ": " + reason + ", left out");
     for (const wxString& path : file_list) {
         const wxDateTime modified = wxFileName(path).GetModificationTime();
         if (modified.IsValid() && file_time.IsValid() && modified > file_time)

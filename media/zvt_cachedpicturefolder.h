@@ -18,6 +18,7 @@ public:
     zvt_cachedpicturefolder();
 
     zvt_mediakind get_type() const override { return zvt_mediakind::picture_folder; }
+    // A member that is no regular file is reported and left out.
     // Refused with "Fileslist is empty for: " and the path, "do not know
     // image format, fif == FIF_UNKNOWN", "cannot open pic", "setDimensions
     // failed" or "User Canceled".
@@ -34,8 +35,11 @@ public:
     static bool is_picture_sequence(const wxFileName& file);
     // The trailing digits ("+" and "-" count as digits) of the file's name
     // become "?" each; the files of its folder that match that pattern are
-    // appended to list. The number of trailing digits; 0 fills nothing.
-    static int collect_sequence_files(const wxFileName& file, wxArrayString& list);
+    // appended to list. A match that is no regular file (a pipe, a device:
+    // zvt_regularfile) is left out, and the reason appended to refused when
+    // given. The number of trailing digits; 0 fills nothing.
+    static int collect_sequence_files(const wxFileName& file, wxArrayString& list,
+                                      wxArrayString* refused = nullptr);
     // width x height pixels of 4 bytes, each pixel's bytes reversed.
     static void reverse_pixel_bytes(const unsigned char* source, unsigned char* destination, int width,
                                     int height);

@@ -10,6 +10,7 @@
 #include "media/zvt_cachedmediaframe.h"
 #include "media/zvt_framecachefile.h"
 #include "platform/zvt_dxt1compressor.h"
+#include "platform/zvt_regularfile.h"
 #include "platform/zvt_threadpriority.h"
 
 #include <lzf.h>
@@ -287,11 +288,15 @@ bool zvt_compressthread::write_chunk(zvt_cached_media* media, int start) {
     const wxString path = zvt_framecachefile::chunk_file(*media, start).GetFullPath();
 
     zvt_framecachefile::lock_for_writing(path);
-    chunk_handle file(std::fopen(path.fn_str(), "wb"));
+    // The open of a pipe in the cache folder would hold the thread.
+    wxString reason;
+    const bool special = zvt_regularfile::is_special(path, reason);
+    chunk_handle file(special ? nullptr : std::fopen(path.fn_str(), "wb"));
     if (!file) {
         zvt_framecachefile::release_write_lock();
         if (unwritable.insert(path).second)
-            report_error("compressor: cannot create the frame cache file " + path);
+            report_error("compressor: cannot create the frame cache file " + path +
+                         (special ? ": " + reason : wxString()));
         return true;
     }
     long offset = write_cache_header(file.get(), *media, start);

@@ -31,6 +31,7 @@
 #include "widgets/zvt_mouseinput.h"
 #include "widgets/zvt_widget.h"
 #include "widgets/zvt_widgetregistry.h"
+#include "platform/zvt_regularfile.h"
 #include "platform/zvt_systemmemory.h"
 
 #include <wx/filedlg.h>
@@ -39,7 +40,6 @@
 #include <wx/thread.h>
 #include <wx/utils.h>
 #include "gl/zvt_freeimage.h"
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <deque>
@@ -95,12 +95,11 @@ std::set<int> predicted_chunks(zvt_cached_media& movie) {
     return std::set<int>(chunks.begin(), chunks.end());
 }
 
-// A named pipe keeps a decoder's open waiting for a writer, a device may
-// deliver bytes without end: media are regular files or picture folders. A
-// path that does not exist passes, for the media's own open to report.
+// Media are regular files or picture folders. A path that does not exist
+// passes, for the media's own open to report.
 bool is_special_file(const wxString& path) {
-    struct stat status;
-    return ::stat(path.fn_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
+    wxString reason;
+    return zvt_regularfile::is_special(path, reason);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/zvt_moviedecoder.h"
 
+#include "platform/zvt_regularfile.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -344,6 +346,11 @@ zvt_moviedecoder::~zvt_moviedecoder() = default;
 int zvt_moviedecoder::open() {
     if (is_open())
         return ok;
+    // FFmpeg opens the path itself: a pipe there would hold the open, a
+    // device feed it without end.
+    wxString reason;
+    if (!memory && !zvt_regularfile::check(wxString::FromUTF8(path), reason))
+        return open_failed;
     auto new_video = std::make_unique<track>();
     const int video_result = new_video->open(path, memory, AVMEDIA_TYPE_VIDEO);
     auto new_audio = std::make_unique<track>();

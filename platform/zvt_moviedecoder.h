@@ -38,8 +38,9 @@ public:
     zvt_moviedecoder(const zvt_moviedecoder&) = delete;
     zvt_moviedecoder& operator=(const zvt_moviedecoder&) = delete;
 
-    // ok when the file has a picture or a sound stream that decodes. An
-    // open decoder stays open.
+    // ok when the file has a picture or a sound stream that decodes. A path
+    // that names no regular file (zvt_regularfile) fails without being
+    // opened. An open decoder stays open.
     int open();
     void close();
     bool is_open() const;

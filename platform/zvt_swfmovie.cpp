@@ -1,10 +1,11 @@
 #include "platform/zvt_swfmovie.h"
 
+#include "platform/zvt_regularfile.h"
+
 #include <lzma.h>
 #include <zlib.h>
 
 #include <algorithm>
-#include <fstream>
 #include <memory>
 
 namespace {
@@ -243,17 +244,14 @@ int stage_side(int32_t low_twips, int32_t high_twips) {
 } // namespace
 
 std::shared_ptr<const zvt_swfmovie> zvt_swfmovie::load(const std::string& path, std::string* why) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    zvt_regularfile file(wxString(path.c_str(), wxConvFile));
+    if (file.names_other_kind())
+        return refuse(why, std::string(file.get_error().utf8_str()));
+    std::string bytes;
+    if (!file.read_all(bytes, max_movie_bytes))
         return refuse(why, "the file cannot be read");
-    in.seekg(0, std::ios::end);
-    const std::streamoff length = in.tellg();
-    if (length < 0 || static_cast<uint64_t>(length) > max_movie_bytes)
+    if (bytes.size() > max_movie_bytes)
         return refuse(why, "the file is no SWF movie of at most 256 MiB");
-    in.seekg(0);
-    std::string bytes(static_cast<size_t>(length), '\0');
-    if (!in.read(&bytes[0], length))
-        return refuse(why, "the file cannot be read");
     return parse(bytes, why);
 }
 

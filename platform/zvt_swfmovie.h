@@ -34,8 +34,9 @@ public:
     // ShowFrame tags kept: the most frames a header can state.
     static constexpr size_t max_shown_frames = 0xffff;
 
-    // Null when the file is no readable SWF movie, with the reason in why
-    // when asked for.
+    // Null when the file is no readable SWF movie or no regular file
+    // (zvt_regularfile: a pipe is not opened), with the reason in why when
+    // asked for.
     static std::shared_ptr<const zvt_swfmovie> load(const std::string& path, std::string* why = nullptr);
     static std::shared_ptr<const zvt_swfmovie> parse(const std::string& bytes, std::string* why = nullptr);
     // Version 0 when the file is no readable SWF movie.

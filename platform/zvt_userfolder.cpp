@@ -2,6 +2,7 @@
 
 #include "platform/zvt_bundle.h"
 #include "platform/zvt_drafts.h"
+#include "platform/zvt_regularfile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -35,9 +36,12 @@ fs::path folder_path(const wxString& folder) {
     return path.has_filename() ? path : path.parent_path();
 }
 
+wxString text_of(const fs::path& path) {
+    return wxString::FromUTF8(path.string());
+}
+
 wxString failure(const char* what, const fs::path& path, const std::error_code& code) {
-    return wxString::Format("%s %s: %s", what, wxString::FromUTF8(path.string()),
-                            wxString::FromUTF8(code.message()));
+    return wxString::Format("%s %s: %s", what, text_of(path), wxString::FromUTF8(code.message()));
 }
 
 bool written_folder(const std::string& name) {
@@ -83,23 +87,48 @@ bool make_writable(const fs::path& draft, std::error_code& code) {
     return !code;
 }
 
-bool copy_folder(const fs::path& source, const fs::path& draft, wxString& error) {
+// As a recursive fs::copy, which gives up on the whole folder at a pipe,
+// device or socket (and would wait on a pipe were it to open one): such an
+// entry is left out and told, and the rest copied.
+bool copy_regular_entries(const fs::path& source, const fs::path& draft, wxArrayString& left_out,
+                          std::error_code& code) {
+    // The draft was removed before: it is made here.
+    fs::create_directory(draft, source, code);
+    if (code)
+        return false;
+    for (fs::recursive_directory_iterator
+             entry(source, fs::directory_options::follow_directory_symlink, code),
+         end;
+         !code && entry != end; entry.increment(code)) {
+        const fs::path target = draft / entry->path().lexically_relative(source);
+        wxString reason;
+        if (zvt_regularfile::is_special(text_of(entry->path()), reason))
+            left_out.push_back(reason);
+        else if (entry->is_directory(code))
+            fs::create_directory(target, entry->path(), code);
+        else if (!code)
+            fs::copy_file(entry->path(), target, code);
+    }
+    return !code;
+}
+
+bool copy_folder(const fs::path& source, const fs::path& draft, wxString& error, wxArrayString& left_out) {
     std::error_code code;
-    fs::copy(source, draft, fs::copy_options::recursive, code);
-    if (code || !make_writable(draft, code))
+    if (!copy_regular_entries(source, draft, left_out, code) || !make_writable(draft, code))
         error = failure("cannot copy", source, code);
     return !code;
 }
 
 // The written folders the bundle has and the operator's folder lacks.
-bool copy_missing_folders(const fs::path& from, const fs::path& to, wxString& error) {
+bool copy_missing_folders(const fs::path& from, const fs::path& to, wxString& error,
+                          wxArrayString& left_out) {
     for (const char* name : written_folders) {
         std::error_code code;
         const fs::path source = from / name;
         if (!fs::is_directory(source, code) || fs::exists(to / name, code))
             continue;
-        const auto fill = [&source](const fs::path& draft, wxString& why) {
-            return copy_folder(source, draft, why);
+        const auto fill = [&source, &left_out](const fs::path& draft, wxString& why) {
+            return copy_folder(source, draft, why, left_out);
         };
         if (!make_through_draft(to / name, fill, error))
             return false;
@@ -107,14 +136,14 @@ bool copy_missing_folders(const fs::path& from, const fs::path& to, wxString& er
     return true;
 }
 
-bool make_seeded(const fs::path& from, const fs::path& target, wxString& error) {
-    const auto fill = [&from](const fs::path& draft, wxString& why) {
+bool make_seeded(const fs::path& from, const fs::path& target, wxString& error, wxArrayString& left_out) {
+    const auto fill = [&from, &left_out](const fs::path& draft, wxString& why) {
         std::error_code code;
         if (!fs::create_directory(draft, code) || code) {
             why = failure("cannot make", draft, code);
             return false;
         }
-        return copy_missing_folders(from, draft, why);
+        return copy_missing_folders(from, draft, why, left_out);
     };
     return make_through_draft(target, fill, error);
 }
@@ -170,7 +199,8 @@ bool zvt_userfolder::probe(const wxString& folder, wxString& error) {
     return true;
 }
 
-bool zvt_userfolder::seed(const wxString& resources, const wxString& user, wxString& error) {
+bool zvt_userfolder::seed(const wxString& resources, const wxString& user, wxString& error,
+                          wxArrayString& left_out) {
     const fs::path target = folder_path(user);
     const fs::path from = folder_path(resources);
     std::error_code code;
@@ -183,18 +213,22 @@ bool zvt_userfolder::seed(const wxString& resources, const wxString& user, wxStr
     zvt_drafts::remove_stale(target.parent_path().string(), seeding,
                              [&name](const std::string& stem) { return stem == name; });
     if (!fs::is_directory(target, code))
-        return make_seeded(from, target, error);
+        return make_seeded(from, target, error, left_out);
     zvt_drafts::remove_stale(target.string(), seeding, written_folder);
-    return copy_missing_folders(from, target, error);
+    return copy_missing_folders(from, target, error, left_out);
 }
 
 void zvt_userfolder::prepare() {
     const wxString resources = zvt_bundle::resources_dir();
     const wxString user = zvt_bundle::user_dir();
     wxString error;
+    wxArrayString left_out;
     // A Resources folder that is the operator's ($ZENTRAVIS_RESOURCES) is
     // there already and is never seeded; it is probed all the same.
-    if ((user == resources || seed(resources, user, error)) && probe(user, error))
+    const bool usable = (user == resources || seed(resources, user, error, left_out)) && probe(user, error);
+    for (const wxString& reason : left_out)
+        std::fprintf(stderr, "zentravis: not copied into your folder: %s\n", reason.utf8_str().data());
+    if (usable)
         return;
     unusable() = error;
     std::fprintf(stderr,

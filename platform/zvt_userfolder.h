@@ -12,14 +12,16 @@
 // the run reads the bundle's settings, bank and packs instead, writes none
 // of them, and keeps nothing of what the operator makes.
 
+#include <wx/arrstr.h>
 #include <wx/string.h>
 
 class zvt_userfolder {
 public:
     // Seeds zvt_bundle::user_dir() from zvt_bundle::resources_dir() unless
     // they are one folder ($ZENTRAVIS_RESOURCES set), and finds out whether
-    // the run can keep documents there (probe). A failure is also written
-    // to stderr. GUI thread, once at start, before the settings are read.
+    // the run can keep documents there (probe). A failure, and each entry
+    // the seeding left out, is also written to stderr. GUI thread, once at start, before the settings are
+    // read.
     static void prepare();
 
     // Why the operator's folder could not be made or written at this start;
@@ -35,9 +37,12 @@ public:
     // `resources` that it lacks. Each copy is made beside its place under
     // a draft name and renamed into place, so a seeding cut short never
     // passes for done; the drafts of starts that no longer run are removed
-    // first. True when `user` and every written folder the bundle has exist
-    // afterwards; otherwise the reason is given.
-    static bool seed(const wxString& resources, const wxString& user, wxString& error);
+    // first. A pipe, device or socket in a written folder (links followed)
+    // is left out, its reason ("<path> is not a regular file") added to
+    // left_out, and the rest copied. True when `user` and every written
+    // folder the bundle has exist afterwards; otherwise the reason is given.
+    static bool seed(const wxString& resources, const wxString& user, wxString& error,
+                     wxArrayString& left_out);
 
     // Whether a file can be made in the folder and written to its disk: a
     // small one is written, synced and removed. Otherwise the reason is

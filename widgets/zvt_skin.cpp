@@ -3,6 +3,7 @@
 #include "core/zvt_errorreport.h"
 #include "core/zvt_globals.h"
 #include "platform/zvt_bundle.h"
+#include "platform/zvt_regularfile.h"
 #include "gl/zvt_freeimageptr.h"
 
 #include "gl/zvt_freeimage.h"
@@ -26,8 +27,17 @@ constexpr t_sprite render_sprite = {211, 330, 497, 512};
 constexpr t_sprite clip_sprite_1 = {0, 240, 437, 452};
 constexpr t_sprite clip_sprite_2 = {0, 240, 452, 467};
 
-// Null when the file is no picture FreeImage knows or does not read.
-zvt_bitmap_ptr read_picture(const wxString& path, int flags) {
+const char* const load_failure = "cannot load skin texture";
+
+// Null when the file is no picture FreeImage knows or does not read, and
+// with the reason in error when it cannot be read at all.
+zvt_bitmap_ptr read_picture(const wxString& path, int flags, wxString& error) {
+    wxString reason;
+    if (!zvt_regularfile::check(path, reason)) {
+        error = wxString(load_failure) + ": " + reason;
+        return zvt_bitmap_ptr();
+    }
+    error = load_failure;
     const wxScopedCharBuffer name = path.fn_str();
     const FREE_IMAGE_FORMAT type = FreeImage_GetFileType(name.data(), 0);
     if (type == FIF_UNKNOWN)
@@ -51,9 +61,10 @@ zvt_skin::zvt_skin() {
         return texture;
     };
     unsigned width = 0, height = 0;
-    loaded = load(picture_path(), make_texture, width, height);
+    wxString error;
+    loaded = load(picture_path(), make_texture, width, height, error);
     if (!loaded)
-        report_error("cannot load skin texture");
+        report_error(error);
     size = float(width);
 }
 
@@ -67,8 +78,8 @@ wxString zvt_skin::picture_path() {
 }
 
 bool zvt_skin::load(const wxString& path, const t_texture_maker& make_texture, unsigned& width,
-                    unsigned& height) {
-    const zvt_bitmap_ptr picture = read_picture(path, 0);
+                    unsigned& height, wxString& error) {
+    const zvt_bitmap_ptr picture = read_picture(path, 0, error);
     if (!picture)
         return false;
     const zvt_bitmap_ptr pixels(FreeImage_ConvertTo32Bits(picture.get()));
@@ -94,8 +105,8 @@ bool zvt_skin::load(const wxString& path, const t_texture_maker& make_texture, u
     return true;
 }
 
-bool zvt_skin::picture_size(const wxString& path, unsigned& width, unsigned& height) {
-    const zvt_bitmap_ptr header = read_picture(path, FIF_LOAD_NOPIXELS);
+bool zvt_skin::picture_size(const wxString& path, unsigned& width, unsigned& height, wxString& error) {
+    const zvt_bitmap_ptr header = read_picture(path, FIF_LOAD_NOPIXELS, error);
     if (!header || !FreeImage_GetWidth(header.get()) || !FreeImage_GetHeight(header.get()))
         return false;
     width = FreeImage_GetWidth(header.get());

@@ -41,12 +41,15 @@ public:
     // map's faces): any file FreeImage reads, at 32 bits, its rows bottom
     // first into the lower-left corner of the texture the maker gives, in
     // FreeImage's byte order, filtered linearly and clamped to its edge.
-    // False, with no texture asked for, when the file gives no pixels.
+    // False, with no texture asked for and what to report in error, when
+    // the file gives no pixels or is no regular file (zvt_regularfile: a
+    // pipe is not opened).
     static bool load(const wxString& path, const t_texture_maker& make_texture, unsigned& width,
-                     unsigned& height);
+                     unsigned& height, wxString& error);
     // The size load would give, read from the file's header without its
-    // pixels; false when the file is no picture FreeImage knows.
-    static bool picture_size(const wxString& path, unsigned& width, unsigned& height);
+    // pixels; false, with what to report, when the file is no picture
+    // FreeImage knows.
+    static bool picture_size(const wxString& path, unsigned& width, unsigned& height, wxString& error);
 
 private:
     static wxString picture_path();

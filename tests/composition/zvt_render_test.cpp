@@ -11,6 +11,7 @@
 #include "gl/zvt_texturepool.h"
 #include "zvt_oscpeer.h"
 #include "zvt_replysession.h"
+#include "zvt_specialfile.h"
 
 #include <osc/OscOutboundPacketStream.h>
 #include <osc/OscReceivedElements.h>
@@ -56,7 +57,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(zvt_wipemodes_file, TheShippedFileDefinesBothFunctionsOfEveryMode) {
     zvt_wipemodes modes;
-    ASSERT_TRUE(modes.load(std::string(ZVT_SOURCE_DIR) + "/Resources/layer-wipe-track/wipemodes.txt"));
+    wxString error;
+    ASSERT_TRUE(modes.load(std::string(ZVT_SOURCE_DIR) + "/Resources/layer-wipe-track/wipemodes.txt", error))
+        << error;
     ASSERT_GE(modes.get_names().size(), 3u);
     EXPECT_EQ(modes.get_names().front(), "mix");
     for (const std::string& name : modes.get_names()) {
@@ -126,7 +129,7 @@ TEST_F(render_test, AModeIndexPastTheNamesTakesTheFirstModeAndIsReportedOnce) {
 TEST_F(render_test, WithoutTheWipeModeFileTheTracksAreStillMixedPlainly) {
     wxRemoveFile(resources.path() + "layer-wipe-track/wipemodes.txt");
     make_widgets();
-    EXPECT_EQ(last_error(), "Wipe modes file corrupt, please re-install");
+    EXPECT_EQ(last_error(), "Wipe modes file corrupt, please re-install: No such file or directory");
     EXPECT_TRUE(render->get_wipe_mode_names().empty());
     show_colour(0, 200, 0, 0);
     paint();
@@ -472,6 +475,27 @@ TEST_F(render_test, AScreenshotThatCannotBeWrittenIsReported) {
     EXPECT_EQ(errors(), 1);
     EXPECT_TRUE(last_error().StartsWith("Screenshot could not be written: " + folder + "missing/folder/"))
         << last_error();
+}
+
+// FreeImage opened the screenshot's path itself: a named pipe there held the
+// render until some reader came.
+TEST_F(render_test, AScreenshotWhosePlaceHoldsNoRegularFileIsRefusedByPath) {
+    show_colour(0, 255, 0, 0);
+    render->set_screenshot_folder(folder);
+    for (zvt_specialfile::kind kind : zvt_specialfile::every_kind()) {
+        SCOPED_TRACE(zvt_specialfile::label(kind));
+        // A failure told already is not told again.
+        const std::string name = "special_" + std::to_string(int(kind)) + ".jpg";
+        const std::string path = folder + name;
+        const zvt_specialfile special(kind, path);
+        ASSERT_TRUE(special.made()) << special.why();
+        const int before = errors();
+        render->request_screenshot(name);
+        EXPECT_TRUE(special.returns_promptly_here([&] { paint(); }));
+        EXPECT_FALSE(render->is_screenshot_requested());
+        EXPECT_EQ(errors(), before + 1);
+        EXPECT_EQ(last_error(), "Screenshot could not be written: " + path + " is not a regular file");
+    }
 }
 
 TEST_F(render_test, WhileTheVirtualMediaIsClosedScreenshotsWait) {

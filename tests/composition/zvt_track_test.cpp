@@ -190,7 +190,7 @@ TEST_F(track_test, AnUnreadableModeListIsReportedOnce) {
     EXPECT_EQ(manager->get_mode_name(0), "");
     EXPECT_EQ(error_count(), 1);
     EXPECT_EQ(store->get_string("/stability/", "lasterror", ""),
-              "Layer modes file corrupt, please re-install");
+              "Layer modes file corrupt, please re-install: No such file or directory");
 }
 
 } // namespace

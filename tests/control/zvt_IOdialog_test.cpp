@@ -15,6 +15,7 @@
 #include "zvt_dmxfixture.h"
 #include "zvt_fakemidiports.h"
 #include "zvt_scriptedanswerer.h"
+#include "zvt_specialfile.h"
 #include "zvt_testenv.h"
 
 #include <wx/button.h>
@@ -389,6 +390,23 @@ TEST_F(IOdialog_test, TheHtmlExportIsTheTableWithItsTextsEscaped) {
     click(dialog, zvt_IOdialog::id_save_html);
     EXPECT_EQ(error_count(), before + 1);
     EXPECT_EQ(last_error(), "Cannot write HTML file /nonexistent/folder/events.htm");
+}
+
+// The open of a named pipe chosen as the export waited for a reader.
+TEST_F(IOdialog_test, AnHtmlExportWhosePlaceHoldsNoRegularFileIsRefusedByPath) {
+    midi_set(zvt_mapline(0, 60, "receiver", 0, 0, 4));
+    zvt_IOdialog dialog(nullptr, "");
+    const std::string path = zvt_testenv::make_temp_dir("iodialogspecial") + "/events.htm";
+    for (zvt_specialfile::kind kind : zvt_specialfile::every_kind()) {
+        SCOPED_TRACE(zvt_specialfile::label(kind));
+        const zvt_specialfile special(kind, path);
+        ASSERT_TRUE(special.made()) << special.why();
+        const int before = error_count();
+        answers.choose(path);
+        EXPECT_TRUE(special.returns_promptly_here([&] { click(dialog, zvt_IOdialog::id_save_html); }));
+        EXPECT_EQ(error_count(), before + 1);
+        EXPECT_EQ(last_error(), "Cannot write HTML file " + path + ": " + path + " is not a regular file");
+    }
 }
 
 TEST_F(IOdialog_test, HandEditedLinesAreShownAppliedAndExported) {

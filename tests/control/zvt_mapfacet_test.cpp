@@ -22,6 +22,7 @@
 
 #include "zvt_gltestcontext.h"
 #include "zvt_scriptedanswerer.h"
+#include "zvt_specialfile.h"
 
 #include "gl/zvt_freeimage.h"
 
@@ -213,7 +214,7 @@ TEST_F(mapface_test, BadFilesAreReportedAndGoodFacetsKept) {
         const int errors = error_count();
         zvt_programmablemapface face("dmxmap");
         EXPECT_EQ(face.get_facets().size(), c.facets) << c.report;
-        EXPECT_EQ(last_error(), c.report);
+        EXPECT_TRUE(last_error().StartsWith(c.report)) << last_error();
         // A missing picture is reported, then the description it holds up.
         EXPECT_EQ(error_count() - errors, std::string(c.picture) == "png" ? (last_error() != "noerror") : 2)
             << c.report;
@@ -222,6 +223,40 @@ TEST_F(mapface_test, BadFilesAreReportedAndGoodFacetsKept) {
             ASSERT_TRUE(std::isfinite(box.x1) && std::isfinite(box.x2) && std::isfinite(box.y1) &&
                         std::isfinite(box.y2));
         }
+    }
+}
+
+// A face's picture and description are read from the skin folder by name:
+// neither is opened unless it is a regular file, and the report of a
+// description names it.
+TEST_F(mapface_test, AFaceFileThatIsNoRegularFileIsToldWithoutBeingOpened) {
+    const std::string picture = skin() + "dmxmap.png", description = skin() + "dmxmap.xml";
+    for (zvt_specialfile::kind kind : zvt_specialfile::every_kind()) {
+        SCOPED_TRACE(zvt_specialfile::label(kind));
+        std::filesystem::remove(picture);
+        write_description("dmxmap", "<m iotype=\"dmx\">" + face_xml(0, 0, 1, 1, 0, 1) + "</m>");
+        std::unique_ptr<zvt_programmablemapface> face;
+        {
+            const zvt_specialfile special(kind, picture);
+            ASSERT_TRUE(special.made()) << special.why();
+            forget_errors();
+            const int errors = error_count();
+            EXPECT_TRUE(special.returns_promptly(
+                [&] { face = std::make_unique<zvt_programmablemapface>("dmxmap"); }));
+            ASSERT_TRUE(face);
+            EXPECT_TRUE(face->get_facets().empty());
+            EXPECT_EQ(error_count() - errors, 2) << "the picture, then the description it holds up";
+            EXPECT_EQ(last_error(), "cannot init eventmap w/o bitmap");
+        }
+        write_picture("dmxmap", 16, 16);
+        std::filesystem::remove(description);
+        const zvt_specialfile special(kind, description);
+        ASSERT_TRUE(special.made()) << special.why();
+        forget_errors();
+        EXPECT_TRUE(
+            special.returns_promptly([&] { face = std::make_unique<zvt_programmablemapface>("dmxmap"); }));
+        EXPECT_TRUE(face->get_facets().empty());
+        EXPECT_EQ(last_error(), "no keymap file: " + description + " is not a regular file");
     }
 }
 

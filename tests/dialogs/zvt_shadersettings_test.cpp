@@ -14,6 +14,7 @@
 #include "zvt_packserver.h"
 #include "zvt_scopedenv.h"
 #include "zvt_scriptedanswerer.h"
+#include "zvt_specialfile.h"
 #include "zvt_tempresources.h"
 #include "zvt_testenv.h"
 
@@ -24,6 +25,8 @@
 #include <wx/mstream.h>
 #include <wx/timer.h>
 #include <wx/zipstrm.h>
+
+#include <sys/stat.h>
 
 #include <functional>
 #include <string>
@@ -219,6 +222,31 @@ TEST_F(shadersettings_test, AnUpdatedPackLandsInTheOperatorsFolderAndOutlivesARe
     zvt_testenv::write_file(bundle + "c.fxpack", pack("rebuilt"));
     ASSERT_TRUE(zvt_packfolder::receive(bundle, folder, error)) << error;
     EXPECT_EQ(zvt_testenv::read_file(folder + "c.fxpack"), served);
+}
+
+// The open of a named pipe in the place of the transfer's draft waited for
+// a reader. The pack beside it still arrives.
+TEST_F(shadersettings_test, ADraftPlaceThatHoldsNoRegularFileFailsThatPackByPath) {
+    zvt_packserver server;
+    server.put("c.fxpack", pack("c"));
+    server.put("d.fxpack", pack("d"));
+    server.put("fxpack.txt", "c.fxpack\nd.fxpack");
+    const std::string draft = folder + "_c.fxpack.part";
+    for (zvt_specialfile::kind kind : zvt_specialfile::every_kind()) {
+        SCOPED_TRACE(zvt_specialfile::label(kind));
+        const zvt_specialfile special(kind, draft);
+        ASSERT_TRUE(special.made()) << special.why();
+        const int before = error_count();
+        std::vector<std::string> shown;
+        EXPECT_TRUE(special.returns_promptly_here([&] { shown = update_from(server.address()); }));
+        EXPECT_EQ(shown, (std::vector<std::string>{"d.fxpack success", "c.fxpack fail"}));
+        EXPECT_EQ(error_count(), before + 1);
+        EXPECT_EQ(last_error(), "Cannot download c.fxpack: " + draft + " is not a regular file");
+        EXPECT_FALSE(zvt_testenv::file_exists(folder + "c.fxpack"));
+        EXPECT_EQ(zvt_testenv::read_file(folder + "d.fxpack"), pack("d"));
+        struct stat state {};
+        EXPECT_EQ(::lstat(draft.c_str(), &state), 0) << "what is there is not the program's to remove";
+    }
 }
 
 TEST_F(shadersettings_test, ListedNamesRowsAndRequests) {

@@ -6,7 +6,9 @@
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
+#include <filesystem>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -39,6 +41,30 @@ TEST_F(effectpacks_e2e, APackWithAUniformNameNotInAsciiIsToldOnceAndTheOutputWin
     EXPECT_EQ(attribute(stability, "allerrcount"), "1") << program.error_output();
     EXPECT_EQ(attribute(stability, "lasterror"),
               "effect Cafe skipped: its uniform name zvt_caf\xc3\xa9_zvt is not ASCII");
+}
+
+// The scan took every name holding "fxpack" that is no folder, a named pipe
+// too, whose open then held the start for good: the main window came up and
+// nothing after it.
+TEST_F(effectpacks_e2e, APipeAmongThePacksIsToldAndTheStartGoesOn) {
+    const std::string own = program.user_folder() + "effects/";
+    std::filesystem::create_directories(own);
+    ASSERT_EQ(mkfifo((own + "stuck.fxpack").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((program.resources() + "effects/stuck.fxpack").c_str(), 0600), 0);
+    launch();
+    EXPECT_NE(display.wait_for_window(program.pid(), "zentravis output window", start_bound_ms), 0u)
+        << "no output window; stderr:\n"
+        << program.error_output();
+    stop(true);
+    const TiXmlDocument settings = program.read_config();
+    const TiXmlElement* stability = section(settings, {"stability"});
+    // The bundle's pipe is not handed over and the operator's is skipped,
+    // each told once; the bundle's packs beside them come over and load
+    // (a pack that does not would be told too).
+    EXPECT_EQ(attribute(stability, "allerrcount"), "2") << program.error_output();
+    EXPECT_EQ(attribute(stability, "lasterror"),
+              "effect stuck skipped: its pack " + own + "stuck.fxpack is not a regular file");
+    EXPECT_TRUE(std::filesystem::is_regular_file(own + "sys_jitter.fxpack"));
 }
 
 } // namespace

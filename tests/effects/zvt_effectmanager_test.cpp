@@ -9,6 +9,7 @@
 #include "platform/zvt_v4l2frameconverter.h"
 #include "zvt_effectstest.h"
 #include "zvt_scopedenv.h"
+#include "zvt_specialfile.h"
 #include "zvt_testmovies.h"
 #include "zvt_testpicture.h"
 #include "zvt_texturemovie.h"
@@ -162,6 +163,28 @@ TEST_F(effectmanager_test, a_pack_whose_uniform_name_is_not_ascii_is_reported_on
         EXPECT_FALSE(manager->check_effect("Cafe"));
     EXPECT_EQ(errors(), 1);
     EXPECT_EQ(last_error(), "effect Cafe does not exist");
+}
+
+// Every name holding "fxpack" or "zip" that is no folder is taken for a
+// pack: a named pipe among them held the start in its open for good.
+TEST_F(effectmanager_test, a_pack_that_is_no_regular_file_is_told_by_path_and_the_scan_goes_on) {
+    write_pack("Invert.fxpack", invert_shader);
+    write_pack("Wobble.zip", invert_shader);
+    const std::string path = effects_folder() + "Stuck.fxpack";
+    for (zvt_specialfile::kind kind : zvt_specialfile::every_kind()) {
+        SCOPED_TRACE(zvt_specialfile::label(kind));
+        const zvt_specialfile special(kind, path);
+        ASSERT_TRUE(special.made()) << special.why();
+        clear_errors();
+        manager.reset();
+        EXPECT_TRUE(special.returns_promptly([&] { manager = std::make_unique<zvt_effectmanager>(); }));
+        ASSERT_TRUE(manager);
+        EXPECT_EQ(names(), (std::vector<std::string>{"Invert", "Wobble"}));
+        EXPECT_EQ(errors(), 1);
+        EXPECT_EQ(last_error(), "effect Stuck skipped: its pack " + path + " is not a regular file");
+        EXPECT_TRUE(manager->check_effect("Invert"));
+        EXPECT_TRUE(manager->check_effect("Wobble"));
+    }
 }
 
 TEST_F(effectmanager_test, a_run_without_a_named_resources_folder_scans_the_operators_effects_folder) {

@@ -2,6 +2,7 @@
 
 #include "effects/zvt_fxtempfolder.h"
 #include "zvt_effectstest.h"
+#include "zvt_specialfile.h"
 #include "zvt_testpicture.h"
 
 #include <wx/dir.h>
@@ -254,6 +255,28 @@ TEST_F(fxpack_test, a_pack_whose_entry_names_are_refused_is_reported_and_skipped
         wxDir::GetAllFiles(pictures, &unpacked, "Trap*");
         EXPECT_EQ(unpacked, wxArrayString(1, wxString(earlier))) << "no picture written";
         EXPECT_EQ(zvt_testenv::read_file(earlier), earlier_picture) << "nor one written over";
+    }
+}
+
+// A pack's archive was opened by name as it stood: a named pipe held the
+// open until some writer came.
+TEST_F(fxpack_test, a_pack_that_is_no_regular_file_is_refused_by_path_without_being_opened) {
+    const std::string path = effects_folder() + "Stuck.fxpack";
+    for (zvt_specialfile::kind kind : zvt_specialfile::every_kind()) {
+        SCOPED_TRACE(zvt_specialfile::label(kind));
+        const zvt_specialfile special(kind, path);
+        ASSERT_TRUE(special.made()) << special.why();
+        clear_errors();
+        wxString reason;
+        EXPECT_TRUE(special.returns_promptly([&] {
+            EXPECT_FALSE(zvt_fxpack::check_archive(path, reason));
+            zvt_fxpack pack("Stuck");
+            EXPECT_FALSE(pack.load_from(path));
+            EXPECT_TRUE(pack.is_skipped());
+        }));
+        EXPECT_EQ(reason, "is not a regular file") << "a download is not installed";
+        EXPECT_EQ(errors(), 1);
+        EXPECT_EQ(last_error(), "effect Stuck skipped: its pack " + path + " is not a regular file");
     }
 }
 

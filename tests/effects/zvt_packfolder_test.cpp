@@ -2,6 +2,7 @@
 
 #include "platform/zvt_drafts.h"
 
+#include "zvt_specialfile.h"
 #include "zvt_testenv.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +120,26 @@ TEST_F(packfolder_test, failures_are_reported_by_path_and_the_other_packs_still_
     EXPECT_FALSE(start(reason));
     EXPECT_NE(reason.find(own), std::string::npos) << reason;
     EXPECT_EQ(zvt_testenv::read_file(data), "not a folder");
+}
+
+// A pipe or a device among the bundle's packs is no pack: copying it would
+// wait on it, or copy without end. An own system pack in their place is
+// compared without being read, and replaced.
+TEST_F(packfolder_test, what_is_no_regular_file_is_told_by_path_and_the_packs_beside_it_arrive) {
+    for (zvt_specialfile::kind kind : zvt_specialfile::every_kind()) {
+        SCOPED_TRACE(zvt_specialfile::label(kind));
+        fs::remove_all(own);
+        fs::create_directories(own);
+        const zvt_specialfile stuck(kind, bundle + "Stuck.fxpack");
+        const zvt_specialfile system(kind, own + "sys_jitter.fxpack");
+        ASSERT_TRUE(stuck.made() && system.made()) << stuck.why() << system.why();
+        std::string reason = "not told";
+        EXPECT_TRUE(stuck.returns_promptly([&] { EXPECT_FALSE(start(reason)); }));
+        EXPECT_EQ(reason, bundle + "Stuck.fxpack is not a regular file");
+        EXPECT_FALSE(fs::exists(fs::symlink_status(own + "Stuck.fxpack")));
+        EXPECT_EQ(in_own("Glow.fxpack"), "glow");
+        EXPECT_EQ(in_own("sys_jitter.fxpack"), "jitter");
+    }
 }
 
 TEST_F(packfolder_test, the_drafts_of_killed_starts_are_removed_and_those_of_running_starts_stay) {

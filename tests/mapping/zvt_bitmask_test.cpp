@@ -4,6 +4,7 @@
 #include "core/zvt_config.h"
 #include "core/zvt_singleton.h"
 #include "mapping/zvt_bitmask.h"
+#include "zvt_specialfile.h"
 #include "zvt_testpicture.h"
 
 #include <gtest/gtest.h>
@@ -406,6 +407,23 @@ TEST_F(zvt_bitmask_test, APictureThatCannotBeReadKeepsTheMaskAndIsReported) {
     }
 }
 
+// FreeImage opens the picture by name: a named pipe held the open until
+// some writer came.
+TEST_F(zvt_bitmask_test, APictureThatIsNoRegularFileIsRefusedByPathWithoutBeingOpened) {
+    const t_bytes before = mask.get_pixels().get_bytes();
+    const std::string picture = path("mask.png");
+    for (zvt_specialfile::kind kind : zvt_specialfile::every_kind()) {
+        SCOPED_TRACE(zvt_specialfile::label(kind));
+        const zvt_specialfile special(kind, picture);
+        ASSERT_TRUE(special.made()) << special.why();
+        take_error();
+        EXPECT_TRUE(
+            special.returns_promptly([&] { EXPECT_FALSE(mask.load_from_file(wxFileName(picture))); }));
+        EXPECT_EQ(take_error(), "cannot open image " + picture + ": " + picture + " is not a regular file");
+        EXPECT_EQ(mask.get_pixels().get_bytes(), before);
+    }
+}
+
 TEST_F(zvt_bitmask_test, AnExportThatFailsReturnsFalseAndIsReported) {
     EXPECT_FALSE(mask.save_to_file(wxFileName(path("b.xyz"))));
     EXPECT_EQ(take_error(), "unknown image format " + path("b.xyz"));
@@ -414,6 +432,20 @@ TEST_F(zvt_bitmask_test, AnExportThatFailsReturnsFalseAndIsReported) {
     mask.resize(0, 0);
     EXPECT_FALSE(mask.save_to_file(wxFileName(path("d.png"))));
     EXPECT_EQ(take_error(), "cannot save image format " + path("d.png"));
+}
+
+// FreeImage opened the export's path itself: a named pipe there held it
+// until some reader came.
+TEST_F(zvt_bitmask_test, AnExportWhosePlaceHoldsNoRegularFileIsRefusedByPath) {
+    const std::string picture = path("export.png");
+    for (zvt_specialfile::kind kind : zvt_specialfile::every_kind()) {
+        SCOPED_TRACE(zvt_specialfile::label(kind));
+        const zvt_specialfile special(kind, picture);
+        ASSERT_TRUE(special.made()) << special.why();
+        take_error();
+        EXPECT_TRUE(special.returns_promptly([&] { EXPECT_FALSE(mask.save_to_file(wxFileName(picture))); }));
+        EXPECT_EQ(take_error(), "cannot save image " + picture + ": " + picture + " is not a regular file");
+    }
 }
 
 // Known white after resize and clear and after reading white back, from the

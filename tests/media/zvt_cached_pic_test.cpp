@@ -3,12 +3,9 @@
 #include "widgets/zvt_mouseinput.h"
 #include "widgets/zvt_mousesensitive_texture_button.h"
 #include "zvt_mediatest.h"
-#include "zvt_pipeunblocker.h"
+#include "zvt_specialfile.h"
 #include "zvt_registryscope.h"
 
-#include <sys/stat.h>
-
-#include <cstdio>
 #include <vector>
 
 namespace {
@@ -176,12 +173,11 @@ TEST_F(picture_test, a_reload_reads_the_file_again_in_the_same_object) {
     EXPECT_EQ(media->get_width(), 64u) << "a failed reload keeps the picture";
     EXPECT_EQ(texel(texture_of(*media), 3, 3), (zvt_rgba{0, 255, 0, 255}));
 
-    ASSERT_EQ(std::remove(path.c_str()), 0);
-    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
     {
-        zvt_pipeunblocker unblocker(path);
-        EXPECT_EQ(cache->reload_media(path), media);
-        EXPECT_FALSE(unblocker.was_needed()) << "the reload waited on a named pipe";
+        const zvt_specialfile pipe(zvt_specialfile::kind::pipe, path);
+        ASSERT_TRUE(pipe.made()) << pipe.why();
+        EXPECT_TRUE(pipe.returns_promptly_here([&] { EXPECT_EQ(cache->reload_media(path), media); }))
+            << "the reload waited on a named pipe";
     }
     EXPECT_EQ(last_error(), "Cannot open this media type: " + path);
     EXPECT_EQ(media->get_width(), 64u) << "a refused reload keeps the picture";

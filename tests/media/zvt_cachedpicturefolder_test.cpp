@@ -12,6 +12,7 @@
 #include "zvt_mediatest.h"
 #include "zvt_registryscope.h"
 #include "zvt_scriptedanswerer.h"
+#include "zvt_specialfile.h"
 #include "zvt_replysession.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +95,35 @@ TEST_F(picturefolder_test, trailing_digits_signs_included_become_single_characte
     wxArrayString none;
     EXPECT_EQ(zvt_cachedpicturefolder::collect_sequence_files(wxFileName(folder + "plain.jpg"), none), 0);
     EXPECT_TRUE(none.empty());
+}
+
+// Every member is read by FreeImage, which opens it by name: a named pipe
+// among them held whatever read it, the import and the exit waiting for it
+// too, for good.
+TEST_F(picturefolder_test, a_member_that_is_no_regular_file_is_left_out_and_told_by_path) {
+    make_clips(4);
+    const std::string odd = folder + "clip_0005.png";
+    for (zvt_specialfile::kind kind : zvt_specialfile::every_kind()) {
+        SCOPED_TRACE(zvt_specialfile::label(kind));
+        const zvt_specialfile special(kind, odd);
+        ASSERT_TRUE(special.made()) << special.why();
+        wxArrayString list, refused;
+        ASSERT_TRUE(special.returns_promptly([&] {
+            zvt_cachedpicturefolder::collect_sequence_files(wxFileName(folder + "clip_0001.png"), list,
+                                                            &refused);
+        }));
+        EXPECT_EQ(list.size(), 4u);
+        ASSERT_EQ(refused, wxArrayString(1, odd + " is not a regular file"));
+    }
+    const zvt_specialfile pipe(zvt_specialfile::kind::pipe, odd);
+    answers.message_answers.push_back(wxYES);
+    zvt_cached_media* media = open("clip_0001.png");
+    ASSERT_NE(media, nullptr) << last_error();
+    EXPECT_EQ(answers.messages.at(0).message,
+              "Image sequence of 4 images found. (clip_XXXX.png)\nDo You want to import this as a sequence?");
+    EXPECT_EQ(media->get_frame_count(), 4u);
+    EXPECT_EQ(last_error(),
+              "picture sequence " + folder + "clip_0001.png: " + odd + " is not a regular file, left out");
 }
 
 TEST_F(picturefolder_test, a_numbered_run_opens_as_a_sequence_when_the_operator_says_yes) {

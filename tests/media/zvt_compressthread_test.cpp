@@ -7,7 +7,9 @@
 #include "zvt_flatmovie.h"
 #include "zvt_backgroundwait.h"
 #include "zvt_mediatest.h"
+#include "zvt_privatemounts.h"
 #include "zvt_registryscope.h"
+#include "zvt_specialfile.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -145,13 +147,47 @@ TEST_F(compressthread_test, a_chunk_file_that_cannot_be_made_is_reported_once_wi
     EXPECT_FALSE(movie.is_compressed());
 }
 
+// The open of a named pipe in the cache folder held the thread until some
+// reader came, and whoever removed the movie's task with it.
+TEST_F(compressthread_test, a_chunk_place_that_holds_no_regular_file_is_reported_with_its_path) {
+    start_editor();
+    for (zvt_specialfile::kind kind : zvt_specialfile::every_kind()) {
+        SCOPED_TRACE(zvt_specialfile::label(kind));
+        zvt_flatmovie special_movie;
+        open(special_movie, std::string("special_") + std::to_string(int(kind)) + ".mov", 16, 16, 10);
+        const std::string path = chunk_path(special_movie, 0);
+        const zvt_specialfile special(kind, path);
+        ASSERT_TRUE(special.made()) << special.why();
+        const int before = errors();
+        thread().add_task(&special_movie, 0);
+        EXPECT_TRUE(wait_for_background_work(
+            [&] { return errors() == before + 1 || special_movie.is_compressed(); }));
+        EXPECT_TRUE(special.returns_promptly_here([&] { thread().remove_task(&special_movie); }));
+        EXPECT_EQ(errors(), before + 1);
+        EXPECT_EQ(last_error(), "compressor: cannot create the frame cache file " + wxString(path) + ": " +
+                                    wxString(path) + " is not a regular file");
+        EXPECT_FALSE(special_movie.is_compressed());
+    }
+}
+
 // A full disk is the disk's fault, not the encoder's: the report names the
 // file and the system's reason, and no half file stays.
+// The cache folder lies on a small disk of the test's own (root only), full.
 TEST_F(compressthread_test, a_full_disk_is_reported_with_the_file_and_the_reason) {
-    open(movie, "full.mov", 16, 16, 10);
+    const zvt_privatemounts mounts;
+    if (!mounts.ready())
+        GTEST_SKIP() << "no mounts of the test's own: " << mounts.why();
+    const std::string disk = zvt_testenv::make_temp_dir("compress_disk");
+    std::string error;
+    ASSERT_TRUE(mounts.mount_small_disk(disk, 256, error)) << error;
+    const std::string movie_path = mounts.outside(disk) + "/full.mov";
+    zvt_testenv::write_file(movie_path, "movie bytes");
+    movie.next_width = movie.next_height = 16;
+    movie.next_frames = 10;
+    ASSERT_TRUE(movie.open(wxString(movie_path)));
     const std::string path = chunk_path(movie, 0);
     ASSERT_TRUE(wxFileName::Mkdir(wxFileName(wxString(path)).GetPath(), 0777, wxPATH_MKDIR_FULL));
-    ASSERT_EQ(::symlink("/dev/full", path.c_str()), 0);
+    ASSERT_TRUE(mounts.fill(disk, error)) << error;
     start_editor();
     thread().add_task(&movie, 0);
     EXPECT_TRUE(wait_for_background_work([&] { return errors() == 1; }));

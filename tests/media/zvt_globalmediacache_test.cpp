@@ -5,11 +5,7 @@
 #include "zvt_testmedia.h"
 #include "zvt_mediatest.h"
 #include "zvt_scriptedanswerer.h"
-
-#include "zvt_pipeunblocker.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
+#include "zvt_specialfile.h"
 
 #include <thread>
 #include <vector>
@@ -109,20 +105,17 @@ TEST_F(cache_test, media_that_do_not_open_are_named_on_the_hint_line_at_the_next
 }
 
 TEST_F(cache_test, pipes_and_devices_are_refused_without_being_opened) {
-    std::vector<std::string> paths;
-    for (const char* name : {"pipe.avi", "pipe.jpg", "pipe.swf", "pipe.zvttext", "pipe"}) {
-        paths.push_back(folder + name);
-        ASSERT_EQ(::mkfifo(paths.back().c_str(), 0600), 0) << name;
-    }
-    paths.push_back(folder + "zero.mov");
-    ASSERT_EQ(::symlink("/dev/zero", paths.back().c_str()), 0);
-    for (const std::string& path : paths) {
+    using kind = zvt_specialfile::kind;
+    const std::pair<const char*, kind> cases[] = {{"pipe.avi", kind::pipe}, {"pipe.jpg", kind::pipe},
+                                                  {"pipe.swf", kind::pipe}, {"pipe.zvttext", kind::pipe},
+                                                  {"pipe", kind::pipe},     {"zero.mov", kind::zero_device}};
+    for (const auto& [name, made] : cases) {
+        const std::string path = folder + name;
+        const zvt_specialfile special(made, path);
+        ASSERT_TRUE(special.made()) << special.why();
         const int before = errors();
-        {
-            zvt_pipeunblocker unblocker(path);
-            EXPECT_EQ(cache->open_media(path), nullptr) << path;
-            EXPECT_FALSE(unblocker.was_needed()) << "the open waited on " << path;
-        }
+        EXPECT_TRUE(
+            special.returns_promptly_here([&] { EXPECT_EQ(cache->open_media(path), nullptr) << path; }));
         EXPECT_EQ(errors(), before + 1) << path;
         EXPECT_EQ(last_error(), "Cannot open this media type: " + path);
     }

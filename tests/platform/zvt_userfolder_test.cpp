@@ -1,6 +1,7 @@
 #include "platform/zvt_userfolder.h"
 
 #include "zvt_privatemounts.h"
+#include "zvt_specialfile.h"
 #include "zvt_testenv.h"
 
 #include <gtest/gtest.h>
@@ -35,14 +36,20 @@ protected:
 
     bool seed(std::string& reason) {
         wxString error;
-        const bool done = zvt_userfolder::seed(bundle, user, error);
+        wxArrayString skipped;
+        const bool done = zvt_userfolder::seed(bundle, user, error, skipped);
         reason = error.utf8_string();
+        left_out.clear();
+        for (const wxString& each : skipped)
+            left_out.push_back(each.utf8_string());
         return done;
     }
 
     std::string bundle = zvt_testenv::make_temp_dir("userfolder_bundle") + "/Resources/";
     std::string data = zvt_testenv::make_temp_dir("userfolder_data");
     std::string user = data + "/share/zentravis/";
+    // What the last seed left out, in its words.
+    std::vector<std::string> left_out;
 };
 
 TEST_F(userfolder_test, a_first_start_copies_the_written_folders_and_a_later_one_keeps_the_operators_files) {
@@ -98,6 +105,29 @@ TEST_F(userfolder_test, a_bundle_without_written_folders_gives_an_empty_folder) 
     ASSERT_TRUE(seed(reason)) << reason;
     EXPECT_TRUE(fs::is_directory(user));
     EXPECT_TRUE(fs::is_empty(user));
+}
+
+// A recursive copy gave the whole seeding up at a pipe, a device or a socket
+// in the bundle's folders ("Invalid argument"), and the run kept nothing.
+TEST_F(userfolder_test, what_is_no_regular_file_in_the_bundle_is_left_out_by_path_and_the_rest_seeded) {
+    put(bundle + "preload/bank/more.zvtpreload", "<more/>");
+    for (zvt_specialfile::kind kind : zvt_specialfile::every_kind()) {
+        SCOPED_TRACE(zvt_specialfile::label(kind));
+        fs::remove_all(data + "/share");
+        const zvt_specialfile in_config(kind, bundle + "config/stuck.xml");
+        const zvt_specialfile deeper(kind, bundle + "preload/bank/stuck");
+        ASSERT_TRUE(in_config.made() && deeper.made()) << in_config.why() << deeper.why();
+        std::string reason;
+        EXPECT_TRUE(in_config.returns_promptly([&] { EXPECT_TRUE(seed(reason)) << reason; }));
+        EXPECT_EQ(left_out, (std::vector<std::string>{bundle + "config/stuck.xml is not a regular file",
+                                                      bundle + "preload/bank/stuck is not a regular file"}));
+        EXPECT_EQ(zvt_testenv::read_file(user + "config/config.xml"), "<bundled/>");
+        EXPECT_EQ(zvt_testenv::read_file(user + "config/.lastset.zvs"), "<set/>");
+        EXPECT_EQ(zvt_testenv::read_file(user + "preload/default.zvtpreload"), "<bank/>");
+        EXPECT_EQ(zvt_testenv::read_file(user + "preload/bank/more.zvtpreload"), "<more/>");
+        EXPECT_FALSE(fs::exists(fs::symlink_status(user + "config/stuck.xml")));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(user + "preload/bank/stuck")));
+    }
 }
 
 TEST_F(userfolder_test, a_folder_that_cannot_be_made_is_reported_and_nothing_is_left) {

@@ -1,4 +1,5 @@
 #include "zvt_gltestcontext.h"
+#include "zvt_specialfile.h"
 #include "zvt_tempresources.h"
 #include "zvt_testenv.h"
 
@@ -130,7 +131,8 @@ TEST_F(zvt_skin_test, AMissingSkinIsReportedAndTheSpritesDrawWhite) {
     global_skin = &skin;
     EXPECT_FALSE(skin.is_loaded());
     EXPECT_EQ(skin.get_texture(), 0u);
-    EXPECT_EQ(store->get_string("/stability/", "lasterror", ""), "cannot load skin texture");
+    EXPECT_EQ(store->get_string("/stability/", "lasterror", ""),
+              "cannot load skin texture: No such file or directory");
     glColor3f(0.0f, 0.0f, 1.0f);
     draw_at(draw_layer_sprite, 10, 10, 50, 20);
     EXPECT_EQ(read_pixel(30, 20), (zvt_rgba{255, 255, 255, 255}));
@@ -141,6 +143,32 @@ TEST_F(zvt_skin_test, AnUnreadableSkinIsReported) {
     zvt_skin skin;
     EXPECT_FALSE(skin.is_loaded());
     EXPECT_EQ(store->get_string("/stability/", "lasterror", ""), "cannot load skin texture");
+}
+
+// FreeImage opened the skin's pictures (the map faces' too) by name as they
+// stood: a named pipe held the open until some writer came.
+TEST_F(zvt_skin_test, APictureThatIsNoRegularFileIsRefusedByPathWithoutBeingOpened) {
+    const std::string path = skin_folder() + "default.bmp";
+    for (zvt_specialfile::kind kind : zvt_specialfile::every_kind()) {
+        SCOPED_TRACE(zvt_specialfile::label(kind));
+        const zvt_specialfile special(kind, path);
+        ASSERT_TRUE(special.made()) << special.why();
+        const wxString expected = "cannot load skin texture: " + path + " is not a regular file";
+        wxString loading, sizing;
+        bool texture_asked = false;
+        EXPECT_TRUE(special.returns_promptly([&] {
+            unsigned width = 0, height = 0;
+            const auto maker = [&](unsigned, unsigned) -> GLuint {
+                texture_asked = true;
+                return 0;
+            };
+            EXPECT_FALSE(zvt_skin::load(path, maker, width, height, loading));
+            EXPECT_FALSE(zvt_skin::picture_size(path, width, height, sizing));
+        }));
+        EXPECT_FALSE(texture_asked);
+        EXPECT_EQ(loading, expected);
+        EXPECT_EQ(sizing, expected);
+    }
 }
 
 TEST_F(zvt_skin_test, ASpriteLeavesTheStateAsItFoundIt) {
