@@ -10,6 +10,7 @@
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -108,11 +109,16 @@ protected:
                 names.insert(entry.path().string());
         return names;
     }
-    // The folder's screenshots once there are this many, within the bound.
+    // The folder's screenshots once there are this many and each is whole,
+    // within the bound: the program writes a screenshot in place, and on a
+    // busy machine the file is there a while before its last bytes are.
     static std::set<std::string> wait_for_screenshots(const std::string& folder, std::size_t count) {
+        const auto done = [count](const std::set<std::string>& names) {
+            return names.size() >= count && std::all_of(names.begin(), names.end(), is_jpeg);
+        };
         wxStopWatch waited;
         std::set<std::string> names = screenshots_in(folder);
-        while (names.size() < count && waited.Time() < dialog_bound_ms) {
+        while (!done(names) && waited.Time() < dialog_bound_ms) {
             wxMilliSleep(50);
             names = screenshots_in(folder);
         }

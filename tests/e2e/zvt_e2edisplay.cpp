@@ -399,10 +399,16 @@ bool zvt_e2edisplay::click(Window window, int x, int y, int count) {
     return pointer(window, x, y, "click --repeat " + std::to_string(count) + " --delay 80 1");
 }
 
+// A window the window manager is still mapping or making full screen, on a
+// busy machine, refuses the focus for a while: the focus is asked for again
+// within the bound, the keys are typed once.
 bool zvt_e2edisplay::type(Window window, const std::string& keys) {
-    const std::string command = "DISPLAY=" + display_name + " xdotool windowfocus --sync " +
-                                std::to_string(window) + " key --clearmodifiers " + keys + " >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0;
+    const std::string xdotool = "DISPLAY=" + display_name + " xdotool ";
+    const std::string focus = xdotool + "windowfocus --sync " + std::to_string(window) + " >/dev/null 2>&1";
+    if (!poll_until(focus_bound_ms, [&] { return std::system(focus.c_str()) == 0; }))
+        return false;
+    const std::string key = xdotool + "key --clearmodifiers " + keys + " >/dev/null 2>&1";
+    return std::system(key.c_str()) == 0;
 }
 
 // The toolkit ignores synthetic key events, so the keys go through the X

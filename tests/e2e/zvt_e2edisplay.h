@@ -73,8 +73,8 @@ public:
     // window's own without a window manager), as xwininfo shows the frame.
     geometry xwininfo(Window window);
 
-    // Focuses the window and types the keys (xdotool's key names) once;
-    // false when xdotool failed.
+    // Focuses the window (within focus_bound_ms) and types the keys
+    // (xdotool's key names) once; false when xdotool failed.
     bool type(Window window, const std::string& keys);
 
     // Asks for the top-level window's new size as a window manager's resize
@@ -110,6 +110,8 @@ public:
     // busy cores needs more than ten seconds.
     static constexpr int server_bound_ms = 60000;
     static constexpr int manager_bound_ms = 60000;
+    // What a window is given to take the focus, in the same way.
+    static constexpr int focus_bound_ms = 10000;
 
 private:
     bool start_server(bool with_glx);
