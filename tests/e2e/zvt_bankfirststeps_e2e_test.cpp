@@ -195,9 +195,10 @@ TEST_F(bankfirststeps_e2e, save_all_writes_each_document_under_the_name_typed) {
 // its fade-in to the end of its fade-out, and the output is black again
 // after the last. Samples are taken as fast as the window can be read. A
 // title's time is told to within the sampler's largest gap and two of the
-// program's longest paints: a run in which either exceeds a crossing's
-// measure is played again, and when none of three could tell the times,
-// only the order is checked and the test says it could not tell.
+// program's longest paints: a run in which those are too long to tell a
+// title from one of twice its time is played again, and when none of three
+// could tell the times, only the order is checked and the test says it
+// could not tell.
 TEST_F(bankfirststeps_e2e, picture_titles_with_auto_crossfade_each_show_for_their_second) {
     write_bank({picture("red", {255, 0, 0, 255}), picture("green", {0, 255, 0, 255}),
                 picture("blue", {0, 0, 255, 255}), picture("red2", {255, 0, 0, 255})});
@@ -282,7 +283,11 @@ TEST_F(bankfirststeps_e2e, picture_titles_with_auto_crossfade_each_show_for_thei
         }
         return paint_ms;
     };
-    const long conclusive_ms = 200;
+    // A title's time is told from twice that while the reading's
+    // uncertainty, the largest gap and two paints at each of its ends, stays
+    // under the difference. A run the window did not show tells nothing.
+    const auto told = [](long gap, long paint) { return 2 * (gap + 2 * paint) < 1000; };
+    const long untold_gap = 1000;
     std::vector<sample> samples;
     long gap = 0;
     long paint_ms = 0;
@@ -308,17 +313,17 @@ TEST_F(bankfirststeps_e2e, picture_titles_with_auto_crossfade_each_show_for_thei
                 last = i;
         samples.erase(samples.begin() + long(std::min(samples.size(), last + 2)), samples.end());
         samples.erase(samples.begin(), samples.begin() + long(first));
-        gap = samples.empty() ? conclusive_ms + 1 : 0;
+        gap = samples.empty() ? untold_gap : 0;
         for (std::size_t i = 0; i < samples.size(); ++i) {
             if (i > 0)
                 gap = std::max(gap, samples[i].ms - samples[i - 1].ms);
             if (alone(samples[i].rgb) == 3)
-                gap = std::max(gap, conclusive_ms + 1);
+                gap = std::max(gap, untold_gap);
         }
         paint_ms = samples.empty()
                        ? 0
                        : longest_paint(samples, played.longest_paint(samples.front().ms, samples.back().ms));
-        if (gap <= conclusive_ms && paint_ms <= conclusive_ms)
+        if (told(gap, paint_ms))
             break;
     }
     ASSERT_FALSE(samples.empty()) << "three runs in which the window showed no output";
@@ -358,7 +363,7 @@ TEST_F(bankfirststeps_e2e, picture_titles_with_auto_crossfade_each_show_for_thei
     }
     EXPECT_EQ(next_red, 2u) << "red shows for two titles: " << seen;
     EXPECT_EQ(samples.back().rgb, 0u) << "black after the last title: " << seen;
-    if (gap > conclusive_ms || paint_ms > conclusive_ms)
+    if (!told(gap, paint_ms))
         GTEST_SKIP()
             << "inconclusive: the titles' times are not told: in three runs the sampler stalled up to " << gap
             << " ms or the program painted up to " << paint_ms << " ms apart";

@@ -14,6 +14,7 @@
 #include <tinyxml.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -48,6 +49,9 @@ protected:
     zvt_e2eoutputsampler::title play_title(const std::function<bool(unsigned)>& colour, long title_ms) {
         const Window output =
             display.wait_for_window(program.pid(), "zentravis output window", start_bound_ms);
+        // What the program sent before is not the paint that takes the "Play".
+        while (values.take_next(0)) {
+        }
         zvt_e2eoutputsampler sampler(display, output ? display.largest_child(output) : 0,
                                      [this] { return values.take_next(0); });
         zvt_oscpeer peer;
@@ -64,23 +68,27 @@ protected:
                 return last.rgb == 0 || last.ms > first_ms + end_bound_ms;
             },
             start_bound_ms + end_bound_ms);
-        const zvt_e2eoutputsampler::title shown = sampler.title_of(colour);
+        const zvt_e2eoutputsampler::title shown = sampler.title_of(colour, title_ms / 2);
         EXPECT_GE(shown.first_ms, 0) << "the title starts; stderr:\n" << program.error_output();
         EXPECT_TRUE(shown.first_ms < 0 || shown.end_ms >= 0) << "the title ends: " << shown.figures();
         return shown;
     }
     // The title ended after its time as far as the run tells it. Its time
-    // starts with the paint that takes the "Play" (which may have begun a
-    // little before it came); it ends with the first paint after its time,
-    // and the output shows that with the paint after: black comes from a
-    // paint before its time after the "Play" to three paints and a sample
-    // after it. That is checked where it still tells the title's time from
-    // twice that; otherwise the figures are kept for the end of the test.
+    // starts with the paint that takes the "Play", which sends the new
+    // layer's values, and which may have begun a little before the "Play"
+    // came (by the part of a paint before it takes what peers sent). It
+    // ends with the first paint after its time, which leaves it out, and
+    // the output shows that with the paint after: black comes from a paint
+    // before its time after the "Play" to three paints and a sample after
+    // its time from that send, the paints being those around its end. That
+    // is checked where it still tells the title's time from twice that;
+    // otherwise the figures are kept for the end of the test.
     void expect_ends_after(const zvt_e2eoutputsampler::title& shown, long title_ms, const std::string& what) {
         if (shown.first_ms < 0 || shown.end_ms < 0)
             return;
+        EXPECT_GE(shown.taken_ms, 0) << what << ": no values came as it started";
         const long early_ms = shown.paint;
-        const long late_ms = 3 * shown.paint + shown.gap;
+        const long late_ms = std::max(0L, shown.taken_ms) + 3 * shown.paint + shown.gap;
         if (early_ms + late_ms >= title_ms) {
             untold += what + " " + shown.figures() + "; ";
             return;

@@ -16,9 +16,9 @@ long steady_ms() {
 } // namespace
 
 std::string zvt_e2eoutputsampler::title::figures() const {
-    return "shown from " + std::to_string(first_ms) + " ms, black from " + std::to_string(end_ms) +
-           " ms, samples up to " + std::to_string(gap) + " ms apart, up to " + std::to_string(paint) +
-           " ms without a paint's values";
+    return "taken at " + std::to_string(taken_ms) + " ms, shown from " + std::to_string(first_ms) +
+           " ms, black from " + std::to_string(end_ms) + " ms, samples up to " + std::to_string(gap) +
+           " ms apart, up to " + std::to_string(paint) + " ms without a paint's values";
 }
 
 zvt_e2eoutputsampler::zvt_e2eoutputsampler(zvt_e2edisplay& display, zvt_e2edisplay::Window canvas,
@@ -67,9 +67,11 @@ long zvt_e2eoutputsampler::longest_paint(long first_ms, long end_ms) const {
     return std::max(paint, end_ms - since_ms);
 }
 
-zvt_e2eoutputsampler::title
-zvt_e2eoutputsampler::title_of(const std::function<bool(unsigned)>& colour) const {
+zvt_e2eoutputsampler::title zvt_e2eoutputsampler::title_of(const std::function<bool(unsigned)>& colour,
+                                                           long paints_from_ms) const {
     title found;
+    if (!sends.empty())
+        found.taken_ms = sends.front();
     std::size_t at = 0;
     while (at < taken.size() && !colour(taken[at].rgb))
         ++at;
@@ -81,6 +83,6 @@ zvt_e2eoutputsampler::title_of(const std::function<bool(unsigned)>& colour) cons
     const long to_ms = at < taken.size() ? taken[at].ms : taken.back().ms;
     found.end_ms = at < taken.size() ? to_ms : -1;
     found.gap = largest_gap(0, to_ms);
-    found.paint = longest_paint(0, to_ms);
+    found.paint = longest_paint(std::min(paints_from_ms, to_ms), to_ms);
     return found;
 }

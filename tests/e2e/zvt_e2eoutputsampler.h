@@ -19,11 +19,14 @@ public:
         unsigned rgb;
     };
     // When the output first showed a colour and when it first showed black
-    // after that, -1 for what did not come, with what bounds the reading
-    // from the sampler's start to there.
+    // after that, -1 for what did not come; when the first send came (the
+    // paint that took what the test sent at the sampler's start, when that
+    // changed a value); the largest gap between samples up to the black,
+    // and the longest paint from paints_from_ms to there.
     struct title {
         long first_ms = -1;
         long end_ms = -1;
+        long taken_ms = -1;
         long gap = 0;
         long paint = 0;
         std::string figures() const;
@@ -43,7 +46,7 @@ public:
     // The longest time from first_ms to end_ms without a send: the longest
     // paint there, or more.
     long longest_paint(long first_ms, long end_ms) const;
-    title title_of(const std::function<bool(unsigned)>& colour) const;
+    title title_of(const std::function<bool(unsigned)>& colour, long paints_from_ms) const;
 
 private:
     long now() const;
