@@ -203,6 +203,13 @@ void zvt_clip::advance() {
     publish();
 }
 
+void zvt_clip::advance_in_frame() {
+    if (frame_counter == last_advanced_frame)
+        return;
+    last_advanced_frame = frame_counter;
+    advance();
+}
+
 void zvt_clip::take_rewind_request() {
     if (rewind_requested.exchange(false))
         position_slider.set_value(unit(keyin_slider.get_value()));
@@ -620,7 +627,7 @@ void zvt_clip::render_frame() {
         return;
     last_rendered_frame = frame_counter;
     glDisable(GL_SCISSOR_TEST);
-    advance();
+    advance_in_frame();
     const zvt_rendertarget target;
     render_passes();
 }
@@ -1067,6 +1074,16 @@ void zvt_clip::attach_timing_expression(const wxString& condition, const zvt_wpt
     parser.DefineVar("end_as_ms", &end_as_ms);
     parser.DefineVar("one_frame_in_ms", &one_frame_in_ms);
     update_timing_variables();
+}
+
+// The widgets tick before the paint renders the clips. Asked with the
+// playhead the last render left, a playlist's wait would hold a paint after
+// the clip reached its point: on a machine that paints a few times a second
+// a title would show, or start its fade-out, that much past its time.
+void zvt_clip::tick() {
+    if (get_cond_callback_count() > 0 && last_rendered_frame == frame_counter - 1)
+        advance_in_frame();
+    zvt_widget::tick();
 }
 
 void zvt_clip::export_control_values(const std::string& prefix, std::map<std::string, float>& values) {

@@ -168,8 +168,9 @@ public:
     void draw_preview_picture();
 
     // ---- frame rendering ----
-    // At most once per global frame: the playhead step, then the system
-    // pass and the effect chain into the output texture.
+    // At most once per global frame: the playhead step (unless this frame's
+    // tick took it), then the system pass and the effect chain into the
+    // output texture.
     void render_frame();
     void draw_frame_image();
     void update_preview() override;
@@ -230,6 +231,9 @@ public:
     // first holds.
     void attach_timing_expression(const wxString& condition, const zvt_wptr<zvt_widget>& target,
                                   int command_id);
+    // Asks the conditions with the playhead of this frame: a clip that
+    // plays (rendered in the frame before) takes this frame's step first.
+    void tick() override;
     // The control values under prefix + "keyin" ... "reset", then each
     // effect's parameters under prefix + "/effect/" + the parameter number.
     void export_control_values(const std::string& prefix, std::map<std::string, float>& values);
@@ -323,6 +327,8 @@ private:
     void load_effect_chain(const TiXmlElement& batch, int context);
     // The rewind a decoder asked for in its first queries.
     void take_rewind_request();
+    // advance at most once per global frame.
+    void advance_in_frame();
     // The system pass and the chain's passes; the output texture holds the
     // last pass's result, or the black texture without a medium. Where no
     // pass would change the picture, it is the media's own texture.
@@ -353,6 +359,7 @@ private:
     float current_frame = 0.0f;
     int output_texture = 0;
     int last_rendered_frame = -1;
+    int last_advanced_frame = -1;
     std::set<zvt_wptr<zvt_layer>> layers;
     std::unique_ptr<zvt_clippanel> panel;
 

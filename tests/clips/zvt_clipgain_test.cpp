@@ -159,7 +159,9 @@ TEST_F(clipgain_test, a_timing_condition_fires_once_when_it_first_holds) {
     zvt_commandsink sink;
     clip.attach_timing_expression("progress_as_ms > 5000", zvt_wptr<zvt_widget>(&sink), 7);
     EXPECT_EQ(clip.get_cond_callback_count(), 1u);
-    // A paint ticks the widgets, then draws: the clip steps while drawn.
+    // A paint ticks the widgets, then draws, where the clip renders: the
+    // condition holds in the paint whose clock takes the clip past 5000 ms,
+    // not in the one after, whose tick comes before the render.
     double seen_before_tick = 0.0;
     int fired_at = -1;
     for (int ms = 0; ms <= 8000; ms += 40) {
@@ -167,12 +169,13 @@ TEST_F(clipgain_test, a_timing_condition_fires_once_when_it_first_holds) {
         next_frame();
         seen_before_tick = clip.progress_as_ms;
         clip.tick();
-        if (!sink.ids.empty() && fired_at < 0) {
-            fired_at = ms;
-            EXPECT_GT(seen_before_tick, 5000.0);
-            EXPECT_LE(seen_before_tick - 40.0, 5000.0) << "the first tick past 5000 ms";
-        }
+        const bool fired = !sink.ids.empty() && fired_at < 0;
         clip.render_frame();
+        if (fired) {
+            fired_at = ms;
+            EXPECT_LE(seen_before_tick, 5000.0) << "the paint before had not passed it";
+            EXPECT_GT(clip.progress_as_ms, 5000.0) << "this paint passed it";
+        }
     }
     EXPECT_EQ(sink.ids, std::vector<int>{7}) << "fired at " << fired_at;
     EXPECT_EQ(clip.get_cond_callback_count(), 0u);

@@ -5,13 +5,13 @@
 // a playlist of picture titles as "Create Playlist from Triggerbank" makes
 // them (500 ms fades, auto crossfade) shows every picture for its second,
 // read back from the output window while it plays.
+#include "zvt_e2eoutputsampler.h"
 #include "zvt_e2esession.h"
 #include "zvt_oscpeer.h"
 #include "zvt_testenv.h"
 #include "zvt_testpicture.h"
 
 #include <gtest/gtest.h>
-#include <wx/stopwatch.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -194,10 +194,11 @@ TEST_F(bankfirststeps_e2e, save_all_writes_each_document_under_the_name_typed) {
 // in the order of the titles, each shows for its second, from the start of
 // its fade-in to the end of its fade-out, and the output is black again
 // after the last. Samples are taken as fast as the window can be read. A
-// title's time is told to within the sampler's largest gap and the
-// program's longest paint: a run in which either exceeds a crossing's
-// measure is played again, and when none of three could tell the times,
-// only the order is checked.
+// title's time is told to within the sampler's largest gap and two of the
+// program's longest paints: a run in which those are too long to tell a
+// title from one of twice its time is played again, and when none of three
+// could tell the times, only the order is checked and the test says it
+// could not tell.
 TEST_F(bankfirststeps_e2e, picture_titles_with_auto_crossfade_each_show_for_their_second) {
     write_bank({picture("red", {255, 0, 0, 255}), picture("green", {0, 255, 0, 255}),
                 picture("blue", {0, 0, 255, 255}), picture("red2", {255, 0, 0, 255})});
@@ -226,10 +227,7 @@ TEST_F(bankfirststeps_e2e, picture_titles_with_auto_crossfade_each_show_for_thei
     EXPECT_EQ(output_centre_until([](unsigned rgb) { return rgb == 0; }, start_bound_ms), 0u)
         << "black before";
 
-    struct sample {
-        long ms;
-        unsigned rgb;
-    };
+    using sample = zvt_e2eoutputsampler::sample;
     // The leading colours in turn (a sample that catches a crossing in its
     // middle leads with neither).
     const auto leads_of = [](const std::vector<sample>& samples) {
@@ -244,49 +242,37 @@ TEST_F(bankfirststeps_e2e, picture_titles_with_auto_crossfade_each_show_for_thei
     // One play of the column, sampled until the output is black for a while
     // after four titles led it, or the bound ran out: a title whose picture
     // comes late on a busy machine is waited for. After the last title the
-    // playlist rewinds, so "Play" plays it again. A playing still's playhead
-    // moves with every paint, which sends its values: when each send came
-    // is kept as well.
-    std::vector<long> sends;
+    // playlist rewinds, so "Play" plays it again. The longest paint: while a
+    // picture fades, every paint changes the output, so the time from one
+    // change to the next is a paint; while a title plays, every paint sends
+    // values, which the sampler times.
     const auto play_and_sample = [&] {
-        std::vector<sample> samples;
-        sends.clear();
         peer.drain();
         peer.send(port, zvt_oscmsg("/zvt/playlist/play", [](osc::OutboundPacketStream& m) { m << 0.0f; }));
-        // The canvas is the same window from now on: looked up once.
-        const Window canvas = output_canvas();
-        wxStopWatch clock;
+        std::string values;
+        zvt_e2eoutputsampler sampler(display, output_canvas(), [&] { return peer.receive(values, 0); });
         long black_since = -1;
         bool shown = false;
-        while (clock.Time() < 30000) {
-            const unsigned rgb = display.centre_pixel(canvas);
-            const long now = clock.Time();
-            if (rgb == ~0u)
-                continue;
-            samples.push_back({now, rgb});
-            for (std::string values; peer.receive(values, 0);)
-                sends.push_back(now);
-            shown = shown || rgb != 0;
-            if (rgb != 0 || !shown)
-                black_since = -1;
-            else if (black_since < 0)
-                black_since = now;
-            if (black_since >= 0 && now - black_since > 1500 && leads_of(samples).size() >= 4)
-                break;
-        }
-        return samples;
+        sampler.sample_until(
+            [&](const std::vector<sample>& samples) {
+                const sample& last = samples.back();
+                shown = shown || last.rgb != 0;
+                if (last.rgb != 0 || !shown)
+                    black_since = -1;
+                else if (black_since < 0)
+                    black_since = last.ms;
+                return black_since >= 0 && last.ms - black_since > 1500 && leads_of(samples).size() >= 4;
+            },
+            30000);
+        return sampler;
     };
-    // The longest paint: while a picture fades, every paint changes the
-    // output, so the time from one change to the next is a paint; while a
-    // title plays, every paint sends values.
-    const auto longest_paint = [&sends](const std::vector<sample>& samples) {
+    const auto longest_paint = [](const std::vector<sample>& samples, long paint_ms) {
         const auto fading = [](unsigned rgb) {
             for (int channel : {16, 8, 0})
                 if ((rgb >> channel & 0xFF) > 8 && (rgb >> channel & 0xFF) < 247)
                     return true;
             return false;
         };
-        long paint_ms = 40;
         long changed_ms = -1;
         for (std::size_t i = 1; i < samples.size(); ++i) {
             if (samples[i].rgb == samples[i - 1].rgb)
@@ -295,19 +281,19 @@ TEST_F(bankfirststeps_e2e, picture_titles_with_auto_crossfade_each_show_for_thei
                 paint_ms = std::max(paint_ms, samples[i].ms - changed_ms);
             changed_ms = samples[i].ms;
         }
-        if (samples.empty())
-            return paint_ms;
-        for (std::size_t i = 1; i < sends.size(); ++i)
-            if (sends[i - 1] >= samples.front().ms && sends[i] <= samples.back().ms)
-                paint_ms = std::max(paint_ms, sends[i] - sends[i - 1]);
         return paint_ms;
     };
-    const long conclusive_ms = 200;
+    // A title's time is told from twice that while the reading's
+    // uncertainty, the largest gap and two paints at each of its ends, stays
+    // under the difference. A run the window did not show tells nothing.
+    const auto told = [](long gap, long paint) { return 2 * (gap + 2 * paint) < 1000; };
+    const long untold_gap = 1000;
     std::vector<sample> samples;
     long gap = 0;
     long paint_ms = 0;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        samples = play_and_sample();
+        const zvt_e2eoutputsampler played = play_and_sample();
+        samples = played.samples();
         // From the first picture, whose colour shows alone, to the first
         // black sample after the last. A sample of all three colours (the
         // window not showing the output) makes the run as inconclusive as a
@@ -327,15 +313,17 @@ TEST_F(bankfirststeps_e2e, picture_titles_with_auto_crossfade_each_show_for_thei
                 last = i;
         samples.erase(samples.begin() + long(std::min(samples.size(), last + 2)), samples.end());
         samples.erase(samples.begin(), samples.begin() + long(first));
-        gap = samples.empty() ? conclusive_ms + 1 : 0;
+        gap = samples.empty() ? untold_gap : 0;
         for (std::size_t i = 0; i < samples.size(); ++i) {
             if (i > 0)
                 gap = std::max(gap, samples[i].ms - samples[i - 1].ms);
             if (alone(samples[i].rgb) == 3)
-                gap = std::max(gap, conclusive_ms + 1);
+                gap = std::max(gap, untold_gap);
         }
-        paint_ms = longest_paint(samples);
-        if (gap <= conclusive_ms && paint_ms <= conclusive_ms)
+        paint_ms = samples.empty()
+                       ? 0
+                       : longest_paint(samples, played.longest_paint(samples.front().ms, samples.back().ms));
+        if (told(gap, paint_ms))
             break;
     }
     ASSERT_FALSE(samples.empty()) << "three runs in which the window showed no output";
@@ -375,15 +363,17 @@ TEST_F(bankfirststeps_e2e, picture_titles_with_auto_crossfade_each_show_for_thei
     }
     EXPECT_EQ(next_red, 2u) << "red shows for two titles: " << seen;
     EXPECT_EQ(samples.back().rgb, 0u) << "black after the last title: " << seen;
-    if (gap > conclusive_ms || paint_ms > conclusive_ms)
-        GTEST_SKIP() << "the titles' times are not told: in three runs the sampler stalled up to " << gap
-                     << " ms or the program painted up to " << paint_ms << " ms apart";
+    if (!told(gap, paint_ms))
+        GTEST_SKIP()
+            << "inconclusive: the titles' times are not told: in three runs the sampler stalled up to " << gap
+            << " ms or the program painted up to " << paint_ms << " ms apart";
 
     // The samples around a span's ends lie at most the largest gap apart. A
-    // title ends with a paint and shows one paint later; it starts with a
-    // paint that draws it in the next, and its fade-in has run since. The
-    // colour is too dark to tell for the first and last few milliseconds of
-    // a fade.
+    // title's fade-out starts with the first paint after its point, and the
+    // output shows each edge of a title with the paint after the one that
+    // made it: paints of unequal length move the ends apart by up to one
+    // more. The colour is too dark to tell for the first and last few
+    // milliseconds of a fade.
     const long edge_ms = 20;
     for (std::size_t i = 0; i < spans.size(); ++i) {
         const long shown_ms = spans[i].last_ms - spans[i].first_ms;
@@ -392,7 +382,7 @@ TEST_F(bankfirststeps_e2e, picture_titles_with_auto_crossfade_each_show_for_thei
                                  " ms, paint " + std::to_string(paint_ms) + " ms): " + seen;
         EXPECT_GE(spans[i].first_ms, 0) << what;
         EXPECT_GE(shown_ms, 1000 - gap - 2 * paint_ms - 2 * edge_ms) << what;
-        EXPECT_LE(shown_ms, 1000 + gap + paint_ms) << what;
+        EXPECT_LE(shown_ms, 1000 + gap + 2 * paint_ms) << what;
     }
     stop(false);
 }

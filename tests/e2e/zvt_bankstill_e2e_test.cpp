@@ -1,22 +1,24 @@
 // End-to-end: still pictures waiting in the trigger bank in "oneshot" and
 // "bounce", looked at in their places' full views (where a one-shot plays
 // its second and stops, a bounce turns at its end), then played by a
-// playlist as one-shot titles: each title ends after its time as the output
+// playlist as one-shot titles: each title shows for its time as the output
 // shows it, and the bank written at exit keeps the speed each place had,
 // not the stop or the turn its full view came to, whether the full view was
 // still open at exit or closed with its close button before.
 #include "zvt_e2ecanvassession.h"
+#include "zvt_e2eoutputsampler.h"
 #include "zvt_testenv.h"
 #include "zvt_testpicture.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
-#include <wx/stopwatch.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -41,7 +43,76 @@ protected:
         return value ? value : "";
     }
 
+    // Sends "Play" and samples the output until the title's colour came and
+    // went to black: the colour within the start bound, black within twice
+    // the title's time and two seconds more.
+    zvt_e2eoutputsampler::title play_title(const std::function<bool(unsigned)>& colour, long title_ms) {
+        const Window output =
+            display.wait_for_window(program.pid(), "zentravis output window", start_bound_ms);
+        // What the program sent before is not the paint that takes the "Play".
+        while (values.take_next(0)) {
+        }
+        zvt_e2eoutputsampler sampler(display, output ? display.largest_child(output) : 0,
+                                     [this] { return values.take_next(0); });
+        zvt_oscpeer peer;
+        peer.send(port, zvt_oscmsg("/zvt/playlist/play", [](osc::OutboundPacketStream& m) { m << 0.0f; }));
+        const long end_bound_ms = 2 * title_ms + 2000;
+        long first_ms = -1;
+        sampler.sample_until(
+            [&](const std::vector<zvt_e2eoutputsampler::sample>& samples) {
+                const zvt_e2eoutputsampler::sample& last = samples.back();
+                if (first_ms < 0 && colour(last.rgb))
+                    first_ms = last.ms;
+                if (first_ms < 0)
+                    return last.ms > start_bound_ms;
+                return last.rgb == 0 || last.ms > first_ms + end_bound_ms;
+            },
+            start_bound_ms + end_bound_ms);
+        const zvt_e2eoutputsampler::title shown = sampler.title_of(colour, title_ms / 2);
+        EXPECT_GE(shown.first_ms, 0) << "the title starts; stderr:\n" << program.error_output();
+        EXPECT_TRUE(shown.first_ms < 0 || shown.end_ms >= 0) << "the title ends: " << shown.figures();
+        return shown;
+    }
+    // The title ended after its time as far as the run tells it. Its time
+    // starts with the paint that takes the "Play", which sends the new
+    // layer's values, and which may have begun a little before the "Play"
+    // came (by the part of a paint before it takes what peers sent). It
+    // ends with the first paint after its time, which leaves it out, and
+    // the output shows that with the paint after: black comes from a paint
+    // before its time after the "Play" to three paints and a sample after
+    // its time from that send, the paints being those around its end. That
+    // is checked where it still tells the title's time from twice that;
+    // otherwise the figures are kept for the end of the test.
+    void expect_ends_after(const zvt_e2eoutputsampler::title& shown, long title_ms, const std::string& what) {
+        if (shown.first_ms < 0 || shown.end_ms < 0)
+            return;
+        EXPECT_GE(shown.taken_ms, 0) << what << ": no values came as it started";
+        const long early_ms = shown.paint;
+        const long late_ms = std::max(0L, shown.taken_ms) + 3 * shown.paint + shown.gap;
+        if (early_ms + late_ms >= title_ms) {
+            untold += what + " " + shown.figures() + "; ";
+            return;
+        }
+        EXPECT_GE(shown.end_ms, title_ms - early_ms) << what << ": " << shown.figures();
+        EXPECT_LE(shown.end_ms, title_ms + late_ms) << what << ": " << shown.figures();
+    }
+    // A run whose paints or samples came too far apart to tell a title's
+    // time from twice that says so, with its figures, after every other
+    // check.
+    void skip_if_untold() {
+        if (!untold.empty())
+            GTEST_SKIP() << "inconclusive: the titles' times are not told from twice theirs: " << untold;
+    }
+
     std::string folder = zvt_testenv::make_temp_dir("e2e_bankstill") + "/";
+    std::string untold;
+};
+
+const auto red_shown = [](unsigned rgb) {
+    return (rgb >> 16 & 0xFF) > 150 && (rgb >> 8 & 0xFF) < 80 && (rgb & 0xFF) < 80;
+};
+const auto green_shown = [](unsigned rgb) {
+    return (rgb >> 16 & 0xFF) < 80 && (rgb >> 8 & 0xFF) > 150 && (rgb & 0xFF) < 80;
 };
 
 TEST_F(bankstill_e2e, a_one_shot_still_looked_at_in_its_full_view_ends_as_a_title_and_keeps_its_speed) {
@@ -73,19 +144,12 @@ TEST_F(bankstill_e2e, a_one_shot_still_looked_at_in_its_full_view_ends_as_a_titl
     ASSERT_TRUE(display.click(canvas, x_of(0.8f), y_of(top_units - 0.8f)));
     wxMilliSleep(2500);
 
-    zvt_oscpeer peer;
-    peer.send(port, zvt_oscmsg("/zvt/playlist/play", [](osc::OutboundPacketStream& m) { m << 0.0f; }));
-    const auto red_shown = [](unsigned rgb) {
-        return (rgb >> 16 & 0xFF) > 150 && (rgb >> 8 & 0xFF) < 80 && (rgb & 0xFF) < 80;
-    };
-    ASSERT_TRUE(red_shown(output_centre_until(red_shown, start_bound_ms))) << "the title starts";
-    wxStopWatch shown;
-    // Its second, and the paints that start and end it on a busy machine.
-    EXPECT_EQ(output_centre_until([](unsigned rgb) { return rgb == 0; }, 4000), 0u) << "the title ends";
-    EXPECT_LT(shown.Time(), 3000);
+    // Its second.
+    expect_ends_after(play_title(red_shown, 1000), 1000, "red");
 
     close_and_wait(main, false);
     EXPECT_EQ(kept_speed(), "0.6") << zvt_testenv::read_file(bank_file());
+    skip_if_untold();
 }
 
 // Place 1 holds a red still in "oneshot" at the usual speed, place 2 a
@@ -145,27 +209,11 @@ TEST_F(bankstill_e2e,
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(output_centre_until([](unsigned rgb) { return rgb == 0; }, start_bound_ms), 0u)
         << "black before";
-    zvt_oscpeer peer;
-    const auto play = [&] {
-        peer.send(port, zvt_oscmsg("/zvt/playlist/play", [](osc::OutboundPacketStream& m) { m << 0.0f; }));
-    };
-    // How long the title plays the colour, from when the output first
-    // shows it until it is black again.
-    const auto shown_ms = [this](const std::function<bool(unsigned)>& colour) {
-        EXPECT_TRUE(colour(output_centre_until(colour, start_bound_ms))) << "the title starts";
-        wxStopWatch shown;
-        EXPECT_EQ(output_centre_until([](unsigned rgb) { return rgb == 0; }, 6000), 0u) << "the title ends";
-        return shown.Time();
-    };
-    play();
-    EXPECT_LT(shown_ms([](unsigned rgb) { return (rgb >> 16 & 0xFF) > 150 && (rgb >> 8 & 0xFF) < 80; }), 3000)
-        << "red plays its second";
-    play();
-    const long green_ms =
-        shown_ms([](unsigned rgb) { return (rgb >> 16 & 0xFF) < 80 && (rgb >> 8 & 0xFF) > 150; });
-    EXPECT_GT(green_ms, 1000) << "green plays its 2 s forwards";
-    EXPECT_LT(green_ms, 5000);
+    // Red plays its second, green its 2 s forwards.
+    expect_ends_after(play_title(red_shown, 1000), 1000, "red");
+    expect_ends_after(play_title(green_shown, 2000), 2000, "green");
     close_and_wait(main, false);
+    skip_if_untold();
 }
 
 } // namespace

@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,17 +63,29 @@ protected:
         wxMilliSleep(settle_ms);
     }
     // The editor above the tab strip.
-    std::vector<unsigned> editor_pixels() {
-        // The pointer rests over the set, so no hover shows in the editor.
-        display.drag_to(canvas, x_of(16.5f), y_of(top_units - 0.5f));
-        wxMilliSleep(settle_ms);
-        const std::vector<unsigned> shot = display.pixels(canvas);
+    std::vector<unsigned> editor_of(const std::vector<unsigned>& shot) const {
         std::vector<unsigned> editor;
+        if (shot.size() != std::size_t(width) * std::size_t(height))
+            return editor;
         const float bottom = 60.0f * ui_width_units / float(width);
         for (int y = y_of(top_units) + 1; y < y_of(bottom); y += 2)
             for (int x = 0; x < x_of(8.5f) - 1; x += 2)
                 editor.push_back(shot.at(std::size_t(y) * std::size_t(width) + std::size_t(x)));
         return editor;
+    }
+    // The editor once it passes the check, or as it was when the start
+    // bound ran out. The pointer rests over the set, so no hover shows in
+    // the editor.
+    std::vector<unsigned> editor_until(const std::function<bool(const std::vector<unsigned>&)>& check) {
+        display.drag_to(canvas, x_of(16.5f), y_of(top_units - 0.5f));
+        return editor_of(
+            canvas_until([&](const std::vector<unsigned>& shot) { return check(editor_of(shot)); }));
+    }
+    // The editor once a few paints went by without a change.
+    std::vector<unsigned> editor_pixels() {
+        display.drag_to(canvas, x_of(16.5f), y_of(top_units - 0.5f));
+        wait_until_painted();
+        return editor_of(display.pixels(canvas));
     }
 };
 
@@ -82,16 +96,18 @@ TEST_F(canvasmouse_e2e, ThePreloadPageComesBackWholeAfterTheLiveEditor) {
     ASSERT_FALSE(at_start.empty());
     const int preload = 0;
     const int live_editor = 3;
+    const auto other_than_at_start = [&](const std::vector<unsigned>& editor) { return editor != at_start; };
     click_tab(live_editor);
-    EXPECT_NE(editor_pixels(), at_start) << "the Live Editor page is shown";
+    EXPECT_NE(editor_until(other_than_at_start), at_start) << "the Live Editor page is shown";
     click_tab(preload);
-    const std::vector<unsigned> again = editor_pixels();
+    const std::vector<unsigned> again =
+        editor_until([&](const std::vector<unsigned>& editor) { return editor == at_start; });
     ASSERT_EQ(again.size(), at_start.size());
     EXPECT_EQ(std::count(again.begin(), again.end(), 0xFF00FFu), 0);
     EXPECT_EQ(again, at_start);
     // Place 1, top left of the bank, opens its full view on a click.
     ASSERT_TRUE(display.click(canvas, x_of(0.8f), y_of(top_units - 0.8f)));
-    EXPECT_NE(editor_pixels(), at_start) << "the place took the click";
+    EXPECT_NE(editor_until(other_than_at_start), at_start) << "the place took the click";
     close_and_wait(main, false);
 }
 
@@ -164,10 +180,13 @@ TEST_F(canvasmouse_e2e, APatchLoadsByDoubleClickAndByADropOnATrackRow) {
         wxMilliSleep(apart_ms);
     }
     ASSERT_TRUE(display.click(canvas, x_of(patch_x(0.25f)), y_of(patch_y(0, 0.4f)), 2));
-    wxMilliSleep(settle_ms);
-    std::vector<unsigned> shot = display.pixels(canvas);
-    EXPECT_TRUE(label_is_red(shot, 0)) << "double click";
-    EXPECT_FALSE(label_is_red(shot, 1));
+    const auto current_patch = [this](int number) {
+        return [this, number](const std::vector<unsigned>& shot) {
+            return shot.size() == std::size_t(width) * std::size_t(height) && label_is_red(shot, number) &&
+                   !label_is_red(shot, 1 - number);
+        };
+    };
+    EXPECT_TRUE(current_patch(0)(canvas_until(current_patch(0)))) << "double click";
 
     ASSERT_TRUE(display.press(canvas, x_of(patch_x(0.25f)), y_of(patch_y(1, 0.4f))));
     wxMilliSleep(settle_ms);
@@ -176,10 +195,7 @@ TEST_F(canvasmouse_e2e, APatchLoadsByDoubleClickAndByADropOnATrackRow) {
         wxMilliSleep(settle_ms);
     }
     ASSERT_TRUE(display.release(canvas, x_of(track_picture_x), y_of(track_row_y(0, 0.5f))));
-    wxMilliSleep(settle_ms);
-    shot = display.pixels(canvas);
-    EXPECT_TRUE(label_is_red(shot, 1)) << "dropped on track 1";
-    EXPECT_FALSE(label_is_red(shot, 0));
+    EXPECT_TRUE(current_patch(1)(canvas_until(current_patch(1)))) << "dropped on track 1";
     close_and_wait(main, false);
 }
 

@@ -3,7 +3,8 @@
 // interface by its id), unplugged while a 720p movie plays with the paint
 // asked for 200 times a second, so the event loop is never idle: the log
 // window's line telling so reaches the run's standard error, where the log
-// passes its lines on, within a second of each unplug, in order.
+// passes its lines on, within a second of each unplug (or two paints, on a
+// machine that paints slower than that), in order.
 #include "zvt_e2emovieshow.h"
 #include "zvt_enttecwire.h"
 #include "zvt_ptyinterface.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -44,13 +46,26 @@ protected:
     }
 
     // How long after the unplug the count of reports on stderr reached the
-    // number; the bound when it did not.
-    std::chrono::milliseconds unplug_until_reported(std::size_t reports, std::chrono::milliseconds bound) {
+    // number (the bound when it did not), and the longest time meanwhile
+    // without a paint, as the movie's position sent with every paint tells.
+    struct report_wait {
+        std::chrono::milliseconds after;
+        std::chrono::milliseconds paint;
+    };
+    report_wait unplug_until_reported(std::size_t reports, std::chrono::milliseconds bound) {
         const steady::time_point unplugged = steady::now();
+        steady::time_point painted = unplugged;
+        steady::duration paint{};
         interface->close_master();
+        std::string packet;
         while (steady::now() - unplugged < bound && count_of(program.error_output(), went_away) < reports)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        return std::chrono::duration_cast<std::chrono::milliseconds>(steady::now() - unplugged);
+            if (values.receive(packet, 20) && packet.find(position) != std::string::npos) {
+                paint = std::max(paint, steady::now() - painted);
+                painted = steady::now();
+            }
+        const steady::time_point now = steady::now();
+        return {std::chrono::duration_cast<std::chrono::milliseconds>(now - unplugged),
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::max(paint, now - painted))};
     }
 
     // The input settings dialog on its device page; "Connect" there, the
@@ -83,7 +98,8 @@ protected:
 // Eight times: unplugged, reported; a new interface plugged in behind the
 // link and "Connect" pressed in the input settings dialog, whose message box
 // says it succeeded. Each report comes as a line of its own, none damped as a
-// repeat of the one before.
+// repeat of the one before. The reader notices the loss within its read's
+// 100 ms; the log passes the line on in the next paint.
 TEST_F(dmxunplug_e2e, EachUnplugWhileAMoviePlaysIsReportedWithinASecond) {
     plug_in();
     const Window main =
@@ -91,10 +107,15 @@ TEST_F(dmxunplug_e2e, EachUnplugWhileAMoviePlaysIsReportedWithinASecond) {
                           "connectonstart=\"1\" enttecreceiveorsend=\"0\" serialdevice=\"" +
                               link + "\"/></io>");
     ASSERT_NE(main, 0u);
-    const std::chrono::milliseconds bound(1000);
+    using std::chrono::milliseconds;
+    const milliseconds waited(start_bound_ms);
     for (std::size_t unplug = 1; unplug <= 8; ++unplug) {
         SCOPED_TRACE("unplug " + std::to_string(unplug));
-        EXPECT_LT(unplug_until_reported(unplug, bound), bound) << "stderr:\n" << program.error_output();
+        const report_wait reported = unplug_until_reported(unplug, waited);
+        const milliseconds bound = std::max(milliseconds(1000), milliseconds(100) + 2 * reported.paint);
+        EXPECT_LT(reported.after, bound)
+            << "paints up to " << reported.paint.count() << " ms apart; stderr:\n"
+            << program.error_output();
         ASSERT_EQ(count_of(program.error_output(), went_away), unplug) << program.error_output();
         plug_in();
         ASSERT_NO_FATAL_FAILURE(press_connect(main));

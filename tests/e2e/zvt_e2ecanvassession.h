@@ -89,6 +89,20 @@ protected:
         wxMilliSleep(800);
     }
 
+    // The canvas read until the check passes or the bound ran out: what a
+    // click or a drag changes shows with a paint, which a busy machine makes
+    // late. The last picture read.
+    std::vector<unsigned> canvas_until(const std::function<bool(const std::vector<unsigned>&)>& check,
+                                       int bound_ms = start_bound_ms) {
+        wxStopWatch waited;
+        std::vector<unsigned> shot = display.pixels(canvas);
+        while (!check(shot) && waited.Time() < bound_ms) {
+            wxMilliSleep(50);
+            shot = display.pixels(canvas);
+        }
+        return shot;
+    }
+
     int x_of(float units) const { return int(std::lround(units * float(width) / ui_width_units)); }
     int y_of(float units) const { return height - int(std::lround(units * float(width) / ui_width_units)); }
 

@@ -41,15 +41,16 @@ zvt_e2esession::Window zvt_e2emovieshow::start_playing(int seconds, const std::s
     std::string packet;
     EXPECT_TRUE(values.receive(packet, start_values_bound_ms)) << "the program sends its values";
     values.send(port, zvt_oscmsg("/zvt/preload/1/add", [](osc::OutboundPacketStream& m) { m << 0.0f; }));
-    EXPECT_GT(paints_within(start_values_bound_ms / 4), 0) << "the movie plays on a layer";
+    // The movie's first picture may take long to decode on a busy machine.
+    EXPECT_GT(paints_within(start_values_bound_ms, 1), 0) << "the movie plays on a layer";
     return testing::Test::HasFailure() ? 0 : main;
 }
 
-int zvt_e2emovieshow::paints_within(int ms) const {
+int zvt_e2emovieshow::paints_within(int ms, int enough) const {
     const steady::time_point end = steady::now() + std::chrono::milliseconds(ms);
     int paints = 0;
     std::string packet;
-    while (steady::now() < end)
+    while (steady::now() < end && paints < enough)
         if (values.receive(packet, 50) && packet.find(position) != std::string::npos)
             ++paints;
     return paints;

@@ -11,6 +11,7 @@
 #include "zvt_oscpeer.h"
 
 #include <functional>
+#include <limits>
 #include <string>
 
 class zvt_e2emovieshow : public zvt_e2esession {
@@ -25,8 +26,9 @@ protected:
     // of the test's own go into the configuration beside the show's; errors
     // are neither counted nor logged unless they ask for it.
     Window start_playing(int seconds, const std::string& settings = "<stability verbose=\"0\"/>");
-    // The bundles carrying the clip's position that arrive within the time.
-    int paints_within(int ms) const;
+    // The bundles carrying the clip's position that arrive within the time,
+    // or as soon as there are enough of them.
+    int paints_within(int ms, int enough = std::numeric_limits<int>::max()) const;
     // Sends the messages made for 0, 1, 2, ... to the program, one a
     // millisecond, and counts the paints within the window that starts half
     // a second into the stream; sent: the messages sent within the window.

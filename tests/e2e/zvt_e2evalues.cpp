@@ -28,10 +28,16 @@ bool zvt_e2evalues::take_until(const std::function<bool()>& done, int bound_ms) 
             return true;
         if (waited.Time() > bound_ms)
             return false;
-        std::string packet;
-        if (peer.receive(packet, 200))
-            take(osc::ReceivedPacket(packet.data(), osc::osc_bundle_element_size_t(packet.size())));
+        take_next(200);
     }
+}
+
+bool zvt_e2evalues::take_next(int bound_ms) {
+    std::string packet;
+    if (!peer.receive(packet, bound_ms))
+        return false;
+    take(osc::ReceivedPacket(packet.data(), osc::osc_bundle_element_size_t(packet.size())));
+    return true;
 }
 
 void zvt_e2evalues::take(const osc::ReceivedPacket& packet) {

@@ -22,6 +22,9 @@ public:
     // Takes what the program sends until the value at the address passes
     // the check, within the bound.
     bool wait_for(const std::string& address, const std::function<bool(float)>& check, int bound_ms);
+    // Takes the next datagram the program sent, waiting up to the bound;
+    // false when none came.
+    bool take_next(int bound_ms);
     // The last value sent to the address; -1 when none came.
     float value(const std::string& address) const;
     // Takes what the program sends until it replies to a request sent to

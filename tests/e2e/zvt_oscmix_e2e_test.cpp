@@ -143,7 +143,7 @@ TEST_F(oscmix_e2e, AThousandMixedMessagesASecondKeepThePaintsAndGetTheirAnswers)
     close_and_wait(main, false);
     const int stall = stall_paints_per_second * mix_rounds * mix_window_ms / 1000;
     if (quiet < told_apart_factor * stall)
-        GTEST_SKIP() << "a stall is not told from the machine's own pace: " << counts;
+        GTEST_SKIP() << "inconclusive: a stall is not told from the machine's own pace: " << counts;
     EXPECT_GT(stormed, stall) << counts;
 }
 

@@ -1,14 +1,16 @@
 // End-to-end: a show file started with the program names a trigger bank of
 // a 2 s red movie (place 1) and a 2 s blue one (place 2) and a playlist of
 // two one-shot titles playing them, without fades or crossfade. A peer
-// presses "Play" by sending 0 to "/zvt/playlist/play"; the output window
-// shows what plays. The output window is placed clear of the main window,
-// so X keeps its pixels to read.
+// presses "Play" by sending 0 to "/zvt/playlist/play" and is sent the
+// program's changed values; the output window shows what plays. The output
+// window is placed clear of the main window, so X keeps its pixels to read.
+#include "zvt_e2eoutputsampler.h"
 #include "zvt_e2esession.h"
 #include "zvt_oscpeer.h"
 #include "zvt_testenv.h"
 
 #include <gtest/gtest.h>
+#include <wx/stopwatch.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -50,6 +52,11 @@ protected:
     unsigned output_becomes(bool (*wanted)(unsigned), int bound_ms = start_bound_ms) {
         return output_centre_until(wanted, bound_ms);
     }
+    Window output_canvas() {
+        const Window output =
+            display.wait_for_window(program.pid(), "zentravis output window", start_bound_ms);
+        return output ? display.largest_child(output) : 0;
+    }
 
     const int port = zvt_oscpeer::free_port();
     zvt_oscpeer peer;
@@ -76,8 +83,10 @@ TEST_F(playlist_e2e, play_runs_the_titles_one_by_one_and_stops_them) {
                                 "show.zvtplaylist\"/></zvt_showfile>");
     program.write_config("<stability verbose=\"0\"/><audiomanager><out open_audio=\"0\"/></audiomanager>"
                          "<windows><out posX=\"1400\" posY=\"760\"/><misc defaultshowfile=\"" +
-                         folder + "show.zvtshowfile\"/></windows><osc receive=\"1\"><receiving port=\"" +
-                         std::to_string(port) + "\"/></osc>");
+                         folder +
+                         "show.zvtshowfile\"/></windows><osc receive=\"1\" send=\"1\"><receiving port=\"" +
+                         std::to_string(port) + "\"/><sending address=\"127.0.0.1\" port=\"" +
+                         std::to_string(peer.port()) + "\"/></osc>");
     launch();
     ASSERT_NE(wait_for_main_window(), 0u);
     EXPECT_TRUE(is_black(output_becomes(is_black))) << "black before";
@@ -93,13 +102,40 @@ TEST_F(playlist_e2e, play_runs_the_titles_one_by_one_and_stops_them) {
     EXPECT_TRUE(is_blue(output_becomes(is_blue))) << "the next title was made current when the first ended";
     EXPECT_TRUE(is_black(output_becomes(is_black)));
 
-    play();
-    EXPECT_TRUE(is_red(output_becomes(is_red))) << "the playlist rewound after its last title";
     played.Start();
     play();
-    EXPECT_TRUE(is_black(output_becomes(is_black)));
-    EXPECT_LT(played.Time(), 1500) << "Play while a title without crossfade plays stops it at once";
+    EXPECT_TRUE(is_red(output_becomes(is_red))) << "the playlist rewound after its last title";
+    const long red_for_ms = played.Time();
+    // "Play" is taken by the next paint, which leaves the title out, and
+    // the output shows that with the paint after: black comes within three
+    // paints. A title that went on would stay red for the rest of its time
+    // on the program's clock, which started after the third "Play": 49
+    // steps of 40 ms, less the two frames before its end. A run whose paints
+    // come too far apart for the two to differ says so.
+    peer.drain();
+    zvt_e2eoutputsampler sampler(display, output_canvas(), [this] {
+        std::string values;
+        return peer.receive(values, 0);
+    });
+    play();
+    sampler.sample_until([](const auto& samples) { return is_black(samples.back().rgb); }, start_bound_ms);
+    const long stopped_ms = sampler.samples().empty() ? -1 : sampler.samples().back().ms;
+    EXPECT_TRUE(stopped_ms >= 0 && is_black(sampler.samples().back().rgb)) << "the title stops";
+    const long gap = sampler.largest_gap(0, stopped_ms);
+    const long paint = sampler.longest_paint(0, stopped_ms);
+    const long at_once_ms = 3 * paint + gap;
+    const long went_on_ms = 49 * 40 - 2 * 40 - red_for_ms;
+    const std::string figures = "black " + std::to_string(stopped_ms) + " ms after \"Play\", samples up to " +
+                                std::to_string(gap) + " ms apart, paints up to " + std::to_string(paint) +
+                                " ms apart, the title red " + std::to_string(red_for_ms) +
+                                " ms after it started";
+    if (at_once_ms < went_on_ms) {
+        EXPECT_LE(stopped_ms, at_once_ms)
+            << "Play while a title without crossfade plays stops it at once: " << figures;
+    }
     stop(false);
+    if (at_once_ms >= went_on_ms)
+        GTEST_SKIP() << "inconclusive: a stop at once is not told from the title's end: " << figures;
 }
 
 // The show file at start names only a DMX mapping file: the DMX mapping

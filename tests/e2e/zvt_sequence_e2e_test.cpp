@@ -8,10 +8,16 @@
 #include "zvt_testenv.h"
 
 #include <gtest/gtest.h>
+#include <wx/stopwatch.h>
+
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -21,9 +27,47 @@ namespace {
 constexpr int pictures = 4;
 constexpr int layers = 3;
 // The import runs at a low priority: on a busy machine a frame may take
-// long, but the import never stops for this long.
+// long, but the import never stops for this long, unless the machine gives
+// it no time at all.
 constexpr int frame_bound_ms = 30000;
 constexpr int value_bound_ms = 10000;
+// The nice value the import's thread runs at.
+const std::string import_nice = "16";
+
+// The import's thread as the system sees it: the program's one thread at
+// the import's nice value, its processor time so far, and whether it is
+// running or waiting to run rather than asleep.
+struct import_thread {
+    bool found = false;
+    bool runnable = false;
+    long cpu_ms = 0;
+};
+
+import_thread read_import_thread(pid_t pid) {
+    import_thread seen;
+    std::error_code error;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream file(task.path() / "stat");
+        std::string stat;
+        std::getline(file, stat);
+        const std::size_t name_end = stat.rfind(')');
+        if (name_end == std::string::npos)
+            continue;
+        // From the state, the third field, on: user and system time are the
+        // 14th and 15th, the nice value the 19th.
+        std::istringstream rest(stat.substr(name_end + 1));
+        std::vector<std::string> fields;
+        for (std::string field; rest >> field;)
+            fields.push_back(field);
+        if (fields.size() < 17 || fields[16] != import_nice)
+            continue;
+        seen.found = true;
+        seen.runnable = fields[0] == "R";
+        seen.cpu_ms = (std::stol(fields[11]) + std::stol(fields[12])) * 1000 / sysconf(_SC_CLK_TCK);
+    }
+    return seen;
+}
 
 class sequence_e2e : public zvt_e2esession {
 protected:
@@ -37,13 +81,36 @@ protected:
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
 
-    // The import reports each frame it has written to the reply peer.
-    int count_imported_frames() {
+    // The import reports each frame it has written to the reply peer. A
+    // wait for the next frame that runs out while the import's thread was
+    // mostly ready to run but got under a tenth of the time is the
+    // machine's doing: its figures are kept in starved.
+    int count_imported_frames(std::string& starved) {
         int imported = 0;
         std::string packet;
-        while (imported < pictures && replies.receive(packet, frame_bound_ms))
-            if (packet.find("compressionstatus") != std::string::npos)
+        while (imported < pictures) {
+            const import_thread before = read_import_thread(program.pid());
+            int samples = 0;
+            int runnable = 0;
+            wxStopWatch waited;
+            bool came = false;
+            while (!came && waited.Time() < frame_bound_ms) {
+                came = replies.receive(packet, 100) && packet.find("compressionstatus") != std::string::npos;
+                const import_thread now = read_import_thread(program.pid());
+                ++samples;
+                runnable += now.runnable;
+            }
+            if (came) {
                 ++imported;
+                continue;
+            }
+            const long cpu_ms = read_import_thread(program.pid()).cpu_ms - before.cpu_ms;
+            if (before.found && 2 * runnable > samples && 10 * cpu_ms < waited.Time())
+                starved = "the import's thread was ready to run in " + std::to_string(runnable) + " of " +
+                          std::to_string(samples) + " looks and ran " + std::to_string(cpu_ms) + " ms in " +
+                          std::to_string(waited.Time()) + " ms after frame " + std::to_string(imported);
+            return imported;
+        }
         return imported;
     }
 
@@ -94,7 +161,13 @@ TEST_F(sequence_e2e, AClipThatStoodStillForItsImportPlaysWhenTheImportIsDone) {
     EXPECT_TRUE(values.wait_for(
         speed, [](float v) { return v == 0.5f; }, value_bound_ms))
         << "stands still while importing, speed slider at " << values.value(speed);
-    ASSERT_EQ(count_imported_frames(), pictures);
+    std::string starved;
+    const int imported = count_imported_frames(starved);
+    if (imported < pictures && !starved.empty()) {
+        close_and_wait(main, false);
+        GTEST_SKIP() << "inconclusive: the machine left the import no time: " << starved;
+    }
+    ASSERT_EQ(imported, pictures);
     EXPECT_TRUE(zvt_testenv::file_exists(folder + "cache/take_0001png/__0.zvc")) << "beside the pictures";
     for (int layer = 1; layer <= layers; ++layer) {
         const std::string clip = layer_address(layer) + "/clip/";

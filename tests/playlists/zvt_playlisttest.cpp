@@ -46,14 +46,13 @@ void zvt_playlisttest::paint(int ms) {
     frame_time_ms = ms;
     frame_time = ms;
     ++frame_counter;
+    global_widgetreg->tick_and_draw();
     for (int t = 0; t < zvt_trackmanager::track_count; ++t) {
         const zvt_track& track = *global_trackmanager->get_track(t);
         for (int slot = 0; slot < track.max_layers(); ++slot)
-            if (const zvt_layer* layer = track.get_layer(slot).get())
-                if (zvt_clip* clip = layer->get_clip().get())
-                    clip->advance();
+            if (zvt_layer* layer = track.get_layer(slot).get())
+                layer->render_clip();
     }
-    global_widgetreg->tick_and_draw();
 }
 
 void zvt_playlisttest::play_until(int ms) {

@@ -2,8 +2,8 @@
 // The playlist tests' fixture: the stage a playlist plays on (track
 // manager, editor with its trigger bank, layer manager, bottom-left panel,
 // media cache and effects), the editor owning the playlist as the program
-// makes it, and a scripted canvas clock whose paints advance the clips the
-// layers play and tick every widget.
+// makes it, and a scripted canvas clock whose paints tick every widget and
+// then render the clips the layers play, as the program's paint does.
 
 #include "composition/zvt_layer.h"
 #include "composition/zvt_track.h"
@@ -32,8 +32,9 @@ protected:
     zvt_playlistcontainer& column(int index = 0) {
         return *playlist->get_containers().at(std::size_t(index));
     }
-    // One paint at the clock value: the layers' clips step and every widget
-    // ticks (conditions of running chains are tested then). The clock never
+    // One paint at the clock value: every widget ticks (conditions of
+    // running chains are tested then), then the layers render their clips,
+    // which steps them, as the output's render does in the draw. The clock never
     // runs ahead of real time: a movie's decoder thread, which lives in real
     // time, has its clip rewound to key in after its first few sync queries,
     // and those must come before the clip has played far.
