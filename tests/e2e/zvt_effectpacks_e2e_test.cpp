@@ -24,6 +24,17 @@ protected:
         zip.Write(shader.data(), shader.size());
         ASSERT_TRUE(zip.Close() && file.Close());
     }
+
+    // Starts the program, waits for its output window and stops it in
+    // order; the settings it kept then.
+    TiXmlDocument run_once() {
+        launch();
+        EXPECT_NE(display.wait_for_window(program.pid(), "zentravis output window", start_bound_ms), 0u)
+            << "no output window; stderr:\n"
+            << program.error_output();
+        stop(true);
+        return program.read_config();
+    }
 };
 
 // Each byte of a name compared with the built-in words as text stopped the
@@ -31,12 +42,7 @@ protected:
 TEST_F(effectpacks_e2e, APackWithAUniformNameNotInAsciiIsToldOnceAndTheOutputWindowOpens) {
     write_pack("Cafe.fxpack", "uniform float zvt_caf\xc3\xa9_zvt;\n"
                               "void main() { gl_FragColor = vec4(zvt_caf\xc3\xa9_zvt); }\n");
-    launch();
-    EXPECT_NE(display.wait_for_window(program.pid(), "zentravis output window", start_bound_ms), 0u)
-        << "no output window; stderr:\n"
-        << program.error_output();
-    stop(true);
-    const TiXmlDocument settings = program.read_config();
+    const TiXmlDocument settings = run_once();
     const TiXmlElement* stability = section(settings, {"stability"});
     EXPECT_EQ(attribute(stability, "allerrcount"), "1") << program.error_output();
     EXPECT_EQ(attribute(stability, "lasterror"),
@@ -51,12 +57,7 @@ TEST_F(effectpacks_e2e, APipeAmongThePacksIsToldAndTheStartGoesOn) {
     std::filesystem::create_directories(own);
     ASSERT_EQ(mkfifo((own + "stuck.fxpack").c_str(), 0600), 0);
     ASSERT_EQ(mkfifo((program.resources() + "effects/stuck.fxpack").c_str(), 0600), 0);
-    launch();
-    EXPECT_NE(display.wait_for_window(program.pid(), "zentravis output window", start_bound_ms), 0u)
-        << "no output window; stderr:\n"
-        << program.error_output();
-    stop(true);
-    const TiXmlDocument settings = program.read_config();
+    const TiXmlDocument settings = run_once();
     const TiXmlElement* stability = section(settings, {"stability"});
     // The bundle's pipe is not handed over and the operator's is skipped,
     // each told once; the bundle's packs beside them come over and load
