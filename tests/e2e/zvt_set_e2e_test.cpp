@@ -98,6 +98,13 @@ protected:
         ASSERT_TRUE(display.type_text(dialog, path));
         ASSERT_TRUE(display.answer(dialog, "Return"));
     }
+    // With the log on, the error the box told is kept in the settings.
+    void start_logging() {
+        start("<windows><out showoutwin=\"0\"/></windows>", "<stability verbose=\"1\"/>");
+    }
+    std::string last_error() const {
+        return attribute(section(program.read_config(), {"stability"}), "lasterror");
+    }
     // The box that tells a failed request; answered.
     void expect_error_box() {
         const Window box = display.wait_for_window(program.pid(), "Error", start_bound_ms);
@@ -112,7 +119,7 @@ protected:
 // screen.
 TEST_F(failedopen_e2e, AFailedImportKeepsThePatchesUnsavedAndIsShown) {
     zvt_testenv::write_file(folder + "garbage.zvs", "garbage");
-    start();
+    start_logging();
     ASSERT_FALSE(HasFatalFailure());
     create_patch();
     create_patch();
@@ -126,28 +133,24 @@ TEST_F(failedopen_e2e, AFailedImportKeepsThePatchesUnsavedAndIsShown) {
     const Window question = display.wait_for_window(program.pid(), "Confirm", start_bound_ms);
     ASSERT_NE(question, 0u) << "New Set asks; stderr:\n" << program.error_output();
     ASSERT_TRUE(display.answer(question, "Return"));
-    close_and_wait(main, false);
+    close_and_wait(main, true);
     EXPECT_EQ(patches_in_last_set(), 2) << program.error_output();
-    EXPECT_NE(program.error_output().find("Cannot load set " + folder + "garbage.zvs: "), std::string::npos)
-        << program.error_output();
+    EXPECT_EQ(last_error().rfind("Cannot load set " + folder + "garbage.zvs: ", 0), 0u) << last_error();
 }
 
 // Mended: a Load Set of a named pipe closed the dialog and showed nothing.
 TEST_F(failedopen_e2e, AFailedLoadIsToldInABoxNamingTheFile) {
     const zvt_specialfile pipe(zvt_specialfile::kind::pipe, folder + "pipe.zvs");
     ASSERT_TRUE(pipe.made()) << pipe.why();
-    start();
+    start_logging();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(display.type(main, "ctrl+l"));
     choose_in_set_dialog(pipe.path());
     ASSERT_FALSE(HasFatalFailure());
     expect_error_box();
     ASSERT_FALSE(HasFatalFailure());
-    close_and_wait(main, false);
-    EXPECT_NE(program.error_output().find("Cannot load set " + pipe.path() + ": " + pipe.path() +
-                                          " is not a regular file"),
-              std::string::npos)
-        << program.error_output();
+    close_and_wait(main, true);
+    EXPECT_EQ(last_error(), "Cannot load set " + pipe.path() + ": " + pipe.path() + " is not a regular file");
 }
 
 } // namespace
