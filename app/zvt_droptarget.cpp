@@ -2,11 +2,13 @@
 
 #include "composition/zvt_set.h"
 #include "core/zvt_globals.h"
+#include "core/zvt_requestfailures.h"
 #include "media/zvt_globalmediacache.h"
 
 #include <wx/filename.h>
 
 bool zvt_droptarget::OnDropFiles(wxCoord x, wxCoord y, const wxArrayString& filenames) {
+    zvt_requestfailures request;
     wxArrayString media;
     for (const wxString& name : filenames) {
         if (!is_set_file(name))

@@ -13,6 +13,7 @@
 #include "core/zvt_logwindow.h"
 #include "app/zvt_msgsender.h"
 #include "core/zvt_questions.h"
+#include "core/zvt_requestfailures.h"
 #include "core/zvt_savefailures.h"
 #include "core/zvt_showfile.h"
 #include "core/zvt_singleton.h"
@@ -282,6 +283,7 @@ void zvtFrame::OnRedo(wxCommandEvent&) {
 
 // The chosen files become live clips, so their page is shown.
 void zvtFrame::OnOpenMovie(wxCommandEvent&) {
+    zvt_requestfailures request;
     if (global_mediacache)
         global_mediacache->open_media_dialog(true);
     if (global_editor)
@@ -304,11 +306,13 @@ void zvtFrame::OnNewSet(wxCommandEvent&) {
 }
 
 void zvtFrame::OnLoadSet(wxCommandEvent&) {
+    zvt_requestfailures request;
     if (global_set)
         global_set->open_file_or_restore();
 }
 
 void zvtFrame::OnImportSet(wxCommandEvent&) {
+    zvt_requestfailures request;
     if (global_set)
         global_set->open_file();
 }
@@ -328,6 +332,7 @@ void zvtFrame::OnSaveAll(wxCommandEvent&) {
 }
 
 void zvtFrame::OnLoadPlaylist(wxCommandEvent&) {
+    zvt_requestfailures request;
     if (zvt_filesaveable* playlist = playlist_document())
         playlist->open();
 }
@@ -353,6 +358,7 @@ void zvtFrame::OnPlaylistFromDvd(wxCommandEvent&) {
 }
 
 void zvtFrame::OnLoadPreload(wxCommandEvent&) {
+    zvt_requestfailures request;
     if (global_editor)
         global_editor->open();
 }
@@ -368,6 +374,7 @@ void zvtFrame::OnSavePreloadAs(wxCommandEvent&) {
 }
 
 void zvtFrame::OnLoadCorrection(wxCommandEvent&) {
+    zvt_requestfailures request;
     if (global_editor)
         global_editor->open_correction_file();
 }
@@ -388,6 +395,7 @@ void zvtFrame::OnClearPreload(wxCommandEvent&) {
 }
 
 void zvtFrame::OnImportClips(wxCommandEvent&) {
+    zvt_requestfailures request;
     if (global_editor)
         global_editor->open_media_for_preload();
 }
@@ -397,6 +405,7 @@ void zvtFrame::load_showfile(const wxString& path) {
 }
 
 void zvtFrame::OnLoadShowfile(wxCommandEvent&) {
+    zvt_requestfailures request;
     zvt_showfile::ask_and_load(this, showfile_loaders());
 }
 

@@ -22,6 +22,7 @@
 #include "core/zvt_logwindow.h"
 #include "core/zvt_outputgeometry.h"
 #include "core/zvt_range.h"
+#include "core/zvt_requestfailures.h"
 #include "core/zvt_savefailures.h"
 #include "core/zvt_singleton.h"
 #include "core/zvt_wheelsettings.h"
@@ -150,8 +151,10 @@ bool zvtGLCanvas::paint_blocked() const {
 // window: it leaves its viewport and matrices behind, and after this window
 // is bound again its depth buffer no longer holds the clear (seen on Mesa).
 // So the widget layer clears the depth and sets up its space under the
-// binding it draws with.
+// binding it draws with. A paint is the program's own work, also while an
+// operator's request has its dialog up.
 void zvtGLCanvas::paint_frame(zvt_config& store) {
+    const zvt_requestfailures::unasked own_work;
     {
         glcontextfence fence;
         SwapBuffers();

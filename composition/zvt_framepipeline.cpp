@@ -6,6 +6,7 @@
 #include "composition/zvt_trackmanager.h"
 #include "core/zvt_errorreport.h"
 #include "core/zvt_globals.h"
+#include "core/zvt_requestfailures.h"
 #include "effects/zvt_effectmanager.h"
 #include "gl/FramebufferObject.h"
 #include "gl/zvt_freeimageptr.h"
@@ -15,7 +16,10 @@
 #include "platform/zvt_regularfile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -31,6 +35,18 @@ void draw_into(FramebufferObject& target, GLuint texture, int width, int height)
     glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
+}
+
+// The bytes written to the path; false with the system's words for why not
+// (a folder that has become a file since it was chosen, a full disk).
+bool write_bytes(const wxString& path, const BYTE* bytes, DWORD size, wxString& reason) {
+    std::FILE* file = std::fopen(path.fn_str(), "wb");
+    bool written = file && std::fwrite(bytes, 1, size, file) == size;
+    if (file)
+        written = std::fclose(file) == 0 && written;
+    if (!written)
+        reason = wxString::FromUTF8(std::error_code(errno, std::generic_category()).message());
+    return written;
 }
 
 } // namespace
@@ -70,8 +86,15 @@ void zvt_framepipeline::render_frame(zvt_render& render) {
     if (!context.loopback_open)
         return;
     refresh_loopback();
+    // Only the operator asks for screenshots: a failure is told on screen
+    // once the paint is over.
     if (const std::optional<wxString> path = render.take_screenshot_request(context.frame_number))
-        run_stage(t_stage::screenshot, [&] { return write_screenshot(*path); });
+        run_stage(t_stage::screenshot, [&] {
+            const wxString failure = write_screenshot(*path);
+            if (!failure.empty())
+                zvt_requestfailures::tell_later(failure);
+            return failure;
+        });
 }
 
 template <class Work> void zvt_framepipeline::run_stage(t_stage stage, Work&& work) {
@@ -260,13 +283,20 @@ wxString zvt_framepipeline::write_screenshot(const wxString& path) {
     int width = 0;
     int height = 0;
     const std::vector<unsigned char> pixels = read_texture_pixels(output_texture, GL_BGR, width, height);
-    bool saved = false;
-    if (width >= rw && height >= rh && rw > 0 && rh > 0)
-        if (const zvt_bitmap_ptr bitmap{FreeImage_Allocate(rw, rh, 24)}) {
-            for (int y = 0; y < rh; ++y)
-                std::copy_n(pixels.data() + std::size_t(y) * std::size_t(width) * 3, std::size_t(rw) * 3,
-                            FreeImage_GetScanLine(bitmap.get(), y));
-            saved = FreeImage_Save(FIF_JPEG, bitmap.get(), path.utf8_string().c_str(), JPEG_DEFAULT) != 0;
-        }
-    return saved ? wxString() : "Screenshot could not be written: " + path;
+    const zvt_bitmap_ptr bitmap{
+        width >= rw && height >= rh && rw > 0 && rh > 0 ? FreeImage_Allocate(rw, rh, 24) : nullptr};
+    const zvt_memory_ptr encoded{bitmap ? FreeImage_OpenMemory() : nullptr};
+    if (!encoded)
+        return "Screenshot could not be written: " + path + ": there is no picture to write";
+    for (int y = 0; y < rh; ++y)
+        std::copy_n(pixels.data() + std::size_t(y) * std::size_t(width) * 3, std::size_t(rw) * 3,
+                    FreeImage_GetScanLine(bitmap.get(), y));
+    BYTE* bytes = nullptr;
+    DWORD size = 0;
+    if (!FreeImage_SaveToMemory(FIF_JPEG, bitmap.get(), encoded.get(), JPEG_DEFAULT) ||
+        !FreeImage_AcquireMemory(encoded.get(), &bytes, &size))
+        return "Screenshot could not be written: " + path + ": the picture could not be encoded";
+    return write_bytes(path, bytes, size, reason)
+               ? wxString()
+               : "Screenshot could not be written: " + path + ": " + reason;
 }

@@ -245,11 +245,12 @@ bool zvt_set::open_file() {
     return zvt_filesaveable::open();
 }
 
-// The copy is kept only until the previous patches are back; without a copy
-// the patches are not given up.
+// The copy is kept only until the previous patches are back, with the
+// title's mark they had; without a copy the patches are not given up.
 bool zvt_set::open_file_or_restore() {
     if (!may_give_up_patches())
         return false;
+    const bool saved = !unsaved;
     const wxString backup(zvt_processtemp::make_file(zvt_processtemp::set_copy).c_str(), wxConvFile);
     if (backup.empty() || !save_copy(backup)) {
         if (!backup.empty())
@@ -258,8 +259,10 @@ bool zvt_set::open_file_or_restore() {
     }
     clear_patches();
     const bool opened = zvt_filesaveable::open();
-    if (!opened)
+    if (!opened) {
         load_from_file(wxFileName(backup));
+        mark_title(saved);
+    }
     wxRemoveFile(backup);
     return opened;
 }
@@ -287,12 +290,15 @@ bool zvt_set::save_to_file(wxFileName file) {
     return true;
 }
 
+// Patches read in are unsaved changes of the set; a file that does not load,
+// or adds nothing to patches there already, leaves the mark as it was.
 bool zvt_set::load_from_file(wxFileName file) {
     glcontextfence fence;
-    mark_title(true);
     const int added = append_file(file.GetFullPath());
     if (added > 0)
         mark_title(false);
+    else if (added == 0 && patches.empty())
+        mark_title(true);
     return added >= 0;
 }
 
@@ -305,15 +311,15 @@ int zvt_set::append_file(const wxString& path) {
     if (!zvt_xmlfile::load(path, document, error)) {
         if (quiet)
             return 0;
-        report_error("Cannot load set: " + error);
+        report_error("Cannot load set " + path + ": " + error);
         return -1;
     }
     const TiXmlElement* root = document.FirstChildElement(set_root);
     if (!root) {
         if (quiet)
             return 0;
-        report_error(wxString("Version should be ") + set_root +
-                     " element not found\nCannot load set, maybe wrong version?");
+        report_error("Cannot load set " + path + ": the root is not \"" + set_root +
+                     "\", maybe a set of another version");
         return -1;
     }
     if (replace_on_load)

@@ -4,6 +4,7 @@
 #include "core/zvt_globals.h"
 #include "core/zvt_logwindow.h"
 #include "core/zvt_range.h"
+#include "core/zvt_requestfailures.h"
 #include "core/zvt_savefailures.h"
 #include "core/zvt_singleton.h"
 
@@ -65,6 +66,7 @@ void emit(const wxString& line) {
 } // namespace
 
 void report_error(const wxString& text) {
+    zvt_requestfailures::note(text);
     std::optional<wxString> line;
     {
         Singleton<zvt_config>::scoped store;

@@ -8,9 +8,11 @@
 // "allerrcount") and logs it at error level, damped: the first ten reports of
 // a run are logged (the eleventh with a stop notice), and of identical
 // reports in a row only the first five (the fifth with a repeat notice).
-// Nothing happens while "/stability/" "verbose" is off. The text is logged as
+// Nothing is logged while "/stability/" "verbose" is off. The text is logged as
 // it stands ("%" is no directive). Until the log window exists the lines go
-// to stderr.
+// to stderr. On the GUI thread, during a request of the operator's, the text
+// is also shown, whatever the damping and "verbose" say
+// (zvt_requestfailures: one box for the request).
 void report_error(const wxString& text);
 
 // A document the operator keeps (settings, trigger bank, set, show file,

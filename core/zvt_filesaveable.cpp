@@ -7,6 +7,7 @@
 #include "core/zvt_questions.h"
 #include "core/zvt_singleton.h"
 #include "platform/zvt_bundle.h"
+#include "platform/zvt_regularfile.h"
 
 #include <wx/app.h>
 #include <wx/filedlg.h>
@@ -28,6 +29,14 @@ wxString folder_with_separator(const wxFileName& file) {
 
 wxWindow* main_frame() {
     return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+}
+
+// Why nothing opens at the path, naming it: the operator asked for it (a
+// show file names it), so the dialog that asks for another says which.
+wxString not_there(const wxString& path) {
+    wxString reason;
+    zvt_regularfile::check(path, reason);
+    return reason.StartsWith(path) ? reason : path + ": " + reason;
 }
 
 } // namespace
@@ -56,11 +65,11 @@ wxString zvt_filesaveable::with_extension(const wxString& path, const wxString& 
     return name.Contains(extension.Lower() + ".") ? path : path + extension;
 }
 
-bool zvt_filesaveable::show_file_dialog(bool open, bool overwrite_prompt) {
+bool zvt_filesaveable::show_file_dialog(bool open, bool overwrite_prompt, const wxString& note) {
     Singleton<zvt_config>::scoped store;
     wxSize screen = wxGetDisplaySize();
     zvt_questions::file_request request;
-    request.message = title + " ";
+    request.message = title + " " + (note.empty() ? wxString() : "(" + note + ") ");
     request.default_dir = current_file.GetPath(wxPATH_GET_VOLUME);
     // A kind never saved nor opened is offered the operator's folder rather
     // than the working folder, which may lie in the build tree or a checkout
@@ -108,7 +117,7 @@ bool zvt_filesaveable::open_file(const wxString& path) {
     wxFileName previous = current_file;
     if (wxFileName::FileExists(path))
         current_file = wxFileName(path);
-    else if (!show_file_dialog(true, false))
+    else if (!show_file_dialog(true, false, path.empty() ? wxString() : not_there(path)))
         return false;
     return load_current_file(previous);
 }

@@ -42,15 +42,17 @@ public:
     // path chosen for saving gets its extension as with_extension gives it;
     // one chosen for opening is taken as chosen, so a copy such as
     // "show.zvs.1" opens. The path becomes the current file. False when the
-    // dialog was cancelled.
-    bool show_file_dialog(bool open, bool overwrite_prompt);
+    // dialog was cancelled. A note follows the title (the file asked for
+    // that is not there).
+    bool show_file_dialog(bool open, bool overwrite_prompt, const wxString& note = wxString());
     // Asks for a file only when untitled or when the current file is gone.
     bool save(bool overwrite_prompt);
     // Always asks, with the overwrite prompt; leaves the untitled flag alone.
     bool save_as();
     // Always asks. A file that fails to load does not become the current one.
     bool open();
-    // Loads the path when a file exists there, otherwise asks. A file that
+    // Loads the path when a file exists there, otherwise asks, with the
+    // dialog's title naming the path and why it does not open. A file that
     // fails to load does not become the current one.
     bool open_file(const wxString& path);
 

@@ -1,7 +1,6 @@
 #include "core/zvt_savefailures.h"
 
-#include "core/zvt_globals.h"
-#include "core/zvt_questions.h"
+#include "core/zvt_failurebox.h"
 
 #include <wx/app.h>
 #include <wx/thread.h>
@@ -19,15 +18,6 @@ t_batch& batch() {
     return open;
 }
 
-wxString listed(const std::vector<wxString>& failures) {
-    if (failures.size() == 1)
-        return failures.front();
-    wxString text = wxString::Format("%zu documents were not saved:", failures.size());
-    for (const wxString& each : failures)
-        text += "\n\n" + each;
-    return text;
-}
-
 } // namespace
 
 zvt_savefailures::zvt_savefailures() {
@@ -40,7 +30,7 @@ zvt_savefailures::~zvt_savefailures() {
         return;
     const std::vector<wxString> failures = std::move(open.failures);
     open.failures.clear();
-    show_box(listed(failures));
+    show_box(failures);
 }
 
 void zvt_savefailures::show(const wxString& text) {
@@ -49,16 +39,9 @@ void zvt_savefailures::show(const wxString& text) {
     if (batch().depth > 0)
         batch().failures.push_back(text);
     else
-        show_box(text);
+        show_box({text});
 }
 
-// Paints stay off while the box is up, as while a line is logged.
-void zvt_savefailures::show_box(const wxString& text) {
-    zvt_questions::message_request request;
-    request.message = text;
-    request.caption = "Not saved";
-    request.style = wxOK | wxICON_ERROR;
-    error_report_active = true;
-    zvt_questions::message_box(request);
-    error_report_active = false;
+void zvt_savefailures::show_box(const std::vector<wxString>& failures) {
+    zvt_failurebox::show("Not saved", "%zu documents were not saved:", failures);
 }

@@ -23,5 +23,5 @@ public:
     static void show(const wxString& text);
 
 private:
-    static void show_box(const wxString& text);
+    static void show_box(const std::vector<wxString>& failures);
 };

@@ -12,6 +12,7 @@
 #include "core/zvt_numbertext.h"
 #include "core/zvt_outputgeometry.h"
 #include "core/zvt_questions.h"
+#include "core/zvt_requestfailures.h"
 #include "core/zvt_singleton.h"
 #include "core/zvt_xmlfile.h"
 #include "gl/glcontextfence.h"
@@ -434,9 +435,11 @@ void zvt_keystone2::on_command(t_command command) {
     case brightness_command:
         copy_pen_values();
         break;
-    case import_command:
+    case import_command: {
+        zvt_requestfailures request;
         bitmask.open();
         break;
+    }
     case export_command:
         bitmask.save(false);
         break;

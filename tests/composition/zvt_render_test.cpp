@@ -11,10 +11,13 @@
 #include "gl/zvt_texturepool.h"
 #include "zvt_oscpeer.h"
 #include "zvt_replysession.h"
+#include "zvt_scriptedanswerer.h"
 #include "zvt_specialfile.h"
+#include "zvt_testenv.h"
 
 #include <osc/OscOutboundPacketStream.h>
 #include <osc/OscReceivedElements.h>
+#include <wx/app.h>
 #include <wx/filefn.h>
 
 #include <cmath>
@@ -465,21 +468,41 @@ TEST_F(render_test, AScreenshotIsTheOutputAtItsSizeNamedByTheFrameCounter) {
     EXPECT_EQ(errors(), 0) << last_error();
 }
 
-// Mended: nothing told the operator when a screenshot could not be written.
-TEST_F(render_test, AScreenshotThatCannotBeWrittenIsReported) {
+// Mended: nothing told the operator when a screenshot could not be written,
+// and then only the log said so, without the reason. The failure is shown
+// once the paint is over, with the system's words; failures before the box
+// shows come in it together.
+TEST_F(render_test, AScreenshotThatCannotBeWrittenIsToldWithTheSystemsReasonAfterThePaint) {
+    zvt_scriptedanswerer answers;
+    zvt_questions::scoped_answerer answering(answers);
     show_colour(0, 255, 0, 0);
     render->set_screenshot_folder(folder + "missing/folder/");
-    render->request_screenshot("");
+    render->request_screenshot("first.jpg");
     paint();
     EXPECT_FALSE(render->is_screenshot_requested());
     EXPECT_EQ(errors(), 1);
-    EXPECT_TRUE(last_error().StartsWith("Screenshot could not be written: " + folder + "missing/folder/"))
-        << last_error();
+    const wxString missing =
+        "Screenshot could not be written: " + folder + "missing/folder/first.jpg: No such file or directory";
+    EXPECT_EQ(last_error(), missing);
+    // The folder chosen at the first screenshot has become a file since.
+    zvt_testenv::write_file(folder + "was_a_folder", "");
+    render->set_screenshot_folder(folder + "was_a_folder/");
+    render->request_screenshot("second.jpg");
+    paint();
+    EXPECT_TRUE(answers.messages.empty()) << "no box within the paint";
+    wxTheApp->ProcessPendingEvents();
+    ASSERT_EQ(answers.messages.size(), 1u);
+    EXPECT_EQ(answers.messages[0].caption, "Error");
+    EXPECT_EQ(answers.messages[0].message, "2 of the files asked for failed:\n\n" + missing +
+                                               "\n\nScreenshot could not be written: " + folder +
+                                               "was_a_folder/second.jpg: Not a directory");
 }
 
 // FreeImage opened the screenshot's path itself: a named pipe there held the
 // render until some reader came.
 TEST_F(render_test, AScreenshotWhosePlaceHoldsNoRegularFileIsRefusedByPath) {
+    zvt_scriptedanswerer answers;
+    zvt_questions::scoped_answerer answering(answers);
     show_colour(0, 255, 0, 0);
     render->set_screenshot_folder(folder);
     for (zvt_specialfile::kind kind : zvt_specialfile::every_kind()) {
@@ -496,6 +519,8 @@ TEST_F(render_test, AScreenshotWhosePlaceHoldsNoRegularFileIsRefusedByPath) {
         EXPECT_EQ(errors(), before + 1);
         EXPECT_EQ(last_error(), "Screenshot could not be written: " + path + " is not a regular file");
     }
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(answers.messages.size(), 1u);
 }
 
 TEST_F(render_test, WhileTheVirtualMediaIsClosedScreenshotsWait) {

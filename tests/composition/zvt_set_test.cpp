@@ -5,6 +5,7 @@
 #include "widgets/zvt_widgetregistry.h"
 #include "zvt_oscmessage.h"
 #include "zvt_scopedenv.h"
+#include "zvt_specialfile.h"
 
 #include "core/zvt_peeranswerer.h"
 #include "core/zvt_xmlfile.h"
@@ -225,9 +226,9 @@ TEST_F(set_test, ImportAppendsLoadReplacesAndAFileThatDoesNotLoadChangesNothing)
     EXPECT_FALSE(set->load_file(file("old.zvs")));
     EXPECT_EQ(set->get_patch_count(), 4u);
     ASSERT_EQ(log.lines().size(), 2u);
-    EXPECT_TRUE(log.lines()[0].StartsWith("Cannot load set: ")) << log.lines()[0];
-    EXPECT_EQ(log.lines()[1],
-              "Version should be ZentravisSet_V2_0 element not found\nCannot load set, maybe wrong version?");
+    EXPECT_TRUE(log.lines()[0].StartsWith("Cannot load set " + file("broken.zvs") + ": ")) << log.lines()[0];
+    EXPECT_EQ(log.lines()[1], "Cannot load set " + file("old.zvs") +
+                                  ": the root is not \"ZentravisSet_V2_0\", maybe a set of another version");
     EXPECT_EQ(wxFileName(set->get_current_file()).GetFullName(), "two.zvs");
 
     zvt_testenv::write_file(file("none.zvs"), "<ZentravisSet_V2_0><Other/></ZentravisSet_V2_0>");
@@ -299,6 +300,49 @@ TEST_F(set_test, NewSetAndLoadSetAskBeforeUnsavedPatchesGo) {
         answers.file_answers.clear();
     }
     EXPECT_EQ(error_count(), 0);
+}
+
+// Mended: a failed Import Set marked the set saved, so the next New Set
+// dropped the operator's patches without asking. A file that does not load,
+// whatever it is, and one that adds no patch leave the patches and their
+// mark as they were; a failed Load Set brings back the mark the patches had.
+TEST_F(set_test, AFailedOrEmptyImportOrLoadKeepsThePatchesAndTheirMark) {
+    zvt_testenv::write_file(file("garbage.zvs"), "garbage");
+    zvt_testenv::write_file(file("empty.zvs"), "<ZentravisSet_V2_0/>");
+    const zvt_specialfile pipe(zvt_specialfile::kind::pipe, file("pipe.zvs"));
+    ASSERT_TRUE(pipe.made()) << pipe.why();
+    for (const std::string name : {"garbage.zvs", "pipe.zvs", "missing.zvs", "empty.zvs"}) {
+        SCOPED_TRACE(name);
+        set->clear_patches();
+        add_patches(2);
+        answers.messages.clear();
+        answers.choose(file(name));
+        EXPECT_TRUE(pipe.returns_promptly_here([&] { EXPECT_EQ(set->open_file(), name == "empty.zvs"); }));
+        EXPECT_EQ(set->get_patch_count(), 2u);
+        answers.message_answers.push_back(wxNO);
+        set->new_set();
+        EXPECT_EQ(answers.messages.size(), 1u) << "New Set asks";
+        EXPECT_EQ(set->get_patch_count(), 2u);
+    }
+    for (const bool saved : {true, false}) {
+        SCOPED_TRACE(saved ? "saved" : "unsaved");
+        set->clear_patches();
+        add_patches(2);
+        if (saved) {
+            answers.choose(file("saved.zvs"));
+            ASSERT_TRUE(set->save_as());
+        }
+        answers.messages.clear();
+        answers.message_answers.clear();
+        answers.choose(file("garbage.zvs"));
+        answers.message_answers.push_back(wxYES);
+        EXPECT_FALSE(set->open_file_or_restore());
+        EXPECT_EQ(set->get_patch_count(), 2u);
+        answers.message_answers.push_back(wxNO);
+        set->new_set();
+        EXPECT_EQ(answers.messages.size(), saved ? 0u : 2u) << "the load asks, and New Set only when unsaved";
+        EXPECT_EQ(set->get_patch_count(), saved ? 0u : 2u);
+    }
 }
 
 // Saved patches, and an empty set, have nothing to lose: no question.

@@ -4,6 +4,7 @@
 #include "zvt_e2ecanvassession.h"
 #include "zvt_e2esession.h"
 
+#include "zvt_specialfile.h"
 #include "zvt_testenv.h"
 
 #include <gtest/gtest.h>
@@ -40,9 +41,9 @@ struct new_set_case {
     int patches_kept;
 };
 
-class newset_e2e : public zvt_e2ecanvassession, public testing::WithParamInterface<new_set_case> {
+class canvasset_e2e : public zvt_e2ecanvassession {
 protected:
-    newset_e2e() : zvt_e2ecanvassession("newset") {}
+    explicit canvasset_e2e(const std::string& label) : zvt_e2ecanvassession(label) {}
 
     int patches_in_last_set() {
         TiXmlDocument written;
@@ -55,6 +56,11 @@ protected:
             ++count;
         return count;
     }
+};
+
+class newset_e2e : public canvasset_e2e, public testing::WithParamInterface<new_set_case> {
+protected:
+    newset_e2e() : canvasset_e2e("newset") {}
 };
 
 // Two patches made, then Ctrl+N: the question's default keeps them, Yes lets
@@ -79,5 +85,72 @@ INSTANTIATE_TEST_SUITE_P(answers, newset_e2e,
                          [](const testing::TestParamInfo<new_set_case>& info) {
                              return std::string(info.param.label);
                          });
+
+class failedopen_e2e : public canvasset_e2e {
+protected:
+    failedopen_e2e() : canvasset_e2e("failedopen") {}
+    // Answers the set's file dialog with the path, as the operator types it.
+    void choose_in_set_dialog(const std::string& path) {
+        const Window dialog =
+            display.wait_for_window(program.pid(), "Please Select a Set File ", start_bound_ms);
+        ASSERT_NE(dialog, 0u) << "no file dialog; stderr:\n" << program.error_output();
+        ASSERT_TRUE(display.type(dialog, "ctrl+l"));
+        ASSERT_TRUE(display.type_text(dialog, path));
+        ASSERT_TRUE(display.answer(dialog, "Return"));
+    }
+    // With the log on, the error the box told is kept in the settings.
+    void start_logging() {
+        start("<windows><out showoutwin=\"0\"/></windows>", "<stability verbose=\"1\"/>");
+    }
+    std::string last_error() const {
+        return attribute(section(program.read_config(), {"stability"}), "lasterror");
+    }
+    // The box that tells a failed request; answered.
+    void expect_error_box() {
+        const Window box = display.wait_for_window(program.pid(), "Error", start_bound_ms);
+        ASSERT_NE(box, 0u) << "the failure is not shown; stderr:\n" << program.error_output();
+        ASSERT_TRUE(display.answer(box, "Return"));
+    }
+    std::string folder = zvt_testenv::make_temp_dir("e2e_failedopen") + "/";
+};
+
+// Mended: a failed Import Set marked the set saved, and the next New Set
+// dropped the two patches without asking; the failure showed nowhere on
+// screen.
+TEST_F(failedopen_e2e, AFailedImportKeepsThePatchesUnsavedAndIsShown) {
+    zvt_testenv::write_file(folder + "garbage.zvs", "garbage");
+    start_logging();
+    ASSERT_FALSE(HasFatalFailure());
+    create_patch();
+    create_patch();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(display.type(main, "ctrl+i"));
+    choose_in_set_dialog(folder + "garbage.zvs");
+    ASSERT_FALSE(HasFatalFailure());
+    expect_error_box();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(display.type(main, "ctrl+n"));
+    const Window question = display.wait_for_window(program.pid(), "Confirm", start_bound_ms);
+    ASSERT_NE(question, 0u) << "New Set asks; stderr:\n" << program.error_output();
+    ASSERT_TRUE(display.answer(question, "Return"));
+    close_and_wait(main, true);
+    EXPECT_EQ(patches_in_last_set(), 2) << program.error_output();
+    EXPECT_EQ(last_error().rfind("Cannot load set " + folder + "garbage.zvs: ", 0), 0u) << last_error();
+}
+
+// Mended: a Load Set of a named pipe closed the dialog and showed nothing.
+TEST_F(failedopen_e2e, AFailedLoadIsToldInABoxNamingTheFile) {
+    const zvt_specialfile pipe(zvt_specialfile::kind::pipe, folder + "pipe.zvs");
+    ASSERT_TRUE(pipe.made()) << pipe.why();
+    start_logging();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(display.type(main, "ctrl+l"));
+    choose_in_set_dialog(pipe.path());
+    ASSERT_FALSE(HasFatalFailure());
+    expect_error_box();
+    ASSERT_FALSE(HasFatalFailure());
+    close_and_wait(main, true);
+    EXPECT_EQ(last_error(), "Cannot load set " + pipe.path() + ": " + pipe.path() + " is not a regular file");
+}
 
 } // namespace

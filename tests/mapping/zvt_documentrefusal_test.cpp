@@ -14,9 +14,12 @@
 
 #include "zvt_keystone2test.h"
 #include "zvt_scriptedanswerer.h"
+#include "zvt_specialfile.h"
 #include "zvt_testenv.h"
+#include "zvt_testpicture.h"
 
 #include <gtest/gtest.h>
+#include <wx/filename.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -128,6 +131,43 @@ TEST_F(documentrefusal_test, AFixtureFileRefusedSaysWhereAndWhy) {
     zvt_testenv::write_file(other, "<Other/>");
     EXPECT_FALSE(open(other));
     EXPECT_EQ(take_error(), "Could not load fixture " + other + ": it holds no \"ZVT_DMX_Fixture\" element");
+}
+
+// A failed open of a document leaves it as it was: its content (written out
+// the same, byte for byte), its file and whether it has one.
+TEST_F(documentrefusal_test, AFailedOpenLeavesTheDocumentAndItsFileAsTheyWere) {
+    const std::string folder = resources.path();
+    const zvt_specialfile pipe(zvt_specialfile::kind::pipe, folder + "pipe");
+    ASSERT_TRUE(pipe.made()) << pipe.why();
+    zvt_testpicture(16, 8, {255, 0, 0}).save(folder + "good.png");
+    struct t_document {
+        const char* label;
+        zvt_filesaveable& document;
+        std::string good;
+    };
+    keystone2->create_element("element");
+    ASSERT_TRUE(keystone2->write_copy(folder + "good.zvtkeystone2"));
+    ASSERT_TRUE(correction->write_copy(folder + "good.zvtkeystone"));
+    for (const t_document& each : {t_document{"keystone2", *keystone2, folder + "good.zvtkeystone2"},
+                                   t_document{"output correction", *correction, folder + "good.zvtkeystone"},
+                                   t_document{"mask", keystone2->get_bitmask(), folder + "good.png"}}) {
+        SCOPED_TRACE(each.label);
+        ASSERT_TRUE(opener(each.document)(each.good));
+        const std::string extension = wxFileName(each.good).GetExt().utf8_string();
+        const std::string before = folder + "before." + extension;
+        zvt_testenv::write_file(folder + "garbage." + extension, "garbage");
+        ASSERT_TRUE(each.document.write_copy(before));
+        for (const std::string& failing :
+             {folder + "garbage." + extension, pipe.path(), folder + "missing." + extension}) {
+            SCOPED_TRACE(failing);
+            EXPECT_TRUE(pipe.returns_promptly_here([&] { EXPECT_FALSE(opener(each.document)(failing)); }));
+            EXPECT_EQ(each.document.get_current_file().GetFullPath(), each.good);
+            EXPECT_FALSE(each.document.is_untitled());
+            const std::string after = folder + "after." + extension;
+            ASSERT_TRUE(each.document.write_copy(after));
+            EXPECT_EQ(zvt_testenv::read_file(after), zvt_testenv::read_file(before));
+        }
+    }
 }
 
 } // namespace
