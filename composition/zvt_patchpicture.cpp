@@ -1,7 +1,7 @@
 #include "composition/zvt_patchpicture.h"
 
 #include "core/zvt_base64.h"
-#include "gl/zvt_freeimageptr.h"
+#include "gl/zvt_picturefile.h"
 
 #include <algorithm>
 #include <memory>
@@ -56,9 +56,9 @@ std::string zvt_patchpicture::decode_base64_pieces(const std::string& data) {
     return bytes;
 }
 
-// Grey, palettised and 32-bit pictures, and rows padded to four bytes, all
-// come out as plain triples: the conversion gives every picture the same
-// layout before its rows are taken.
+// Pictures of every kind, and rows padded to four bytes, all come out as
+// plain triples: the conversions give every picture the same layout before
+// its rows are taken.
 std::optional<zvt_patchpicture::t_pixels> zvt_patchpicture::decode(const std::string& data, int max_width,
                                                                    int max_height) {
     std::string bytes = decode_base64_pieces(data);
@@ -73,7 +73,9 @@ std::optional<zvt_patchpicture::t_pixels> zvt_patchpicture::decode(const std::st
     zvt_bitmap_ptr loaded(FreeImage_LoadFromMemory(format, stream.get(), 0));
     if (!loaded)
         return std::nullopt;
-    zvt_bitmap_ptr picture(FreeImage_ConvertTo24Bits(loaded.get()));
+    wxString why;
+    const zvt_bitmap_ptr standard = zvt_picturefile::standard(loaded.get(), why);
+    const zvt_bitmap_ptr picture(FreeImage_ConvertTo24Bits(standard.get()));
     if (!picture)
         return std::nullopt;
     t_pixels pixels;

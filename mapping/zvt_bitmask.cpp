@@ -4,7 +4,7 @@
 
 #include "core/zvt_errorreport.h"
 #include "gl/zvt_freeimage.h"
-#include "gl/zvt_freeimageptr.h"
+#include "gl/zvt_picturefile.h"
 #include "platform/zvt_regularfile.h"
 
 #include <wx/intl.h>
@@ -173,23 +173,17 @@ bool zvt_bitmask::save_to_file(wxFileName file) {
 
 bool zvt_bitmask::load_from_file(wxFileName file) {
     const wxString path = file.GetFullPath();
-    const FREE_IMAGE_FORMAT format = format_of(file);
-    if (format == FIF_UNKNOWN) {
-        report_error("unknown image format " + path);
+    wxString why;
+    const zvt_bitmap_ptr picture = zvt_picturefile::load(path, why);
+    if (!picture) {
+        report_error("cannot open image " + path + ": " + why);
         return false;
     }
-    // FreeImage opens the path itself: a pipe there would hold it.
-    wxString reason;
-    if (!zvt_regularfile::check(path, reason)) {
-        report_error("cannot open image " + path + ": " + reason);
-        return false;
-    }
-    const zvt_bitmap_ptr loaded(FreeImage_Load(format, path.fn_str(), 0));
-    const zvt_bitmap_ptr picture(loaded ? FreeImage_ConvertTo32Bits(loaded.get()) : nullptr);
-    const int w = picture ? int(FreeImage_GetWidth(picture.get())) : 0;
-    const int h = picture ? int(FreeImage_GetHeight(picture.get())) : 0;
-    if (w <= 0 || h <= 0 || w > max_side() || h > max_side()) {
-        report_error("cannot open image format " + path);
+    const int w = int(FreeImage_GetWidth(picture.get()));
+    const int h = int(FreeImage_GetHeight(picture.get()));
+    if (w > max_side() || h > max_side()) {
+        report_error(wxString::Format("cannot open image %s: %d x %d is larger than a mask can be (%d)", path,
+                                      w, h, max_side()));
         return false;
     }
     resize(w, h);

@@ -28,9 +28,10 @@ public:
     // A picture in the format the file name's extension names; false, with
     // a report, when there is none, the mask is empty or saving fails.
     bool save_to_file(wxFileName file) override;
-    // The mask takes the picture's size and pixels. False, with a report,
-    // keeping the mask as it was, when the extension names no format, the
-    // picture cannot be read or a side exceeds what a texture can hold.
+    // The mask takes the picture's size and pixels, of any kind
+    // zvt_picturefile reads. False, with a report, keeping the mask as it
+    // was, when the picture cannot be read or a side exceeds what a texture
+    // can hold.
     bool load_from_file(wxFileName file) override;
 
     // White, with a new texture; a side of 0 leaves neither.

@@ -4,7 +4,7 @@
 #include "core/zvt_config.h"
 #include "core/zvt_singleton.h"
 #include "gl/zvt_texturepool.h"
-#include "gl/zvt_freeimageptr.h"
+#include "gl/zvt_picturefile.h"
 
 #include <wx/log.h>
 #include "gl/zvt_freeimage.h"
@@ -15,17 +15,6 @@
 namespace {
 
 const char* const pic_settings_path = "/media/images/";
-
-// What the JPEG decoder says while it decodes a file: it only warns about
-// damaged data (a truncated file among them), and still hands back a
-// picture with a grey rest. Other decoders fail outright on damage, and
-// their warnings (colour profiles and the like) are harmless.
-wxString decoder_messages;
-
-void collect_message(FREE_IMAGE_FORMAT format, const char* message) {
-    if (format == FIF_JPEG)
-        decoder_messages += wxString::FromUTF8(message) + " ";
-}
 
 struct picture_settings {
     bool open = true;
@@ -58,35 +47,6 @@ int pic_power_of_two(unsigned side) {
     return result;
 }
 
-// The file decoded and made 32 bits per pixel; null with the reason.
-zvt_bitmap_ptr decode(const wxFileName& file, wxString& why) {
-    if (!file.FileExists()) {
-        why = "file not found ";
-        return nullptr;
-    }
-    const wxCharBuffer path = file.GetFullPath().fn_str();
-    const FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path, 0);
-    if (format == FIF_UNKNOWN) {
-        why = "unknown image format ";
-        return nullptr;
-    }
-    decoder_messages.clear();
-    FreeImage_SetOutputMessage(collect_message);
-    zvt_bitmap_ptr loaded(FreeImage_Load(format, path, 0));
-    zvt_bitmap_ptr converted(loaded ? FreeImage_ConvertTo32Bits(loaded.get()) : nullptr);
-    FreeImage_SetOutputMessage(nullptr);
-    if (!converted || !FreeImage_HasPixels(converted.get()) || FreeImage_GetWidth(converted.get()) == 0 ||
-        FreeImage_GetHeight(converted.get()) == 0) {
-        why = "cannot open image format ";
-        return nullptr;
-    }
-    if (!decoder_messages.empty()) {
-        why = "damaged image: " + decoder_messages;
-        return nullptr;
-    }
-    return converted;
-}
-
 } // namespace
 
 zvt_cached_pic::zvt_cached_pic() {
@@ -115,7 +75,7 @@ bool zvt_cached_pic::open(const wxString& name) {
         error_text = "do not open pics by prefs ";
         return false;
     }
-    zvt_bitmap_ptr picture = decode(file, error_text);
+    zvt_bitmap_ptr picture = zvt_picturefile::load(file.GetFullPath(), error_text);
     if (!picture)
         return false;
 

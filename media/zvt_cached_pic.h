@@ -1,8 +1,8 @@
 #pragma once
-// A still picture file as a one-frame media: decoded once with FreeImage
-// when opened, made 32 bits per pixel, reduced to the size limit of the
-// settings ("/media/images/") and uploaded into one pooled texture that
-// every user gets. Reopening reads the file again and keeps the old picture
+// A still picture file as a one-frame media: decoded once through
+// zvt_picturefile when opened (any kind FreeImage reads), reduced to the
+// size limit of the settings ("/media/images/") and uploaded into one
+// pooled texture that every user gets. Reopening reads the file again and keeps the old picture
 // when that fails.
 
 #include "media/zvt_cached_media.h"

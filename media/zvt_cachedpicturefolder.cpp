@@ -8,7 +8,7 @@
 #include "media/zvt_cachedmediaframe.h"
 #include "media/zvt_importoffer.h"
 #include "media/zvt_traverser.h"
-#include "gl/zvt_freeimageptr.h"
+#include "gl/zvt_picturefile.h"
 #include "platform/zvt_regularfile.h"
 
 #include <wx/dir.h>
@@ -32,20 +32,6 @@ int trailing_digits(const wxString& name) {
     for (size_t i = name.length(); i > 0 && counts_as_digit(name[i - 1]); --i)
         ++count;
     return count;
-}
-
-// Null as well when a member became something else than a regular file
-// since the list was made: FreeImage's own open would wait on a pipe.
-zvt_bitmap_ptr load_picture(const wxString& path) {
-    const FREE_IMAGE_FORMAT format = FreeImage_GetFIFFromFilename(path.fn_str());
-    wxString reason;
-    if (format == FIF_UNKNOWN || !zvt_regularfile::check(path, reason))
-        return nullptr;
-    return zvt_bitmap_ptr(FreeImage_Load(format, path.fn_str(), 0));
-}
-
-bool has_pixels(FIBITMAP* bitmap) {
-    return bitmap && FreeImage_HasPixels(bitmap) && FreeImage_GetBits(bitmap);
 }
 
 } // namespace
@@ -154,9 +140,10 @@ bool zvt_cachedpicturefolder::open(const wxString& name) {
     unsigned w = 0, h = 0;
     {
         std::lock_guard<std::mutex> hold(picture_folder_lock);
-        zvt_bitmap_ptr first = load_picture(file_list[0]);
-        if (!has_pixels(first.get())) {
-            error_text = "cannot open pic";
+        wxString why;
+        zvt_bitmap_ptr first = zvt_picturefile::load(file_list[0], why);
+        if (!first) {
+            error_text = "cannot open pic: " + why;
             return false;
         }
         w = FreeImage_GetWidth(first.get());
@@ -189,17 +176,14 @@ void zvt_cachedpicturefolder::loadFrame(int frame, int) {
     zvt_bitmap_ptr picture;
     {
         std::lock_guard<std::mutex> hold(picture_folder_lock);
-        picture = load_picture(file_list[index]);
-        if (has_pixels(picture.get()))
-            picture.reset(FreeImage_ConvertTo32Bits(picture.get()));
-        if (has_pixels(picture.get()) &&
+        wxString why;
+        picture = zvt_picturefile::load(file_list[index], why);
+        if (picture &&
             (FreeImage_GetWidth(picture.get()) != width || FreeImage_GetHeight(picture.get()) != height))
             picture.reset(FreeImage_Rescale(picture.get(), static_cast<int>(width), static_cast<int>(height),
                                             FILTER_BILINEAR));
-        if (!has_pixels(picture.get())) {
-            picture.reset();
+        if (!picture)
             return;
-        }
     }
     std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);
     reverse_pixel_bytes(FreeImage_GetBits(picture.get()), pixels.data(), static_cast<int>(width),

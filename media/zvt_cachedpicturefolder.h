@@ -1,6 +1,6 @@
 #pragma once
 // A run of numbered pictures in one folder (shot0001.png, shot0002.png, ...)
-// played as a movie of 40 ms frames. Pictures are decoded with FreeImage
+// played as a movie of 40 ms frames. Pictures are decoded by zvt_picturefile
 // when first needed, at the first picture's size, and the compression
 // thread imports them into the disk frame cache like a movie's frames.
 //

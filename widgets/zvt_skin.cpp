@@ -3,8 +3,7 @@
 #include "core/zvt_errorreport.h"
 #include "core/zvt_globals.h"
 #include "platform/zvt_bundle.h"
-#include "platform/zvt_regularfile.h"
-#include "gl/zvt_freeimageptr.h"
+#include "gl/zvt_picturefile.h"
 
 #include "gl/zvt_freeimage.h"
 
@@ -27,22 +26,8 @@ constexpr t_sprite render_sprite = {211, 330, 497, 512};
 constexpr t_sprite clip_sprite_1 = {0, 240, 437, 452};
 constexpr t_sprite clip_sprite_2 = {0, 240, 452, 467};
 
-const char* const load_failure = "cannot load skin texture";
-
-// Null when the file is no picture FreeImage knows or does not read, and
-// with the reason in error when it cannot be read at all.
-zvt_bitmap_ptr read_picture(const wxString& path, int flags, wxString& error) {
-    wxString reason;
-    if (!zvt_regularfile::check(path, reason)) {
-        error = wxString(load_failure) + ": " + reason;
-        return zvt_bitmap_ptr();
-    }
-    error = load_failure;
-    const wxScopedCharBuffer name = path.fn_str();
-    const FREE_IMAGE_FORMAT type = FreeImage_GetFileType(name.data(), 0);
-    if (type == FIF_UNKNOWN)
-        return zvt_bitmap_ptr();
-    return zvt_bitmap_ptr(FreeImage_Load(type, name.data(), flags));
+wxString load_failure_because(const wxString& why) {
+    return "cannot load skin texture: " + why;
 }
 
 void draw_sprite(const t_sprite& s) {
@@ -79,13 +64,12 @@ wxString zvt_skin::picture_path() {
 
 bool zvt_skin::load(const wxString& path, const t_texture_maker& make_texture, unsigned& width,
                     unsigned& height, wxString& error) {
-    const zvt_bitmap_ptr picture = read_picture(path, 0, error);
-    if (!picture)
+    wxString why;
+    const zvt_bitmap_ptr pixels = zvt_picturefile::load(path, why);
+    if (!pixels) {
+        error = load_failure_because(why);
         return false;
-    const zvt_bitmap_ptr pixels(FreeImage_ConvertTo32Bits(picture.get()));
-    if (!pixels || !FreeImage_GetBits(pixels.get()) || !FreeImage_GetWidth(pixels.get()) ||
-        !FreeImage_GetHeight(pixels.get()))
-        return false;
+    }
     width = FreeImage_GetWidth(pixels.get());
     height = FreeImage_GetHeight(pixels.get());
 
@@ -106,12 +90,11 @@ bool zvt_skin::load(const wxString& path, const t_texture_maker& make_texture, u
 }
 
 bool zvt_skin::picture_size(const wxString& path, unsigned& width, unsigned& height, wxString& error) {
-    const zvt_bitmap_ptr header = read_picture(path, FIF_LOAD_NOPIXELS, error);
-    if (!header || !FreeImage_GetWidth(header.get()) || !FreeImage_GetHeight(header.get()))
-        return false;
-    width = FreeImage_GetWidth(header.get());
-    height = FreeImage_GetHeight(header.get());
-    return true;
+    wxString why;
+    if (zvt_picturefile::read_size(path, width, height, why))
+        return true;
+    error = load_failure_because(why);
+    return false;
 }
 
 void zvt_skin::draw_skin_sprite(float x0, float x1, float y0, float y1) const {

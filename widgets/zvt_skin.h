@@ -38,11 +38,11 @@ public:
     // Gives a texture of at least width x height, bound.
     using t_texture_maker = std::function<GLuint(unsigned width, unsigned height)>;
     // How every skin picture comes in (the skin's own and the programmable
-    // map's faces): any file FreeImage reads, at 32 bits, its rows bottom
+    // map's faces): any file zvt_picturefile reads, its rows bottom
     // first into the lower-left corner of the texture the maker gives, in
     // FreeImage's byte order, filtered linearly and clamped to its edge.
     // False, with no texture asked for and what to report in error, when
-    // the file gives no pixels or is no regular file (zvt_regularfile: a
+    // the file gives no picture or is no regular file (zvt_regularfile: a
     // pipe is not opened).
     static bool load(const wxString& path, const t_texture_maker& make_texture, unsigned& width,
                      unsigned& height, wxString& error);

@@ -1,4 +1,5 @@
 #include "zvt_settest.h"
+#include "zvt_picturekinds.h"
 
 #include "composition/zvt_layermanager.h"
 #include "composition/zvt_patchpicture.h"
@@ -268,6 +269,25 @@ TEST_F(patch_test, PicturesOfAnyDepthAndWidthReadBackWithTheirCornersRight) {
         EXPECT_EQ(texel(texture, right, top), want_corner) << c.label;
     }
     EXPECT_EQ(error_count(), 0);
+}
+
+// A set written by hand may hold a stored picture of any kind.
+TEST_F(patch_test, AStoredPictureOfEveryKindGivesItsColours) {
+    for (const zvt_picturekind& kind : zvt_picturekinds::write_all(file(""))) {
+        SCOPED_TRACE(kind.label);
+        const std::string bytes = zvt_testenv::read_file(file(kind.file));
+        const auto pixels = zvt_patchpicture::decode(
+            base64_encode(reinterpret_cast<const unsigned char*>(bytes.data()), unsigned(bytes.size())),
+            zvt_patch::picture_width, zvt_patch::picture_height);
+        ASSERT_TRUE(pixels);
+        ASSERT_EQ(pixels->width, zvt_picturekinds::width);
+        for (int band = 0; band < zvt_picturekinds::bands; ++band) {
+            // FreeImage keeps blue first.
+            const unsigned char* p =
+                &pixels->rgb[std::size_t(pixels->width + zvt_picturekinds::band_x(band)) * 3];
+            EXPECT_TRUE(kind.shows(band, zvt_rgba{p[2], p[1], p[0], 255}));
+        }
+    }
 }
 
 // A damaged stored picture whose header claims 8192 x 8192 pixels is refused

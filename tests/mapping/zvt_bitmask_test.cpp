@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <lzf.h>
 #include <tinyxml.h>
+#include "zvt_picturekinds.h"
+
 #include <zlib.h>
 
 #include <fstream>
@@ -346,6 +348,22 @@ TEST_F(zvt_bitmask_test, APictureImportsWithItsSizeAndPixelsAndExportsEqual) {
     EXPECT_EQ(take_error(), "");
 }
 
+// The mask takes a picture of any kind, with its shades where they were.
+TEST_F(zvt_bitmask_test, APictureOfEveryKindIsImportedWithItsShades) {
+    for (const zvt_picturekind& kind : zvt_picturekinds::write_all(path(""))) {
+        SCOPED_TRACE(kind.label);
+        take_error();
+        ASSERT_TRUE(mask.load_from_file(wxFileName(path(kind.file)))) << take_error();
+        ASSERT_EQ(mask.get_width(), zvt_picturekinds::width);
+        ASSERT_EQ(mask.get_height(), zvt_picturekinds::height);
+        const t_bytes bytes = texture_bytes(mask);
+        EXPECT_EQ(bytes, mask.get_pixels().get_bytes());
+        for (int band = 0; band < zvt_picturekinds::bands; ++band)
+            EXPECT_TRUE(
+                kind.shows(band, texel(bytes, zvt_picturekinds::width, zvt_picturekinds::band_x(band), 1)));
+    }
+}
+
 namespace {
 
 // A PNG whose header says it is 0 pixels wide and 10 high, written by hand
@@ -382,19 +400,20 @@ TEST_F(zvt_bitmask_test, APictureThatCannotBeReadKeepsTheMaskAndIsReported) {
     const t_bytes before = mask.get_pixels().get_bytes();
     const std::string png = zvt_testpicture(20, 10, zvt_rgba{1, 2, 3, 255}).png_bytes();
     std::ofstream(path("cut.png"), std::ios::binary) << png.substr(0, png.size() / 2);
-    std::ofstream(path("a.xyz"), std::ios::binary) << png;
+    std::ofstream(path("a.png"), std::ios::binary) << "no picture at all";
     std::ofstream(path("empty.png"), std::ios::binary) << zero_width_png();
     GLint limit = 0;
     glGetIntegerv(GL_MAX_RECTANGLE_TEXTURE_SIZE, &limit);
     ASSERT_TRUE(zvt_testpicture(1, limit + 1, zvt_rgba{9, 9, 9, 255}).save(path("tall.png")));
     const struct {
         const char* file;
-        const char* message;
+        wxString message;
     } cases[] = {
-        {"a.xyz", "unknown image format "},
-        {"cut.png", "cannot open image format "},
-        {"tall.png", "cannot open image format "},
-        {"empty.png", "cannot open image format "},
+        {"a.png", "unknown image format"},
+        {"cut.png", "cannot open image format"},
+        {"tall.png", wxString::Format("1 x %d is larger than a mask can be (%d)", limit + 1,
+                                      std::min(int(limit), t_bitmaskpixels::largest_side))},
+        {"empty.png", "cannot open image format"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -403,7 +422,7 @@ TEST_F(zvt_bitmask_test, APictureThatCannotBeReadKeepsTheMaskAndIsReported) {
         EXPECT_EQ(mask.get_width(), mask_width);
         EXPECT_EQ(mask.get_pixels().get_bytes(), before);
         EXPECT_EQ(texture_bytes(mask), before);
-        EXPECT_EQ(take_error(), c.message + path(c.file));
+        EXPECT_EQ(take_error(), "cannot open image " + path(c.file) + ": " + c.message);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "widgets/zvt_mouseinput.h"
 #include "widgets/zvt_mousesensitive_texture_button.h"
 #include "zvt_mediatest.h"
+#include "zvt_picturekinds.h"
 #include "zvt_specialfile.h"
 #include "zvt_registryscope.h"
 
@@ -51,6 +52,20 @@ TEST_F(picture_test, a_jpeg_opens_too) {
     const zvt_rgba p = texel(texture_of(*media), 10, 10);
     EXPECT_LT(p.r, 8);
     EXPECT_GT(p.b, 247);
+}
+
+// A bank place, a clip and an effect pack's picture all open through here.
+TEST_F(picture_test, every_kind_of_picture_opens_with_its_colours) {
+    for (const zvt_picturekind& kind : zvt_picturekinds::write_all(folder)) {
+        SCOPED_TRACE(kind.label);
+        zvt_cached_media* media = cache->open_media(folder + kind.file);
+        ASSERT_NE(media, nullptr) << last_error();
+        EXPECT_EQ(media->get_width(), unsigned(zvt_picturekinds::width));
+        const GLuint texture = texture_of(*media);
+        for (int band = 0; band < zvt_picturekinds::bands; ++band)
+            EXPECT_TRUE(kind.shows(band, texel(texture, zvt_picturekinds::band_x(band), 1)));
+    }
+    EXPECT_EQ(errors(), 0);
 }
 
 TEST_F(picture_test, the_settings_limit_the_longest_side) {
@@ -126,7 +141,7 @@ TEST_F(picture_test, bad_pictures_are_refused_by_name_and_change_nothing) {
         std::string name;
         const char* reason;
     };
-    for (const bad_case& c : {bad_case{"missing.png", "file not found"},
+    for (const bad_case& c : {bad_case{"missing.png", "No such file or directory"},
                               {"text.png", "unknown image format"},
                               {"cut.png", "cannot open image format"},
                               {"cut.jpg", "damaged image"},

@@ -10,6 +10,7 @@
 #include "media/zvt_loadrecords.h"
 #include "zvt_backgroundwait.h"
 #include "zvt_mediatest.h"
+#include "zvt_picturekinds.h"
 #include "zvt_registryscope.h"
 #include "zvt_scriptedanswerer.h"
 #include "zvt_specialfile.h"
@@ -49,17 +50,18 @@ protected:
             picture(name, 64, 48, red_of(n), static_cast<unsigned char>(255 - n), 128);
         }
     }
-    // A, R, G, B of the centre of a frame record; empty when it holds none.
-    static std::vector<int> centre_of(zvt_cached_media& media, unsigned frame) {
+    // A, R, G, B of pixel (x, y) of a frame record; empty when it holds none.
+    static std::vector<int> pixel_of(zvt_cached_media& media, unsigned frame, unsigned x, unsigned y) {
         zvt_cachedmediaframe* record = media.get_frame(frame);
         if (!record || record->get_format() != GL_BGRA)
             return {};
         std::vector<unsigned char> pixels(static_cast<size_t>(media.get_width()) * media.get_height() * 4);
         record->get_data(pixels.data(), static_cast<int>(pixels.size()));
-        const unsigned char* p =
-            pixels.data() +
-            (static_cast<size_t>(media.get_height() / 2) * media.get_width() + media.get_width() / 2) * 4;
+        const unsigned char* p = pixels.data() + (static_cast<size_t>(y) * media.get_width() + x) * 4;
         return {p[0], p[1], p[2], p[3]};
+    }
+    static std::vector<int> centre_of(zvt_cached_media& media, unsigned frame) {
+        return pixel_of(media, frame, media.get_width() / 2, media.get_height() / 2);
     }
     zvt_cached_media* open(const std::string& name) {
         zvt_cached_media* media = cache->open_media(folder + name);
@@ -229,6 +231,34 @@ TEST_F(picturefolder_test, later_pictures_are_rescaled_and_a_broken_one_stays_em
     EXPECT_TRUE(centre_of(media, 2).empty());
 }
 
+// Each member of a sequence of any kind becomes a frame of its colours.
+TEST_F(picturefolder_test, sequences_of_every_kind_of_picture_play_with_their_colours) {
+    const std::string kinds = folder + "kinds/";
+    wxFileName::Mkdir(kinds);
+    for (const zvt_picturekind& kind : zvt_picturekinds::write_all(kinds)) {
+        SCOPED_TRACE(kind.label);
+        const wxFileName written(kinds + kind.file);
+        const wxString sequence = folder + written.GetName() + "/";
+        wxFileName::Mkdir(sequence);
+        for (const char* number : {"_1.", "_2.", "_3."})
+            ASSERT_TRUE(wxCopyFile(written.GetFullPath(), sequence + "shot" + number + written.GetExt()));
+        zvt_cachedpicturefolder media;
+        opened.push_back(&media);
+        ASSERT_TRUE(media.open(sequence + "shot_2." + written.GetExt())) << media.get_error_text();
+        ASSERT_EQ(media.get_frame_count(), 3u);
+        media.loadFrame(2, 0);
+        for (int band = 0; band < zvt_picturekinds::bands; ++band) {
+            const std::vector<int> argb = pixel_of(media, 2, unsigned(zvt_picturekinds::band_x(band)), 1);
+            ASSERT_EQ(argb.size(), 4u);
+            EXPECT_TRUE(kind.shows(
+                band, zvt_rgba{static_cast<unsigned char>(argb[1]), static_cast<unsigned char>(argb[2]),
+                               static_cast<unsigned char>(argb[3]), static_cast<unsigned char>(argb[0])}));
+        }
+        cache->get_compressthread().remove_task(&media);
+        opened.pop_back();
+    }
+}
+
 TEST_F(picturefolder_test, failed_opens_say_why) {
     zvt_testenv::write_file(folder + "bad_1.png", "not a picture");
     zvt_testenv::write_file(folder + "odd_1.zzz", "x");
@@ -239,7 +269,7 @@ TEST_F(picturefolder_test, failed_opens_say_why) {
     for (const failing_case& c :
          {failing_case{folder + "gone_1.png", "Fileslist is empty for: " + folder + "gone_1.png"},
           failing_case{folder + "odd_1.zzz", "do not know image format, fif == FIF_UNKNOWN"},
-          failing_case{folder + "bad_1.png", "cannot open pic"}}) {
+          failing_case{folder + "bad_1.png", "cannot open pic: unknown image format"}}) {
         zvt_cachedpicturefolder media;
         EXPECT_FALSE(media.open(c.file)) << c.file;
         EXPECT_EQ(media.get_error_text(), c.text) << c.file;

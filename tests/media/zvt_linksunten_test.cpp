@@ -161,7 +161,7 @@ TEST_F(linksunten_test, ADragAcrossThePanelsTopOpensTheDefaultClipOncePerPress) 
         EXPECT_EQ(store->get_int("/stability/", "allerrcount", -1), step.opened) << "y " << step.y;
     }
     EXPECT_EQ(store->get_string("/stability/", "lasterror", "").ToStdString(),
-              "not opening " + resources.path() + "missing.png  / file not found ");
+              "not opening " + resources.path() + "missing.png  / No such file or directory");
     global_mediacache = nullptr;
 }
 

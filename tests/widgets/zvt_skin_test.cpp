@@ -1,4 +1,5 @@
 #include "zvt_gltestcontext.h"
+#include "zvt_picturekinds.h"
 #include "zvt_specialfile.h"
 #include "zvt_tempresources.h"
 #include "zvt_testenv.h"
@@ -142,7 +143,34 @@ TEST_F(zvt_skin_test, AnUnreadableSkinIsReported) {
     zvt_testenv::write_file(skin_folder() + "default.bmp", "BM this is no picture");
     zvt_skin skin;
     EXPECT_FALSE(skin.is_loaded());
-    EXPECT_EQ(store->get_string("/stability/", "lasterror", ""), "cannot load skin texture");
+    EXPECT_EQ(store->get_string("/stability/", "lasterror", ""),
+              "cannot load skin texture: cannot open image format");
+}
+
+// The skin's picture and the map faces' come in through load: a picture of
+// any kind gives its colours, its size known before.
+TEST_F(zvt_skin_test, APictureOfEveryKindLoadsWithItsColours) {
+    for (const zvt_picturekind& kind : zvt_picturekinds::write_all(skin_folder())) {
+        SCOPED_TRACE(kind.label);
+        const wxString path = skin_folder() + kind.file;
+        unsigned width = 0, height = 0;
+        wxString error;
+        ASSERT_TRUE(zvt_skin::picture_size(path, width, height, error)) << error;
+        EXPECT_EQ(width, unsigned(zvt_picturekinds::width));
+        GLuint texture = 0;
+        glGenTextures(1, &texture);
+        const auto make_texture = [texture](unsigned w, unsigned h) {
+            glBindTexture(GL_TEXTURE_2D, texture);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(w), GLsizei(h), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         nullptr);
+            return texture;
+        };
+        ASSERT_TRUE(zvt_skin::load(path, make_texture, width, height, error)) << error;
+        EXPECT_EQ(height, unsigned(zvt_picturekinds::height));
+        for (int band = 0; band < zvt_picturekinds::bands; ++band)
+            EXPECT_TRUE(kind.shows(band, texel(texture, zvt_picturekinds::band_x(band), 1)));
+        glDeleteTextures(1, &texture);
+    }
 }
 
 // FreeImage opened the skin's pictures (the map faces' too) by name as they

@@ -1,0 +1,36 @@
+#pragma once
+// Picture files read through FreeImage into the one layout the program
+// uploads: 32 bits a pixel in the library's byte order (blue, green, red,
+// alpha on this machine), the bottom row first, rows without padding.
+//
+// The library hands back many kinds besides 8-bit colour: 16-bit colour,
+// 16- and 32-bit grey, signed grey, float and double grey, complex numbers
+// and float colour (HDR, EXR, float TIFF). Integer kinds are shown over
+// their whole range, from zero (black) to the kind's largest value (white),
+// a signed kind's negative values black; float kinds from 0 (black) to 1
+// (white), brighter values white, without tone mapping; a complex picture
+// by its magnitude. Every reader of a picture file goes through here, so
+// every place that takes a picture shows the same kinds the same way.
+
+#include "gl/zvt_freeimageptr.h"
+
+#include <wx/string.h>
+
+class zvt_picturefile {
+public:
+    // The picture at path, or null with the reason in why: the path is no
+    // regular file (in zvt_regularfile's words), "unknown image format",
+    // "cannot open image format" (the library read nothing), "damaged
+    // image: ..." (the JPEG decoder's complaints), or a kind it cannot show,
+    // named. The path is looked at before the library opens it.
+    static zvt_bitmap_ptr load(const wxString& path, wxString& why);
+    // The size of the picture at path without decoding its pixels, where
+    // the library can; false with the reason as load gives it.
+    static bool read_size(const wxString& path, unsigned& width, unsigned& height, wxString& why);
+
+    // A decoded picture of any kind in the layout above; null, with the
+    // reason in why, when it cannot be brought there (it holds no pixels,
+    // memory ran out, or a kind the library added later).
+    // Its kind is named in words ("16-bit grey", "96-bit float RGB", ...).
+    static zvt_bitmap_ptr standard(FIBITMAP* picture, wxString& why);
+};
