@@ -342,14 +342,14 @@ void zvtApp::restore_main_geometry(zvt_config& store) {
 
 // Full-screen output keeps the place and size it was created with; the
 // output-window settings make it full screen later. Without a stored place
-// the window opens beside the main window, not hidden under it.
+// the window opens beside the main window, not hidden under it; a stored
+// size too small to show a picture gives way to the default one.
 void zvtApp::place_output_window(zvt_config& store) {
     const wxString section = "/windows/out/";
     if (store.get_bool(section, "specifyorfullscreen", false))
         return;
-    int height = store.get_int(section, "sizeY", 240);
-    int width = store.get_int(section, "sizeX", 320);
-    outframe->SetClientSize(width, height);
+    const zvt_outputgeometry::t_size size = zvt_outputgeometry::stored_window_size(store);
+    outframe->SetClientSize(size.width, size.height);
     const wxPoint beside =
         zvt_windowplacement::beside(frame->GetRect(), outframe->GetSize(), wxDisplay(frame).GetClientArea());
     int y = store.get_int(section, "posY", beside.y);

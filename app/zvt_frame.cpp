@@ -415,7 +415,8 @@ void zvtFrame::OnExternalIOSettings(wxCommandEvent&) {
 
 void zvtFrame::OnShaderSettings(wxCommandEvent& event) {
     if (global_effectmanager &&
-        zvt_shadersettings::edit(this, global_effectmanager->get_effects_folder()) == wxID_OK)
+        zvt_shadersettings::edit(this, global_effectmanager->get_effects_folder(),
+                                 global_effectmanager->get_pack_outcomes()) == wxID_OK)
         OnRescanEffects(event);
 }
 

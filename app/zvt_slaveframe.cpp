@@ -4,6 +4,7 @@
 #include "app/zvt_frame.h"
 #include "app/zvt_glcanvas.h"
 #include "core/zvt_config.h"
+#include "core/zvt_outputgeometry.h"
 #include "core/zvt_questions.h"
 #include "core/zvt_singleton.h"
 #include "platform/zvt_keycode.h"
@@ -37,9 +38,8 @@ void zvtSlaveframe::leave_full_screen() {
     Hide();
     ShowFullScreen(false);
     Singleton<zvt_config>::scoped store;
-    int width = store->get_int("/windows/out/", "sizeX", 320);
-    int height = store->get_int("/windows/out/", "sizeY", 240);
-    SetClientSize(width, height);
+    const zvt_outputgeometry::t_size size = zvt_outputgeometry::stored_window_size(*store);
+    SetClientSize(size.width, size.height);
     int x = store->get_int("/windows/out/", "posX", 20);
     int y = store->get_int("/windows/out/", "posY", 20);
     Move(x, y);

@@ -22,9 +22,17 @@ zvt_outputgeometry::t_size zvt_outputgeometry::output_size() {
         return size;
     }
     Singleton<zvt_config>::scoped store;
-    size.width = store->get_int("/windows/out/", "sizeX", 320);
-    size.height = store->get_int("/windows/out/", "sizeY", 240);
-    return size;
+    return stored_size(*store);
+}
+
+zvt_outputgeometry::t_size zvt_outputgeometry::stored_window_size(zvt_config& store) {
+    const t_size stored = stored_size(store);
+    return shows_picture(stored.width, stored.height) ? stored : standard_size;
+}
+
+zvt_outputgeometry::t_size zvt_outputgeometry::stored_size(zvt_config& store) {
+    return {store.get_int("/windows/out/", "sizeX", standard_size.width),
+            store.get_int("/windows/out/", "sizeY", standard_size.height)};
 }
 
 zvt_outputgeometry::t_size zvt_outputgeometry::render_size() {

@@ -11,6 +11,7 @@
 #include <wx/weakref.h>
 
 class wxTopLevelWindow;
+class zvt_config;
 
 class zvt_outputgeometry {
 public:
@@ -23,12 +24,28 @@ public:
         double t = 0.0;
     };
 
+    // The least width and height of an output window, the least edge the
+    // media settings shrink a picture to: a window below it on either side
+    // shows no picture the operator can make out.
+    static constexpr int least_window_edge = 64;
+    static bool shows_picture(int width, int height) {
+        return width >= least_window_edge && height >= least_window_edge;
+    }
+    // The output window's client size when it is not shown, and the one it
+    // opens at, unless the settings give another.
+    static constexpr t_size standard_size{320, 240};
+
+    // The client size the output window is given: "/windows/out/" "sizeX"
+    // x "sizeY", where one that shows no picture counts as none.
+    static t_size stored_window_size(zvt_config& store);
+
     // The window whose client area the output picture fills; null forgets it.
     // A destroyed window counts as none.
     static void set_output_window(wxTopLevelWindow* window);
 
     // The output window's client area while it is shown and not minimised,
-    // otherwise "/windows/out/" "sizeX" x "sizeY".
+    // otherwise "/windows/out/" "sizeX" x "sizeY" as they are: a picture
+    // made without a window may be of any size.
     static t_size output_size();
     // From "/performance/" "outputres": a fixed size, the custom one, or the
     // output size.
@@ -42,4 +59,5 @@ public:
 
 private:
     static wxWeakRef<wxTopLevelWindow>& output_window();
+    static t_size stored_size(zvt_config& store);
 };

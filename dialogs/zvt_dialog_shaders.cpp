@@ -6,6 +6,7 @@
 #include "dialogs/zvt_dialog_downloading.h"
 #include "dialogs/zvt_shaderdownload.h"
 #include "core/zvt_questions.h"
+#include "effects/zvt_packfolder.h"
 
 #include <wx/button.h>
 #include <wx/combobox.h>
@@ -92,11 +93,14 @@ wxString zvt_dialog_shaders::state_of(const wxString& file_name) {
     return "active";
 }
 
-void zvt_dialog_shaders::fill(const wxString& effects_folder) {
+void zvt_dialog_shaders::fill(const wxString& effects_folder, const std::map<wxString, wxString>& outcomes) {
     folder_path = effects_folder;
+    scan_outcomes = outcomes;
+    packs.clear();
     list->ClearAll();
-    list->InsertColumn(0, _("Shader name"));
-    list->InsertColumn(1, _("active/inactive/system"));
+    list->InsertColumn(column_name, _("Shader name"));
+    list->InsertColumn(column_state, _("active/inactive/system"));
+    list->InsertColumn(column_loaded, _("Loaded"));
     wxDir folder;
     wxString name;
     {
@@ -105,22 +109,67 @@ void zvt_dialog_shaders::fill(const wxString& effects_folder) {
     }
     for (bool more = folder.IsOpened() && folder.GetFirst(&name, "*.fxpack", wxDIR_FILES); more;
          more = folder.GetNext(&name)) {
-        const long row = list->InsertItem(list->GetItemCount(), name);
-        list->SetItem(row, 1, state_of(name));
+        packs.push_back({name});
+        show_row(list->InsertItem(list->GetItemCount(), name));
     }
-    list->SetColumnWidth(1, wxLIST_AUTOSIZE_USEHEADER);
-    list->SetColumnWidth(0, wxLIST_AUTOSIZE);
+    list->SetColumnWidth(column_state, wxLIST_AUTOSIZE_USEHEADER);
+    list->SetColumnWidth(column_name, wxLIST_AUTOSIZE);
+    list->SetColumnWidth(column_loaded, wxLIST_AUTOSIZE_USEHEADER);
 }
 
+// The name the pack will have, what it is now and, once switched, what it
+// will be after OK, and what the last scan made of the file as it is now.
+void zvt_dialog_shaders::show_row(long row) {
+    const t_pack& pack = packs[std::size_t(row)];
+    const wxString then = zvt_packfolder::switched_name(pack.file);
+    list->SetItem(row, column_name, pack.switched ? then : pack.file);
+    list->SetItem(row, column_state,
+                  pack.switched ? wxString::Format(_("%s, %s after OK"), state_of(pack.file), state_of(then))
+                                : state_of(pack.file));
+    list->SetItem(row, column_loaded, loaded_text(pack.file));
+}
+
+// A switched-off pack is not scanned; one that came after the scan is
+// loaded by the next.
+wxString zvt_dialog_shaders::loaded_text(const wxString& file_name) const {
+    if (file_name.StartsWith("_"))
+        return wxEmptyString;
+    const auto found = scan_outcomes.find(file_name);
+    if (found == scan_outcomes.end())
+        return _("not yet");
+    return found->second.empty() ? _("yes") : _("no: ") + found->second;
+}
+
+// Names are checked as the double click comes, so a pack is never shown
+// as it cannot become; OK checks again when it renames.
 void zvt_dialog_shaders::OnListActivated(wxListEvent& event) {
     const long row = event.GetIndex();
-    const wxString name = list->GetItemText(row, 0);
-    if (name.Contains("sys")) {
+    if (row < 0 || std::size_t(row) >= packs.size())
+        return;
+    t_pack& pack = packs[std::size_t(row)];
+    if (pack.file.Contains("sys")) {
         report_error("Please do not delete or alter this system shader");
         return;
     }
-    list->SetItem(row, 0, name.StartsWith("_") ? name.substr(1) : "_" + name);
+    wxString reason;
+    if (!pack.switched && !zvt_packfolder::can_switch(folder_path, pack.file, reason)) {
+        refuse_switch(pack, reason);
+        return;
+    }
+    pack.switched = !pack.switched;
+    show_row(row);
+    list->SetColumnWidth(column_state, wxLIST_AUTOSIZE_USEHEADER);
     event.Skip();
+}
+
+void zvt_dialog_shaders::refuse_switch(const t_pack& pack, const wxString& reason) {
+    zvt_questions::message_request refusal;
+    refusal.message = wxString::Format(_("The effect pack %s cannot be switched %s: %s."), pack.file,
+                                       pack.file.StartsWith("_") ? _("on") : _("off"), reason);
+    refusal.caption = _("Shader Management");
+    refusal.style = wxOK | wxICON_WARNING;
+    refusal.parent = this;
+    zvt_questions::message_box(refusal);
 }
 
 // The download dialog shows while the packs come in; its "Ready" stops the

@@ -1,6 +1,8 @@
 #include "dialogs/zvt_dialogwindows.h"
 
 #include "core/zvt_applicationrequests.h"
+#include "core/zvt_outputgeometry.h"
+#include "core/zvt_questions.h"
 #include "dialogs/zvt_windowsmainpage.h"
 #include "dialogs/zvt_windowsmiscpage.h"
 #include "dialogs/zvt_windowsmultipage.h"
@@ -87,11 +89,31 @@ void zvt_dialogwindows::on_main_window_spin(wxSpinEvent&) {
 void zvt_dialogwindows::on_output_window_spin(wxSpinEvent&) {}
 
 void zvt_dialogwindows::on_apply_output_window(wxCommandEvent&) {
+    if (refuses_output_size())
+        return;
     if (wxWindow* output = zvt_applicationrequests::get().output_window()) {
         const wxRect chosen = output_page->geometry();
         output->Move(chosen.x, chosen.y);
         output->SetClientSize(chosen.width, chosen.height);
     }
+}
+
+// The toolkit cannot make a window of no width or height, and a window of a
+// few pixels shows the operator nothing: the next start would open it so.
+bool zvt_dialogwindows::refuses_output_size() {
+    const wxRect chosen = output_page->geometry();
+    if (zvt_outputgeometry::shows_picture(chosen.width, chosen.height))
+        return false;
+    notebook->SetSelection(std::size_t(notebook->FindPage(output_page)));
+    zvt_questions::message_request refusal;
+    refusal.message = wxString::Format(_("An output window of %d x %d shows no picture. Please give it a "
+                                         "width and a height of at least %d."),
+                                       chosen.width, chosen.height, zvt_outputgeometry::least_window_edge);
+    refusal.caption = _("Output Window");
+    refusal.style = wxOK | wxICON_WARNING;
+    refusal.parent = this;
+    zvt_questions::message_box(refusal);
+    return true;
 }
 
 void zvt_dialogwindows::on_placement_mode(wxCommandEvent& event) {
@@ -175,6 +197,13 @@ void zvt_dialogwindows::pass_on(wxCommandEvent& event) {
 
 void zvt_dialogwindows::on_page_changed(wxBookCtrlEvent&) {}
 
+// The toolkit's own handling ends the dialog. Full screen leaves the size
+// fields disabled: their size is refused only where the operator can mend it.
+void zvt_dialogwindows::on_ok(wxCommandEvent& event) {
+    if (!output_page->size_in_use() || !refuses_output_size())
+        event.Skip();
+}
+
 // The event table stays last: the formatter cannot read it.
 // clang-format off
 wxBEGIN_EVENT_TABLE(zvt_dialogwindows, wxDialog)
@@ -209,5 +238,6 @@ wxBEGIN_EVENT_TABLE(zvt_dialogwindows, wxDialog)
     EVT_BUTTON(zvt_windowssdipage::id_state_info, zvt_dialogwindows::on_get_sdi_state_info)
     EVT_BUTTON(zvt_windowsviosopage::id_browse, zvt_dialogwindows::on_browse_spl_file)
     EVT_NOTEBOOK_PAGE_CHANGED(zvt_dialogwindows::id_notebook, zvt_dialogwindows::on_page_changed)
+    EVT_BUTTON(wxID_OK, zvt_dialogwindows::on_ok)
 wxEND_EVENT_TABLE()
     // clang-format on

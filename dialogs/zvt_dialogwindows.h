@@ -6,8 +6,10 @@
 // "SDI Output" and "Vioso Correction" (both disabled). The dialog reads and
 // writes no setting; its opener fills and stores the controls. Two things
 // act at once and stay after Cancel: the main window's four fields move and
-// size the main window, and "do!" places the output window. Modal; GUI
-// thread only.
+// size the main window, and "do!" places the output window. An output
+// size that shows no picture (zvt_outputgeometry::shows_picture) is refused
+// with a message by "do!", and by Ok while "Size and Position" is chosen:
+// the dialog then stays open on the "Output Window" page. Modal; GUI thread only.
 
 #include <wx/dialog.h>
 
@@ -48,7 +50,7 @@ public:
     void on_main_window_spin(wxSpinEvent& event);
     void on_output_window_spin(wxSpinEvent& event);
     // Moves the output window to the fields' place (a coordinate of -1
-    // stays) and gives it their client size.
+    // stays) and gives it their client size, unless that size is refused.
     void on_apply_output_window(wxCommandEvent& event);
     void on_browse_showfile(wxCommandEvent& event);
     void on_browse_default_clip(wxCommandEvent& event);
@@ -65,6 +67,10 @@ private:
     void on_fullscreen_mode(wxCommandEvent& event);
     void pass_on(wxCommandEvent& event);
     void on_page_changed(wxBookCtrlEvent& event);
+    void on_ok(wxCommandEvent& event);
+    // True, after telling the operator, when the output fields give a size
+    // that shows no picture.
+    bool refuses_output_size();
 
     wxString placement;
     wxNotebook* notebook = nullptr;

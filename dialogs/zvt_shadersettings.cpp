@@ -6,24 +6,30 @@
 #include "core/zvt_singleton.h"
 #include "dialogs/zvt_dialog_shaders.h"
 #include "dialogs/zvt_dialogposition.h"
+#include "effects/zvt_packfolder.h"
 #include "platform/zvt_userfolder.h"
-
-#include <wx/filefn.h>
-#include <wx/listctrl.h>
-#include <wx/log.h>
 
 namespace {
 
-void apply_names(const wxListCtrl& list, const wxString& folder) {
-    for (int row = 0; row < list.GetItemCount(); ++row) {
-        const wxString name = list.GetItemText(row, 0);
-        if (wxFileExists(folder + name))
-            continue;
-        const wxString other = name.StartsWith("_") ? name.substr(1) : "_" + name;
-        wxLogNull quiet;
-        if (!wxRenameFile(folder + other, folder + name, true))
-            report_error("Cannot rename effect pack " + folder + other + " to " + name);
+// A rename the dialog allowed may be refused by now: an update or another
+// program may have put a file under the new name.
+void apply_switches(const zvt_dialog_shaders& shaders, const wxString& folder, wxWindow* parent) {
+    wxString failures;
+    for (const zvt_dialog_shaders::t_pack& pack : shaders.get_packs()) {
+        wxString reason;
+        if (pack.switched && !zvt_packfolder::switch_pack(folder, pack.file, reason)) {
+            report_error("Cannot switch effect pack " + folder + pack.file + ": " + reason);
+            failures += "\n" + pack.file + ": " + reason;
+        }
     }
+    if (failures.empty())
+        return;
+    zvt_questions::message_request request;
+    request.message = "These effect packs were left as they were:\n" + failures;
+    request.caption = "Shader Management";
+    request.style = wxOK | wxICON_WARNING;
+    request.parent = parent;
+    zvt_questions::message_box(request);
 }
 
 // The packs are then the bundle's, which the program never writes.
@@ -42,18 +48,19 @@ int refuse_without_own_folder(wxWindow* parent) {
 
 } // namespace
 
-int zvt_shadersettings::edit(wxWindow* parent, const wxString& effects_folder) {
+int zvt_shadersettings::edit(wxWindow* parent, const wxString& effects_folder,
+                             const std::map<wxString, wxString>& outcomes) {
     if (!zvt_userfolder::keeps_documents())
         return refuse_without_own_folder(parent);
     const zvt_dialogposition position("Shader");
     zvt_dialog_shaders shaders(parent, wxID_ANY, "Shaders");
-    shaders.fill(effects_folder);
+    shaders.fill(effects_folder, outcomes);
     Singleton<zvt_config>::scoped settings;
     position.restore(*settings, shaders);
     const int ended = zvt_questions::show_modal(shaders);
     if (ended != wxID_OK)
         return ended;
     position.store(*settings, shaders);
-    apply_names(shaders.get_list(), effects_folder);
+    apply_switches(shaders, effects_folder, parent);
     return ended;
 }

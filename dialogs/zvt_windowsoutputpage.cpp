@@ -131,7 +131,7 @@ wxSizer* zvt_windowsoutputpage::build_placement_box() {
 }
 
 void zvt_windowsoutputpage::match_placement_mode() {
-    const bool sized = size_and_position->GetValue();
+    const bool sized = size_in_use();
     for (wxSpinCtrl* field : fields)
         field->Enable(sized);
     for (wxButton* placement : placement_buttons)
@@ -150,4 +150,8 @@ void zvt_windowsoutputpage::mark_placement(int id) {
 
 wxRect zvt_windowsoutputpage::geometry() const {
     return wxRect(fields[0]->GetValue(), fields[1]->GetValue(), fields[2]->GetValue(), fields[3]->GetValue());
+}
+
+bool zvt_windowsoutputpage::size_in_use() const {
+    return size_and_position->GetValue();
 }

@@ -56,6 +56,8 @@ public:
     void mark_placement(int id);
     // The place and client size the four fields give.
     wxRect geometry() const;
+    // Whether "Size and Position" is chosen, so the fields are enabled.
+    bool size_in_use() const;
 
 private:
     void build_size_row(wxSizer* column);

@@ -43,6 +43,7 @@ zvt_effectmanager::~zvt_effectmanager() {
 
 void zvt_effectmanager::clear() {
     effect_map.clear();
+    pack_outcomes.clear();
     while (!effects.empty())
         effects.pop_back();
     names.clear();
@@ -71,6 +72,7 @@ void zvt_effectmanager::scan_effects() {
         // one refused for its entry names or its source has said so and is
         // no effect at all.
         pack->load_from(effects_folder + file);
+        pack_outcomes[file] = pack->get_failure();
         if (pack->is_skipped())
             continue;
         effect_map[std::string(name.utf8_str())] = pack.get();

@@ -91,6 +91,10 @@ public:
     // its power-of-two texture the picture fills.
     static void set_texcoords(const zvt_effectbase& effect, float s, float t);
 
+    // Per pack file the last scan took (switched-off ones are not taken):
+    // empty when it loaded, else why not (zvt_fxpack::get_failure).
+    const std::map<wxString, wxString>& get_pack_outcomes() const { return pack_outcomes; }
+
     // Effect names in scan order.
     const wxArrayString& get_names() const { return names; }
     // The folder the last scan read, with a trailing separator.
@@ -107,6 +111,7 @@ private:
     static void reset_texture_units();
 
     wxArrayString names;
+    std::map<wxString, wxString> pack_outcomes;
     std::vector<std::unique_ptr<zvt_effectbase>> effects;
     std::map<std::string, zvt_effectbase*> effect_map;
     // Names of missing effects already reported in this run.

@@ -37,6 +37,7 @@ bool zvt_fxpack::load() {
     wxString reason;
     if (!check_names(path, reason)) {
         report_error("effect " + get_name() + " skipped: its pack " + path + " " + reason);
+        failure = "the pack " + reason;
         skipped = true;
         return false;
     }
@@ -50,10 +51,12 @@ bool zvt_fxpack::load() {
     std::unique_ptr<wxFSFile> shader(entry.empty() ? nullptr : archive.OpenFile(entry));
     if (!shader || !shader->GetStream()) {
         report_error("No shader source in effect pack " + path);
+        failure = "the pack holds no shader source";
         return false;
     }
     skipped = !parse_source(*shader->GetStream());
     loaded = !skipped;
+    failure = skipped ? "its shader source was refused" : "";
     return loaded;
 }
 

@@ -30,6 +30,9 @@ public:
     // Whether its entry names or its source were refused: the pack is no
     // effect.
     bool is_skipped() const { return skipped; }
+    // Why it is not loaded, in a few words about the pack ("the pack is not
+    // a regular file"); empty while nothing failed.
+    const wxString& get_failure() const { return failure; }
 
 private:
     // What every pack must be before a picture of it is unpacked: a zip
@@ -43,6 +46,7 @@ private:
     void unpack_pictures() const;
 
     wxString path;
+    wxString failure;
     bool loaded = false;
     bool skipped = false;
 };

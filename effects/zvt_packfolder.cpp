@@ -108,3 +108,34 @@ bool zvt_packfolder::receive(const wxString& bundle, const wxString& own, wxStri
     }
     return all;
 }
+
+wxString zvt_packfolder::switched_name(const wxString& file_name) {
+    return file_name.StartsWith("_") ? file_name.substr(1) : "_" + file_name;
+}
+
+bool zvt_packfolder::can_switch(const wxString& folder, const wxString& file_name, wxString& reason) {
+    const wxString target = switched_name(file_name);
+    std::error_code code;
+    const fs::file_status there = fs::symlink_status(fs::path((folder + target).utf8_string()), code);
+    if (fs::exists(there)) {
+        reason = target + " is in the effects folder already";
+        return false;
+    }
+    if (code && code != std::errc::no_such_file_or_directory) {
+        reason = wxString::Format("cannot look at %s: %s", target, wxString::FromUTF8(code.message()));
+        return false;
+    }
+    return true;
+}
+
+bool zvt_packfolder::switch_pack(const wxString& folder, const wxString& file_name, wxString& reason) {
+    if (!can_switch(folder, file_name, reason))
+        return false;
+    const wxString target = switched_name(file_name);
+    std::error_code code;
+    fs::rename(fs::path((folder + file_name).utf8_string()), fs::path((folder + target).utf8_string()), code);
+    if (code)
+        reason = wxString::Format("cannot rename %s to %s: %s", file_name, target,
+                                  wxString::FromUTF8(code.message()));
+    return !code;
+}

@@ -1,7 +1,7 @@
 #pragma once
 // The effects folder the operator owns: the packs the effects manager scans,
 // the shader dialog switches on and off by renaming them ("_" in front means
-// off), and the shader update downloads into. It lies in the operator's
+// off, and a switch never replaces a file), and the shader update downloads into. It lies in the operator's
 // folder (zvt_bundle::user_dir), so neither a rebuild nor a clean of the
 // build folder brings back a pack switched off or loses a downloaded one;
 // the bundle's packs are handed over to it at each start.
@@ -33,4 +33,15 @@ public:
     // end with a separator. False with the reason when a file could not be
     // copied; the others are copied all the same.
     static bool receive(const wxString& bundle, const wxString& own, wxString& error);
+
+    // The other form of a pack's file name: its leading "_" taken away, or
+    // one put in front.
+    static wxString switched_name(const wxString& file_name);
+    // Whether the pack's file in the folder (ending with a separator) can
+    // take its switched name: nothing of any kind, not even a pipe or a
+    // dangling link, is there under that name. False with the reason.
+    static bool can_switch(const wxString& folder, const wxString& file_name, wxString& reason);
+    // Renames the pack's file to its switched name where can_switch allows
+    // it, so it replaces nothing. False with the reason.
+    static bool switch_pack(const wxString& folder, const wxString& file_name, wxString& reason);
 };

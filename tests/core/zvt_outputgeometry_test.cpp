@@ -63,6 +63,29 @@ TEST(outputgeometry, the_render_size_follows_the_output_resolution_setting) {
     }
 }
 
+// The output window's stored size, where one that shows no picture (0 x 0
+// made a window of a pixel) counts as none; the picture made without a
+// window keeps the stored size, however small.
+TEST(outputgeometry, a_stored_window_size_that_shows_no_picture_gives_the_standard_one) {
+    zvt_tempresources resources("outputgeometry");
+    Singleton<zvt_config>::scoped store;
+    const struct {
+        int width, height, window_width, window_height;
+    } cases[] = {{0, 0, 320, 240},
+                 {-5, 500, 320, 240},
+                 {800, 63, 320, 240},
+                 {64, 64, 64, 64},
+                 {1920, 1080, 1920, 1080}};
+    for (const auto& each : cases) {
+        store->set_int("/windows/out/", "sizeX", each.width);
+        store->set_int("/windows/out/", "sizeY", each.height);
+        const zvt_outputgeometry::t_size window = zvt_outputgeometry::stored_window_size(*store);
+        EXPECT_EQ(window.width, each.window_width) << each.width << " x " << each.height;
+        EXPECT_EQ(window.height, each.window_height) << each.width << " x " << each.height;
+        EXPECT_EQ(zvt_outputgeometry::output_size().width, each.width);
+    }
+}
+
 TEST(outputgeometry, a_shown_output_window_gives_its_client_size_otherwise_the_settings_decide) {
     if (!zvt_testenv::gui_available())
         GTEST_SKIP() << "no display";

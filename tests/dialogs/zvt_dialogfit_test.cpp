@@ -79,7 +79,7 @@ TEST_F(dialogfit_test, EverySettingsDialogShowsAllOfEveryPage) {
         {"Stability", menu(zvtFrame::id_stability_settings)},
         {"Filecache", menu(zvtFrame::id_filecache_settings)},
         {"About", menu(zvtFrame::id_about)},
-        {"Shaders", [&] { zvt_shadersettings::edit(frame, effects); }},
+        {"Shaders", [&] { zvt_shadersettings::edit(frame, effects, {}); }},
     };
     for (const auto& each : commands) {
         EXPECT_EQ(faults_of(each.command), std::vector<std::string>()) << each.name;

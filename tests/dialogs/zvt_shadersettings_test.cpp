@@ -8,8 +8,10 @@
 
 #include "core/zvt_config.h"
 #include "core/zvt_singleton.h"
+#include "effects/zvt_effectmanager.h"
 #include "effects/zvt_packfolder.h"
 
+#include "zvt_effectstest.h"
 #include "zvt_oscpeer.h"
 #include "zvt_packserver.h"
 #include "zvt_scopedenv.h"
@@ -27,8 +29,11 @@
 #include <wx/zipstrm.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -63,6 +68,28 @@ std::vector<std::string> rows(const wxListCtrl& list) {
     return shown;
 }
 
+// Every column of each shader row, sorted by name: "name | state | loaded".
+std::vector<std::string> pack_rows(const wxListCtrl& list) {
+    std::vector<std::string> shown;
+    for (int row = 0; row < list.GetItemCount(); ++row)
+        shown.push_back((list.GetItemText(row, zvt_dialog_shaders::column_name) + " | " +
+                         list.GetItemText(row, zvt_dialog_shaders::column_state) + " | " +
+                         list.GetItemText(row, zvt_dialog_shaders::column_loaded))
+                            .ToStdString());
+    std::sort(shown.begin(), shown.end());
+    return shown;
+}
+
+// The row listing the file, whatever the listing's order.
+long row_of(const zvt_dialog_shaders& dialog, const std::string& file) {
+    const auto& packs = dialog.get_packs();
+    for (std::size_t row = 0; row < packs.size(); ++row)
+        if (packs[row].file == file)
+            return long(row);
+    ADD_FAILURE() << "no row for " << file;
+    return -1;
+}
+
 std::vector<std::string> files_in(const std::string& folder) {
     std::vector<std::string> names;
     wxDir dir(folder);
@@ -83,7 +110,7 @@ protected:
             work(dynamic_cast<zvt_dialog_shaders&>(shown));
             return ended;
         });
-        return zvt_shadersettings::edit(nullptr, folder);
+        return zvt_shadersettings::edit(nullptr, folder, outcomes);
     }
     static void activate(zvt_dialog_shaders& dialog, long row) {
         wxListEvent event(wxEVT_LIST_ITEM_ACTIVATED, zvt_dialog_shaders::id_list);
@@ -129,6 +156,8 @@ protected:
     zvt_scriptedanswerer answers;
     zvt_questions::scoped_answerer installed{answers};
     std::string folder = zvt_testenv::make_temp_dir("effects") + "/";
+    // What the last scan of the effects made of each pack file.
+    std::map<wxString, wxString> outcomes;
 };
 
 } // namespace
@@ -148,9 +177,12 @@ TEST_F(shadersettings_test, RowsToggleTheirUnderscoreAndOkRenamesAllButTheSystem
                                                        "xsysx.fxpack active"}));
             for (long row = 0; row < dialog.get_list().GetItemCount(); ++row)
                 activate(dialog, row);
-            EXPECT_EQ(dialog.get_list().GetItemText(0, 1),
-                      zvt_dialog_shaders::state_of(dialog.get_list().GetItemText(0, 0).substr(1)))
-                << "the state stays as read";
+            EXPECT_EQ(pack_rows(dialog.get_list()),
+                      (std::vector<std::string>{"_0-No-Effect.fxpack | system, inactive after OK | not yet",
+                                                "_a.fxpack | active, inactive after OK | not yet",
+                                                "b.fxpack | inactive, active after OK | ",
+                                                "sys1.fxpack | system | not yet",
+                                                "xsysx.fxpack | active | not yet"}));
         },
         wxID_OK);
     EXPECT_EQ(files_in(folder), (std::vector<std::string>{"_0-No-Effect.fxpack", "_a.fxpack", "b.fxpack",
@@ -185,7 +217,132 @@ TEST_F(shadersettings_test, ARenameThatFailsIsReportedWithBothNames) {
             wxRemoveFile(folder + "a.fxpack");
         },
         wxID_OK);
-    EXPECT_EQ(last_error(), "Cannot rename effect pack " + folder + "a.fxpack to _a.fxpack");
+    EXPECT_EQ(last_error(), "Cannot switch effect pack " + folder +
+                                "a.fxpack: cannot rename a.fxpack to _a.fxpack: No such file or directory");
+    ASSERT_EQ(answers.messages.size(), 1u);
+    EXPECT_EQ(answers.messages[0].message, "These effect packs were left as they were:\n\na.fxpack: cannot "
+                                           "rename a.fxpack to _a.fxpack: No such file or directory");
+}
+
+// The rows show each pack as it is on disk and, once switched, as OK will
+// leave it; what the last scan loaded stays with the file as it is.
+TEST_F(shadersettings_test, ASwitchedRowShowsWhatThePackIsAndWillBe) {
+    for (const char* name : {"a.fxpack", "_b.fxpack", "broken.fxpack", "new.fxpack"})
+        add_pack(name);
+    outcomes = {{"a.fxpack", ""}, {"broken.fxpack", "the pack holds no shader source"}};
+    edit(
+        [](zvt_dialog_shaders& dialog) {
+            EXPECT_EQ(
+                pack_rows(dialog.get_list()),
+                (std::vector<std::string>{"_b.fxpack | inactive | ", "a.fxpack | active | yes",
+                                          "broken.fxpack | active | no: the pack holds no shader source",
+                                          "new.fxpack | active | not yet"}));
+            activate(dialog, row_of(dialog, "a.fxpack"));
+            activate(dialog, row_of(dialog, "_b.fxpack"));
+            EXPECT_EQ(
+                pack_rows(dialog.get_list()),
+                (std::vector<std::string>{"_a.fxpack | active, inactive after OK | yes",
+                                          "b.fxpack | inactive, active after OK | ",
+                                          "broken.fxpack | active | no: the pack holds no shader source",
+                                          "new.fxpack | active | not yet"}));
+            activate(dialog, row_of(dialog, "_b.fxpack"));
+            EXPECT_EQ(
+                dialog.get_list().GetItemText(row_of(dialog, "_b.fxpack"), zvt_dialog_shaders::column_state),
+                "inactive")
+                << "switched back";
+        },
+        wxID_OK);
+    EXPECT_EQ(files_in(folder),
+              (std::vector<std::string>{"_a.fxpack", "_b.fxpack", "broken.fxpack", "new.fxpack"}));
+    EXPECT_TRUE(answers.messages.empty());
+    outcomes.clear();
+    edit(
+        [](zvt_dialog_shaders& dialog) {
+            EXPECT_EQ(
+                dialog.get_list().GetItemText(row_of(dialog, "_a.fxpack"), zvt_dialog_shaders::column_state),
+                "inactive");
+        },
+        wxID_CANCEL);
+}
+
+// Both forms of one pack's name in the folder: a switch of either would
+// replace the other, whatever it is (a pack, a pipe, a device, a socket, a
+// dangling link). Refused at the double click with a message; OK renames
+// nothing.
+TEST_F(shadersettings_test, ASwitchToANameTakenIsRefusedWithAMessageAndReplacesNothing) {
+    const std::string on = folder + "myfx.fxpack";
+    const std::string off = folder + "_myfx.fxpack";
+    auto refused = [&] {
+        answers.messages.clear();
+        edit(
+            [&](zvt_dialog_shaders& dialog) {
+                const std::vector<std::string> before = pack_rows(dialog.get_list());
+                activate(dialog, row_of(dialog, "myfx.fxpack"));
+                activate(dialog, row_of(dialog, "_myfx.fxpack"));
+                EXPECT_EQ(pack_rows(dialog.get_list()), before);
+                ASSERT_EQ(answers.messages.size(), 2u);
+                EXPECT_EQ(answers.messages[0].message, "The effect pack myfx.fxpack cannot be switched off: "
+                                                       "_myfx.fxpack is in the effects folder already.");
+                EXPECT_EQ(answers.messages[1].message, "The effect pack _myfx.fxpack cannot be switched on: "
+                                                       "myfx.fxpack is in the effects folder already.");
+                EXPECT_EQ(answers.messages[0].parent, &dialog);
+            },
+            wxID_OK);
+        EXPECT_EQ(answers.messages.size(), 2u) << "OK has nothing to say";
+    };
+    {
+        SCOPED_TRACE("two packs");
+        add_pack("myfx.fxpack", "on");
+        add_pack("_myfx.fxpack", "off");
+        refused();
+        EXPECT_EQ(zvt_testenv::read_file(on), "on");
+        EXPECT_EQ(zvt_testenv::read_file(off), "off");
+        wxRemoveFile(on);
+        wxRemoveFile(off);
+    }
+    for (zvt_specialfile::kind kind : zvt_specialfile::every_kind()) {
+        SCOPED_TRACE(zvt_specialfile::label(kind));
+        const zvt_specialfile stuck(kind, on);
+        const zvt_specialfile other(kind, off);
+        ASSERT_TRUE(stuck.made() && other.made()) << stuck.why() << other.why();
+        EXPECT_TRUE(stuck.returns_promptly_here(refused));
+        struct stat state {};
+        ASSERT_EQ(::lstat(on.c_str(), &state), 0);
+        ASSERT_EQ(::lstat(off.c_str(), &state), 0);
+        EXPECT_EQ(files_in(folder), (std::vector<std::string>{"_myfx.fxpack", "myfx.fxpack"}));
+    }
+    {
+        SCOPED_TRACE("a dangling link");
+        add_pack("myfx.fxpack", "on");
+        ASSERT_EQ(::symlink((folder + "gone").c_str(), off.c_str()), 0);
+        answers.messages.clear();
+        edit([](zvt_dialog_shaders& dialog) { activate(dialog, row_of(dialog, "myfx.fxpack")); }, wxID_OK);
+        EXPECT_EQ(answers.messages.size(), 1u);
+        EXPECT_EQ(zvt_testenv::read_file(on), "on");
+        char target[256] = {};
+        EXPECT_EQ(::readlink(off.c_str(), target, sizeof target - 1), ssize_t((folder + "gone").size()));
+    }
+}
+
+// The name was free at the double click and taken by OK (an update, another
+// program): that pack stays as it was and OK says so; the others switch.
+TEST_F(shadersettings_test, ANameTakenBeforeOkLeavesThatPackAndSaysSo) {
+    add_pack("a.fxpack", "a");
+    add_pack("c.fxpack", "c");
+    edit(
+        [&](zvt_dialog_shaders& dialog) {
+            activate(dialog, row_of(dialog, "a.fxpack"));
+            activate(dialog, row_of(dialog, "c.fxpack"));
+            add_pack("_a.fxpack", "came later");
+        },
+        wxID_OK);
+    EXPECT_EQ(files_in(folder), (std::vector<std::string>{"_a.fxpack", "_c.fxpack", "a.fxpack"}));
+    EXPECT_EQ(zvt_testenv::read_file(folder + "_a.fxpack"), "came later");
+    ASSERT_EQ(answers.messages.size(), 1u);
+    EXPECT_EQ(answers.messages[0].message, "These effect packs were left as they were:\n\na.fxpack: "
+                                           "_a.fxpack is in the effects folder already");
+    EXPECT_EQ(last_error(),
+              "Cannot switch effect pack " + folder + "a.fxpack: _a.fxpack is in the effects folder already");
 }
 
 TEST_F(shadersettings_test, AnUpdateFetchesTheListedPacksNewestFirst) {
@@ -339,8 +496,46 @@ TEST_F(shadersettings_test, OkAndCancelEndTheModalRunAsTheToolkitsOwn) {
             shown.CallAfter([&shown, button] { click(shown, button); });
             return shown.ShowModal();
         });
-        EXPECT_EQ(zvt_shadersettings::edit(nullptr, folder), button);
+        EXPECT_EQ(zvt_shadersettings::edit(nullptr, folder, outcomes), button);
     }
+}
+
+namespace {
+
+// The packs as the effects manager's scan left them.
+class shadersscan_test : public zvt_effectstest {};
+
+} // namespace
+
+// A pack skipped by the scan (a pipe) was listed as "active" like any other.
+TEST_F(shadersscan_test, APackTheScanDidNotLoadSaysWhyInItsRow) {
+    const char* const shader =
+        "uniform sampler2D zvt_tex_plus_0_zvt;\n"
+        "void main() { gl_FragColor = texture2D(zvt_tex_plus_0_zvt, gl_TexCoord[0].st); }\n";
+    write_pack("Good.fxpack", shader);
+    write_pack("_Off.fxpack", shader);
+    write_zip(effects_folder() + "Empty.fxpack", {{"textures/a.png", "png"}});
+    const zvt_specialfile stuck(zvt_specialfile::kind::pipe, effects_folder() + "Stuck.fxpack");
+    ASSERT_TRUE(stuck.made()) << stuck.why();
+    std::unique_ptr<zvt_effectmanager> manager;
+    ASSERT_TRUE(stuck.returns_promptly_here([&] { manager = std::make_unique<zvt_effectmanager>(); }));
+    write_pack("Later.fxpack", shader);
+
+    zvt_scriptedanswerer answers;
+    const zvt_questions::scoped_answerer installed(answers);
+    std::vector<std::string> shown;
+    answers.dialog_answers.push_back([&](wxDialog& dialog) {
+        shown = pack_rows(dynamic_cast<zvt_dialog_shaders&>(dialog).get_list());
+        return int(wxID_CANCEL);
+    });
+    EXPECT_TRUE(stuck.returns_promptly_here([&] {
+        zvt_shadersettings::edit(nullptr, manager->get_effects_folder(), manager->get_pack_outcomes());
+    }));
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{"Empty.fxpack | active | no: the pack holds no shader source",
+                                        "Good.fxpack | active | yes", "Later.fxpack | active | not yet",
+                                        "Stuck.fxpack | active | no: the pack is not a regular file",
+                                        "_Off.fxpack | inactive | "}));
 }
 
 TEST(shaderdownload, ServersAndLines) {

@@ -534,7 +534,6 @@ TEST_F(windowsettings_test, TheMainFieldsAndDoMoveTheWindowsAtOnceAndCancelLeave
             EXPECT_EQ(output->GetClientSize(), wxSize(320, 240));
             spin(shown, outputpage::id_x, -1);
             spin(shown, outputpage::id_y, 80);
-            spin(shown, outputpage::id_width, 0);
             press(shown, outputpage::id_apply);
             EXPECT_EQ(output->GetPosition(), wxPoint(50, 80)) << "-1 keeps the coordinate";
         },
@@ -544,6 +543,78 @@ TEST_F(windowsettings_test, TheMainFieldsAndDoMoveTheWindowsAtOnceAndCancelLeave
     EXPECT_EQ(number("/windows/main/", "posX"), 10);
     EXPECT_EQ(number("/windows/main/", "sizeX"), 1024);
     EXPECT_EQ(number("/windows/out/", "posX"), 10);
+}
+
+// The toolkit makes no window of no width or height, and one of a few pixels
+// shows the operator nothing; the next start would open the window so.
+TEST_F(windowsettings_test, DoRefusesAnOutputSizeThatShowsNoPictureWithAMessage) {
+    const wxRect before = output->GetRect();
+    const wxSize refused[] = {{0, 0}, {0, 240}, {320, 0}, {63, 240}, {320, 63}};
+    open(
+        [&](windows_dialog& shown) {
+            for (const wxSize& size : refused) {
+                SCOPED_TRACE(testing::Message() << size.x << " x " << size.y);
+                spin(shown, outputpage::id_width, size.x);
+                spin(shown, outputpage::id_height, size.y);
+                answers.messages.clear();
+                press(shown, outputpage::id_apply);
+                EXPECT_EQ(output->GetRect(), before);
+                ASSERT_EQ(answers.messages.size(), 1u);
+                EXPECT_EQ(answers.messages[0].message,
+                          wxString::Format("An output window of %d x %d shows no picture. Please give it a "
+                                           "width and a height of at least 64.",
+                                           size.x, size.y));
+                EXPECT_EQ(answers.messages[0].parent, &shown);
+            }
+            answers.messages.clear();
+            spin(shown, outputpage::id_x, 40);
+            spin(shown, outputpage::id_width, 64);
+            spin(shown, outputpage::id_height, 64);
+            press(shown, outputpage::id_apply);
+            EXPECT_EQ(output->GetClientSize(), wxSize(64, 64));
+            EXPECT_TRUE(answers.messages.empty());
+        },
+        wxID_CANCEL);
+}
+
+// Run modally, as the menu runs it: Ok with a size that shows no picture
+// leaves the dialog open on the page to mend it; full screen, with the size
+// fields disabled, lets it end.
+TEST_F(windowsettings_test, OkRefusesAnOutputSizeThatShowsNoPictureUntilItIsMended) {
+    set_text("/windows/out/", "sizeX", "0");
+    set_text("/windows/out/", "sizeY", "0");
+    answers.dialog_answers.push_back([&](wxDialog& shown) {
+        shown.CallAfter([&] {
+            auto& pages = control<wxNotebook>(shown, windows_dialog::id_notebook);
+            pages.SetSelection(2);
+            press(shown, wxID_OK);
+            EXPECT_TRUE(shown.IsModal()) << "refused";
+            EXPECT_EQ(pages.GetSelection(), 1) << "the Output Window page";
+            EXPECT_EQ(answers.messages.size(), 1u);
+            spin(shown, outputpage::id_width, 400);
+            spin(shown, outputpage::id_height, 300);
+            press(shown, wxID_OK);
+        });
+        return shown.ShowModal();
+    });
+    wxCommandEvent chosen(wxEVT_MENU, zvtFrame::id_window_settings);
+    frame->ProcessWindowEvent(chosen);
+    ASSERT_TRUE(answers.dialog_answers.empty());
+    EXPECT_EQ(answers.messages.size(), 1u);
+    EXPECT_EQ(stored("/windows/out/", "sizeX"), "400");
+    EXPECT_EQ(stored("/windows/out/", "sizeY"), "300");
+
+    set_text("/windows/out/", "sizeX", "0");
+    answers.dialog_answers.push_back([](wxDialog& shown) {
+        shown.CallAfter([&shown] {
+            pick(shown, outputpage::id_fullscreen);
+            press(shown, wxID_OK);
+        });
+        return shown.ShowModal();
+    });
+    frame->ProcessWindowEvent(chosen);
+    EXPECT_EQ(answers.messages.size(), 1u);
+    EXPECT_EQ(number("/windows/out/", "specifyorfullscreen"), 1);
 }
 
 TEST_F(windowsettings_test, WithoutWindowsTheLiveFieldsDoNothing) {
