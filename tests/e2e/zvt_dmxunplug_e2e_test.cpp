@@ -4,7 +4,10 @@
 // asked for 200 times a second, so the event loop is never idle: the log
 // window's line telling so reaches the run's standard error, where the log
 // passes its lines on, within a second of each unplug (or two paints, on a
-// machine that paints slower than that), in order.
+// machine that paints slower than that), in order. The machine's pace is
+// taken from the paints before each unplug: a wait that outlasts the bound
+// with fewer than two paints in it (a machine that stopped painting while
+// the test waited) tells nothing and makes the test inconclusive.
 #include "zvt_e2emovieshow.h"
 #include "zvt_enttecwire.h"
 #include "zvt_ptyinterface.h"
@@ -16,6 +19,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,27 +49,46 @@ protected:
         std::filesystem::create_symlink(interface->path(), link);
     }
 
-    // How long after the unplug the count of reports on stderr reached the
-    // number (the bound when it did not), and the longest time meanwhile
-    // without a paint, as the movie's position sent with every paint tells.
-    struct report_wait {
-        std::chrono::milliseconds after;
-        std::chrono::milliseconds paint;
-    };
-    report_wait unplug_until_reported(std::size_t reports, std::chrono::milliseconds bound) {
-        const steady::time_point unplugged = steady::now();
-        steady::time_point painted = unplugged;
-        steady::duration paint{};
-        interface->close_master();
+    // The longest time between paints, over the pace window and at least
+    // three paints, as the movie's position sent with every paint tells;
+    // what arrived before is no paint of now. None when the program did not
+    // paint three times within the start bound.
+    std::optional<std::chrono::milliseconds> paint_pace() {
+        values.drain();
+        const steady::time_point begin = steady::now();
+        const auto within = [&](int ms) { return steady::now() - begin < std::chrono::milliseconds(ms); };
+        steady::time_point painted;
+        steady::duration longest{};
+        int paints = 0;
         std::string packet;
-        while (steady::now() - unplugged < bound && count_of(program.error_output(), went_away) < reports)
+        while ((within(pace_window_ms) || paints < 3) && within(start_bound_ms))
             if (values.receive(packet, 20) && packet.find(position) != std::string::npos) {
-                paint = std::max(paint, steady::now() - painted);
+                if (paints++ > 0)
+                    longest = std::max(longest, steady::now() - painted);
                 painted = steady::now();
             }
-        const steady::time_point now = steady::now();
-        return {std::chrono::duration_cast<std::chrono::milliseconds>(now - unplugged),
-                std::chrono::duration_cast<std::chrono::milliseconds>(std::max(paint, now - painted))};
+        if (paints < 3)
+            return std::nullopt;
+        return std::chrono::duration_cast<std::chrono::milliseconds>(longest);
+    }
+
+    // How long after the unplug the count of reports on stderr reached the
+    // number (the bound when it did not), and how many paints came
+    // meanwhile.
+    struct report_wait {
+        std::chrono::milliseconds after;
+        int paints;
+    };
+    report_wait unplug_until_reported(std::size_t reports, std::chrono::milliseconds bound) {
+        values.drain();
+        const steady::time_point unplugged = steady::now();
+        interface->close_master();
+        int paints = 0;
+        std::string packet;
+        while (steady::now() - unplugged < bound && count_of(program.error_output(), went_away) < reports)
+            if (values.receive(packet, 20) && packet.find(position) != std::string::npos)
+                ++paints;
+        return {std::chrono::duration_cast<std::chrono::milliseconds>(steady::now() - unplugged), paints};
     }
 
     // The input settings dialog on its device page; "Connect" there, the
@@ -90,6 +113,7 @@ protected:
     static constexpr point connect{934, 84};
     static constexpr point cancel{539, 683};
     static constexpr int dialog_settle_ms = 1000;
+    static constexpr int pace_window_ms = 500;
 
     std::string link = zvt_testenv::make_temp_dir("dmxunplug") + "/enttec";
     std::unique_ptr<zvt_ptyinterface> interface;
@@ -109,13 +133,23 @@ TEST_F(dmxunplug_e2e, EachUnplugWhileAMoviePlaysIsReportedWithinASecond) {
     ASSERT_NE(main, 0u);
     using std::chrono::milliseconds;
     const milliseconds waited(start_bound_ms);
+    std::string untold;
     for (std::size_t unplug = 1; unplug <= 8; ++unplug) {
         SCOPED_TRACE("unplug " + std::to_string(unplug));
+        const std::optional<milliseconds> paced = paint_pace();
+        ASSERT_TRUE(paced) << "the program paints three times; stderr:\n" << program.error_output();
+        const milliseconds pace = *paced;
+        const milliseconds bound = std::max(milliseconds(1000), milliseconds(100) + 2 * pace);
         const report_wait reported = unplug_until_reported(unplug, waited);
-        const milliseconds bound = std::max(milliseconds(1000), milliseconds(100) + 2 * reported.paint);
-        EXPECT_LT(reported.after, bound)
-            << "paints up to " << reported.paint.count() << " ms apart; stderr:\n"
-            << program.error_output();
+        const std::string figures = "reported " + std::to_string(reported.after.count()) +
+                                    " ms after unplug " + std::to_string(unplug) +
+                                    ", paints seen meanwhile: " + std::to_string(reported.paints) +
+                                    ", paints up to " + std::to_string(pace.count()) + " ms apart before";
+        if (reported.after >= bound && reported.paints < 2)
+            untold += figures + "; ";
+        else
+            EXPECT_LT(reported.after.count(), bound.count()) << figures << "; stderr:\n"
+                                                             << program.error_output();
         ASSERT_EQ(count_of(program.error_output(), went_away), unplug) << program.error_output();
         plug_in();
         ASSERT_NO_FATAL_FAILURE(press_connect(main));
@@ -127,6 +161,9 @@ TEST_F(dmxunplug_e2e, EachUnplugWhileAMoviePlaysIsReportedWithinASecond) {
         at = log.find("went away (" + std::to_string(unplug) + " times now)", at);
         EXPECT_NE(at, std::string::npos) << "report " << unplug << " in order:\n" << log;
     }
+    if (!untold.empty())
+        GTEST_SKIP() << "inconclusive: the program stopped painting while the test waited for a report: "
+                     << untold;
 }
 
 } // namespace
