@@ -7,11 +7,11 @@
 #include "core/zvt_applicationrequests.h"
 #include "gl/glcontextfence.h"
 #include "core/zvt_config.h"
+#include "core/zvt_discardquestion.h"
 #include "core/zvt_diskstamps.h"
 #include "core/zvt_errorreport.h"
 #include "core/zvt_globals.h"
 #include "core/zvt_overwriteguard.h"
-#include "core/zvt_questions.h"
 #include "core/zvt_range.h"
 #include "core/zvt_singleton.h"
 #include "core/zvt_xmlfile.h"
@@ -140,14 +140,7 @@ void zvt_set::mark_title(bool saved) {
 
 // An empty set has nothing to lose, whatever the title shows.
 bool zvt_set::may_give_up_patches() {
-    if (!unsaved || patches.empty())
-        return true;
-    zvt_questions::message_request question;
-    question.message = _("Discard the unsaved changes of the set?");
-    question.caption = _("Confirm");
-    question.style = wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION;
-    question.parent = zvt_applicationrequests::get().main_window();
-    return zvt_questions::message_box(question) == wxYES;
+    return !unsaved || patches.empty() || agrees_to_discard(_("Discard the unsaved changes of the set?"));
 }
 
 void zvt_set::remove_patch(const zvt_wptr<zvt_patch>& patch) {
