@@ -7,11 +7,11 @@
 #include "core/zvt_applicationrequests.h"
 #include "gl/glcontextfence.h"
 #include "core/zvt_config.h"
+#include "core/zvt_discardquestion.h"
 #include "core/zvt_diskstamps.h"
 #include "core/zvt_errorreport.h"
 #include "core/zvt_globals.h"
 #include "core/zvt_overwriteguard.h"
-#include "core/zvt_questions.h"
 #include "core/zvt_range.h"
 #include "core/zvt_singleton.h"
 #include "core/zvt_xmlfile.h"
@@ -103,10 +103,13 @@ zvt_patch* zvt_set::append_patch() {
 }
 
 void zvt_set::add_patch(int track_count) {
-    zvt_patch* patch = append_patch();
-    if (global_trackmanager)
-        global_trackmanager->fill_patch(zvt_wptr<zvt_patch>(patch), track_count);
-    renumber();
+    record_change([this, track_count] {
+        zvt_patch* patch = append_patch();
+        if (global_trackmanager)
+            global_trackmanager->fill_patch(zvt_wptr<zvt_patch>(patch), track_count);
+        renumber();
+        return true;
+    });
 }
 
 int zvt_set::tracks_for_modifiers(bool shift, bool control) {
@@ -137,14 +140,7 @@ void zvt_set::mark_title(bool saved) {
 
 // An empty set has nothing to lose, whatever the title shows.
 bool zvt_set::may_give_up_patches() {
-    if (!unsaved || patches.empty())
-        return true;
-    zvt_questions::message_request question;
-    question.message = _("Discard the unsaved changes of the set?");
-    question.caption = _("Confirm");
-    question.style = wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION;
-    question.parent = zvt_applicationrequests::get().main_window();
-    return zvt_questions::message_box(question) == wxYES;
+    return !unsaved || patches.empty() || agrees_to_discard(_("Discard the unsaved changes of the set?"));
 }
 
 void zvt_set::remove_patch(const zvt_wptr<zvt_patch>& patch) {
@@ -169,22 +165,30 @@ void zvt_set::clear_patches() {
 }
 
 void zvt_set::new_set() {
-    if (may_give_up_patches())
+    if (!may_give_up_patches())
+        return;
+    record_change([this] {
+        const bool had_patches = !patches.empty();
         clear_patches();
+        return had_patches;
+    });
 }
 
+// A patch moved onto itself stays where it was: no change, no undo step.
 void zvt_set::move_patch(const zvt_wptr<zvt_patch>& patch, const zvt_wptr<zvt_patch>& target) {
     if (!patch.get() || !target.get())
         return;
-    snapshot();
     const int s = patch->get_number();
     const int d = target->get_number();
-    if (s < 0 || d < 0 || s >= int(patches.size()) || d >= int(patches.size()))
+    if (s < 0 || d < 0 || s >= int(patches.size()) || d >= int(patches.size()) || s == d)
         return;
-    const zvt_wptr<zvt_patch> moved = patches[std::size_t(s)];
-    patches.erase(patches.begin() + s);
-    patches.insert(patches.begin() + (s > d ? d + 1 : d), moved);
-    renumber();
+    record_change([this, s, d] {
+        const zvt_wptr<zvt_patch> moved = patches[std::size_t(s)];
+        patches.erase(patches.begin() + s);
+        patches.insert(patches.begin() + (s > d ? d + 1 : d), moved);
+        renumber();
+        return true;
+    });
 }
 
 void zvt_set::queue_deletion(const zvt_wptr<zvt_patch>& patch) {
@@ -204,6 +208,17 @@ unsigned int zvt_set::get_patch_preview_texture(std::size_t index) {
 
 void zvt_set::snapshot() {
     zvt_undoable<TiXmlDocument>::store_state(zvt_wptr<zvt_widget>(this));
+}
+
+// The history holds the set as it is after each change, as every undoable
+// widget's does, so an undo applies the state before the last change and a
+// redo the state after it. The first change of a run also stores the set
+// before it: the baseline the undo of that change returns to.
+void zvt_set::record_change(const std::function<bool()>& change) {
+    if (history_empty())
+        snapshot();
+    if (change())
+        snapshot();
 }
 
 // The first write of a patch encodes its picture, which reads its texture.
@@ -386,15 +401,19 @@ void zvt_set::carry_out_request() {
 
 // ---- drawing ----
 
+// Patches undone or deleted meanwhile are gone already and change nothing.
 void zvt_set::delete_queued_patches() {
     if (deletion_queue.empty())
         return;
-    snapshot();
-    while (!deletion_queue.empty()) {
-        const zvt_wptr<zvt_patch> doomed = deletion_queue.back();
-        deletion_queue.pop_back();
-        remove_patch(doomed);
-    }
+    record_change([this] {
+        const std::size_t before = patches.size();
+        while (!deletion_queue.empty()) {
+            const zvt_wptr<zvt_patch> doomed = deletion_queue.back();
+            deletion_queue.pop_back();
+            remove_patch(doomed);
+        }
+        return patches.size() != before;
+    });
 }
 
 void zvt_set::draw() {

@@ -22,6 +22,7 @@
 
 #include <tinyxml.h>
 
+#include <functional>
 #include <vector>
 
 class zvt_patch;
@@ -49,8 +50,8 @@ public:
     zvt_wtype get_type() const override { return WT_SET; }
 
     // ---- patches ----
-    // A new last patch of that many tracks (none for 0 or less), without an
-    // undo snapshot.
+    // A new last patch of that many tracks (none for 0 or less); one undo
+    // step.
     void add_patch(int track_count);
     // The modifier keys held choose the track count (tracks_for_modifiers).
     void add_patch_by_modifiers(bool shift, bool control);
@@ -58,13 +59,13 @@ public:
     static int tracks_for_modifiers(bool shift, bool control);
     void remove_patch(const zvt_wptr<zvt_patch>& patch);
     void clear_patches();
-    // "New Set": the patches go, unless their changes are unsaved and the
-    // operator keeps them (the question's default).
+    // "New Set": the patches go, one undo step, unless their changes are
+    // unsaved and the operator keeps them (the question's default).
     void new_set();
-    // The patch goes right behind the target, after an undo snapshot.
+    // The patch goes right behind the target; one undo step.
     void move_patch(const zvt_wptr<zvt_patch>& patch, const zvt_wptr<zvt_patch>& target);
     // Deleted at the next draw, outside the patch's own event handling; all
-    // deletions of one frame share one undo snapshot.
+    // deletions of one frame are one undo step.
     void queue_deletion(const zvt_wptr<zvt_patch>& patch);
     // Empty outside the list.
     zvt_wptr<zvt_patch> get_patch(std::size_t index) const;
@@ -79,8 +80,8 @@ public:
     TiXmlDocument get_state() override;
     // The document's patches replace the set's.
     void set_state(const TiXmlDocument& state) override;
-    // Snapshots are taken where the patches change, not around every click
-    // on the set.
+    // Snapshots are taken where the patches change (record_change), not
+    // around every click on the set.
     void store_initial_state() override {}
     void store_state() override {}
     // The history's own store_state stays callable beside the widget's.
@@ -135,6 +136,9 @@ private:
     // the last set).
     int append_file(const wxString& path);
     void snapshot();
+    // Runs a change of the patches, which tells whether it changed them, as
+    // one undo step.
+    void record_change(const std::function<bool()>& change);
     void delete_queued_patches();
     void draw_patches();
     void carry_out_request();

@@ -5,6 +5,7 @@
 #include "composition/zvt_editor.h"
 #include "composition/zvt_trackmanager.h"
 #include "core/zvt_applicationrequests.h"
+#include "core/zvt_discardquestion.h"
 #include "core/zvt_errorreport.h"
 #include "core/zvt_globals.h"
 #include "core/zvt_questions.h"
@@ -26,6 +27,7 @@
 
 #include <exception>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -49,6 +51,15 @@ void centre_over_main_window(wxDialog& dialog) {
     const wxRect frame = main->GetScreenRect();
     const wxSize size = dialog.GetSize();
     dialog.Move(frame.x + (frame.width - size.x) / 2, frame.y + (frame.height - size.y) / 2);
+}
+
+// A column as the playlist file holds it.
+std::string column_text(const zvt_playlistcontainer& column) {
+    TiXmlElement holder("columns");
+    column.save_xml(&holder);
+    TiXmlPrinter printer;
+    holder.Accept(&printer);
+    return printer.Str();
 }
 
 } // namespace
@@ -123,7 +134,7 @@ void zvt_playlist::preload_titles() {
 }
 
 void zvt_playlist::create_from_triggerbank() {
-    if (!global_editor)
+    if (!global_editor || !may_replace_titles())
         return;
     zvt_preloadbank& bank = global_editor->get_preload_bank();
     zvt_dialog_preload2playlist wizard(nullptr, wxID_ANY, _("Triggerbank to Playlist"));
@@ -136,6 +147,24 @@ void zvt_playlist::create_from_triggerbank() {
         return;
     if (zvt_playlistcontainer* column = container())
         fill_from_wizard(*column, wizard);
+}
+
+// An empty column has nothing to lose; a column as the file last written or
+// read holds it loses nothing a file does not keep.
+bool zvt_playlist::may_replace_titles() const {
+    const zvt_playlistcontainer* column = container();
+    if (!column || column->count() == 0)
+        return true;
+    const std::size_t index = std::size_t(current_container);
+    if (index < saved_columns.size() && saved_columns[index] == column_text(*column))
+        return true;
+    return agrees_to_discard(_("Discard the unsaved titles of this playlist column?"));
+}
+
+void zvt_playlist::note_saved_columns() {
+    saved_columns.clear();
+    for (const zvt_playlistcontainer* column : containers)
+        saved_columns.push_back(column_text(*column));
 }
 
 // Every title but the last hands over to the next as the fade mode says.
@@ -613,8 +642,10 @@ bool zvt_playlist::save_file(const wxString& path) {
             column->save_xml(&root);
         document.InsertEndChild(root);
         wxString error;
-        if (zvt_xmlfile::save(path, document, error))
+        if (zvt_xmlfile::save(path, document, error)) {
+            note_saved_columns();
             return true;
+        }
         report_save_failure("Could not save playlist " + path + ": " + error);
     } catch (const std::exception& failure) {
         report_save_failure(wxString("Could not save playlist ") + path + ": " + failure.what());
@@ -640,6 +671,7 @@ bool zvt_playlist::load_file(const wxString& path) {
             return false;
         }
         load_containers(*root);
+        note_saved_columns();
         return true;
     } catch (const std::exception& failure) {
         report_error(wxString("Could not load playlist ") + path + ": " + failure.what());

@@ -24,6 +24,7 @@
 #include "widgets/zvt_widget.h"
 
 #include <map>
+#include <string>
 #include <vector>
 
 class zvt_dialog_preload2playlist;
@@ -89,7 +90,9 @@ public:
     void delete_containers();
     void preload_titles();
     // The trigger-bank wizard; "Create" fills the current column anew, one
-    // title per place from the first place chosen.
+    // title per place from the first place chosen. Titles of that column
+    // that no file holds are given up only when the operator agrees first
+    // (No is the default, and what a peer's request gets).
     void create_from_triggerbank();
     const std::vector<zvt_playlistcontainer*>& get_containers() const { return containers; }
     int get_current_container() const { return current_container; }
@@ -137,6 +140,11 @@ private:
     // "Go to queue": the title of that number in the current column.
     void ask_queue();
     void fill_from_wizard(zvt_playlistcontainer& column, const zvt_dialog_preload2playlist& wizard);
+    // True when the current column's titles may go: nothing unsaved would
+    // be lost, or the operator agrees to lose it.
+    bool may_replace_titles() const;
+    // The columns are as the file written or read last holds them.
+    void note_saved_columns();
     zvt_playlistcontainer* container() const;
     pl_evt_chain* find_chain(long id);
     void run_step(long id, int code);
@@ -162,4 +170,6 @@ private:
     bool paused = false;
     // While a file's columns are read, the labels wait for the rewind.
     bool loading = false;
+    // Each column as the file written or read last holds it.
+    std::vector<std::string> saved_columns;
 };

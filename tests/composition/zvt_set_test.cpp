@@ -2,6 +2,7 @@
 
 #include "composition/zvt_layermanager.h"
 #include "core/zvt_globals.h"
+#include "widgets/zvt_undochain.h"
 #include "widgets/zvt_widgetregistry.h"
 #include "zvt_oscmessage.h"
 #include "zvt_scopedenv.h"
@@ -63,6 +64,31 @@ protected:
         event.kind = zvt_mousekind::release;
         dragged.handle_event(&event);
         global_widgetreg->set_drop_target(zvt_wptr<zvt_widget>());
+    }
+    // The patches' "name" attributes in list order, "+" for a patch made.
+    std::string names() const {
+        std::string list;
+        for (const zvt_patch* patch : patches()) {
+            const char* name = patch->get_document().Attribute("name");
+            list += name ? name : "+";
+        }
+        return list;
+    }
+    zvt_patch* patch_named(const std::string& name) const {
+        for (zvt_patch* patch : patches()) {
+            const char* own = patch->get_document().Attribute("name");
+            if ((own ? own : "+") == name)
+                return patch;
+        }
+        return nullptr;
+    }
+    // The patch's ✕ released, and the frame that deletes it.
+    void delete_patch(const std::string& name) {
+        t_command remove;
+        remove.command_id = zvt_patch::CONTROL_DELETE;
+        remove.kind = float(int(zvt_mousekind::release));
+        patch_named(name)->on_command(remove);
+        frame();
     }
     static int track_count(const zvt_patch& patch) {
         int count = 0;
@@ -137,7 +163,7 @@ TEST_F(set_test, TheLayerManagerTakesPatchesByItsButtonsAndByDrags) {
     EXPECT_EQ(track_count(*set->get_patch(4).get()), 1);
 }
 
-TEST_F(set_test, TwoDeletionsInOneFrameShareOneSnapshotThatUndoRestores) {
+TEST_F(set_test, TwoDeletionsInOneFrameAreOneUndoStep) {
     const std::vector<zvt_patch*> p = add_patches(3);
     t_command remove;
     remove.command_id = zvt_patch::CONTROL_DELETE;
@@ -149,9 +175,60 @@ TEST_F(set_test, TwoDeletionsInOneFrameShareOneSnapshotThatUndoRestores) {
     EXPECT_EQ(set->get_patch(0).get(), p[1]);
     EXPECT_EQ(p[1]->get_number(), 0);
     set->undo_step();
-    EXPECT_EQ(set->get_patch_count(), 3u) << "the one snapshot holds all three";
+    EXPECT_EQ(set->get_patch_count(), 3u) << "one undo brings both back";
     set->undo_step();
-    EXPECT_EQ(set->get_patch_count(), 3u) << "and there is no older one";
+    EXPECT_EQ(set->get_patch_count(), 2u) << "the next takes back the third patch made";
+}
+
+// Ctrl+Z and Shift+Ctrl+Z step the program's undo chain: each undoes or
+// redoes exactly one change of the set, whichever comes first in a run.
+TEST_F(set_test, UndoAndRedoStepThroughEachChangeOfTheSetOneAtATime) {
+    zvt_testenv::write_file(file("four.zvs"), "<ZentravisSet_V2_0>"
+                                              "<ZentravisPatch_V2_0 name='a'/><ZentravisPatch_V2_0 name='b'/>"
+                                              "<ZentravisPatch_V2_0 name='c'/><ZentravisPatch_V2_0 name='d'/>"
+                                              "</ZentravisSet_V2_0>");
+    ASSERT_TRUE(set->load_file(file("four.zvs")));
+    ASSERT_EQ(names(), "abcd");
+    delete_patch("b");
+    delete_patch("d");
+    release_over(*patch_named("a"), *patch_named("c"));
+    set->add_patch(0);
+    ASSERT_EQ(names(), "ca+");
+    const std::vector<std::string> back = {"ca", "ac", "acd", "abcd"};
+    for (const std::string& expected : back) {
+        undochain_undo();
+        EXPECT_EQ(names(), expected) << "undo";
+    }
+    undochain_undo();
+    EXPECT_EQ(names(), "abcd") << "nothing older than the load";
+    for (auto expected = back.rbegin() + 1; expected != back.rend(); ++expected) {
+        undochain_redo();
+        EXPECT_EQ(names(), *expected) << "redo";
+    }
+    undochain_redo();
+    EXPECT_EQ(names(), "ca+") << "back where the operator was";
+    undochain_redo();
+    EXPECT_EQ(names(), "ca+");
+
+    // A set that starts empty: the patches made, then a deletion.
+    make_set();
+    set->add_patch(0);
+    set->add_patch(0);
+    delete_patch("+");
+    ASSERT_EQ(names(), "+");
+    for (const std::string expected : {"++", "+", ""}) {
+        undochain_undo();
+        EXPECT_EQ(names(), expected) << "undo";
+    }
+    for (const std::string expected : {"+", "++", "+"}) {
+        undochain_redo();
+        EXPECT_EQ(names(), expected) << "redo";
+    }
+    answers.message_answers.push_back(wxYES);
+    set->new_set();
+    ASSERT_EQ(names(), "");
+    undochain_undo();
+    EXPECT_EQ(names(), "+") << "New Set is a change of its own";
 }
 
 TEST_F(set_test, RemoteNumbersLoadAtTheNextDrawAndARepeatIsIgnoredOnce) {

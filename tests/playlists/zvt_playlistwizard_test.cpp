@@ -3,6 +3,7 @@
 #include "zvt_playlisttest.h"
 
 #include "core/zvt_applicationrequests.h"
+#include "core/zvt_peeranswerer.h"
 #include "playlists/zvt_dialog_dvd2playlist.h"
 #include "playlists/zvt_dialog_preload2playlist.h"
 #include "zvt_applicationstub.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace {
@@ -144,6 +146,7 @@ TEST_F(playlistwizard_test, the_trigger_bank_wizard_opens_over_the_middle_of_the
 TEST_F(playlistwizard_test, create_fills_the_current_column_anew) {
     fill_places(4);
     add_title(column(), 1);
+    answers.message_answers.push_back(wxYES);
     answer_with(2, 3, zvt_playlistwizard::auto_crossfade, "loop");
     ASSERT_EQ(column().count(), 3);
     for (int k = 0; k < 3; ++k) {
@@ -219,6 +222,8 @@ TEST_F(playlistwizard_test, fade_mode_and_loop_mode_by_case) {
          {wizard_case{1, zvt_playlistwizard::auto_crossfade, "onestop", "oneshot", 0, 0},
           wizard_case{3, zvt_playlistwizard::manual_crossfade, "onestop", "oneshot", 0, 2},
           wizard_case{3, zvt_playlistwizard::no_fade, "loop", "loop", 0, 0}}) {
+        if (column().count() > 0)
+            answers.message_answers.push_back(wxYES);
         answer_with(1, c.amount, c.fade_mode, c.loop);
         ASSERT_EQ(column().count(), c.amount);
         int crossfades = 0, manuals = 0;
@@ -236,10 +241,66 @@ TEST_F(playlistwizard_test, fade_mode_and_loop_mode_by_case) {
 TEST_F(playlistwizard_test, cancel_leaves_the_column_alone) {
     fill_places(2);
     add_title(column(), 2);
+    answers.message_answers.push_back(wxYES);
     playlist->create_from_triggerbank();
     ASSERT_EQ(answers.dialogs.size(), 1u);
     ASSERT_EQ(column().count(), 1);
     EXPECT_EQ(column().title_at(0)->preloadnumber.value, 2);
+}
+
+// Titles of the current column that no file holds, made by hand or by an
+// earlier "Create", go only when the operator says Yes to the question
+// asked before the wizard opens; No, the default a peer gets too, and a
+// closed question keep them.
+TEST_F(playlistwizard_test, create_asks_before_it_replaces_titles_no_file_holds) {
+    fill_places(3);
+    const auto titles = [this] {
+        std::string places;
+        for (int k = 0; k < column().count(); ++k)
+            places += std::to_string(column().title_at(k)->preloadnumber.value);
+        return places;
+    };
+    answer_with(1, 2, zvt_playlistwizard::no_fade, "onestop");
+    EXPECT_TRUE(answers.messages.empty()) << "an empty column loses nothing";
+    ASSERT_EQ(titles(), "12");
+    add_title(column(), 3);
+
+    struct asked_case {
+        const char* label;
+        std::optional<int> answer;
+        const char* after;
+    };
+    for (const asked_case& c : {asked_case{"No", wxNO, "123"}, asked_case{"closed", std::nullopt, "123"},
+                                asked_case{"Yes", wxYES, "23"}}) {
+        SCOPED_TRACE(c.label);
+        answers.messages.clear();
+        answers.dialogs.clear();
+        if (c.answer)
+            answers.message_answers.push_back(*c.answer);
+        answer_with(2, 2, zvt_playlistwizard::no_fade, "onestop");
+        ASSERT_EQ(answers.messages.size(), 1u);
+        EXPECT_EQ(answers.messages[0].message, "Discard the unsaved titles of this playlist column?");
+        EXPECT_EQ(answers.messages[0].caption, "Confirm");
+        EXPECT_EQ(zvt_peeranswerer::default_answer(answers.messages[0].style), wxNO)
+            << "keeping is the default";
+        EXPECT_EQ(answers.dialogs.size(), c.answer == wxYES ? 1u : 0u) << "the wizard opens after a Yes";
+        EXPECT_EQ(titles(), c.after);
+        answers.dialog_answers.clear();
+    }
+
+    // Saved or read, the column is what its file holds.
+    answers.messages.clear();
+    ASSERT_TRUE(playlist->save_file(file("saved.zvtplaylist")));
+    answer_with(1, 3, zvt_playlistwizard::no_fade, "onestop");
+    EXPECT_EQ(titles(), "123");
+    ASSERT_TRUE(playlist->load_file(file("saved.zvtplaylist")));
+    answer_with(3, 1, zvt_playlistwizard::no_fade, "onestop");
+    EXPECT_EQ(titles(), "3");
+    EXPECT_TRUE(answers.messages.empty());
+    answers.message_answers.push_back(wxNO);
+    answer_with(1, 1, zvt_playlistwizard::no_fade, "onestop");
+    EXPECT_EQ(answers.messages.size(), 1u) << "the titles made since are asked about";
+    EXPECT_EQ(titles(), "3");
 }
 
 TEST_F(playlistwizard_test, the_dvd_wizard_builds_nothing) {
