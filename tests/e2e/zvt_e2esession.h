@@ -12,7 +12,6 @@
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
 
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <utility>
@@ -113,14 +112,6 @@ protected:
     void click_and_wait(Window window, point at, int settle_ms) {
         ASSERT_TRUE(display.click(window, at.x, at.y));
         wxMilliSleep(settle_ms);
-    }
-
-    // Text typed into the focused window as a user types it.
-    bool type_text(Window window, const std::string& text) {
-        const std::string command = "DISPLAY=" + display.name() + " xdotool windowfocus --sync " +
-                                    std::to_string(window) + " type --delay 20 '" + text +
-                                    "' >/dev/null 2>&1";
-        return std::system(command.c_str()) == 0;
     }
 
     static const TiXmlElement* section(const TiXmlDocument& document, const std::vector<std::string>& path) {

@@ -431,7 +431,7 @@ TEST_F(keystone2mouse_e2e, ExportAfterAnImportAsksForANameAndKeepsTheImportedPic
     const Window opening = display.wait_for_window(program.pid(), title, start_bound_ms);
     ASSERT_NE(opening, 0u) << "no dialog for \"Import from picture\"";
     ASSERT_TRUE(display.type(opening, "ctrl+l"));
-    ASSERT_TRUE(type_text(opening, picture));
+    ASSERT_TRUE(display.type_text(opening, picture));
     ASSERT_TRUE(display.answer(opening, "Return"));
 
     click_below_frame(frame, 0.4f, 0.339f);
@@ -439,7 +439,7 @@ TEST_F(keystone2mouse_e2e, ExportAfterAnImportAsksForANameAndKeepsTheImportedPic
     const Window saving = display.wait_for_window(program.pid(), title, start_bound_ms);
     EXPECT_TRUE(zvt_testenv::read_file(picture) == imported) << "the imported picture was written over";
     ASSERT_NE(saving, 0u) << "\"Export to picture\" asked for no name; stderr:\n" << program.error_output();
-    ASSERT_TRUE(type_text(saving, picture));
+    ASSERT_TRUE(display.type_text(saving, picture));
     ASSERT_TRUE(display.answer(saving, "Return"));
     const Window replace = display.wait_for_window(program.pid(), "Replace File", start_bound_ms);
     ASSERT_NE(replace, 0u) << "no question before the picture is replaced";
