@@ -292,7 +292,7 @@ void zvtFrame::OnOpenMovie(wxCommandEvent&) {
 
 void zvtFrame::OnSaveSet(wxCommandEvent&) {
     if (global_set)
-        global_set->save(true);
+        global_set->save();
 }
 
 void zvtFrame::OnSaveSetAs(wxCommandEvent&) {
@@ -317,17 +317,16 @@ void zvtFrame::OnImportSet(wxCommandEvent&) {
         global_set->open_file();
 }
 
-// Without overwrite prompts: the documents that have no file yet still ask
-// for one.
+// The documents that have no file yet ask for one.
 void zvtFrame::OnSaveAll(wxCommandEvent&) {
     zvt_savefailures failures;
     if (global_set)
-        global_set->save(false);
+        global_set->save();
     if (global_editor) {
-        global_editor->save(false);
+        global_editor->save();
         if (zvt_filesaveable* playlist = playlist_document())
-            playlist->save(false);
-        global_editor->save_correction_file(false);
+            playlist->save();
+        global_editor->save_correction_file();
     }
 }
 
@@ -339,7 +338,7 @@ void zvtFrame::OnLoadPlaylist(wxCommandEvent&) {
 
 void zvtFrame::OnSavePlaylist(wxCommandEvent&) {
     if (zvt_filesaveable* playlist = playlist_document())
-        playlist->save(true);
+        playlist->save();
 }
 
 void zvtFrame::OnSavePlaylistAs(wxCommandEvent&) {
@@ -365,7 +364,7 @@ void zvtFrame::OnLoadPreload(wxCommandEvent&) {
 
 void zvtFrame::OnSavePreload(wxCommandEvent&) {
     if (global_editor)
-        global_editor->save(true);
+        global_editor->save();
 }
 
 void zvtFrame::OnSavePreloadAs(wxCommandEvent&) {
@@ -381,7 +380,7 @@ void zvtFrame::OnLoadCorrection(wxCommandEvent&) {
 
 void zvtFrame::OnSaveCorrection(wxCommandEvent&) {
     if (global_editor)
-        global_editor->save_correction_file(true);
+        global_editor->save_correction_file();
 }
 
 void zvtFrame::OnSaveCorrectionAs(wxCommandEvent&) {

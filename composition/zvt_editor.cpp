@@ -458,9 +458,9 @@ bool zvt_editor::open_correction_file() {
     return document && document->open();
 }
 
-bool zvt_editor::save_correction_file(bool overwrite_prompt) {
+bool zvt_editor::save_correction_file() {
     zvt_filesaveable* document = correction_document();
-    return document && document->save(overwrite_prompt);
+    return document && document->save();
 }
 
 bool zvt_editor::save_correction_file_as() {

@@ -131,7 +131,7 @@ public:
     // The path's file when it exists, else the open dialog.
     bool load_correction_file(const wxString& path);
     bool open_correction_file();
-    bool save_correction_file(bool overwrite_prompt);
+    bool save_correction_file();
     bool save_correction_file_as();
     // Switches to a preloaded correction (true), else opens the file.
     bool load_correction_cached(const wxString& path);

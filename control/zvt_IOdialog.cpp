@@ -870,7 +870,7 @@ void zvt_IOdialog::save_as_html() {
     request.message = _("HTML File");
     request.default_file = "zvt_events.htm";
     request.wildcard = "*.htm";
-    request.style = wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
+    request.style = wxFD_SAVE;
     request.parent = zvt_applicationrequests::get().main_window();
     const zvt_questions::file_answer answer = zvt_questions::choose_file(request);
     if (!answer.chosen || answer.paths.empty())

@@ -48,6 +48,9 @@ zvt_filesaveable::zvt_filesaveable(const wxString& kind, const wxString& wildcar
     wxString name = store->get_string(lastfile_path(), "lastfilename", "");
     wxString folder = store->get_string(lastfile_path(), "lastdirname", "");
     current_file = wxFileName(folder + name);
+    // Named so by an earlier run that opened it.
+    if (zvt_keptcopies::is_kept_copy(current_file.GetFullPath()))
+        current_file.Clear();
 }
 
 zvt_filesaveable::~zvt_filesaveable() {
@@ -65,7 +68,7 @@ wxString zvt_filesaveable::with_extension(const wxString& path, const wxString& 
     return name.Contains(extension.Lower() + ".") ? path : path + extension;
 }
 
-bool zvt_filesaveable::show_file_dialog(bool open, bool overwrite_prompt, const wxString& note) {
+bool zvt_filesaveable::show_file_dialog(bool open, const wxString& note) {
     Singleton<zvt_config>::scoped store;
     wxSize screen = wxGetDisplaySize();
     zvt_questions::file_request request;
@@ -78,7 +81,9 @@ bool zvt_filesaveable::show_file_dialog(bool open, bool overwrite_prompt, const 
         request.default_dir = wxFileName::DirName(zvt_bundle::user_dir()).GetPath(wxPATH_GET_VOLUME);
     request.default_file = current_file.GetFullName();
     request.wildcard = wildcard;
-    request.style = open ? wxFD_OPEN : wxFD_SAVE | (overwrite_prompt ? wxFD_OVERWRITE_PROMPT : 0);
+    request.style = open ? wxFD_OPEN : wxFD_SAVE;
+    if (!open)
+        request.extension = wildcard.AfterFirst('*');
     if (open && copies == kept_copies::offered)
         zvt_keptcopies::offer(request);
     request.position =
@@ -90,13 +95,12 @@ bool zvt_filesaveable::show_file_dialog(bool open, bool overwrite_prompt, const 
         return false;
     store->set_int(dialog_positions, kind + "posx", answer.position.x);
     store->set_int(dialog_positions, kind + "posy", answer.position.y);
-    current_file =
-        wxFileName(open ? answer.paths[0] : with_extension(answer.paths[0], wildcard.AfterFirst('*')));
+    current_file = wxFileName(answer.paths[0]);
     return true;
 }
 
-bool zvt_filesaveable::save(bool overwrite_prompt) {
-    if ((untitled || !current_file.FileExists()) && !show_file_dialog(false, overwrite_prompt))
+bool zvt_filesaveable::save() {
+    if ((untitled || !current_file.FileExists()) && !show_file_dialog(false))
         return false;
     if (!save_to_file(current_file))
         return false;
@@ -105,19 +109,27 @@ bool zvt_filesaveable::save(bool overwrite_prompt) {
 }
 
 bool zvt_filesaveable::save_as() {
-    return show_file_dialog(false, true) && save_to_file(current_file);
+    return show_file_dialog(false) && save_to_file(current_file);
 }
 
 bool zvt_filesaveable::open() {
     wxFileName previous = current_file;
-    return show_file_dialog(true, false) && load_current_file(previous);
+    return show_file_dialog(true) && load_current_file(previous);
+}
+
+bool zvt_filesaveable::import_file() {
+    if (!open())
+        return false;
+    current_file.SetFullName(wxString());
+    untitled = true;
+    return true;
 }
 
 bool zvt_filesaveable::open_file(const wxString& path) {
     wxFileName previous = current_file;
     if (wxFileName::FileExists(path))
         current_file = wxFileName(path);
-    else if (!show_file_dialog(true, false, path.empty() ? wxString() : not_there(path)))
+    else if (!show_file_dialog(true, path.empty() ? wxString() : not_there(path)))
         return false;
     return load_current_file(previous);
 }
@@ -127,7 +139,11 @@ bool zvt_filesaveable::load_current_file(const wxFileName& previous) {
         current_file = previous;
         return false;
     }
-    untitled = false;
+    // A kept copy is the content read, not the document's file: the next
+    // save asks for a name, offering the file the document had before.
+    untitled = zvt_keptcopies::is_kept_copy(current_file.GetFullPath());
+    if (untitled)
+        current_file = previous;
     return true;
 }
 

@@ -18,8 +18,8 @@ public:
 
     // kind names the settings keys ("set", "playlist"); wildcard is "*."
     // followed by the extension; title is the file dialogs' message. The last
-    // file of the kind becomes the current file, but the document stays
-    // untitled, so its first save in a run still asks.
+    // file of the kind becomes the current file (unless it is a kept copy),
+    // but the document stays untitled, so its first save in a run still asks.
     zvt_filesaveable(const wxString& kind, const wxString& wildcard, const wxString& title,
                      kept_copies copies = kept_copies::offered);
     // Remembers the current file as the kind's last file.
@@ -32,8 +32,8 @@ public:
     // parts, also in its middle ("backup.zvs.old", "show.zvs.1"), else the
     // name with the extension appended. A folder's name never counts, nor an
     // extension that is only the start of a part (".zvtkeystone" in
-    // "x.zvtkeystone2"). Every document's save dialog goes through this, so
-    // all save the same way.
+    // "x.zvtkeystone2"). Every save dialog goes through this
+    // (zvt_questions::choose_file), so all save the same way.
     static wxString with_extension(const wxString& path, const wxString& extension);
 
     // Asks for a file to open (open true) or to save to, in the current
@@ -41,16 +41,26 @@ public:
     // there is none yet; an open dialog offers the kind's kept copies too. A
     // path chosen for saving gets its extension as with_extension gives it;
     // one chosen for opening is taken as chosen, so a copy such as
-    // "show.zvs.1" opens. The path becomes the current file. False when the
-    // dialog was cancelled. A note follows the title (the file asked for
-    // that is not there).
-    bool show_file_dialog(bool open, bool overwrite_prompt, const wxString& note = wxString());
+    // "show.zvs.1" opens. The path becomes the current file (a kept copy
+    // opened does not stay so, see open). False when the dialog was
+    // cancelled. A save dialog asks before it replaces a file. A note
+    // follows the title (the file asked for that is not there).
+    bool show_file_dialog(bool open, const wxString& note = wxString());
     // Asks for a file only when untitled or when the current file is gone.
-    bool save(bool overwrite_prompt);
-    // Always asks, with the overwrite prompt; leaves the untitled flag alone.
+    bool save();
+    // Always asks; leaves the untitled flag alone.
     bool save_as();
-    // Always asks. A file that fails to load does not become the current one.
+    // Always asks. A file that fails to load does not become the current
+    // one, nor does a kept copy (zvt_keptcopies::is_kept_copy): the document
+    // then keeps the file it had and becomes untitled, so its next save asks
+    // rather than writing into the copy or offering the copy's name.
     bool open();
+    // Asks for a file and reads it as content only, as a picture brought
+    // into a mask: the file is not the document's, so the document is left
+    // untitled in that file's folder, without a name, and its next save
+    // asks for one rather than writing over what was read. A file that
+    // fails to load changes nothing.
+    bool import_file();
     // Loads the path when a file exists there, otherwise asks, with the
     // dialog's title naming the path and why it does not open. A file that
     // fails to load does not become the current one.

@@ -1,8 +1,10 @@
 #include "core/zvt_keptcopies.h"
 
 #include "core/zvt_xmlfile.h"
+#include "platform/zvt_bundle.h"
 
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/tokenzr.h>
 
@@ -31,6 +33,14 @@ wxString zvt_keptcopies::open_wildcard(const wxString& wildcard) {
     // the toolkit needs the description spelt out.
     const wxString own = wildcard.Contains("|") ? wildcard : wildcard + "|" + wildcard;
     return own + "|" + _("Kept copies") + " (" + kept + ")|" + kept;
+}
+
+bool zvt_keptcopies::is_kept_copy(const wxString& path) {
+    const wxFileName file(path);
+    if (file.GetFullName().EndsWith(zvt_xmlfile::backup_suffix))
+        return true;
+    return file.GetFullName().StartsWith(".last") &&
+           file.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR) == zvt_bundle::user_dir() + "config/";
 }
 
 void zvt_keptcopies::offer(zvt_questions::file_request& request) {

@@ -1,8 +1,12 @@
 #include "core/zvt_questions.h"
 
+#include "core/zvt_filesaveable.h"
+
 #include <wx/dialog.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
 #include <wx/msgdlg.h>
 #include <wx/numdlg.h>
 #include <wx/textdlg.h>
@@ -25,9 +29,11 @@ int message_box_answer(int dialog_id) {
     }
 }
 
+// The toolkit's own overwrite prompt is left out: it sees the name before
+// the extension is added, and choose_file asks for every save.
 zvt_questions::file_answer show_file_dialog(const zvt_questions::file_request& request) {
     wxFileDialog dialog(request.parent, request.message, request.default_dir, request.default_file,
-                        request.wildcard, request.style, request.position);
+                        request.wildcard, request.style & ~long(wxFD_OVERWRITE_PROMPT), request.position);
     if (request.position == wxDefaultPosition)
         dialog.Centre();
     zvt_questions::file_answer answer;
@@ -40,6 +46,20 @@ zvt_questions::file_answer show_file_dialog(const zvt_questions::file_request& r
     else
         answer.paths.Add(dialog.GetPath());
     return answer;
+}
+
+// A pipe or a link of that name counts as a file: it is replaced no more
+// silently, and its writer says why it cannot. A folder is no file to
+// replace, and its writer says so.
+bool may_replace(const wxString& path, wxWindow* parent) {
+    if (!wxFileName::Exists(path, wxFILE_EXISTS_ANY & ~wxFILE_EXISTS_DIR))
+        return true;
+    zvt_questions::message_request question;
+    question.message = wxString::Format(_("\"%s\" already exists. Do you want to replace it?"), path);
+    question.caption = _("Replace File");
+    question.style = wxYES_NO | wxNO_DEFAULT | wxICON_WARNING;
+    question.parent = parent;
+    return zvt_questions::message_box(question) == wxYES;
 }
 
 } // namespace
@@ -58,9 +78,19 @@ int zvt_questions::message_box(const message_request& request) {
 }
 
 zvt_questions::file_answer zvt_questions::choose_file(const file_request& request) {
-    if (installed)
-        return installed->choose_file(request);
-    return show_file_dialog(request);
+    file_request asked = request;
+    for (;;) {
+        file_answer answer = installed ? installed->choose_file(asked) : show_file_dialog(asked);
+        if (!(asked.style & wxFD_SAVE) || !answer.chosen || answer.paths.empty())
+            return answer;
+        answer.paths[0] = zvt_filesaveable::with_extension(answer.paths[0], asked.extension);
+        if (may_replace(answer.paths[0], asked.parent))
+            return answer;
+        const wxFileName refused(answer.paths[0]);
+        asked.default_dir = refused.GetPath(wxPATH_GET_VOLUME);
+        asked.default_file = refused.GetFullName();
+        asked.position = answer.position;
+    }
 }
 
 zvt_questions::file_answer zvt_questions::choose_folder(const file_request& request) {

@@ -28,8 +28,13 @@ public:
         wxString default_dir;
         wxString default_file;
         wxString wildcard;
-        // wxFD_OPEN or wxFD_SAVE, with wxFD_OVERWRITE_PROMPT, wxFD_MULTIPLE ...
+        // wxFD_OPEN or wxFD_SAVE, with wxFD_MULTIPLE ... Every save dialog
+        // asks before it replaces a file (choose_file).
         long style = 0;
+        // For saving: what a chosen name gets appended when it does not hold
+        // it (zvt_filesaveable::with_extension), such as ".zvs"; empty for
+        // none.
+        wxString extension;
         // wxDefaultPosition centres the dialog on its parent.
         wxPoint position = wxDefaultPosition;
         wxWindow* parent = nullptr;
@@ -96,6 +101,10 @@ public:
     static answerer* set_answerer(answerer* replies);
 
     static int message_box(const message_request& request);
+    // A path chosen for saving gets the request's extension first; when
+    // something is there already, the operator is asked whether to replace
+    // it, and No shows the file dialog again on that name. Whoever answers
+    // the file dialog, every save of the program asks so.
     static file_answer choose_file(const file_request& request);
     static file_answer choose_folder(const file_request& request);
     static std::optional<wxString> enter_text(const text_request& request);

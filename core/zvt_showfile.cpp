@@ -1,7 +1,6 @@
 #include "core/zvt_showfile.h"
 
 #include "core/zvt_errorreport.h"
-#include "core/zvt_filesaveable.h"
 #include "core/zvt_questions.h"
 #include "core/zvt_xmlfile.h"
 
@@ -26,12 +25,12 @@ std::optional<wxString> ask_for_file(wxWindow* parent, const wxString& message, 
     request.message = message;
     request.wildcard = wildcard;
     request.style = style;
+    if (style & wxFD_SAVE)
+        request.extension = wxString(wildcard).AfterFirst('*');
     request.parent = parent;
     zvt_questions::file_answer answer = zvt_questions::choose_file(request);
     if (!answer.chosen || answer.paths.empty() || answer.paths[0].empty())
         return std::nullopt;
-    if (style & wxFD_SAVE)
-        return zvt_filesaveable::with_extension(answer.paths[0], wxString(wildcard).AfterFirst('*'));
     return answer.paths[0];
 }
 
@@ -98,7 +97,6 @@ void zvt_showfile::ask_and_load(wxWindow* parent, const loader_table& loaders) {
 }
 
 bool zvt_showfile::ask_and_write(wxWindow* parent) const {
-    std::optional<wxString> path =
-        ask_for_file(parent, _("Save Showfile As ..."), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    std::optional<wxString> path = ask_for_file(parent, _("Save Showfile As ..."), wxFD_SAVE);
     return path && write(*path);
 }

@@ -43,8 +43,9 @@ public:
 
     // "Load Showfile": asks for a show file, then loads it.
     static void ask_and_load(wxWindow* parent, const loader_table& loaders);
-    // "Save Showfile As ...": asks for a path (used as chosen, with the
-    // overwrite prompt), then writes there. False when cancelled or failed.
+    // "Save Showfile As ...": asks for a path (given its extension; a file
+    // there is replaced only when the operator agrees), then writes there.
+    // False when cancelled or failed.
     bool ask_and_write(wxWindow* parent) const;
 
 private:

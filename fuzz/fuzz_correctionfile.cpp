@@ -22,7 +22,7 @@ const char* const base_document =
 
 // What the correction writes over its current file, every id="digits" as id="".
 std::string written(zvt_outputcorrection& correction) {
-    zvt_fuzz::require(correction.get_document().save(false), "a correction saves");
+    zvt_fuzz::require(correction.get_document().save(), "a correction saves");
     const std::string text =
         zvt_fuzz::read_file(correction.get_document().get_current_file().GetFullPath().utf8_string());
     return zvt_fuzz::without_widget_ids(text);

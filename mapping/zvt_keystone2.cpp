@@ -437,11 +437,11 @@ void zvt_keystone2::on_command(t_command command) {
         break;
     case import_command: {
         zvt_requestfailures request;
-        bitmask.open();
+        bitmask.import_file();
         break;
     }
     case export_command:
-        bitmask.save(false);
+        bitmask.save();
         break;
     case clear_command:
         ask_to_clear_bitmask();

@@ -28,6 +28,7 @@
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -89,6 +90,32 @@ TEST_F(keptdocuments_test, a_kept_copy_that_does_not_load_is_set_aside_before_th
     EXPECT_TRUE(fs::exists(warp));
     EXPECT_EQ(zvt_testenv::read_file(warp + ".1"), damaged);
     EXPECT_EQ(store->get_int("/stability/", "allerrcount", 0), 0);
+}
+
+// The kept copies read at start are the documents' content, not their
+// files: Save As offers no kept name, so a name typed there ends with one
+// extension.
+TEST_F(keptdocuments_test, save_as_after_the_kept_documents_were_read_offers_no_kept_name) {
+    kept().keep();
+    keystone2 = std::make_unique<zvt_keystone2>();
+    correction = std::make_unique<zvt_outputcorrection>();
+    kept().restore();
+    zvt_scriptedanswerer answers;
+    zvt_questions::scoped_answerer answering(answers);
+    const std::string folder = zvt_testenv::make_temp_dir("keptsaveas") + "/";
+    const std::pair<zvt_filesaveable*, const char*> documents[] = {
+        {keystone2.get(), ".zvtkeystone2"}, {&correction->get_document(), ".zvtkeystone"}};
+    for (const auto& [document, extension] : documents) {
+        SCOPED_TRACE(extension);
+        answers.files.clear();
+        answers.choose(folder + "pl_b");
+        ASSERT_TRUE(document->save_as());
+        ASSERT_EQ(answers.files.size(), 1u);
+        EXPECT_EQ(answers.files[0].default_file, "");
+        EXPECT_FALSE(answers.files[0].default_dir.Contains("config")) << answers.files[0].default_dir;
+        EXPECT_EQ(document->get_current_file().GetFullPath(), folder + "pl_b" + extension);
+        EXPECT_TRUE(wxFileExists(folder + "pl_b" + extension));
+    }
 }
 
 TEST_F(keptdocuments_test, a_first_run_has_nothing_to_read_and_sets_nothing_aside) {

@@ -160,7 +160,7 @@ TEST_F(editor_test, ThePreloadDocumentSavesAndOpensTheBanksFiles) {
     zvt_scriptedanswerer answers;
     zvt_questions::scoped_answerer scope(answers);
     answers.choose(saved);
-    ASSERT_TRUE(editor->save(false));
+    ASSERT_TRUE(editor->save());
     ASSERT_EQ(answers.files.size(), 1u);
     EXPECT_TRUE(answers.files[0].message.StartsWith("Please Select a Triggerbank File"));
     EXPECT_EQ(answers.files[0].wildcard, "*.zvtpreload");
@@ -202,14 +202,12 @@ TEST_F(editor_test, AShowFilesPreloadMemberOpensInTheEditor) {
     EXPECT_EQ(editor->get_current_file().GetFullPath(), bank_file);
 }
 
-// "Save All" asks for an untitled document's file without the overwrite
-// prompt that "Save &Preload" shows.
+// "Save All" and "Save &Preload" ask for an untitled document's file.
 TEST_F(editor_test, TheFramesSaveItemsSaveThePreloadDocument) {
     struct case_t {
         int item;
-        bool overwrite_prompt;
     };
-    for (const case_t c : {case_t{zvtFrame::id_save_all, false}, case_t{zvtFrame::id_save_preload, true}}) {
+    for (const case_t c : {case_t{zvtFrame::id_save_all}, case_t{zvtFrame::id_save_preload}}) {
         editor = std::make_unique<zvt_editor>();
         global_editor = editor.get();
         const wxString path = wxString(folder) + wxString::Format("menu%d.zvtpreload", c.item);
@@ -222,7 +220,7 @@ TEST_F(editor_test, TheFramesSaveItemsSaveThePreloadDocument) {
         frame->ProcessWindowEvent(event);
         frame->Destroy();
         ASSERT_EQ(answers.files.size(), 1u) << c.item;
-        EXPECT_EQ((answers.files[0].style & wxFD_OVERWRITE_PROMPT) != 0, c.overwrite_prompt) << c.item;
+        EXPECT_EQ(answers.files[0].style, long(wxFD_SAVE)) << c.item;
         EXPECT_TRUE(wxFileExists(path)) << c.item;
     }
 }

@@ -113,6 +113,7 @@ TEST_F(patch_test, ATwoTrackPatchIsSavedWithItsPictureOnceAndReadBackStripByStri
     FreeImage_CloseMemory(stream);
 
     answers.choose(file("two.zvs"));
+    answers.message_answers.push_back(wxYES);
     ASSERT_TRUE(set->save_as());
     EXPECT_EQ(zvt_testenv::read_file(file("two.zvs")), saved) << "the picture is not encoded again";
 

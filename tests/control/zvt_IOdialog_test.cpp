@@ -392,6 +392,27 @@ TEST_F(IOdialog_test, TheHtmlExportIsTheTableWithItsTextsEscaped) {
     EXPECT_EQ(last_error(), "Cannot write HTML file /nonexistent/folder/events.htm");
 }
 
+// A page the operator keeps under that name is replaced only when the
+// operator agrees.
+TEST_F(IOdialog_test, AnHtmlExportAsksBeforeItReplacesAFile) {
+    midi_set(zvt_mapline(0, 60, "receiver", 0, 0, 4));
+    zvt_IOdialog dialog(nullptr, "");
+    const std::string path = zvt_testenv::make_temp_dir("iodialogreplace") + "/events.htm";
+    zvt_testenv::write_file(path, "kept");
+    answers.choose(path);
+    answers.message_answers.push_back(wxNO);
+    click(dialog, zvt_IOdialog::id_save_html);
+    ASSERT_EQ(asked().size(), 1u);
+    EXPECT_EQ(asked()[0], "\"" + path + "\" already exists. Do you want to replace it?");
+    EXPECT_EQ(answers.files.size(), 2u) << "No shows the dialog again";
+    EXPECT_EQ(zvt_testenv::read_file(path), "kept");
+
+    answers.choose(path);
+    answers.message_answers.push_back(wxYES);
+    click(dialog, zvt_IOdialog::id_save_html);
+    EXPECT_NE(zvt_testenv::read_file(path).find("receiver"), std::string::npos);
+}
+
 // The open of a named pipe chosen as the export waited for a reader.
 TEST_F(IOdialog_test, AnHtmlExportWhosePlaceHoldsNoRegularFileIsRefusedByPath) {
     midi_set(zvt_mapline(0, 60, "receiver", 0, 0, 4));
@@ -403,6 +424,7 @@ TEST_F(IOdialog_test, AnHtmlExportWhosePlaceHoldsNoRegularFileIsRefusedByPath) {
         ASSERT_TRUE(special.made()) << special.why();
         const int before = error_count();
         answers.choose(path);
+        answers.message_answers.push_back(wxYES);
         EXPECT_TRUE(special.returns_promptly_here([&] { click(dialog, zvt_IOdialog::id_save_html); }));
         EXPECT_EQ(error_count(), before + 1);
         EXPECT_EQ(last_error(), "Cannot write HTML file " + path + ": " + path + " is not a regular file");

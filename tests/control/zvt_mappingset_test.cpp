@@ -225,6 +225,9 @@ TEST_F(mappingset_test, mapping_files_keep_texts_outside_ascii_whatever_bytes_th
                                     c.receiver_bytes + "\"/></config0>");
         ASSERT_TRUE(midi.open_file(file("in.midimappings")));
         answers.choose(file("out.midimappings"));
+        // The case before saved there.
+        if (zvt_testenv::file_exists(file("out.midimappings")))
+            answers.message_answers.push_back(wxYES);
         ASSERT_TRUE(midi.save_as());
         std::string written = zvt_testenv::read_file(file("out.midimappings"));
         EXPECT_FALSE(wxString::FromUTF8(written.data(), written.size()).empty()) << "valid UTF-8:\n"

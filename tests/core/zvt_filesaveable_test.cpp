@@ -39,7 +39,7 @@ TEST_F(filesaveable_test, the_last_file_of_a_previous_run_is_offered_once) {
     {
         zvt_testdocument first;
         answers.choose(file("show.zvs"));
-        ASSERT_TRUE(first.save(true));
+        ASSERT_TRUE(first.save());
     }
     zvt_testdocument next;
     EXPECT_EQ(next.get_current_file().GetFullPath(), file("show.zvs"));
@@ -47,17 +47,19 @@ TEST_F(filesaveable_test, the_last_file_of_a_previous_run_is_offered_once) {
 
     answers.files.clear();
     answers.choose(file("show.zvs"));
-    ASSERT_TRUE(next.save(true));
+    answers.message_answers.push_back(wxYES);
+    ASSERT_TRUE(next.save());
     ASSERT_EQ(answers.files.size(), 1u);
+    EXPECT_EQ(answers.messages.size(), 1u) << "the file there is replaced when the operator agrees";
     const zvt_questions::file_request& asked = answers.files[0];
     EXPECT_EQ(asked.message, "Please Select a Set File ");
     EXPECT_EQ(asked.default_dir, folder);
     EXPECT_EQ(asked.default_file, "show.zvs");
     EXPECT_EQ(asked.wildcard, "*.zvs");
-    EXPECT_EQ(asked.style, long(wxFD_SAVE | wxFD_OVERWRITE_PROMPT));
+    EXPECT_EQ(asked.style, long(wxFD_SAVE));
 
     next.text = "second save";
-    ASSERT_TRUE(next.save(true));
+    ASSERT_TRUE(next.save());
     EXPECT_EQ(answers.files.size(), 1u);
     EXPECT_EQ(zvt_testenv::read_file(file("show.zvs")), "second save");
 }
@@ -75,11 +77,11 @@ TEST_F(filesaveable_test, a_kind_without_a_last_file_is_offered_the_operators_fo
 TEST_F(filesaveable_test, save_asks_again_when_the_file_is_gone) {
     zvt_testdocument document;
     answers.choose(file("a.zvs"));
-    ASSERT_TRUE(document.save(false));
+    ASSERT_TRUE(document.save());
     std::remove(file("a.zvs").c_str());
 
     answers.choose(file("b.zvs"));
-    ASSERT_TRUE(document.save(false));
+    ASSERT_TRUE(document.save());
     EXPECT_EQ(answers.files.size(), 2u);
     EXPECT_EQ(answers.files[1].style, long(wxFD_SAVE));
     EXPECT_TRUE(zvt_testenv::file_exists(file("b.zvs")));
@@ -135,6 +137,9 @@ TEST_F(filesaveable_test, a_name_chosen_for_saving_gets_the_extension_unless_it_
         zvt_testdocument document(each.kind, each.wildcard, "Please Select a File");
         for (const auto& c : cases) {
             answers.choose(file(c.chosen));
+            // Another kind of the same extension saved there before.
+            if (std::filesystem::exists(file(c.becomes)))
+                answers.message_answers.push_back(wxYES);
             ASSERT_TRUE(document.save_as()) << c.chosen;
             EXPECT_EQ(document.get_current_file().GetFullPath(), file(c.becomes)) << c.chosen;
             EXPECT_EQ(document.saved.back(), file(c.becomes)) << c.chosen;
@@ -145,8 +150,47 @@ TEST_F(filesaveable_test, a_name_chosen_for_saving_gets_the_extension_unless_it_
               "all.zvtkeystone.zvtkeystone2");
 }
 
+// Save As, and the save of an untitled document (Save, Save All), ask
+// before they replace what is there, also where the extension is added
+// after the dialog: No keeps the file and shows the dialog again on that
+// name, Yes replaces it.
+TEST_F(filesaveable_test, every_save_dialog_asks_before_it_replaces_a_file) {
+    for (const document_kind& each : every_document_kind) {
+        SCOPED_TRACE(each.kind);
+        const std::string ext = wxString(each.wildcard).AfterFirst('*').utf8_string();
+        const std::string there = file("there" + ext);
+        for (const std::string& chosen : {"there" + ext, std::string("there")})
+            for (const bool save_as : {true, false}) {
+                SCOPED_TRACE(chosen + (save_as ? " save as" : " save"));
+                zvt_testenv::write_file(there, "kept");
+                zvt_testdocument document(each.kind, each.wildcard, "Please Select a File");
+                answers.files.clear();
+                answers.messages.clear();
+                answers.choose(file(chosen));
+                answers.message_answers.push_back(wxNO);
+                EXPECT_FALSE(save_as ? document.save_as() : document.save());
+                ASSERT_EQ(answers.messages.size(), 1u);
+                EXPECT_EQ(answers.messages[0].message,
+                          "\"" + there + "\" already exists. Do you want to replace it?");
+                EXPECT_EQ(answers.messages[0].style & (wxYES_NO | wxNO_DEFAULT), wxYES_NO | wxNO_DEFAULT);
+                ASSERT_EQ(answers.files.size(), 2u) << "No shows the dialog again";
+                EXPECT_EQ(answers.files[1].default_file, "there" + ext);
+                EXPECT_EQ(answers.files[1].default_dir, folder);
+                EXPECT_TRUE(document.saved.empty());
+                EXPECT_EQ(zvt_testenv::read_file(there), "kept");
+
+                answers.choose(file(chosen));
+                answers.message_answers.push_back(wxYES);
+                EXPECT_TRUE(save_as ? document.save_as() : document.save());
+                EXPECT_EQ(answers.messages.size(), 2u);
+                EXPECT_EQ(zvt_testenv::read_file(there), "document");
+            }
+    }
+}
+
 // What the operator picks to open is read as picked, whatever its name: the
-// program's own kept copies ("default.zvtpreload.1") among them.
+// program's own kept copies ("default.zvtpreload.1") among them, which do
+// not become the document's file.
 TEST_F(filesaveable_test, a_file_chosen_for_opening_is_opened_by_its_name_as_chosen) {
     for (const document_kind& each : every_document_kind) {
         SCOPED_TRACE(each.kind);
@@ -159,10 +203,14 @@ TEST_F(filesaveable_test, a_file_chosen_for_opening_is_opened_by_its_name_as_cho
             ASSERT_TRUE(document.open()) << name;
             EXPECT_EQ(document.loaded, std::vector<wxString>{file(name)}) << name;
             EXPECT_EQ(document.text, "content of " + name);
+            if (name == "kept" + ext + ".1") {
+                EXPECT_TRUE(document.is_untitled());
+                continue;
+            }
             EXPECT_EQ(document.get_current_file().GetFullPath(), file(name)) << name;
 
             document.text = "saved again";
-            ASSERT_TRUE(document.save(false)) << name;
+            ASSERT_TRUE(document.save()) << name;
             EXPECT_EQ(zvt_testenv::read_file(file(name)), "saved again") << "saved where it was opened";
         }
     }
@@ -205,6 +253,60 @@ TEST_F(filesaveable_test, an_open_dialog_offers_the_kinds_kept_copies) {
     }
 }
 
+// A kept copy read (a save's previous content "x.zvs.1", a kept document of
+// the config folder ".lastset.zvs", or a version kept beside one) is the
+// document's content, not its file: Save asks, Save As offers the file the
+// document had before, or no name, so a name typed there ends with one
+// extension, and the copy stays as it was. An earlier run's last file that
+// names a kept copy is not offered either.
+TEST_F(filesaveable_test, a_kept_copy_read_is_never_offered_as_the_documents_name) {
+    const std::string config = resources.path() + "config/";
+    std::filesystem::create_directories(config);
+    for (const document_kind& each : every_document_kind) {
+        SCOPED_TRACE(each.kind);
+        const std::string ext = wxString(each.wildcard).AfterFirst('*').utf8_string();
+        const std::string kind = each.kind;
+        for (const std::string& kept : {file("show" + ext + ".1"), config + ".last" + kind + ext,
+                                        config + ".last" + kind + ".conflict-20261215-061502" + ext})
+            for (const bool had_file : {false, true}) {
+                SCOPED_TRACE(kept + (had_file ? " after a save" : ""));
+                zvt_testenv::write_file(kept, "kept content");
+                {
+                    Singleton<zvt_config>::scoped store;
+                    store->set_string("/filesaving/lastfile/" + kind, "lastfilename", "");
+                }
+                zvt_testdocument document(each.kind, each.wildcard, "Please Select a File");
+                if (had_file) {
+                    answers.choose(file("own" + ext));
+                    ASSERT_TRUE(document.save_as());
+                }
+                answers.choose(kept);
+                ASSERT_TRUE(document.open());
+                EXPECT_EQ(document.text, "kept content");
+                EXPECT_TRUE(document.is_untitled());
+
+                answers.files.clear();
+                EXPECT_FALSE(document.save()) << "Save asks";
+                ASSERT_EQ(answers.files.size(), 1u);
+                EXPECT_EQ(answers.files[0].default_file, had_file ? "own" + ext : "");
+                answers.choose(file("pl_b" + ext));
+                ASSERT_TRUE(document.save_as());
+                EXPECT_EQ(answers.files[1].default_file, had_file ? "own" + ext : "");
+                EXPECT_EQ(document.saved.back(), file("pl_b" + ext));
+                EXPECT_EQ(zvt_testenv::read_file(kept), "kept content");
+                std::remove(file("pl_b" + ext).c_str());
+                std::remove(file("own" + ext).c_str());
+            }
+        {
+            Singleton<zvt_config>::scoped store;
+            store->set_string("/filesaving/lastfile/" + kind, "lastfilename", ".last" + kind + ext);
+            store->set_string("/filesaving/lastfile/" + kind, "lastdirname", config);
+        }
+        zvt_testdocument next(each.kind, each.wildcard, "Please Select a File");
+        EXPECT_EQ(next.get_current_file().GetFullPath(), "");
+    }
+}
+
 TEST_F(filesaveable_test, save_as_leaves_the_document_untitled) {
     zvt_testdocument document;
     answers.choose(file("once.zvs"));
@@ -212,7 +314,8 @@ TEST_F(filesaveable_test, save_as_leaves_the_document_untitled) {
     EXPECT_TRUE(document.is_untitled());
 
     answers.choose(file("once.zvs"));
-    ASSERT_TRUE(document.save(false));
+    answers.message_answers.push_back(wxYES);
+    ASSERT_TRUE(document.save());
     EXPECT_EQ(answers.files.size(), 2u);
     EXPECT_FALSE(document.is_untitled());
 }
@@ -235,7 +338,7 @@ TEST_F(filesaveable_test, open_file_asks_only_for_a_missing_path) {
 TEST_F(filesaveable_test, a_cancelled_dialog_changes_nothing) {
     zvt_testdocument document;
     wxFileName before = document.get_current_file();
-    EXPECT_FALSE(document.save(true));
+    EXPECT_FALSE(document.save());
     EXPECT_FALSE(document.save_as());
     EXPECT_FALSE(document.open());
     EXPECT_EQ(answers.files.size(), 3u);
@@ -262,7 +365,7 @@ TEST_F(filesaveable_test, a_file_that_fails_to_load_is_not_overwritten_by_the_ne
     EXPECT_EQ(document.loaded.size(), 3u);
 
     document.text = "edited";
-    ASSERT_TRUE(document.save(true));
+    ASSERT_TRUE(document.save());
     EXPECT_EQ(zvt_testenv::read_file(file("broken.zvs")), "broken");
     EXPECT_EQ(zvt_testenv::read_file(file("good.zvs")), "edited");
 }
@@ -308,7 +411,7 @@ TEST_F(filesaveable_test, destruction_stores_the_name_and_the_folder_with_its_se
 TEST_F(filesaveable_test, a_kept_copy_is_written_and_read_without_touching_the_documents_file) {
     zvt_testdocument document("playlist", "*.zvtplaylist", "Please Select a Playlist");
     answers.choose(file("show.zvtplaylist"));
-    ASSERT_TRUE(document.save(true));
+    ASSERT_TRUE(document.save());
     document.text = "changed after saving";
     ASSERT_TRUE(document.write_copy(file(".lastplaylist.zvtplaylist")));
     EXPECT_EQ(zvt_testenv::read_file(file(".lastplaylist.zvtplaylist")), "changed after saving");

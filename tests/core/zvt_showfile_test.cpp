@@ -180,7 +180,7 @@ TEST_F(showfile_test, create_showfile_writes_to_the_chosen_name_with_its_extensi
     EXPECT_FALSE(showfile.ask_and_write(nullptr));
     ASSERT_EQ(answers.files.size(), 1u);
     EXPECT_EQ(answers.files[0].message, "Save Showfile As ...");
-    EXPECT_EQ(answers.files[0].style, long(wxFD_SAVE | wxFD_OVERWRITE_PROMPT));
+    EXPECT_EQ(answers.files[0].style, long(wxFD_SAVE));
 
     answers.choose(file("noextension"));
     ASSERT_TRUE(showfile.ask_and_write(nullptr));
@@ -191,6 +191,25 @@ TEST_F(showfile_test, create_showfile_writes_to_the_chosen_name_with_its_extensi
     ASSERT_TRUE(showfile.ask_and_write(nullptr));
     EXPECT_TRUE(zvt_testenv::file_exists(file("kept.zvtshowfile")));
     EXPECT_FALSE(zvt_testenv::file_exists(file("kept.zvtshowfile.zvtshowfile")));
+}
+
+// A show file there is replaced only when the operator agrees, also when
+// the name chosen lacks the extension.
+TEST_F(showfile_test, create_showfile_asks_before_it_replaces_a_show_file) {
+    zvt_testenv::write_file(file("there.zvtshowfile"), "kept");
+    zvt_showfile showfile;
+    answers.choose(file("there"));
+    answers.message_answers.push_back(wxNO);
+    EXPECT_FALSE(showfile.ask_and_write(nullptr));
+    ASSERT_EQ(answers.messages.size(), 1u);
+    EXPECT_TRUE(answers.messages[0].message.Contains(file("there.zvtshowfile")));
+    EXPECT_EQ(answers.files.size(), 2u);
+    EXPECT_EQ(zvt_testenv::read_file(file("there.zvtshowfile")), "kept");
+
+    answers.choose(file("there"));
+    answers.message_answers.push_back(wxYES);
+    EXPECT_TRUE(showfile.ask_and_write(nullptr));
+    EXPECT_NE(zvt_testenv::read_file(file("there.zvtshowfile")), "kept");
 }
 
 // The members' documents open their own dialog for a path that names no

@@ -11,10 +11,16 @@
 // notebook. A corner dragged and a band drawn while the program is busy
 // (stopped) end where the mouse was let go.
 //
+// "Export to picture" after "Import from picture" asks for a name, and a
+// name that is taken is replaced only when the operator agrees: the
+// imported picture stays as it was, byte for byte.
+//
 // Places on the page are found from the output's frame as drawn (the unit
 // square's light grey outline): the points of a new element sit on its
 // corners, and the page's controls keep their place relative to it.
 #include "zvt_e2ecanvassession.h"
+#include "zvt_testenv.h"
+#include "zvt_testpicture.h"
 
 #include <gtest/gtest.h>
 #include <wx/stopwatch.h>
@@ -402,6 +408,49 @@ TEST_F(keystone2mouse_e2e, AClickOnANewGrabberSelectsItAndItsPageLiesInsideTheNo
     EXPECT_EQ(background_below(grabber_page, frame), background_below(keystone_page, frame))
         << "the Grabber page covers the background around the notebook";
     close_and_wait(main, false);
+}
+
+// The Bitmap tab's right column: "Import from picture", then "Export to
+// picture". Each file dialog is answered by typing a path into it as the
+// operator does.
+TEST_F(keystone2mouse_e2e, ExportAfterAnImportAsksForANameAndKeepsTheImportedPicture) {
+    const std::string picture = zvt_testenv::make_temp_dir("e2e_maskexport") + "/picture.png";
+    ASSERT_TRUE(zvt_testpicture(320, 240, {200, 40, 40, 255}, {20, 20, 20, 255}).save(picture));
+    const std::string imported = zvt_testenv::read_file(picture);
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    const t_box frame = open_keystone2_page();
+    ASSERT_GT(frame.width(), 100) << "the output's frame on the Keystone 2 page";
+    wait_until_painted();
+    const std::vector<unsigned> keystone_page = display.pixels(canvas);
+    click_below_frame(frame, 0.11f, 0.207f);
+    ASSERT_FALSE(HasFatalFailure());
+    click_once_drawn(keystone_page, frame, 0.4f, 0.28f);
+    ASSERT_FALSE(HasFatalFailure());
+    const char* const title = "Please Select a PNG File ";
+    const Window opening = display.wait_for_window(program.pid(), title, start_bound_ms);
+    ASSERT_NE(opening, 0u) << "no dialog for \"Import from picture\"";
+    ASSERT_TRUE(display.type(opening, "ctrl+l"));
+    ASSERT_TRUE(display.type_text(opening, picture));
+    ASSERT_TRUE(display.answer(opening, "Return"));
+
+    click_below_frame(frame, 0.4f, 0.339f);
+    ASSERT_FALSE(HasFatalFailure());
+    const Window saving = display.wait_for_window(program.pid(), title, start_bound_ms);
+    EXPECT_TRUE(zvt_testenv::read_file(picture) == imported) << "the imported picture was written over";
+    ASSERT_NE(saving, 0u) << "\"Export to picture\" asked for no name; stderr:\n" << program.error_output();
+    ASSERT_TRUE(display.type_text(saving, picture));
+    ASSERT_TRUE(display.answer(saving, "Return"));
+    const Window replace = display.wait_for_window(program.pid(), "Replace File", start_bound_ms);
+    ASSERT_NE(replace, 0u) << "no question before the picture is replaced";
+    // No is the question's default; the name is asked for again.
+    ASSERT_TRUE(display.answer(replace, "Return"));
+    const Window again = display.wait_for_window(program.pid(), title, start_bound_ms);
+    ASSERT_NE(again, 0u) << "the dialog is not shown again after No";
+    ASSERT_TRUE(display.answer(again, "Escape"));
+    close_and_wait(main, false);
+    EXPECT_TRUE(zvt_testenv::read_file(picture) == imported) << "the imported picture was written over";
+    EXPECT_EQ(program.error_output().find("cannot open image"), std::string::npos) << program.error_output();
 }
 
 } // namespace

@@ -83,7 +83,7 @@ TEST_F(correctionmenu_test, TheMenuItemsOpenAndSaveCorrectionFiles) {
     answers.choose(saved);
     choose_item(zvtFrame::id_save_correction_as);
     EXPECT_EQ(answers.files.size(), 2u);
-    EXPECT_NE(answers.files[1].style & wxFD_OVERWRITE_PROMPT, 0);
+    EXPECT_EQ(answers.files[1].style, long(wxFD_SAVE));
     EXPECT_TRUE(wxFileExists(saved));
 }
 
@@ -95,7 +95,7 @@ TEST_F(correctionmenu_test, SaveAllSavesTheCorrectionLast) {
     choose_item(zvtFrame::id_save_all);
     ASSERT_EQ(answers.files.size(), 2u);
     EXPECT_EQ(answers.files[1].wildcard, "*.zvtkeystone");
-    EXPECT_EQ(answers.files[1].style & wxFD_OVERWRITE_PROMPT, 0);
+    EXPECT_EQ(answers.files[1].style, long(wxFD_SAVE));
     EXPECT_TRUE(wxFileExists(bank));
     EXPECT_TRUE(wxFileExists(keystone));
 }

@@ -23,6 +23,7 @@
 #include "zvt_keystone2output.h"
 #include "zvt_keystone2test.h"
 #include "zvt_scriptedanswerer.h"
+#include "zvt_testenv.h"
 #include "zvt_testpicture.h"
 
 #include <wx/filedlg.h>
@@ -180,7 +181,9 @@ TEST_F(keystone2_test, TheChoicesShowTheirItemsAndTheThirdKindMakesAGrabber) {
 
 // "Import from picture" asks for a picture and the mask takes it, size and
 // pixels; "Export to picture" asks for a name while the mask has none, then
-// writes to the picture it came from or went to last.
+// writes to the picture it went to last. The picture it came from is not
+// its file: the export after an import asks again, in that folder, and
+// replaces a picture there only when the operator agrees.
 TEST_F(keystone2_test, ImportAndExportToPictureGoThroughTheMasksFileDialogs) {
     const wxString folder = resources.path() + "/";
     const zvt_rgba red{200, 10, 20, 255}, blue{0, 30, 220, 255};
@@ -215,11 +218,26 @@ TEST_F(keystone2_test, ImportAndExportToPictureGoThroughTheMasksFileDialogs) {
     EXPECT_EQ((std::vector<int>{bytes[2], bytes[1], bytes[0]}), (std::vector<int>{200, 10, 20}))
         << "the picture's left, blue green red";
 
+    const std::string imported = zvt_testenv::read_file((folder + "in.png").utf8_string());
     keystone2->get_bitmask().resize(20, 10);
+    answers.choose(folder + "in.png");
+    answers.message_answers.push_back(wxNO);
     command(zvt_keystone2::export_command);
-    EXPECT_EQ(answers.files.size(), 2u) << "no question now";
-    EXPECT_EQ(picture_size(folder + "in.png"), std::make_pair(20, 10));
-    EXPECT_TRUE(answers.messages.empty());
+    ASSERT_EQ(answers.files.size(), 4u) << "a name asked for, and asked again after No";
+    EXPECT_TRUE(answers.files[2].style & wxFD_SAVE);
+    EXPECT_EQ(wxFileName::DirName(answers.files[2].default_dir), wxFileName::DirName(folder));
+    EXPECT_EQ(answers.files[2].default_file, "");
+    ASSERT_EQ(answers.messages.size(), 1u);
+    EXPECT_TRUE(answers.messages[0].message.Contains(folder + "in.png"));
+    EXPECT_EQ(zvt_testenv::read_file((folder + "in.png").utf8_string()), imported);
+
+    answers.choose(folder + "mask");
+    command(zvt_keystone2::export_command);
+    EXPECT_EQ(picture_size(folder + "mask.png"), std::make_pair(20, 10));
+    command(zvt_keystone2::export_command);
+    EXPECT_EQ(answers.files.size(), 5u) << "its own file is written again without a question";
+    EXPECT_EQ(answers.messages.size(), 1u);
+    EXPECT_EQ(zvt_testenv::read_file((folder + "in.png").utf8_string()), imported);
 }
 
 TEST_F(keystone2_test, TheDrawOrderMovesTheSelectionAsOneBlock) {

@@ -168,7 +168,7 @@ TEST_F(createshowfile_test, ok_with_every_row_empty_writes_seven_empty_members_i
     EXPECT_EQ(answers.dialogs[0], "Showfile Dialog");
     ASSERT_EQ(answers.files.size(), 1u);
     EXPECT_EQ(answers.files[0].message, "Save Showfile As ...");
-    EXPECT_NE(answers.files[0].style & wxFD_OVERWRITE_PROMPT, 0);
+    EXPECT_EQ(answers.files[0].style, long(wxFD_SAVE));
     EXPECT_NE(contents(path).find("<showfilemembers setfile=\"\" preloadfile=\"\" playlistfile=\"\" "
                                   "keystonefile=\"\" midifile=\"\" dmxfile=\"\" keyboardfile=\"\" />"),
               std::string::npos)

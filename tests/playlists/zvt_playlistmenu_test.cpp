@@ -98,7 +98,7 @@ TEST_F(playlistmenu_test, save_all_saves_set_preload_playlist_and_correction_in_
     for (int i = 0; i < 4; ++i) {
         EXPECT_TRUE(answers.files[std::size_t(i)].wildcard.Contains(wildcards[i]))
             << i << ": " << answers.files[std::size_t(i)].wildcard;
-        EXPECT_EQ(answers.files[std::size_t(i)].style & wxFD_OVERWRITE_PROMPT, 0) << i;
+        EXPECT_EQ(answers.files[std::size_t(i)].style, long(wxFD_SAVE)) << i;
         EXPECT_TRUE(wxFileExists(files[i])) << files[i];
     }
 }
