@@ -41,7 +41,12 @@ zvt_filesaveable::zvt_filesaveable(const wxString& kind, const wxString& wildcar
     current_file = wxFileName(folder + name);
 }
 
-zvt_filesaveable::~zvt_filesaveable() {
+zvt_filesaveable::~zvt_filesaveable() = default;
+
+// Stored at once: the exit writes the settings before it tears the
+// documents down, and nothing may change them after that.
+void zvt_filesaveable::set_current_file(const wxFileName& file) {
+    current_file = file;
     Singleton<zvt_config>::scoped store;
     store->set_string(lastfile_path(), "lastfilename", current_file.GetFullName());
     store->set_string(lastfile_path(), "lastdirname", folder_with_separator(current_file));
@@ -81,8 +86,8 @@ bool zvt_filesaveable::show_file_dialog(bool open, bool overwrite_prompt) {
         return false;
     store->set_int(dialog_positions, kind + "posx", answer.position.x);
     store->set_int(dialog_positions, kind + "posy", answer.position.y);
-    current_file =
-        wxFileName(open ? answer.paths[0] : with_extension(answer.paths[0], wildcard.AfterFirst('*')));
+    set_current_file(
+        wxFileName(open ? answer.paths[0] : with_extension(answer.paths[0], wildcard.AfterFirst('*'))));
     return true;
 }
 
@@ -107,7 +112,7 @@ bool zvt_filesaveable::open() {
 bool zvt_filesaveable::open_file(const wxString& path) {
     wxFileName previous = current_file;
     if (wxFileName::FileExists(path))
-        current_file = wxFileName(path);
+        set_current_file(wxFileName(path));
     else if (!show_file_dialog(true, false))
         return false;
     return load_current_file(previous);
@@ -115,7 +120,7 @@ bool zvt_filesaveable::open_file(const wxString& path) {
 
 bool zvt_filesaveable::load_current_file(const wxFileName& previous) {
     if (!load_from_file(current_file)) {
-        current_file = previous;
+        set_current_file(previous);
         return false;
     }
     untitled = false;
