@@ -56,13 +56,6 @@ protected:
         zvt_testenv::write_file(program.user_folder() + "preload/default.zvtpreload",
                                 bank + "</zentravis_preload_file>");
     }
-    // Text typed into the focused window as a user types it.
-    bool type_text(Window window, const std::string& text) {
-        const std::string command = "DISPLAY=" + display.name() + " xdotool windowfocus --sync " +
-                                    std::to_string(window) + " type --delay 20 '" + text +
-                                    "' >/dev/null 2>&1";
-        return std::system(command.c_str()) == 0;
-    }
     // Puts the window where nothing covers it, so X keeps its pixels to read.
     void move_window(Window window, int x, int y) {
         const std::string command = "DISPLAY=" + display.name() + " xdotool windowmove " +
@@ -173,7 +166,7 @@ TEST_F(bankfirststeps_e2e, save_all_writes_each_document_under_the_name_typed) {
         const Window dialog = display.wait_for_window(program.pid(), document.title, start_bound_ms);
         ASSERT_NE(dialog, 0u) << program.error_output();
         ASSERT_TRUE(display.type(dialog, "ctrl+a"));
-        ASSERT_TRUE(type_text(dialog, folder + document.typed));
+        ASSERT_TRUE(display.type_text(dialog, folder + document.typed));
         ASSERT_TRUE(display.answer(dialog, "Return"));
         EXPECT_TRUE(zvt_testenv::wait_until(
             [&] { return zvt_testenv::file_exists(folder + document.written); }, stop_bound_ms));

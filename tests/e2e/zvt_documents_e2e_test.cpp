@@ -10,7 +10,6 @@
 
 #include <wx/utils.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -27,14 +26,6 @@ protected:
         const std::string path = folder + name;
         zvt_testpicture(8, 8, {255, 0, 0}).save(path);
         return path;
-    }
-
-    // Text typed into the focused window as a user types it.
-    bool type_text(Window window, const std::string& text) {
-        const std::string command = "DISPLAY=" + display.name() + " xdotool windowfocus --sync " +
-                                    std::to_string(window) + " type --delay 20 '" + text +
-                                    "' >/dev/null 2>&1";
-        return std::system(command.c_str()) == 0;
     }
 
     std::string folder = zvt_testenv::make_temp_dir("e2e_documents") + "/";
@@ -88,7 +79,7 @@ TEST_F(documents_e2e, a_kept_copy_opens_by_its_name_as_chosen) {
         display.wait_for_window(program.pid(), "Please Select a Triggerbank File ", start_bound_ms);
     ASSERT_NE(dialog, 0u) << program.error_output();
     ASSERT_TRUE(display.type(dialog, "ctrl+l"));
-    ASSERT_TRUE(type_text(dialog, bank_file + ".1"));
+    ASSERT_TRUE(display.type_text(dialog, bank_file + ".1"));
     ASSERT_TRUE(display.answer(dialog, "Return"));
     wxMilliSleep(1000);
     close_and_wait(main, false);

@@ -411,6 +411,12 @@ bool zvt_e2edisplay::type(Window window, const std::string& keys) {
     return std::system(key.c_str()) == 0;
 }
 
+bool zvt_e2edisplay::type_text(Window window, const std::string& text) {
+    const std::string command = "DISPLAY=" + display_name + " xdotool windowfocus --sync " +
+                                std::to_string(window) + " type --delay 20 '" + text + "' >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
 // The toolkit ignores synthetic key events, so the keys go through the X
 // test extension to the focused window.
 bool zvt_e2edisplay::answer(Window window, const std::string& key) {
