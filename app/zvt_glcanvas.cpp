@@ -1,6 +1,7 @@
 #include "app/zvt_glcanvas.h"
 
 #include "app/zvt_keptdocuments.h"
+#include "clips/zvt_preloadbank.h"
 #include "composition/zvt_editor.h"
 #include "composition/zvt_layermanager.h"
 #include "composition/zvt_set.h"
@@ -278,23 +279,37 @@ void zvtGLCanvas::ExitGL() {
 }
 
 // Everything the exit keeps is written before anything is torn down, so no
-// fault of the teardown can cost what the run made; what fails is listed in
-// one box.
+// fault of the teardown can cost what the run made, and the teardown changes
+// nothing in the settings. Each save is a step of its own that costs the
+// others nothing however it fails; what fails is listed in one box. The
+// settings go last, so they hold what the other saves noted in them.
 void zvtGLCanvas::keep_runs_work() {
     zvt_savefailures failures;
-    Singleton<zvt_config>::scoped store;
-    store->set_int("/stability/", "runcount",
-                   saturating_increment(store->get_int("/stability/", "runcount", 0)));
-    wxString reason;
-    if (!store->save(reason))
-        report_save_failure("Could not save settings " + store->get_file_name() + ": " + reason);
     // A run that keeps nothing was told so at start.
     if (zvt_userfolder::keeps_documents())
-        kept_documents().keep();
+        zvt_savefailures::run_save("Could not keep the documents for the next start",
+                                   [this] { kept_documents().keep(); });
     if (global_editor)
-        global_editor->get_preload_bank().keep_default();
+        zvt_savefailures::run_save("Could not save preload " + zvt_preloadbank::default_path(),
+                                   [] { global_editor->get_preload_bank().keep_default(); });
     if (global_set)
-        global_set->keep_last_set();
+        zvt_savefailures::run_save("Cannot save set " + zvt_set::lastset_path(),
+                                   [] { global_set->keep_last_set(); });
+    Singleton<zvt_config>::scoped store;
+    zvt_savefailures::run_save("Could not save settings " + store->get_file_name(),
+                               [&store] { keep_settings(*store); });
+}
+
+// What the run's objects hold of the settings only in themselves goes in
+// first.
+void zvtGLCanvas::keep_settings(zvt_config& store) {
+    if (global_linksunten)
+        global_linksunten->store_settings();
+    store.set_int("/stability/", "runcount",
+                  saturating_increment(store.get_int("/stability/", "runcount", 0)));
+    wxString reason;
+    if (!store.save(reason))
+        report_save_failure("Could not save settings " + store.get_file_name() + ": " + reason);
 }
 
 // The registry holds the one strong pointer to every widget, so deleting it

@@ -91,9 +91,10 @@ private:
     void process_queues();
     void paint_output_window(zvt_config& store);
     void create_long_lived_objects();
-    // The settings, the kept documents, the trigger bank and the last set,
-    // as one batch of saves.
+    // The kept documents, the trigger bank, the last set and the settings,
+    // as one batch of saves, each a step of its own.
     void keep_runs_work();
+    static void keep_settings(zvt_config& store);
     void release_long_lived_objects();
     // The documents kept from one run to the next (null before InitGL).
     zvt_keptdocuments kept_documents() const;

@@ -2,6 +2,7 @@
 
 #include "core/zvt_errorreport.h"
 #include "core/zvt_filesaveable.h"
+#include "core/zvt_savefailures.h"
 #include "core/zvt_xmlfile.h"
 #include "platform/zvt_bundle.h"
 
@@ -51,13 +52,17 @@ void zvt_keptdocuments::set_aside(const wxString& path) {
                  "): the next exit writes over it");
 }
 
-// Each document reports its own failure, with its path and the reason.
+// Each document reports its own failure, with its path and the reason; one
+// that throws costs the others nothing.
 void zvt_keptdocuments::keep() const {
     for (const t_kept& each : kept) {
-        wxString error;
-        if (zvt_xmlfile::make_folder_of(each.path, error))
-            each.document->write_copy(each.path);
-        else
-            report_save_failure("Could not keep " + each.path + " for the next start: " + error);
+        const wxString failure = "Could not keep " + each.path + " for the next start";
+        zvt_savefailures::run_save(failure, [&each, &failure] {
+            wxString error;
+            if (zvt_xmlfile::make_folder_of(each.path, error))
+                each.document->write_copy(each.path);
+            else
+                report_save_failure(failure + ": " + error);
+        });
     }
 }

@@ -49,6 +49,9 @@ const char* const no_effect = "0-No-Effect";
 // media start still, so that its frame cache can catch up first.
 constexpr std::uint64_t standstill_pixels = 7680000;
 constexpr int chunk_frames = 50;
+// Frames are counted in int: a stored frame beyond this (years of any movie)
+// is not taken, so the float it becomes still converts.
+constexpr double stored_frame_bound = double(1 << 30);
 
 float unit(float x) {
     return CLAMP(x, 0.0f, 1.0f);
@@ -1146,8 +1149,9 @@ void zvt_clip::load_xml(const TiXmlElement* element, int context) {
     const wxString path = movie ? wxString::FromUTF8(movie) : wxString();
     set_media(path.empty() || !global_mediacache ? nullptr
                                                  : global_mediacache->open_media(path, false, false));
-    current_frame =
-        float(std::trunc(zvt_numbertext::to_double(element->Attribute("currentFrame")).value_or(0.0)));
+    current_frame = float(std::trunc(zvt_numbertext::to_double_within(element->Attribute("currentFrame"),
+                                                                      -stored_frame_bound, stored_frame_bound)
+                                         .value_or(0.0)));
     for (auto [name, member] : {std::pair{"scale", &scale}, {"transX", &transX}, {"transY", &transY}})
         if (const auto v = zvt_numbertext::to_double(element->Attribute(name)))
             *member = float(*v);
@@ -1178,7 +1182,9 @@ zvt_operatorwork zvt_clip::saved_work() {
     work.leave_out({"Clip"}, "currentFrame")
         .leave_out({"Clip", "slider_pos", "Slider"}, "value")
         .compare_as({"Clip", "slider_mode", "Slider"}, "value", [](const std::string& value) {
-            const std::optional<double> number = zvt_numbertext::to_double(value.c_str());
+            // Only a value the slider can hold is a mode; another compares
+            // as its text.
+            const std::optional<double> number = zvt_numbertext::to_double_within(value.c_str(), 0.0, 1.0);
             return number ? "mode " + std::to_string(t_playstate::mode_at(*number)) : value;
         });
     return work;

@@ -29,7 +29,11 @@ zvt_preloadclip::zvt_preloadclip(int place)
     title_label.set_text(title);
 }
 
+// The medium goes first: the template layer lets go of the clip after this,
+// and a clip without a medium asks the settings nothing then (the exit wrote
+// them before its teardown).
 zvt_preloadclip::~zvt_preloadclip() {
+    set_media(nullptr);
     flipflop_track.reset();
     flipflop_layer.reset();
     gate_track.reset();

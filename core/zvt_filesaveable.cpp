@@ -53,7 +53,12 @@ zvt_filesaveable::zvt_filesaveable(const wxString& kind, const wxString& wildcar
         current_file.Clear();
 }
 
-zvt_filesaveable::~zvt_filesaveable() {
+zvt_filesaveable::~zvt_filesaveable() = default;
+
+// Stored at once: the exit writes the settings before it tears the
+// documents down, and nothing may change them after that.
+void zvt_filesaveable::set_current_file(const wxFileName& file) {
+    current_file = file;
     Singleton<zvt_config>::scoped store;
     store->set_string(lastfile_path(), "lastfilename", current_file.GetFullName());
     store->set_string(lastfile_path(), "lastdirname", folder_with_separator(current_file));
@@ -95,7 +100,7 @@ bool zvt_filesaveable::show_file_dialog(bool open, const wxString& note) {
         return false;
     store->set_int(dialog_positions, kind + "posx", answer.position.x);
     store->set_int(dialog_positions, kind + "posy", answer.position.y);
-    current_file = wxFileName(answer.paths[0]);
+    set_current_file(wxFileName(answer.paths[0]));
     return true;
 }
 
@@ -128,7 +133,7 @@ bool zvt_filesaveable::import_file() {
 bool zvt_filesaveable::open_file(const wxString& path) {
     wxFileName previous = current_file;
     if (wxFileName::FileExists(path))
-        current_file = wxFileName(path);
+        set_current_file(wxFileName(path));
     else if (!show_file_dialog(true, path.empty() ? wxString() : not_there(path)))
         return false;
     return load_current_file(previous);
@@ -136,14 +141,14 @@ bool zvt_filesaveable::open_file(const wxString& path) {
 
 bool zvt_filesaveable::load_current_file(const wxFileName& previous) {
     if (!load_from_file(current_file)) {
-        current_file = previous;
+        set_current_file(previous);
         return false;
     }
     // A kept copy is the content read, not the document's file: the next
     // save asks for a name, offering the file the document had before.
     untitled = zvt_keptcopies::is_kept_copy(current_file.GetFullPath());
     if (untitled)
-        current_file = previous;
+        set_current_file(previous);
     return true;
 }
 

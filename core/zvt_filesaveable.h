@@ -3,8 +3,8 @@
 // own (set, preload document, playlist, keystone documents, input mappings
 // ...). It keeps the document's current file, asks for files through the
 // question seam and remembers, per document kind, the last file and the file
-// dialog's position in the settings store across runs. A derived class only
-// writes and reads its file. GUI thread only.
+// dialog's position in the settings store across runs, stored as they
+// change. A derived class only writes and reads its file. GUI thread only.
 
 #include <wx/filename.h>
 #include <wx/string.h>
@@ -22,7 +22,6 @@ public:
     // but the document stays untitled, so its first save in a run still asks.
     zvt_filesaveable(const wxString& kind, const wxString& wildcard, const wxString& title,
                      kept_copies copies = kept_copies::offered);
-    // Remembers the current file as the kind's last file.
     virtual ~zvt_filesaveable();
     zvt_filesaveable(const zvt_filesaveable&) = delete;
     zvt_filesaveable& operator=(const zvt_filesaveable&) = delete;
@@ -87,6 +86,8 @@ protected:
 
 private:
     wxString lastfile_path() const;
+    // Makes the file the current one and the kind's last file.
+    void set_current_file(const wxFileName& file);
     // Loads the current file; on failure the previous current file returns.
     bool load_current_file(const wxFileName& previous);
 

@@ -122,3 +122,11 @@ std::optional<float> zvt_numbertext::to_finite_float(const char* text) {
         return std::nullopt;
     return narrowed;
 }
+
+// NaN fails both comparisons.
+std::optional<double> zvt_numbertext::to_double_within(const char* text, double low, double high) {
+    const std::optional<double> value = to_double(text);
+    if (!value || !(*value >= low && *value <= high))
+        return std::nullopt;
+    return value;
+}

@@ -33,4 +33,8 @@ public:
     // As to_double, narrowed to a float; nothing unless that float is finite
     // (not "inf", "nan", nor 1e67, which no float holds).
     static std::optional<float> to_finite_float(const char* text);
+    // As to_double, but nothing unless the number is finite and within low
+    // and high: a value that is turned into an integer, whose conversion is
+    // defined only within a range.
+    static std::optional<double> to_double_within(const char* text, double low, double high);
 };

@@ -1,9 +1,12 @@
 #include "core/zvt_savefailures.h"
 
+#include "core/zvt_errorreport.h"
 #include "core/zvt_failurebox.h"
 
 #include <wx/app.h>
 #include <wx/thread.h>
+
+#include <exception>
 
 namespace {
 
@@ -40,6 +43,21 @@ void zvt_savefailures::show(const wxString& text) {
         batch().failures.push_back(text);
     else
         show_box({text});
+}
+
+void zvt_savefailures::run_save(const wxString& failure, const std::function<void()>& save) {
+    wxString reason;
+    try {
+        save();
+        return;
+    } catch (const std::exception& thrown) {
+        reason = wxString::FromUTF8(thrown.what());
+    } catch (const char* thrown) {
+        reason = wxString::FromUTF8(thrown);
+    } catch (...) {
+        reason = "an unknown error";
+    }
+    report_save_failure(failure + ": " + reason);
 }
 
 void zvt_savefailures::show_box(const std::vector<wxString>& failures) {

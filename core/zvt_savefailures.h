@@ -7,6 +7,7 @@
 
 #include <wx/string.h>
 
+#include <functional>
 #include <vector>
 
 class zvt_savefailures {
@@ -21,6 +22,11 @@ public:
     // The text names the document, its path and the reason. Off the GUI
     // thread nothing is shown.
     static void show(const wxString& text);
+    // Runs one save of a batch so that it costs no other: whatever it throws
+    // (a std::exception, the plain strings widget code throws, anything) is
+    // reported as a save failure, the failure text followed by ": " and the
+    // reason. What the save returns it reports itself.
+    static void run_save(const wxString& failure, const std::function<void()>& save);
 
 private:
     static void show_box(const std::vector<wxString>& failures);

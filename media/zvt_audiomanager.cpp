@@ -24,6 +24,10 @@ const double standard_rates[] = {8000,  9600,  11025, 12000, 16000, 22050,
 const int default_output_channels = 2;
 const int input_channels = 1;
 
+// The default output is opened at this rate with this suggested latency.
+const double default_samplerate = 44100;
+const double default_latency = 0.1;
+
 // "channels" lets a multichannel setup route clips further; the device's own
 // maximum still bounds it.
 int output_channels(const PaDeviceInfo& device) {
@@ -73,8 +77,6 @@ zvt_audiomanager::zvt_audiomanager() {
 }
 
 zvt_audiomanager::~zvt_audiomanager() {
-    if (stream && !stream_is_fallback)
-        save_settings();
     close_audio();
     if (portaudio_started)
         Pa_Terminate();
@@ -148,7 +150,6 @@ void zvt_audiomanager::close_audio() {
         Pa_CloseStream(stream);
         stream = nullptr;
     }
-    stream_is_fallback = false;
     output_position = -1;
     stream_samplerate = 0.0;
     stream_input_latency = 0.0;
@@ -158,7 +159,16 @@ void zvt_audiomanager::close_audio() {
     create_channel_buffers(0);
 }
 
+// The settings are stored the moment a stream opens: the exit writes them
+// before the teardown, which changes nothing in them.
 int zvt_audiomanager::open_device(bool input, int n, double samplerate, double latency) {
+    const int error = open_stream(input, n, samplerate, latency);
+    if (error == paNoError)
+        save_settings();
+    return error;
+}
+
+int zvt_audiomanager::open_stream(bool input, int n, double samplerate, double latency) {
     close_audio();
     const std::vector<zvt_audiodeviceinfo>& list = input ? input_devices : output_devices;
     if (n == -1) {
@@ -239,8 +249,7 @@ int zvt_audiomanager::start_stream(const PaStreamParameters* input, const PaStre
 }
 
 int zvt_audiomanager::open_default_device() {
-    close_audio();
-    return open_device(false, -1, 44100, 0.1);
+    return open_device(false, -1, default_samplerate, default_latency);
 }
 
 void zvt_audiomanager::open_from_settings() {
@@ -256,14 +265,16 @@ void zvt_audiomanager::open_from_settings() {
         latency = store->get_double(settings_path, "latency", 0.0);
         device = store->get_int(settings_path, "device", -1);
     }
-    if (open_device(false, device, samplerate, latency) == paNoError || open_default_device() != paNoError)
+    if (open_device(false, device, samplerate, latency) == paNoError)
         return;
     // The defaults never open (no rate), so a first start keeps what the
-    // default device gave and the next start opens that.
+    // default device gave and the next start opens that. Stored settings
+    // that did not open remain the user's choice (a device unplugged for
+    // this run, say): the default device plays without being stored.
     if (first_start)
-        save_settings();
+        open_default_device();
     else
-        stream_is_fallback = true;
+        open_stream(false, -1, default_samplerate, default_latency);
 }
 
 void zvt_audiomanager::save_settings() {

@@ -70,7 +70,8 @@ public:
     // input true. The stream has "/audiomanager/out/" "channels" outputs
     // (2; at most the device's) and one input, the first input channel of
     // the device itself, else of the default input device, else none; a
-    // refused input side is dropped and the stream opened output-only.
+    // refused input side is dropped and the stream opened output-only. An
+    // opened stream's settings are saved (save_settings).
     int open_device(bool input, int n, double samplerate, double latency);
     // The default output at 44100 Hz with 0.1 s suggested latency.
     int open_default_device();
@@ -113,6 +114,8 @@ private:
     // The input side for an output device: its own inputs, else the default
     // input device; false when there is none.
     bool choose_input(const PaDeviceInfo& output, PaStreamParameters& parameters) const;
+    // open_device without saving the settings.
+    int open_stream(bool input, int n, double samplerate, double latency);
     int start_stream(const PaStreamParameters* input, const PaStreamParameters& output, double samplerate);
     double stream_ms() const;
     void mix(const short* const* input, short* const* output, unsigned long frames);
@@ -124,10 +127,6 @@ private:
     std::vector<zvt_audiodeviceinfo> input_devices;
     std::vector<zvt_audiodeviceinfo> output_devices;
     int output_position = -1;
-    // The stream is the start-up fallback for stored settings that did not
-    // open: they remain the user's choice (a device unplugged for this run,
-    // say) and are not saved over. Any later open clears it.
-    bool stream_is_fallback = false;
     zvt_audioclock clock;
 
     // What the open stream reports; 0 without one. Read by other threads.

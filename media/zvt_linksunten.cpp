@@ -79,12 +79,15 @@ zvt_linksunten::~zvt_linksunten() {
     if (global_audiomanager)
         global_audiomanager->set_input_listener(nullptr);
     analyser->delete_detector();
-    if (!sliders.empty()) {
-        Singleton<zvt_config>::scoped store;
-        store->set_double("/generators/", "dampvalue", sliders.front()->get_value());
-    }
     while (!sliders.empty())
         sliders.pop_back();
+}
+
+void zvt_linksunten::store_settings() const {
+    if (sliders.empty())
+        return;
+    Singleton<zvt_config>::scoped store;
+    store->set_double("/generators/", "dampvalue", sliders.front()->get_value());
 }
 
 void zvt_linksunten::handle_event(t_mouseevent* event) {

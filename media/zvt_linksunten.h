@@ -33,8 +33,11 @@ public:
     // The controls from the "/generators/" settings; registers as the audio
     // manager's input listener when there is a manager.
     zvt_linksunten();
-    // Stops listening first, then writes "dampvalue".
+    // Stops listening.
     ~zvt_linksunten() override;
+    // Writes the damp controller's value to "dampvalue" for the next start;
+    // the exit calls it before it writes the settings.
+    void store_settings() const;
 
     zvt_wtype get_type() const override { return WT_LINKSUNTEN; }
     bool is_route_deletion_area() const override { return true; }

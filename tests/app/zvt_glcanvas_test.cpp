@@ -3,6 +3,8 @@
 #include "clips/zvt_preloadbank.h"
 #include "composition/zvt_editor.h"
 #include "composition/zvt_layermanager.h"
+#include "composition/zvt_playlistmaker.h"
+#include "composition/zvt_playlistpanel.h"
 #include "composition/zvt_set.h"
 #include "composition/zvt_trackmanager.h"
 #include "control/zvt_iodmx.h"
@@ -14,13 +16,16 @@
 #include "dialogs/zvt_routedialog.h"
 #include "widgets/zvt_route.h"
 #include "core/zvt_config.h"
+#include "core/zvt_filesaveable.h"
 #include "app/zvt_glcanvas.h"
+#include "app/zvt_keptdocuments.h"
 #include "core/zvt_globals.h"
 #include "app/zvt_glslavecanvas.h"
 #include "core/zvt_singleton.h"
 #include "app/zvt_timer.h"
 #include "composition/zvt_render.h"
 #include "media/zvt_audiomanager.h"
+#include "media/zvt_globalmediacache.h"
 #include "mapping/zvt_outputcorrection.h"
 #include "media/zvt_linksunten.h"
 #include "platform/zvt_glxcontext.h"
@@ -35,6 +40,7 @@
 #include "../widgets/zvt_widgetprobe.h"
 #include "zvt_tempresources.h"
 #include "zvt_testenv.h"
+#include "zvt_testpicture.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -831,6 +837,85 @@ TEST_F(exit_test, what_the_exit_cannot_write_is_shown_in_one_box_before_the_tear
     EXPECT_EQ(answers.messages[0].caption, "Not saved");
     EXPECT_NE(answers.messages[0].message.Find(bank), wxNOT_FOUND) << answers.messages[0].message;
     EXPECT_NE(answers.messages[0].message.Find(lastset), wxNOT_FOUND) << answers.messages[0].message;
+}
+
+// The playlist a run keeps, whose save throws as widget code does: a plain
+// string.
+class throwing_playlist : public zvt_playlistpanel {
+public:
+    zvt_widget& get_widget() override { return widget; }
+    zvt_filesaveable& get_document() override { return document; }
+
+private:
+    class throwing_document : public zvt_filesaveable {
+    public:
+        throwing_document() : zvt_filesaveable("playlist", "*.zvtplaylist", "Please Select a Playlist") {}
+
+    protected:
+        bool save_to_file(wxFileName) override { throw "the playlist went away"; }
+        bool load_from_file(wxFileName) override { return false; }
+    };
+
+    zvt_widgetprobe widget;
+    throwing_document document;
+};
+
+class throwing_playlists : public zvt_playlistmaker {
+public:
+    std::unique_ptr<zvt_playlistpanel> make_playlist() override {
+        return std::make_unique<throwing_playlist>();
+    }
+
+private:
+    zvt_providerlist<zvt_playlistmaker>::t_entry entry{makers(), *this};
+};
+
+// Each save of the exit is a step of its own: the kept playlist's throw
+// costs neither the bank nor the last set, and the box names it.
+TEST_F(exit_test, a_kept_document_that_throws_costs_no_other_save_and_is_named_in_the_box) {
+    throwing_playlists playlists;
+    run();
+    exit();
+    EXPECT_NE(zvt_testenv::read_file(bank).find("/nowhere/green.png"), std::string::npos);
+    EXPECT_NE(zvt_testenv::read_file(lastset).find("ZentravisPatch_V2_0"), std::string::npos);
+    ASSERT_EQ(answers.messages.size(), 1u);
+    EXPECT_EQ(answers.messages[0].caption, "Not saved");
+    EXPECT_EQ(answers.messages[0].message, "Could not keep " +
+                                               zvt_keptdocuments::kept_path("playlist.zvtplaylist") +
+                                               " for the next start: the playlist went away");
+}
+
+// A run that loaded a set from a folder, moved the damp controller and put
+// a picture in the bank, with the sound and the media cache as the program
+// has them: what it changed in the settings is in config.xml once the exit
+// wrote them, and the teardown changes nothing there. The store is held
+// past the exit, so its own end writes nothing; a save of it then writes
+// what the exit wrote.
+TEST_F(exit_test, the_teardown_changes_nothing_in_the_settings_the_exit_wrote) {
+    Singleton<zvt_config>::scoped store;
+    global_audiomanager = Singleton<zvt_audiomanager>::acquire();
+    global_mediacache = new zvt_globalmediacache;
+    run();
+    global_linksunten = create_toplevel<zvt_linksunten>();
+    const std::string picture = resources.path() + "red.png";
+    zvt_testpicture(8, 8, {255, 0, 0}).save(picture);
+    ASSERT_TRUE(global_editor->get_preload_bank().place(0).clip.open_media_file(wxString::FromUTF8(picture)));
+    const std::string sets = resources.path() + "sets/";
+    std::filesystem::create_directories(sets);
+    zvt_testenv::write_file(sets + "show.zvs",
+                            "<ZentravisSet_V2_0><ZentravisPatch_V2_0/></ZentravisSet_V2_0>");
+    ASSERT_TRUE(global_set->load_file(wxString::FromUTF8(sets + "show.zvs")));
+    global_linksunten->get_slider(0)->set_value(0.75f);
+    exit();
+    EXPECT_EQ(global_audiomanager, nullptr);
+    EXPECT_EQ(global_mediacache, nullptr);
+
+    const std::string written = zvt_testenv::read_file(store->get_file_name().ToStdString());
+    wxString reason;
+    ASSERT_TRUE(store->save(reason)) << reason;
+    EXPECT_EQ(zvt_testenv::read_file(store->get_file_name().ToStdString()), written);
+    EXPECT_EQ(store->get_string("/filesaving/lastfile/set/", "lastdirname", ""), sets);
+    EXPECT_EQ(store->get_double("/generators/", "dampvalue", 0.0), 0.75);
 }
 
 } // namespace

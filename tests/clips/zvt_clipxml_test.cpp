@@ -126,6 +126,11 @@ TEST_F(clipxml_test, what_an_element_holds_or_lacks_loads_as_documented) {
         {"use_cascading_fade=\"257\"", "<fxbatch><fx/><fx name=\"a\"/></fxbatch>", 0.0f, 0.0, true, 2},
         {"use_cascading_fade=\"256\"", "", 0.0f, 0.0, false, 1},
         {"use_cascading_fade=\"on\" currentFrame=\"x\"", "", 0.0f, 0.0, false, 1},
+        // Frames are counted in int: what no int frame holds is not taken.
+        {"currentFrame=\"1e30\"", "", 0.0f, 0.0, false, 1},
+        {"currentFrame=\"-1e10\"", "", 0.0f, 0.0, false, 1},
+        {"currentFrame=\"inf\"", "", 0.0f, 0.0, false, 1},
+        {"currentFrame=\"nan\"", "", 0.0f, 0.0, false, 1},
     };
     for (const t_case& c : cases) {
         const std::string text = std::string("<Clip ") + c.attributes + ">" + c.children + "</Clip>";

@@ -389,6 +389,46 @@ TEST_F(preloadbank_test, OnlyTheOperatorsChangeReplacesTheKeptDefaultBank) {
     EXPECT_EQ(read(kept), played);
 }
 
+// The bank the run started with, its first Mode value edited by hand. The
+// exit's save compares it with the bank it writes without undefined
+// behaviour (the sanitizer build stops at an unchecked conversion), as a
+// mode only where the slider can hold the value: anything else is a change
+// of the operator's work, and the edited bank becomes the kept copy.
+TEST_F(preloadbank_test, AnOddModeValueInThePreviousBankIsComparedSafely) {
+    const wxString kept = zvt_preloadbank::default_path() + zvt_xmlfile::backup_suffix;
+    const std::string untouched = "<zentravis_preload_file version=\"1735\"/>";
+    struct row {
+        const char* value;
+        bool same_work;
+    };
+    const row rows[] = {{"1e10", false}, {"-1e10", false}, {"inf", false},  {"-inf", false},   {"nan", false},
+                        {"0.5", true},   {"1", true},      {"-0.1", false}, {"garbage", false}};
+    bank->place(0).clip.open_media_file(path("red.png"));
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.value);
+        bank->keep_default();
+        TiXmlDocument document;
+        wxString error;
+        ASSERT_TRUE(zvt_xmlfile::load(zvt_preloadbank::default_path(), document, error)) << error;
+        TiXmlElement* mode = TiXmlHandle(document.RootElement())
+                                 .FirstChild("clipdescription")
+                                 .FirstChild("Clip")
+                                 .FirstChild("slider_mode")
+                                 .FirstChild("Slider")
+                                 .ToElement();
+        ASSERT_NE(mode, nullptr);
+        mode->SetAttribute("value", r.value);
+        ASSERT_TRUE(zvt_xmlfile::save(zvt_preloadbank::default_path(), document, error)) << error;
+        const std::string edited = zvt_testenv::read_file(zvt_preloadbank::default_path().ToStdString());
+        write_text(kept, untouched);
+
+        bank->delete_places();
+        bank = std::make_unique<zvt_preloadbank>(15, 5);
+        bank->keep_default();
+        EXPECT_EQ(zvt_testenv::read_file(kept.ToStdString()), r.same_work ? untouched : edited);
+    }
+}
+
 TEST_F(preloadbank_test, TheDefaultBankIsWrittenInANewFolderAndComesBackWithTheNextBank) {
     const wxString preload_folder = wxString::FromUTF8(resources.path()) + "preload";
     ASSERT_FALSE(wxDirExists(preload_folder));

@@ -393,13 +393,13 @@ TEST_F(filesaveable_test, the_dialog_position_is_kept_per_kind_and_pulled_inside
     EXPECT_EQ(stored_int("filedialogproperties", "playlistposx"), -40);
 }
 
-TEST_F(filesaveable_test, destruction_stores_the_name_and_the_folder_with_its_separator) {
+// Stored the moment the file becomes current: the exit writes the settings
+// before it tears the documents down.
+TEST_F(filesaveable_test, the_current_file_is_stored_at_once_with_the_folder_and_its_separator) {
     zvt_testenv::write_file(file("kept.midimappings"), "mappings");
-    {
-        zvt_testdocument device("settings_midimappings", "*.midimappings", "Please Select a Filename");
-        ASSERT_TRUE(device.open_file(file("kept.midimappings")));
-    }
     Singleton<zvt_config>::scoped store;
+    zvt_testdocument device("settings_midimappings", "*.midimappings", "Please Select a Filename");
+    ASSERT_TRUE(device.open_file(file("kept.midimappings")));
     EXPECT_EQ(store->get_string("/filesaving/lastfile/settings_midimappings", "lastfilename", ""),
               "kept.midimappings");
     EXPECT_EQ(store->get_string("/filesaving/lastfile/settings_midimappings", "lastdirname", ""),

@@ -10,7 +10,6 @@
 
 #include <wx/utils.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 

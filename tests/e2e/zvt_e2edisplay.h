@@ -76,7 +76,8 @@ public:
     // Focuses the window (within focus_bound_ms) and types the keys
     // (xdotool's key names) once; false when xdotool failed.
     bool type(Window window, const std::string& keys);
-    // Focuses the window and types the text as a user types it.
+    // Focuses the window and types the text into it as a user types it;
+    // false when xdotool failed.
     bool type_text(Window window, const std::string& text);
 
     // Asks for the top-level window's new size as a window manager's resize

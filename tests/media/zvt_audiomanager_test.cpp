@@ -95,16 +95,20 @@ TEST(audiomanager_null_device, first_start_opens_the_default_output_and_saves_wh
     EXPECT_EQ(zvt_audiomanager::published_format().latency.load(), manager->get_latency(false));
 }
 
-TEST(audiomanager_null_device, saved_settings_open_as_saved_and_are_saved_again_at_the_end) {
+// The exit writes the settings before the teardown: the manager's end
+// changes nothing in them.
+TEST(audiomanager_null_device, saved_settings_open_as_saved_and_the_end_writes_nothing) {
     zvt_audiohome home(null_device_asoundrc, settings(48000, 0.05, 0));
     {
         audio manager;
         EXPECT_EQ(manager->get_samplerate(), 48000.0);
         EXPECT_EQ(stored("samplerate"), "48000");
+        EXPECT_EQ(stored("latency"), zvt_numbertext::from_double(manager->get_latency(false)))
+            << "the latency the stream reports, stored at its open";
         store config;
         config->set_int(out_path, "samplerate", 1);
     }
-    EXPECT_EQ(stored("samplerate"), "48000") << "destruction saves the open stream's settings";
+    EXPECT_EQ(stored("samplerate"), "1");
 }
 
 TEST(audiomanager_null_device, stored_settings_that_do_not_open_are_kept_while_the_default_output_plays) {
@@ -139,18 +143,16 @@ TEST(audiomanager_null_device, stored_settings_that_do_not_open_are_kept_while_t
         EXPECT_STREQ(out.Attribute("latency"), "0.05") << label;
     }
 }
-TEST(audiomanager_null_device, a_device_opened_after_the_fallback_is_saved_at_the_end) {
+TEST(audiomanager_null_device, a_device_opened_after_the_fallback_is_saved_as_it_opens) {
     zvt_audiohome home(null_device_asoundrc, settings(0, 0.05, 1));
-    {
-        audio manager;
-        EXPECT_EQ(manager->open_device(false, 1, 44100, 0.1), paInvalidDevice);
-        EXPECT_EQ(manager->get_channel_count(), 0) << "a failed open leaves it closed";
-        EXPECT_EQ(manager->get_device_index(false), -1);
-        ASSERT_EQ(manager->open_device(false, 0, 48000, 0.1), paNoError);
-    }
-    const TiXmlElement out = home.stored_out_settings();
-    EXPECT_STREQ(out.Attribute("device"), "0");
-    EXPECT_STREQ(out.Attribute("samplerate"), "48000");
+    audio manager;
+    EXPECT_EQ(manager->open_device(false, 1, 44100, 0.1), paInvalidDevice);
+    EXPECT_EQ(manager->get_channel_count(), 0) << "a failed open leaves it closed";
+    EXPECT_EQ(manager->get_device_index(false), -1);
+    EXPECT_EQ(stored("device"), "1") << "a failed open saves nothing";
+    ASSERT_EQ(manager->open_device(false, 0, 48000, 0.1), paNoError);
+    EXPECT_EQ(stored("device"), "0");
+    EXPECT_EQ(stored("samplerate"), "48000");
 }
 
 TEST(audiomanager_null_device, input_devices_are_never_opened) {

@@ -165,11 +165,16 @@ TEST_F(linksunten_test, ADragAcrossThePanelsTopOpensTheDefaultClipOncePerPress) 
     global_mediacache = nullptr;
 }
 
-TEST_F(linksunten_test, TheDampValueIsWrittenWhenThePanelGoes) {
+// The exit asks for it before it writes the settings; the panel's end
+// changes nothing in them.
+TEST_F(linksunten_test, TheDampValueIsStoredWhenAskedAndNotWhenThePanelGoes) {
     store->set_double("/generators/", "dampvalue", 0.3);
     auto panel = make_panel();
     EXPECT_FLOAT_EQ(panel->get_slider(0)->get_value(), 0.3f);
     panel->get_slider(0)->set_value(0.8f);
+    panel->store_settings();
+    EXPECT_NEAR(store->get_double("/generators/", "dampvalue", 0.0), 0.8, 1e-6);
+    panel->get_slider(0)->set_value(0.6f);
     panel.reset();
     EXPECT_NEAR(store->get_double("/generators/", "dampvalue", 0.0), 0.8, 1e-6);
 }
