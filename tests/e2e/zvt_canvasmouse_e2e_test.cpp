@@ -32,23 +32,11 @@ protected:
         return shot.at(std::size_t(y_of(y)) * std::size_t(width) + std::size_t(x_of(x)));
     }
 
-    // Rows of the track manager (upper half, between 8.5 and 11 units),
-    // track 1 lowest.
-    float track_row_y(int track, float fraction) const {
-        return top_units / 2.0f + (float(track) + fraction) * top_units / 6.0f;
-    }
-    static constexpr float track_picture_x = 9.75f;
     // The fader spans 0.9 to 0.995 of the row's width and 0.05 to 0.95 of
     // its height.
     static constexpr float fader_x = 8.5f + 2.5f * 0.9475f;
     float fader_y(int track, float value) const { return track_row_y(track, 0.05f + 0.9f * value); }
 
-    // The set's column at the right edge: patch n's cell, as fractions of it.
-    float patch_x(float fraction) const { return 15.0f + 2.0f / 12.0f * (1.0f + 8.0f * fraction); }
-    float patch_y(int number, float fraction) const {
-        const float h = top_units / 77.0f;
-        return h + 5.0f * h * float(number) + 4.0f * h * fraction;
-    }
     // The number label is drawn red for the set's current patch.
     bool label_is_red(const std::vector<unsigned>& shot, int number) const {
         const unsigned rgb = pixel(shot, patch_x(0.6f), patch_y(number, 0.2f));
