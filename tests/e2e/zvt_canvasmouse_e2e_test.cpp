@@ -7,6 +7,7 @@
 #include "zvt_testenv.h"
 
 #include <gtest/gtest.h>
+#include <wx/stopwatch.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -68,6 +69,33 @@ protected:
         display.drag_to(canvas, x_of(16.5f), y_of(top_units - 0.5f));
         return editor_of(
             canvas_until([&](const std::vector<unsigned>& shot) { return check(editor_of(shot)); }));
+    }
+    // The hint line's text while the pointer rests at the place: its bright
+    // pixels along the bottom strip, from where the text starts. The
+    // pointer moves a pixel to and fro so the hint stays lit; empty when
+    // no hint showed within the bound.
+    std::vector<bool> hint_at(float x, float y) {
+        const int strip = 30;
+        const int from = x_of(3.0f) - 4;
+        const int across = std::min(width - from, 400);
+        std::vector<bool> text;
+        wxStopWatch waited;
+        for (int nudge = 0; waited.Time() < start_bound_ms; nudge ^= 1) {
+            display.drag_to(canvas, x_of(x) + nudge, y_of(y));
+            wxMilliSleep(200);
+            const std::vector<unsigned> shot = display.pixels(canvas);
+            if (shot.size() != std::size_t(width) * std::size_t(height))
+                continue;
+            text.clear();
+            for (int row = height - strip; row < height; ++row)
+                for (int column = from; column < from + across; ++column) {
+                    const unsigned p = shot[std::size_t(row) * std::size_t(width) + std::size_t(column)];
+                    text.push_back((p >> 16 & 0xFF) > 200 && (p >> 8 & 0xFF) > 200 && (p & 0xFF) > 200);
+                }
+            if (std::count(text.begin(), text.end(), true) > 20)
+                return text;
+        }
+        return {};
     }
     // The editor once a few paints went by without a change.
     std::vector<unsigned> editor_pixels() {
@@ -188,7 +216,9 @@ TEST_F(canvasmouse_e2e, APatchLoadsByDoubleClickAndByADropOnATrackRow) {
 }
 
 // A clip of the Live Editor plays on a layer when it is dropped on the
-// layer manager; dropped on a track row it snaps back to its place.
+// layer manager; dropped on a track row it snaps back to its place. Its
+// hint invites that drag; the bank place's clip, which fires through its
+// buttons, has a hint of its own.
 TEST_F(canvasmouse_e2e, ALiveClipSnapsBackFromATrackRowAndPlaysFromTheLayerManager) {
     // Place 1 of the trigger bank holds a picture; firing it puts a copy
     // among the live clips, on layer 1 of the active track 3.
@@ -202,12 +232,17 @@ TEST_F(canvasmouse_e2e, ALiveClipSnapsBackFromATrackRowAndPlaysFromTheLayerManag
     values.send(port, zvt_oscmsg("/zvt/preload/1/add", [](osc::OutboundPacketStream& m) { m << 0.0f; }));
     ASSERT_TRUE(values.wait_for(
         "/zvt/track/3/layer/1/opacity", [](float) { return true; }, 5000));
+    const std::vector<bool> place_hint = hint_at(0.8f, top_units - 0.8f);
+    EXPECT_FALSE(place_hint.empty()) << "no hint over place 1";
     const int live_editor = 3;
     click_tab(live_editor);
     // The copy stands at (0.7, 1.5) in its box of 4 units: its picture
     // above its controls.
     const float clip_x = 2.7f;
     const float clip_y = 4.5f;
+    const std::vector<bool> clip_hint = hint_at(clip_x, clip_y);
+    EXPECT_FALSE(clip_hint.empty()) << "no hint over the live clip";
+    EXPECT_TRUE(place_hint != clip_hint) << "the bank place offers the live clip's drag";
     const auto drag_clip_to = [&](float x, float y) {
         ASSERT_TRUE(display.press(canvas, x_of(clip_x), y_of(clip_y)));
         wxMilliSleep(settle_ms);
