@@ -486,10 +486,10 @@ void zvtGLCanvas::handle_mouse_buttons(wxMouseEvent& event) {
             CaptureMouse();
         dispatch_mouse(button, zvt_mousekind::press, x, y);
     } else if (event.ButtonUp()) {
-        if (gesture_ended)
-            return;
         if (HasCapture())
             ReleaseMouse();
+        if (gesture_ended)
+            return;
         finish_drag(x, y);
         dispatch_mouse(button, zvt_mousekind::release, x, y);
     } else if (event.Moving()) {
