@@ -483,19 +483,20 @@ void zvtGLCanvas::apply_wheel(const wxMouseEvent& event) {
 }
 
 // A double click ends the gesture: the drags and the release after it are
-// not passed on until the next press.
+// not passed on until the next press (so does a dialog, see
+// OnMouseCaptureLost).
 void zvtGLCanvas::handle_mouse_buttons(wxMouseEvent& event) {
     int x = event.GetX();
     int y = event.GetY();
     // The toolkit counts its buttons from 1 (left).
     const zvt_mousebutton button = zvt_mousebutton(event.GetButton() - 1);
     if (event.Dragging()) {
-        if (!double_click) {
+        if (!gesture_ended) {
             dispatch_mouse(zvt_mousebutton::none, zvt_mousekind::drag, x, y);
             last_place = wxPoint(x, y);
         }
     } else if (event.ButtonDown()) {
-        double_click = false;
+        gesture_ended = false;
         last_place = wxPoint(x, y);
         // A press on a spin control takes the focus back at once.
         zvt_spinctrl::clear_focus();
@@ -503,16 +504,16 @@ void zvtGLCanvas::handle_mouse_buttons(wxMouseEvent& event) {
             CaptureMouse();
         dispatch_mouse(button, zvt_mousekind::press, x, y);
     } else if (event.ButtonUp()) {
-        if (double_click)
-            return;
         if (HasCapture())
             ReleaseMouse();
+        if (gesture_ended)
+            return;
         finish_drag(x, y);
         dispatch_mouse(button, zvt_mousekind::release, x, y);
     } else if (event.Moving()) {
         dispatch_mouse(zvt_mousebutton::none, zvt_mousekind::move, x, y);
     } else if (event.ButtonDClick()) {
-        double_click = true;
+        gesture_ended = true;
         dispatch_mouse(button, zvt_mousekind::double_click, x, y);
     }
 }
@@ -529,9 +530,15 @@ void zvtGLCanvas::finish_drag(int x, int y) {
     last_place.reset();
 }
 
+// The toolkit takes the capture away when another window grabs the pointer,
+// above all when a modal dialog shows: a widget that asks a question on a
+// press does so in the middle of the gesture, and the release then goes to
+// the dialog. The gesture ends here, with no widget left held (it would
+// take the next click anywhere as its own); the next press starts afresh.
 void zvtGLCanvas::OnMouseCaptureLost(wxMouseCaptureLostEvent&) {
-    // The toolkit took the capture away (another window grabbed the
-    // pointer); the next press takes it again.
+    gesture_ended = true;
+    last_place.reset();
+    abandon_press();
 }
 
 // ---- keys ----

@@ -102,7 +102,9 @@ private:
     void finish_drag(int x, int y);
     void apply_wheel(const wxMouseEvent& event);
 
-    bool double_click = false;
+    // A double click, or a modal dialog that took the mouse, ended the
+    // gesture: its drags and release are not passed on.
+    bool gesture_ended = false;
     // Where the gesture's press or its last drag was passed on; empty
     // between gestures.
     std::optional<wxPoint> last_place;

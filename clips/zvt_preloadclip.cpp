@@ -27,6 +27,9 @@ zvt_preloadclip::zvt_preloadclip(int place)
     add_trigger_button(flipflop_trigger, "flipflop", TRIGGER_FLIPFLOP);
     template_layer.set_clip(zvt_wptr<zvt_clip>(this));
     title_label.set_text(title);
+    // Not the live clip's drag to the layer manager: a preload clip fires
+    // through its buttons, and a click opens its place.
+    set_helptext("preload clip - click to open, fire with add / swap / trigger / flipflop");
 }
 
 // The medium goes first: the template layer lets go of the clip after this,

@@ -361,11 +361,16 @@ void zvt_layer::copy_settings_from(zvt_layer& source) {
 void zvt_layer::start_default_fade_in() {
     Singleton<zvt_config>::scoped store;
     const int duration = store->get_int("/windows/misc/", "layer_default_fadein", 1000);
-    if (duration <= 100)
-        return;
+    if (duration > 100)
+        fade_in(duration);
+}
+
+void zvt_layer::fade_in(double duration_ms) {
+    t_value_animation& glide = opacity_slider.get_animation();
+    const bool gliding = glide.is_running() && glide.type() == t_value_animation::glide;
+    const float given = gliding ? glide.end() : opacity_slider.get_value();
     opacity_slider.set_value(0.0f);
-    opacity_slider.get_animation().start(frame_time_ms.load(), 0.0f, 0.0f, duration, 1.0f,
-                                         t_value_animation::glide);
+    glide.start(frame_time_ms.load(), 0.0f, 0.0f, duration_ms, given, t_value_animation::glide);
 }
 
 void zvt_layer::place_pivots(bool x, bool y) {

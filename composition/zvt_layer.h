@@ -116,9 +116,12 @@ public:
     // With "/windows/misc/" "layer_affect_preload" on, the preload clip that
     // fired this layer takes its look for the next layers it fires.
     void update_preload_template();
-    // A glide of the opacity from 0 to 1 over "layer_default_fadein" ms,
-    // when that is above 100.
+    // fade_in over "layer_default_fadein" ms, when that is above 100.
     void start_default_fade_in();
+    // A glide of the opacity from 0 to the opacity the layer was given (a
+    // patch, a set, a trigger's template, the operator), over that many ms.
+    // A fade-in already under way hands on the opacity it heads to.
+    void fade_in(double duration_ms);
     // The edge pivots where the picture's edges lie.
     void place_pivots(bool x, bool y);
 

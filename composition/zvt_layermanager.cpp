@@ -37,7 +37,7 @@ zvt_track* active_track() {
 } // namespace
 
 zvt_layermanager::zvt_layermanager() {
-    set_helptext("layermanger - drop clips here to create layer ");
+    set_helptext("layermanager - drop Live Editor clips here to create layer");
     const zvt_wptr<zvt_widget> self(this);
     for (int i = 0; i < slot_count; ++i) {
         zvt_layerpreviewbutton& button = preview_button(i);

@@ -389,10 +389,7 @@ void zvt_playlist::start_title(long id) {
 }
 
 void zvt_playlist::fade_in(pl_evt_chain& chain) {
-    zvt_slider& opacity = chain.layer->opacity_slider;
-    opacity.set_value(0.0f);
-    opacity.get_animation().start(frame_time_ms.load(), 0.0f, 0.0f, chain.title->fadeintime.value, 1.0f,
-                                  t_value_animation::glide);
+    chain.layer->fade_in(chain.title->fadeintime.value);
 }
 
 void zvt_playlist::fade_out(pl_evt_chain& chain) {

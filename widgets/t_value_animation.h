@@ -34,6 +34,8 @@ public:
     float evaluate();
 
     unsigned type() const { return motion; }
+    // Where the motion ends: a glide's target.
+    float end() const { return end_value; }
     bool is_running() const { return motion != stopped; }
 
 private:

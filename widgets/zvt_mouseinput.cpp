@@ -187,6 +187,16 @@ void dispatch_mouse(zvt_mousebutton button, zvt_mousekind kind, int x, int y) {
     registry.dispatch_event(target, event);
 }
 
+void abandon_press() {
+    if (!global_widgetreg)
+        return;
+    const zvt_wptr<zvt_widget> held = global_widgetreg->get_pressed();
+    global_widgetreg->set_pressed(zvt_wptr<zvt_widget>());
+    global_widgetreg->set_drop_target(zvt_wptr<zvt_widget>());
+    if (zvt_widget* widget = held.get())
+        widget->let_go();
+}
+
 std::deque<unsigned> widgets_at(int x, int y) {
     std::vector<t_widget_extents_in_inwcoord> hits;
     for (const t_widget_extents_in_inwcoord& record : state().hit_records)

@@ -20,6 +20,12 @@ class zvt_widget;
 // with (move to double click), client pixels with y downward.
 void dispatch_mouse(zvt_mousebutton button, zvt_mousekind kind, int x, int y);
 
+// Ends the press under way with no release to come (a modal dialog took
+// the mouse in the middle of it): the widget held lets go, nothing is
+// dropped anywhere and no drag pointer follows the mouse; the next press
+// starts afresh.
+void abandon_press();
+
 // Ids of the widgets recorded at the window pixel, nearest first.
 std::deque<unsigned> widgets_at(int x, int y);
 

@@ -223,6 +223,8 @@ public:
     int get_command_id() const { return command_id; }
     zvt_wptr<zvt_widget> get_command_target() const { return command_target; }
     bool is_pressed() const { return pressed; }
+    // The press ended with no release to come (abandon_press).
+    void let_go() { pressed = false; }
     bool is_toggled() const { return toggled; }
     bool is_hovered() const { return hover; }
     bool is_visible() const { return visible; }

@@ -58,21 +58,39 @@ TEST_F(layer_test, UndoStepsThroughTranslationAndScale) {
     EXPECT_FLOAT_EQ(layer.scale_slider.get_value(), 0.3f);
 }
 
-TEST_F(layer_test, DefaultFadeInGlidesTheOpacity) {
+// The glide ends at the opacity the layer was given, 0 included; a fade-in
+// started over one under way (a playlist's over a trigger's) heads there too.
+TEST_F(layer_test, DefaultFadeInGlidesTheOpacityToTheOneGiven) {
     struct row {
         int setting;
+        float given;
         int after_ms;
         float opacity;
     };
-    for (const row& r : {row{1000, 500, 0.5f}, row{100, 50, 1.0f}, row{101, 50, 50.0f / 101.0f}}) {
+    for (const row& r :
+         {row{1000, 1.0f, 500, 0.5f}, row{100, 1.0f, 50, 1.0f}, row{101, 1.0f, 50, 50.0f / 101.0f},
+          row{1000, 0.5f, 500, 0.25f}, row{1000, 0.5f, 1000, 0.5f}, row{1000, 0.5f, 3000, 0.5f},
+          row{100, 0.5f, 50, 0.5f}, row{1000, 0.0f, 500, 0.0f}, row{1000, 0.0f, 1000, 0.0f}}) {
         store->set_int("/windows/misc/", "layer_default_fadein", r.setting);
         frame_time_ms = 2000;
         zvt_layer layer;
+        layer.opacity_slider.set_value(r.given);
         layer.start_default_fade_in();
         frame_time_ms = 2000 + r.after_ms;
         layer.opacity_slider.tick();
-        EXPECT_NEAR(layer.get_opacity(), r.opacity, 0.02f) << r.setting;
+        EXPECT_NEAR(layer.get_opacity(), r.opacity, 0.02f) << r.setting << " ms to " << r.given;
     }
+    store->set_int("/windows/misc/", "layer_default_fadein", 1000);
+    frame_time_ms = 2000;
+    zvt_layer layer;
+    layer.opacity_slider.set_value(0.6f);
+    layer.start_default_fade_in();
+    frame_time_ms = 2500;
+    layer.opacity_slider.tick();
+    layer.fade_in(200.0);
+    frame_time_ms = 2800;
+    layer.opacity_slider.tick();
+    EXPECT_NEAR(layer.get_opacity(), 0.6f, 0.001f);
 }
 
 TEST_F(layer_test, TheClipKnowsItsLayersAndIsReleasedWithTheLast) {

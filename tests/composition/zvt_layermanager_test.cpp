@@ -138,7 +138,7 @@ TEST_F(layermanager_test, PreviewButtonsSelectSwapAndDelete) {
 }
 
 TEST_F(layermanager_test, APressLightensThePanelUntilTheRelease) {
-    EXPECT_EQ(panel->get_helptext(), "layermanger - drop clips here to create layer ");
+    EXPECT_EQ(panel->get_helptext(), "layermanager - drop Live Editor clips here to create layer");
     EXPECT_EQ(panel->preview_button(3).get_type(), WT_LAYERPREVIEWBUTTON);
     EXPECT_EQ(panel->preview_button(3).get_command_id(), 6);
     t_mouseevent event;

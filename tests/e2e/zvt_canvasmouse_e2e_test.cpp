@@ -7,6 +7,7 @@
 #include "zvt_testenv.h"
 
 #include <gtest/gtest.h>
+#include <wx/stopwatch.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -32,23 +33,11 @@ protected:
         return shot.at(std::size_t(y_of(y)) * std::size_t(width) + std::size_t(x_of(x)));
     }
 
-    // Rows of the track manager (upper half, between 8.5 and 11 units),
-    // track 1 lowest.
-    float track_row_y(int track, float fraction) const {
-        return top_units / 2.0f + (float(track) + fraction) * top_units / 6.0f;
-    }
-    static constexpr float track_picture_x = 9.75f;
     // The fader spans 0.9 to 0.995 of the row's width and 0.05 to 0.95 of
     // its height.
     static constexpr float fader_x = 8.5f + 2.5f * 0.9475f;
     float fader_y(int track, float value) const { return track_row_y(track, 0.05f + 0.9f * value); }
 
-    // The set's column at the right edge: patch n's cell, as fractions of it.
-    float patch_x(float fraction) const { return 15.0f + 2.0f / 12.0f * (1.0f + 8.0f * fraction); }
-    float patch_y(int number, float fraction) const {
-        const float h = top_units / 77.0f;
-        return h + 5.0f * h * float(number) + 4.0f * h * fraction;
-    }
     // The number label is drawn red for the set's current patch.
     bool label_is_red(const std::vector<unsigned>& shot, int number) const {
         const unsigned rgb = pixel(shot, patch_x(0.6f), patch_y(number, 0.2f));
@@ -80,6 +69,33 @@ protected:
         display.drag_to(canvas, x_of(16.5f), y_of(top_units - 0.5f));
         return editor_of(
             canvas_until([&](const std::vector<unsigned>& shot) { return check(editor_of(shot)); }));
+    }
+    // The hint line's text while the pointer rests at the place: its bright
+    // pixels along the bottom strip, from where the text starts. The
+    // pointer moves a pixel to and fro so the hint stays lit; empty when
+    // no hint showed within the bound.
+    std::vector<bool> hint_at(float x, float y) {
+        const int strip = 30;
+        const int from = x_of(3.0f) - 4;
+        const int across = std::min(width - from, 400);
+        std::vector<bool> text;
+        wxStopWatch waited;
+        for (int nudge = 0; waited.Time() < start_bound_ms; nudge ^= 1) {
+            display.drag_to(canvas, x_of(x) + nudge, y_of(y));
+            wxMilliSleep(200);
+            const std::vector<unsigned> shot = display.pixels(canvas);
+            if (shot.size() != std::size_t(width) * std::size_t(height))
+                continue;
+            text.clear();
+            for (int row = height - strip; row < height; ++row)
+                for (int column = from; column < from + across; ++column) {
+                    const unsigned p = shot[std::size_t(row) * std::size_t(width) + std::size_t(column)];
+                    text.push_back((p >> 16 & 0xFF) > 200 && (p >> 8 & 0xFF) > 200 && (p & 0xFF) > 200);
+                }
+            if (std::count(text.begin(), text.end(), true) > 20)
+                return text;
+        }
+        return {};
     }
     // The editor once a few paints went by without a change.
     std::vector<unsigned> editor_pixels() {
@@ -200,7 +216,9 @@ TEST_F(canvasmouse_e2e, APatchLoadsByDoubleClickAndByADropOnATrackRow) {
 }
 
 // A clip of the Live Editor plays on a layer when it is dropped on the
-// layer manager; dropped on a track row it snaps back to its place.
+// layer manager; dropped on a track row it snaps back to its place. Its
+// hint invites that drag; the bank place's clip, which fires through its
+// buttons, has a hint of its own.
 TEST_F(canvasmouse_e2e, ALiveClipSnapsBackFromATrackRowAndPlaysFromTheLayerManager) {
     // Place 1 of the trigger bank holds a picture; firing it puts a copy
     // among the live clips, on layer 1 of the active track 3.
@@ -214,12 +232,17 @@ TEST_F(canvasmouse_e2e, ALiveClipSnapsBackFromATrackRowAndPlaysFromTheLayerManag
     values.send(port, zvt_oscmsg("/zvt/preload/1/add", [](osc::OutboundPacketStream& m) { m << 0.0f; }));
     ASSERT_TRUE(values.wait_for(
         "/zvt/track/3/layer/1/opacity", [](float) { return true; }, 5000));
+    const std::vector<bool> place_hint = hint_at(0.8f, top_units - 0.8f);
+    EXPECT_FALSE(place_hint.empty()) << "no hint over place 1";
     const int live_editor = 3;
     click_tab(live_editor);
     // The copy stands at (0.7, 1.5) in its box of 4 units: its picture
     // above its controls.
     const float clip_x = 2.7f;
     const float clip_y = 4.5f;
+    const std::vector<bool> clip_hint = hint_at(clip_x, clip_y);
+    EXPECT_FALSE(clip_hint.empty()) << "no hint over the live clip";
+    EXPECT_TRUE(place_hint != clip_hint) << "the bank place offers the live clip's drag";
     const auto drag_clip_to = [&](float x, float y) {
         ASSERT_TRUE(display.press(canvas, x_of(clip_x), y_of(clip_y)));
         wxMilliSleep(settle_ms);

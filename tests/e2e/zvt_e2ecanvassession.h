@@ -103,6 +103,19 @@ protected:
         return shot;
     }
 
+    // Rows of the track manager (upper half, between 8.5 and 11 units),
+    // track 1 lowest.
+    float track_row_y(int track, float fraction) const {
+        return top_units / 2.0f + (float(track) + fraction) * top_units / 6.0f;
+    }
+    static constexpr float track_picture_x = 9.75f;
+    // The set's column at the right edge: patch n's cell, as fractions of it.
+    float patch_x(float fraction) const { return 15.0f + 2.0f / 12.0f * (1.0f + 8.0f * fraction); }
+    float patch_y(int number, float fraction) const {
+        const float h = top_units / 77.0f;
+        return h + 5.0f * h * float(number) + 4.0f * h * fraction;
+    }
+
     int x_of(float units) const { return int(std::lround(units * float(width) / ui_width_units)); }
     int y_of(float units) const { return height - int(std::lround(units * float(width) / ui_width_units)); }
 

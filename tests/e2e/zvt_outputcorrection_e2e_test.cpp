@@ -5,7 +5,7 @@
 // a press of "+" of "Number of Pivots per Patch" keeps it so, and after a
 // pivot between the corners was moved, "-" asks before it would lose that
 // place and its default answer keeps every pivot, as the document the exit
-// keeps shows.
+// keeps shows; the click after the answer goes where it lands.
 #include "zvt_e2ecanvassession.h"
 #include "zvt_testenv.h"
 #include "zvt_testpicture.h"
@@ -205,6 +205,17 @@ TEST_F(outputcorrection_e2e, ACountChangeKeepsTheDraggedPivotsAndAskedDefaultsTo
     ASSERT_NE(question, 0u) << "no question before the pivots' places are lost";
     ASSERT_TRUE(display.answer(question, "Return"));
     EXPECT_EQ(upper_right_until(oc_black), oc_black);
+
+    // The question took the press's release: no button is left held, so a
+    // click on track 1's row makes it the active track and asks nothing.
+    ASSERT_TRUE(display.click(canvas, x_of(track_picture_x), y_of(track_row_y(0, 0.5f))));
+    EXPECT_TRUE(values.wait_for(
+        "/zvt/trackmanager", [](float v) { return v == 0.0f; }, oc_seen_bound_ms))
+        << "the click went to track 1";
+    const Window again = display.wait_for_window(program.pid(), "Change output correction", 0);
+    EXPECT_EQ(again, 0u) << "the click ran \"-\" again";
+    if (again)
+        display.answer(again, "Return");
     close_and_wait(main, false);
 
     // What the exit kept: three pivots per side, the corner and the middle

@@ -123,6 +123,21 @@ TEST_F(playlistchain_test, a_crossfade_starts_the_next_title_under_the_fade_out)
     EXPECT_EQ(playlist->get_chains().size(), 1u);
 }
 
+// The title's fade-in, begun over the trigger's own, ends at the opacity
+// the place gives its layers.
+TEST_F(playlistchain_test, a_fade_in_ends_at_the_opacity_of_the_place) {
+    services.live_editor->get_preload_bank().place(0).clip.get_template_layer()->opacity_slider.set_value(
+        0.4f);
+    add_title(column(), 1).fadeintime.set_int_value(250);
+    play();
+    play_until(120);
+    const zvt_layer* fading = first_layer();
+    ASSERT_NE(fading, nullptr);
+    EXPECT_LT(fading->opacity_slider.get_value(), 0.35f);
+    play_until(1200);
+    EXPECT_NEAR(fading->opacity_slider.get_value(), 0.4f, 0.001f);
+}
+
 // Without a fade-out the fade-out point is the clip's end: there the next
 // title cuts in, as the wizard's titles with fades of 0 expect.
 TEST_F(playlistchain_test, crossfade_without_fade_out_cuts_to_the_next_title_at_the_end) {

@@ -114,6 +114,28 @@ TEST_F(zvt_mouseinput_test, APressedWidgetReceivesTheDragOutsideAndTheRelease) {
     EXPECT_EQ(b.log.back(), "drag");
 }
 
+// A dialog took the mouse in the middle of a press: the widget lets go
+// without a release, and the next press lands where it is made.
+TEST_F(zvt_mouseinput_test, AnAbandonedPressLeavesNothingHeld) {
+    zvt_widgetprobe a, b;
+    a.place(1, 1, 4, 4);
+    b.place(10, 10, 13, 13);
+    register_toplevel(a);
+    register_toplevel(b);
+    paint();
+    mouse(zvt_mousebutton::left, zvt_mousekind::press, 2, 2);
+    mouse(zvt_mousebutton::none, zvt_mousekind::drag, 11, 11);
+    ASSERT_TRUE(a.is_pressed());
+    abandon_press();
+    EXPECT_FALSE(a.is_pressed());
+    EXPECT_EQ(reg().get_pressed().get(), nullptr);
+    EXPECT_EQ(reg().get_drop_target().get(), nullptr);
+    mouse(zvt_mousebutton::left, zvt_mousekind::press, 11, 11);
+    EXPECT_EQ(a.log, (t_log{"initial", "press", "drag", "press_elsewhere"}));
+    EXPECT_EQ(b.log.back(), "press");
+    EXPECT_EQ(reg().get_pressed().get(), &b);
+}
+
 TEST_F(zvt_mouseinput_test, AMoveWithNothingUnderTheMouseIsDropped) {
     zvt_widgetprobe a;
     a.place(1, 1, 4, 4);

@@ -1,0 +1,124 @@
+// End-to-end: a layer fades in to the opacity it was given, read back from
+// the output window. Place 2 of the bank gives its layers opacity 0.5:
+// fired with "add" above a red layer, its blue ends as a half blend once
+// the default fade-in (1000 ms) is over. A patch taken of that track keeps
+// the half, and brings it back when a double click or a drag onto the
+// track row loads it after another patch.
+#include "zvt_e2ecanvassession.h"
+#include "zvt_testenv.h"
+#include "zvt_testpicture.h"
+
+#include <gtest/gtest.h>
+#include <wx/stopwatch.h>
+#include <wx/utils.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace {
+
+// The output holds one colour this long once a fade is over: twice the
+// fade-in, so a glide under way never passes for its end.
+constexpr int opacity_hold_ms = 2000;
+constexpr int opacity_bound_ms = 30000;
+constexpr unsigned opacity_red = 0xFF0000;
+constexpr unsigned opacity_green = 0x00FF00;
+
+// Blue at half over red: about (128, 0, 128).
+bool half_blend(unsigned p) {
+    const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+    return std::abs(r - 128) <= 24 && g <= 24 && std::abs(b - 128) <= 24;
+}
+
+class layeropacity_e2e : public zvt_e2ecanvassession {
+protected:
+    layeropacity_e2e() : zvt_e2ecanvassession("layeropacity") {}
+
+    // Places 1 to 3: red, blue at opacity 0.5, green. The output window
+    // small and clear of the main window's set and track rows.
+    void start_with_bank() {
+        std::filesystem::create_directories(program.user_folder() + "preload");
+        // Names without numbers: numbered pictures side by side would be
+        // offered as one sequence.
+        const auto place = [this](int index, const char* name, zvt_rgba colour, const std::string& layer) {
+            const std::string path = program.resources() + name + ".png";
+            EXPECT_TRUE(zvt_testpicture(64, 48, colour).save(path));
+            return "<clipdescription place=\"" + std::to_string(index) + "\"><Clip movie=\"" + path + "\"/>" +
+                   layer + "</clipdescription>";
+        };
+        zvt_testenv::write_file(
+            program.user_folder() + "preload/default.zvtpreload",
+            "<zentravis_preload_file version=\"1735\">" + place(0, "red", {255, 0, 0, 255}, "") +
+                place(1, "blue", {0, 0, 255, 255},
+                      "<Layer><slider_opacity><Slider value=\"0.5\"/></slider_opacity></Layer>") +
+                place(2, "green", {0, 255, 0, 255}, "") + "</zentravis_preload_file>");
+        start("<audiomanager><out open_audio=\"0\"/></audiomanager><windows><out posX=\"1400\" posY=\"760\" "
+              "sizeX=\"320\" sizeY=\"240\"/></windows>");
+    }
+
+    void add(int place) {
+        const std::string address = "/zvt/preload/" + std::to_string(place) + "/add";
+        values.send(port, zvt_oscmsg(address.c_str(), [](osc::OutboundPacketStream& m) { m << 0.0f; }));
+    }
+
+    // The output's centre once it has held one colour for opacity_hold_ms
+    // and passes the check; the last colour read when the bound ran out.
+    unsigned settled_output(const std::function<bool(unsigned)>& wanted) {
+        unsigned last = ~0u;
+        wxStopWatch held;
+        return output_centre_until(
+            [&](unsigned p) {
+                if (p != last) {
+                    last = p;
+                    held.Start();
+                }
+                return held.Time() >= opacity_hold_ms && wanted(p);
+            },
+            opacity_bound_ms);
+    }
+    unsigned settled_output(unsigned colour) {
+        return settled_output([colour](unsigned p) { return p == colour; });
+    }
+
+    void double_click_patch(int number) {
+        ASSERT_TRUE(display.click(canvas, x_of(patch_x(0.25f)), y_of(patch_y(number, 0.4f)), 2));
+    }
+    // Onto the row of track 3, the active one.
+    void drag_patch_to_track(int number) {
+        ASSERT_TRUE(display.press(canvas, x_of(patch_x(0.25f)), y_of(patch_y(number, 0.4f))));
+        for (float x : {13.0f, 11.0f, track_picture_x}) {
+            wxMilliSleep(300);
+            ASSERT_TRUE(display.drag_to(canvas, x_of(x), y_of(track_row_y(2, 0.5f))));
+        }
+        wxMilliSleep(300);
+        ASSERT_TRUE(display.release(canvas, x_of(track_picture_x), y_of(track_row_y(2, 0.5f))));
+    }
+};
+
+TEST_F(layeropacity_e2e, AFadingLayerEndsAtItsOwnOpacityFiredAndFromPatches) {
+    ASSERT_NO_FATAL_FAILURE(start_with_bank());
+    add(1);
+    ASSERT_EQ(settled_output(opacity_red), opacity_red) << "stderr:\n" << program.error_output();
+    add(2);
+    EXPECT_PRED1(half_blend, settled_output(half_blend)) << "the fired place's half over red";
+
+    // Patch 0: red and blue at half; patch 1: green over them.
+    create_patch();
+    add(3);
+    ASSERT_EQ(settled_output(opacity_green), opacity_green);
+    create_patch();
+    ASSERT_FALSE(HasFatalFailure());
+
+    ASSERT_NO_FATAL_FAILURE(double_click_patch(0));
+    EXPECT_PRED1(half_blend, settled_output(half_blend)) << "patch 0 double-clicked";
+    wxMilliSleep(800);
+    ASSERT_NO_FATAL_FAILURE(double_click_patch(1));
+    ASSERT_EQ(settled_output(opacity_green), opacity_green) << "patch 1 double-clicked";
+    ASSERT_NO_FATAL_FAILURE(drag_patch_to_track(0));
+    EXPECT_PRED1(half_blend, settled_output(half_blend)) << "patch 0 dragged onto track 3";
+    close_and_wait(main, false);
+}
+
+} // namespace
