@@ -261,7 +261,9 @@ bool zvt_set::open_file() {
 }
 
 // The copy is kept only until the previous patches are back, with the
-// title's mark they had; without a copy the patches are not given up.
+// title's mark they had; without a copy the patches are not given up. The
+// patches brought back are where the undo history stands already, and a
+// file that empties the set is an undo step as one that fills it is.
 bool zvt_set::open_file_or_restore() {
     if (!may_give_up_patches())
         return false;
@@ -275,11 +277,22 @@ bool zvt_set::open_file_or_restore() {
     clear_patches();
     const bool opened = zvt_filesaveable::open();
     if (!opened) {
-        load_from_file(wxFileName(backup));
+        restore_copy(backup);
         mark_title(saved);
+    } else if (patches.empty()) {
+        snapshot();
     }
     wxRemoveFile(backup);
     return opened;
+}
+
+void zvt_set::restore_copy(const wxString& path) {
+    TiXmlDocument copy;
+    wxString error;
+    if (zvt_xmlfile::load(path, copy, error))
+        set_state(copy);
+    else
+        report_error("Cannot bring the set back from " + path + ": " + error);
 }
 
 bool zvt_set::save_copy(const wxString& path, zvt_xmlfile::previous_file previous) {

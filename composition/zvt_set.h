@@ -135,6 +135,9 @@ private:
     // number appended, -1 when the file does not load (reported, except for
     // the last set).
     int append_file(const wxString& path);
+    // The patches of a copy written by save_copy replace the set's, without
+    // an undo step.
+    void restore_copy(const wxString& path);
     void snapshot();
     // Runs a change of the patches, which tells whether it changed them, as
     // one undo step.

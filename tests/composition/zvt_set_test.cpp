@@ -231,6 +231,27 @@ TEST_F(set_test, UndoAndRedoStepThroughEachChangeOfTheSetOneAtATime) {
     EXPECT_EQ(names(), "+") << "New Set is a change of its own";
 }
 
+TEST_F(set_test, ALoadIsOneUndoStepAndACancelledLoadIsNone) {
+    zvt_testenv::write_file(file("three.zvs"), "<ZentravisSet_V2_0><ZentravisPatch_V2_0 name='a'/>"
+                                               "<ZentravisPatch_V2_0 name='b'/><ZentravisPatch_V2_0 name='c'/>"
+                                               "</ZentravisSet_V2_0>");
+    zvt_testenv::write_file(file("empty.zvs"), "<ZentravisSet_V2_0/>");
+    ASSERT_TRUE(set->load_file(file("three.zvs")));
+    delete_patch("b");
+    ASSERT_EQ(names(), "ac");
+    answers.message_answers = {wxYES, wxYES};
+    answers.cancel_file();
+    EXPECT_FALSE(set->open_file_or_restore());
+    ASSERT_EQ(names(), "ac");
+    answers.choose(file("empty.zvs"));
+    EXPECT_TRUE(set->open_file_or_restore());
+    ASSERT_EQ(names(), "");
+    for (const std::string expected : {"ac", "abc"}) {
+        undochain_undo();
+        EXPECT_EQ(names(), expected) << "undo";
+    }
+}
+
 TEST_F(set_test, RemoteNumbersLoadAtTheNextDrawAndARepeatIsIgnoredOnce) {
     const std::vector<zvt_patch*> p = add_patches(3);
     const zvt_oscmessage three("/zvt/set", [](osc::OutboundPacketStream& s) { s << 3.0f; });
