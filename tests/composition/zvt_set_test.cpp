@@ -232,9 +232,10 @@ TEST_F(set_test, UndoAndRedoStepThroughEachChangeOfTheSetOneAtATime) {
 }
 
 TEST_F(set_test, ALoadIsOneUndoStepAndACancelledLoadIsNone) {
-    zvt_testenv::write_file(file("three.zvs"), "<ZentravisSet_V2_0><ZentravisPatch_V2_0 name='a'/>"
-                                               "<ZentravisPatch_V2_0 name='b'/><ZentravisPatch_V2_0 name='c'/>"
-                                               "</ZentravisSet_V2_0>");
+    zvt_testenv::write_file(file("three.zvs"),
+                            "<ZentravisSet_V2_0><ZentravisPatch_V2_0 name='a'/>"
+                            "<ZentravisPatch_V2_0 name='b'/><ZentravisPatch_V2_0 name='c'/>"
+                            "</ZentravisSet_V2_0>");
     zvt_testenv::write_file(file("empty.zvs"), "<ZentravisSet_V2_0/>");
     ASSERT_TRUE(set->load_file(file("three.zvs")));
     delete_patch("b");
