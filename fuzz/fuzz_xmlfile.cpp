@@ -119,20 +119,6 @@ std::string value_of_mode(double mode) {
     return zvt_numbertext::from_double(mode / 6.0);
 }
 
-// A Mode value the program reads as a number that names no position at all
-// (not finite, or far past the slider's range): the saves' own tests check
-// how those compare, and inputs holding one are left out.
-bool holds_mode_of_no_position(TiXmlDocument& document) {
-    bool found = false;
-    each_attribute(document, [&](TiXmlAttribute& attribute, t_part part) {
-        if (part != t_part::mode)
-            return;
-        const std::optional<double> number = zvt_numbertext::to_double(attribute.Value());
-        found = found || (number && !(std::fabs(*number) < 1e6));
-    });
-    return found;
-}
-
 // Play positions moved, ids numbered anew, Mode values moved within their
 // mode: all that changes while the program runs, without the operator.
 void change_what_no_operator_made(TiXmlDocument& document) {
@@ -302,7 +288,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string written_again = zvt_xmlfile::print(again);
     zvt_fuzz::require(written_again == written, "a written document reads back to the same document",
                       written + "---\n" + written_again);
-    if (!holds_mode_of_no_position(again))
-        check_kept_generations(again, size);
+    check_kept_generations(again, size);
     return 0;
 }
