@@ -23,8 +23,10 @@ t_requests& requests() {
     return open;
 }
 
+// The console application's instance: programs that link the library
+// without a GUI application (the fuzz targets) have only that.
 bool on_gui_thread() {
-    return wxTheApp && wxThread::IsMain();
+    return wxAppConsole::GetInstance() && wxThread::IsMain();
 }
 
 // The same failure reported twice in one request (a reader and its caller)
@@ -71,7 +73,7 @@ void zvt_requestfailures::tell_later(const wxString& text) {
         return;
     std::vector<wxString>& later = requests().later;
     if (later.empty())
-        wxTheApp->CallAfter([] {
+        wxAppConsole::GetInstance()->CallAfter([] {
             const std::vector<wxString> failures = std::move(requests().later);
             requests().later.clear();
             show_box(failures);
