@@ -15,6 +15,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -365,9 +366,12 @@ TEST_F(bankfirststeps_e2e, picture_titles_with_auto_crossfade_each_show_for_thei
     // title's fade-out starts with the first paint after its point, and the
     // output shows each edge of a title with the paint after the one that
     // made it: paints of unequal length move the ends apart by up to one
-    // more. The colour is too dark to tell for the first and last few
-    // milliseconds of a fade.
-    const long edge_ms = 20;
+    // more. A colour is too dark to tell (8 of 255) for the first and last
+    // part of a fade: a linear fade's first 3 %, but a title fading in
+    // beneath the one fading out shows its opacity times the other's
+    // transparency, which grows as the square of the time, so it stays dark
+    // for the first sqrt(8/255), 18 %, of the fade's 500 ms.
+    const long edge_ms = long(std::ceil(500 * std::sqrt(8.0 / 255)));
     for (std::size_t i = 0; i < spans.size(); ++i) {
         const long shown_ms = spans[i].last_ms - spans[i].first_ms;
         const std::string what = "title " + std::to_string(i + 1) + " from " +
