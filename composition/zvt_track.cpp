@@ -486,16 +486,18 @@ bool zvt_track::compose_frame(const zvt_framecontext& frame) {
 
 void zvt_track::draw_composition(const zvt_framecontext& frame) {
     const zvt_rendertarget target;
-    glUseProgram(program.get());
-    bind_layers(frame);
-
     const int rw = frame.render_width;
     const int rh = frame.render_height;
     texture =
         zvt_texturepool::acquire_texture(unsigned(rw), unsigned(rh), 1, zvt_texturepool::mode_plain, GL_RGBA);
     // The mix samples past the picture where the output is drawn smaller or
-    // moved: there it must read transparent black.
+    // moved: there it must read transparent black. Set before the layers
+    // are bound: it binds the texture on the selected unit, which after
+    // them is the top slot's.
     zvt_texturepool::set_edges(texture, true);
+    glUseProgram(program.get());
+    bind_layers(frame);
+
     if (!framebuffer)
         framebuffer = std::make_unique<FramebufferObject>();
     // The whole render picture, whatever the output window's size.

@@ -66,6 +66,26 @@ TEST_F(compose_test, ALayerIsMixedByItsOpacity) {
         << testing::PrintToString(track_pixel(t, 0.5f, 0.5f));
 }
 
+// The track's picture is drawn into a texture bound on the unit that was
+// selected last; with all eight slots filled that unit is the top layer's.
+TEST_F(compose_test, AFullTrackShowsItsTopLayer) {
+    zvt_track& t = track(0);
+    const unsigned char colours[zvt_track::slot_count][3] = {{255, 0, 0},   {0, 255, 0},   {0, 0, 255},
+                                                             {255, 255, 0}, {0, 255, 255}, {255, 0, 255},
+                                                             {128, 64, 0},  {64, 128, 192}};
+    for (int slot = 0; slot < zvt_track::slot_count; ++slot) {
+        const unsigned char* c = colours[slot];
+        t.add_layer(zvt_wptr<zvt_clip>(&picture_clip(c[0], c[1], c[2], c[0], c[1], c[2])), slot);
+        compose(t);
+        EXPECT_TRUE(near(track_pixel(t, 0.5f, 0.5f), c[0], c[1], c[2]))
+            << "slot " << slot << ": " << testing::PrintToString(track_pixel(t, 0.5f, 0.5f));
+    }
+    t.delete_layer(6);
+    compose(t);
+    EXPECT_TRUE(near(track_pixel(t, 0.5f, 0.5f), 64, 128, 192))
+        << testing::PrintToString(track_pixel(t, 0.5f, 0.5f));
+}
+
 TEST_F(compose_test, TranslationAndRepeatReachTheTrackPicture) {
     zvt_track& t = track(0);
     zvt_clip& two = picture_clip(255, 0, 0, 0, 255, 0);
