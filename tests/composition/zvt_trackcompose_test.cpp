@@ -1,7 +1,9 @@
 #include "zvt_logcapture.h"
+#include "zvt_testpicture.h"
 #include "zvt_tracktest.h"
 
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -13,6 +15,11 @@ bool near(const zvt_rgba& pixel, int r, int g, int b) {
 }
 
 TEST_F(compose_test, TheFragmentShaderDeclaresAndBlendsTheFilledSlotsOnly) {
+    // Modes of their own: the bundle's first and last are one statement.
+    write_modes("modes\n"
+                "BUFCOL = mix(BUFCOL, LAYCOL, OPACITY * LAYCOL.a);//first\n"
+                "BUFCOL = mix(BUFCOL, vec4(LAYCOL.rgb, 1.0), OPACITY);//last\n");
+    make_manager();
     zvt_track& t = track(0);
     compose(t);
     EXPECT_EQ(t.get_fragment_source(), "\n"
@@ -38,8 +45,7 @@ TEST_F(compose_test, TheFragmentShaderDeclaresAndBlendsTheFilledSlotsOnly) {
               "\tvec4 c = vec4(0.0,0.0,0.0,1.0);\n"
               "\tc = mix(c, texture2D(L0,gl_TexCoord[0].xy), opacityL0 * "
               "texture2D(L0,gl_TexCoord[0].xy).a);\n"
-              "\tc = mix(c, vec4(texture2D(L2,gl_TexCoord[2].xy).rgb, 1.0), opacityL2 * "
-              "texture2D(L2,gl_TexCoord[2].xy).a);\n"
+              "\tc = mix(c, vec4(texture2D(L2,gl_TexCoord[2].xy).rgb, 1.0), opacityL2);\n"
               "\tgl_FragColor = c;\n"
               "}\n"
               "\n");
@@ -84,6 +90,41 @@ TEST_F(compose_test, AFullTrackShowsItsTopLayer) {
     compose(t);
     EXPECT_TRUE(near(track_pixel(t, 0.5f, 0.5f), 64, 128, 192))
         << testing::PrintToString(track_pixel(t, 0.5f, 0.5f));
+}
+
+// A picture's alpha weighs it as its layer's opacity does, in every mode of
+// the bundle's list, and leaves the track as opaque as its black start: the
+// output draws a track's alpha as its cover, so a picture's alpha that got
+// into it would darken the picture once more.
+TEST_F(compose_test, APicturesAlphaWeighsItsLayerAndTheTrackStaysOpaque) {
+    struct t_case {
+        const char* mode;
+        int index;
+        float opacity;
+        int grey;
+    };
+    // Grey 191 at alpha 128 over grey 128.
+    const t_case cases[] = {{"normal", 0, 1.0f, 160},    {"normal", 0, 0.5f, 144},   {"add", 1, 1.0f, 224},
+                            {"subtract", 2, 1.0f, 32},   {"multiply", 3, 1.0f, 112}, {"screen", 4, 1.0f, 176},
+                            {"difference", 5, 1.0f, 95}, {"lighten", 6, 1.0f, 160},  {"darken", 7, 1.0f, 128},
+                            {"alpha", 8, 1.0f, 160}};
+    const std::string path = folder + "translucent.png";
+    ASSERT_TRUE(zvt_testpicture::translucent(64, 32, {191, 191, 191, 128}).save(path));
+    zvt_clip& translucent = make_clip();
+    ASSERT_TRUE(translucent.open_media_file(path));
+    zvt_track& t = track(0);
+    t.add_layer(zvt_wptr<zvt_clip>(&picture_clip(128, 128, 128, 128, 128, 128)), 0);
+    const zvt_wptr<zvt_layer> above = t.add_layer(zvt_wptr<zvt_clip>(&translucent), 1);
+    for (const t_case& c : cases) {
+        above->mode_list.select(c.index);
+        above->opacity_slider.set_value(c.opacity);
+        manager->mark_track_changed(manager->get_track(0));
+        compose(t);
+        const zvt_rgba seen = track_pixel(t, 0.5f, 0.5f);
+        EXPECT_TRUE(std::abs(seen.r - c.grey) <= 3 && seen.r == seen.g && seen.g == seen.b && seen.a == 255)
+            << c.mode << " at opacity " << c.opacity << ": " << testing::PrintToString(seen) << ", grey "
+            << c.grey << " expected";
+    }
 }
 
 TEST_F(compose_test, TranslationAndRepeatReachTheTrackPicture) {

@@ -46,6 +46,29 @@ zvt_testpicture zvt_testpicture::four_quadrants(int width, int height, const t_q
     return picture;
 }
 
+// By hand: the library's background fill leaves out the alpha.
+zvt_testpicture zvt_testpicture::translucent(int width, int height, zvt_rgba colour, bool sixteen_bits) {
+    zvt_bitmap_ptr made(sixteen_bits ? FreeImage_AllocateT(FIT_RGBA16, width, height)
+                                     : FreeImage_Allocate(width, height, 32));
+    const auto wide = [](unsigned char byte) { return WORD(byte * 257); };
+    for (int y = 0; y < height; ++y) {
+        BYTE* row = FreeImage_GetScanLine(made.get(), y);
+        for (int x = 0; x < width; ++x) {
+            if (sixteen_bits) {
+                reinterpret_cast<FIRGBA16*>(row)[x] = {wide(colour.r), wide(colour.g), wide(colour.b),
+                                                       wide(colour.a)};
+                continue;
+            }
+            BYTE* pixel = row + 4 * x;
+            pixel[FI_RGBA_RED] = colour.r;
+            pixel[FI_RGBA_GREEN] = colour.g;
+            pixel[FI_RGBA_BLUE] = colour.b;
+            pixel[FI_RGBA_ALPHA] = colour.a;
+        }
+    }
+    return zvt_testpicture(std::move(made));
+}
+
 bool zvt_testpicture::save(const std::string& path) const {
     const bool saved =
         FreeImage_Save(ends_with(path, ".jpg") ? FIF_JPEG : FIF_PNG, bitmap.get(), path.c_str());
