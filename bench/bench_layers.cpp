@@ -5,7 +5,9 @@
 // showing a 1280 x 720 picture, rendered once before the runs so that only
 // the composition is timed. Both draw into a pooled texture of the render
 // size through a framebuffer object, finish with glFinish and draw a few
-// frames before the timing.
+// frames before the timing. Before the timing, the track's picture is read
+// back and must show its layers: a track that composes nothing times faster
+// than one that shows them.
 //   track_compose/N: one track of N layers (blend mode 0, opacity 0.5)
 //     composed through its generated program: the layers' texture matrices
 //     and wrap modes, the uniforms, one quad with N texture units.
@@ -37,6 +39,8 @@
 #include <wx/filesys.h>
 #include <wx/fs_zip.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -83,6 +87,37 @@ void per_layer(benchmark::State& state) {
 // llvmpipe compile the code for the state they draw in.
 constexpr int warm_up_frames = 3;
 
+// The red and green of the layers' pictures are the same all over: each
+// layer at opacity 0.5 over the black start and the layers below it.
+void expected_red_green(int layers, double& red, double& green) {
+    red = 0.0;
+    green = 0.0;
+    for (int index = 0; index < layers; ++index) {
+        red = 0.5 * red + 0.5 * double(index * 31);
+        green = 0.5 * green + 0.5 * double(255 - index * 17);
+    }
+}
+
+// Empty when the composed picture shows the layers at the middle of the
+// output area, else what it shows.
+std::string composition_fault(GLuint composed, int layers) {
+    int w = 0;
+    int h = 0;
+    const std::vector<unsigned char> pixels = read_texture_pixels(composed, GL_RGB, w, h);
+    if (w < width || h < height)
+        return "the track's picture is " + std::to_string(w) + " x " + std::to_string(h);
+    const unsigned char* middle =
+        &pixels[(std::size_t(height / 2) * std::size_t(w) + std::size_t(width / 2)) * 3];
+    double red = 0.0;
+    double green = 0.0;
+    expected_red_green(layers, red, green);
+    if (std::abs(middle[0] - red) <= 2.0 && std::abs(middle[1] - green) <= 2.0)
+        return std::string();
+    return "the track of " + std::to_string(layers) + " layers shows red " + std::to_string(middle[0]) +
+           ", green " + std::to_string(middle[1]) + ", not " + std::to_string(int(std::lround(red))) + ", " +
+           std::to_string(int(std::lround(green)));
+}
+
 void track_compose(benchmark::State& state) {
     zvt_track& track = *global_trackmanager->get_active_track().get();
     track.clear_layers();
@@ -96,6 +131,14 @@ void track_compose(benchmark::State& state) {
     };
     for (int frame = 0; frame < warm_up_frames; ++frame)
         compose();
+    // Given back to the pool, the last picture keeps its texels until the
+    // pool hands the texture out again.
+    const std::string fault = composition_fault(track.get_texture(), int(state.range(0)));
+    if (!fault.empty()) {
+        FramebufferObject::unbind();
+        state.SkipWithError(fault.c_str());
+        return;
+    }
     for (auto _ : state)
         compose();
     FramebufferObject::unbind();
