@@ -375,8 +375,11 @@ void zvt_layer::fade_in(double duration_ms) {
 
 void zvt_layer::fade_out(double duration_ms) {
     faded_out_from = given_opacity();
-    opacity_slider.get_animation().start(frame_time_ms.load(), opacity_slider.get_value(), 0.0f, duration_ms,
-                                         0.0f, t_value_animation::glide);
+    double lo = 0.0, hi = 1.0;
+    opacity_slider.get_range(lo, hi);
+    const float start = float(lo + opacity_slider.get_value() * (hi - lo));
+    opacity_slider.get_animation().start(frame_time_ms.load(), start, 0.0f, duration_ms, 0.0f,
+                                         t_value_animation::glide);
 }
 
 std::optional<float> zvt_layer::faded_opacity() const {
