@@ -56,7 +56,7 @@ bool t_playstate::take_mode_change(int mode) {
 
 void t_playstate::take_set_speed(float now) {
     set_speed = now;
-    turned_speed = std::numeric_limits<float>::quiet_NaN();
+    left_speed = std::numeric_limits<float>::quiet_NaN();
 }
 
 void t_playstate::step() {
@@ -67,12 +67,14 @@ void t_playstate::step() {
     const unsigned frame_ms = c->get_frame_ms();
     const double keyin = c->keyin_slider.get_value();
     const double keyout = c->keyout_slider.get_value();
-    const float speed = c->get_speed();
+    const int mode = mode_at(c->mode_slider.get_value());
+    if (mode != mode_bounce)
+        direction = 1.0f;
+    const float speed = c->get_play_speed();
     // A media without frames has no last frame to stop before.
     const double frame_width = frames > 0 ? 1.0 / frames : 0.0;
     const double last = std::max(0.0, keyout - 0.001 * frame_width);
     const double at = CLAMP(double(c->position_slider.get_value()), keyin, keyout);
-    const int mode = mode_at(c->mode_slider.get_value());
     const bool restore_position = take_mode_change(mode);
 
     const int elapsed = c->get_elapsed_ms();
@@ -105,7 +107,7 @@ void t_playstate::step() {
     case mode_bounce:
         if (next > keyout || keyin > next) {
             result = next > keyout ? keyout : keyin;
-            c->speed_slider.set_value(CLAMP(1.0f - c->speed_slider.get_value(), 0.0f, 1.0f));
+            direction = -direction;
         }
         break;
     case mode_jitter:
@@ -120,7 +122,7 @@ void t_playstate::step() {
     default:
         break;
     }
-    turned_speed = c->speed_slider.get_value();
+    left_speed = c->speed_slider.get_value();
     c->mode_slider.set_value(float(CLAMP(mode * 0.16666666666666666, 0.0, 1.0)));
     if (speed == 0.0f)
         c->last_advance_ms = elapsed;

@@ -33,10 +33,15 @@ public:
     // step snaps the slider.
     static int mode_at(double value) { return int(std::round(value * 6.0)); }
 
+    // The way the playhead runs against the Speed slider: -1 once a bounce
+    // turned at an end, until it turns again; 1 in every other mode. The
+    // turn is play, not a setting: the slider keeps the operator's speed.
+    float play_direction() const { return direction; }
+
     // The Speed value as it was set (by the operator, a document, a mode
-    // change), not as a play mode turned it at an end: now is the slider's
-    // value, which a turn left there unless it was set since.
-    float speed_as_set(float now) const { return same_speed(now, turned_speed) ? set_speed : now; }
+    // change), not as a play mode stopped it at an end: now is the slider's
+    // value, which a stop left there unless it was set since.
+    float speed_as_set(float now) const { return same_speed(now, left_speed) ? set_speed : now; }
     // The operator moved the Speed slider: whatever it shows is set.
     void take_set_speed(float now);
     // The slider computes its value in single precision, where a compiler
@@ -54,8 +59,9 @@ private:
     // Applies a mode change; true when the saved position overrides the step.
     bool take_mode_change(int mode);
 
+    float direction = 1.0f;
     float set_speed = 0.6f;
     // What the play mode left on the Speed slider at the last step; never
     // equal to a value before the first step.
-    float turned_speed = std::numeric_limits<float>::quiet_NaN();
+    float left_speed = std::numeric_limits<float>::quiet_NaN();
 };

@@ -175,6 +175,10 @@ float zvt_clip::get_speed() const {
     return speed_slider.get_value() * 10.0f - 5.0f;
 }
 
+float zvt_clip::get_play_speed() const {
+    return get_speed() * play_state.play_direction();
+}
+
 unsigned zvt_clip::get_frame_total() const {
     return media ? media->get_frame_count() : 0;
 }
@@ -234,16 +238,15 @@ void zvt_clip::seek_media_to_position() {
 void zvt_clip::apply_speed_to_media() {
     if (!media)
         return;
-    float speed = get_speed();
+    const float speed = get_speed();
     // A decoder plays whole frames forward or backward, or stands.
     if (media->get_type() == zvt_mediakind::ffmpeg && std::fabs(speed) < 1.0f) {
         if (std::fabs(speed) >= 0.7f)
             speed_slider.set_value(speed > 0.0f ? 0.6f : 0.4f);
         else
             speed_slider.set_value(0.5f);
-        speed = get_speed();
     }
-    media->set_speed(zvt_wptr<zvt_widget>(this), speed);
+    media->set_speed(zvt_wptr<zvt_widget>(this), get_play_speed());
 }
 
 // A still picture has no frame steps to span: its timeline is its one
@@ -343,7 +346,7 @@ void zvt_clip::publish() {
     next.position = get_position();
     next.keyin = keyin_slider.get_value();
     next.keyout = keyout_slider.get_value();
-    next.speed = get_speed();
+    next.speed = get_play_speed();
     next.current_frame = current_frame;
     next.keyin_frame = get_keyin_frame();
     next.keyout_frame = get_keyout_frame();
@@ -915,8 +918,8 @@ void zvt_clip::on_command(t_command command) {
         else if (released)
             speed_field.bind(zvt_wptr<zvt_widget>(&speed_slider));
         // The slider reports the pointer resting on it and every click on
-        // another widget too: those leave a play mode's stop or turn the
-        // mode's own, and only a hand on the slider or a value sent sets it.
+        // another widget too: those leave a play mode's stop the mode's
+        // own, and only a hand on the slider or a value sent sets it.
         if (worked_by_hand(kind) || int(command.kind) == 4)
             play_state.take_set_speed(speed_slider.get_value());
         break;

@@ -102,6 +102,9 @@ public:
     // ---- timing ----
     // Speed slider x 10 - 5: 1 plays forward at normal speed.
     float get_speed() const;
+    // The speed the medium runs at: the Speed slider's, the other way while
+    // a bounce runs back.
+    float get_play_speed() const;
     float get_position() const { return position_slider.get_value(); }
     // Once per painted frame with a media attached: one play-mode step and
     // the sliders brought in line with it.

@@ -63,7 +63,7 @@ public:
 
     zvt_layer* get_template_layer() override { return &template_layer; }
     // What the operator set: playing in the full view or the preview may
-    // stop or turn the clip at an end, which its place does not keep.
+    // stop the clip at an end, which its place does not keep.
     float get_kept_speed() const override { return play_state.speed_as_set(speed_slider.get_value()); }
 
     // A copy on a new layer of the active track with the template's look;

@@ -348,7 +348,7 @@ void zvt_layer::copy_settings_from(zvt_layer& source) {
     rotation_slider.set_value(source.rotation_slider.get_value());
     translationy_slider.set_value(source.translationy_slider.get_value());
     translationx_slider.set_value(source.translationx_slider.get_value());
-    opacity_slider.set_value(source.opacity_slider.get_value());
+    opacity_slider.set_value(source.given_opacity());
     scale_slider.set_value(source.scale_slider.get_value());
     scalexy_slider.set_value(source.scalexy_slider.get_value());
     mode_list.select(int(source.mode_list.get_selection()));
@@ -366,11 +366,29 @@ void zvt_layer::start_default_fade_in() {
 }
 
 void zvt_layer::fade_in(double duration_ms) {
-    t_value_animation& glide = opacity_slider.get_animation();
-    const bool gliding = glide.is_running() && glide.type() == t_value_animation::glide;
-    const float given = gliding ? glide.end() : opacity_slider.get_value();
+    const float given = given_opacity();
+    faded_out_from.reset();
     opacity_slider.set_value(0.0f);
-    glide.start(frame_time_ms.load(), 0.0f, 0.0f, duration_ms, given, t_value_animation::glide);
+    opacity_slider.get_animation().start(frame_time_ms.load(), 0.0f, 0.0f, duration_ms, given,
+                                         t_value_animation::glide);
+}
+
+void zvt_layer::fade_out(double duration_ms) {
+    faded_out_from = given_opacity();
+    double lo = 0.0, hi = 1.0;
+    opacity_slider.get_range(lo, hi);
+    const float start = float(lo + opacity_slider.get_value() * (hi - lo));
+    opacity_slider.get_animation().start(frame_time_ms.load(), start, 0.0f, duration_ms, 0.0f,
+                                         t_value_animation::glide);
+}
+
+std::optional<float> zvt_layer::faded_opacity() const {
+    if (faded_out_from)
+        return faded_out_from;
+    const t_value_animation* glide = opacity_slider.running_animation();
+    if (glide && glide->type() == t_value_animation::glide)
+        return glide->end();
+    return std::nullopt;
 }
 
 void zvt_layer::place_pivots(bool x, bool y) {
@@ -602,6 +620,11 @@ void zvt_layer::save_xml(TiXmlNode* parent) const {
         (this->*(control->slider)).save_xml(holder);
         element->LinkEndChild(holder);
     }
+    // A fade is the show passing by, not the layer's look.
+    if (const std::optional<float> given = faded_opacity())
+        if (TiXmlElement* opacity =
+                TiXmlHandle(element).FirstChildElement("slider_opacity").FirstChildElement().ToElement())
+            opacity->SetAttribute("value", zvt_numbertext::from_double(*given));
     auto* modes = new TiXmlElement("listbox_mode");
     mode_list.save_xml(modes);
     element->LinkEndChild(modes);

@@ -25,6 +25,7 @@
 #include "widgets/zvt_widgetresolver.h"
 
 #include <map>
+#include <optional>
 #include <string>
 
 class zvt_clip;
@@ -122,6 +123,13 @@ public:
     // patch, a set, a trigger's template, the operator), over that many ms.
     // A fade-in already under way hands on the opacity it heads to.
     void fade_in(double duration_ms);
+    // A glide of the opacity from where it stands to 0, over that many ms,
+    // before the layer goes.
+    void fade_out(double duration_ms);
+    // The opacity the layer was given, which a fade only passes through: a
+    // glide's target while one runs, the opacity a fade-out left. What
+    // patches, sets and a trigger's template keep of the layer.
+    float given_opacity() const { return faded_opacity().value_or(opacity_slider.get_value()); }
     // The edge pivots where the picture's edges lie.
     void place_pivots(bool x, bool y);
 
@@ -219,4 +227,8 @@ private:
     zvt_wptr<zvt_clip> preloadclip;
     zvt_wptr<zvt_track> track;
     int last_mode = 0;
+    // The given opacity while a glide runs or once a fade-out started;
+    // nothing while the slider shows it.
+    std::optional<float> faded_opacity() const;
+    std::optional<float> faded_out_from;
 };

@@ -15,7 +15,6 @@
 #include "playlists/zvt_dialog_preload2playlist.h"
 #include "playlists/zvt_playlistcontainer.h"
 #include "playlists/zvt_playlistelement.h"
-#include "widgets/t_value_animation.h"
 
 #include <GL/gl.h>
 #include <tinyxml.h>
@@ -393,12 +392,7 @@ void zvt_playlist::fade_in(pl_evt_chain& chain) {
 }
 
 void zvt_playlist::fade_out(pl_evt_chain& chain) {
-    zvt_slider& opacity = chain.layer->opacity_slider;
-    double lo = 0.0, hi = 1.0;
-    opacity.get_range(lo, hi);
-    const float start = float(lo + opacity.get_value() * (hi - lo));
-    opacity.get_animation().start(frame_time_ms.load(), start, 0.0f, chain.title->fadeouttime.value, 0.0f,
-                                  t_value_animation::glide);
+    chain.layer->fade_out(chain.title->fadeouttime.value);
 }
 
 void zvt_playlist::start_next_title() {

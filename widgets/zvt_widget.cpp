@@ -656,6 +656,10 @@ t_value_animation& zvt_widget::get_animation() {
     return *animation;
 }
 
+const t_value_animation* zvt_widget::running_animation() const {
+    return animation && animation->is_running() ? animation.get() : nullptr;
+}
+
 void zvt_widget::add_child(const wxString& child_name, zvt_widget& child) {
     child.set_helptext(child_name);
     children.push_back(zvt_wptr<zvt_widget>(&child));

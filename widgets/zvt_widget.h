@@ -177,6 +177,8 @@ public:
 
     // Created stopped on first use.
     t_value_animation& get_animation();
+    // Null while no animation runs.
+    const t_value_animation* running_animation() const;
     // The parser of the conditional callbacks, for owners that bind further
     // variables; null before the first callback.
     mu::Parser* get_cond_parser() { return cond_parser.get(); }

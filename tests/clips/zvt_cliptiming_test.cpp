@@ -65,8 +65,10 @@ INSTANTIATE_TEST_SUITE_P(
             "oneshot stops before key out", 0, 1, 0, 0.6f, oneshot, {11000}, 1.0 - 0.001 / 250, 0.5f, 1e-6},
         mode_case{"oneshot backwards stops at key in", 0.1f, 1, 0.5f, 0.4f, oneshot, {6000}, 0.1, 0.5f, 1e-6},
         mode_case{"oneshot at speed 0 keeps its place", 0, 1, 0.4f, 0.5f, oneshot, {3000}, 0.4, 0.5f, 1e-6},
-        mode_case{"bounce turns at key out", 0, 1, 0, 0.7f, bounce, {6000}, 1.0, 0.3f, 1e-6},
-        mode_case{"bounce turns at key in", 0.5f, 1, 0.6f, 0.3f, bounce, {1000}, 0.5, 0.7f, 1e-6},
+        mode_case{"bounce turns at key out", 0, 1, 0, 0.7f, bounce, {6000}, 1.0, 0.7f, 1e-6},
+        mode_case{"bounce runs back from key out", 0, 1, 0, 0.7f, bounce, {6000, 7000}, 0.8, 0.7f, 1e-4},
+        mode_case{"bounce turns at key in", 0.5f, 1, 0.6f, 0.3f, bounce, {1000}, 0.5, 0.3f, 1e-6},
+        mode_case{"bounce runs on from key in", 0.5f, 1, 0.6f, 0.3f, bounce, {1000, 1500}, 0.6, 0.3f, 1e-4},
         mode_case{
             "the rest position holds the start", 0, 1, 0.5f, 0.6f, 1.0f, {1000, 2000}, 0.0, 0.6f, 1e-6}));
 

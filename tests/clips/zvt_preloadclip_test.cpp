@@ -324,19 +324,20 @@ TEST_F(preloadclip_test, PlayingInTheFullViewChangesNeitherTheKeptSpeedNorTheCop
         preload->mode_slider.set_value(float(mode / 6.0));
         preload->speed_slider.set_value(operator_speed);
         preload->enter_full_view();
-        // Past the picture's end, and on until the mode stopped or turned
-        // the clip, if it does: saved then, the fault would show.
-        const bool turns = mode == t_playstate::mode_oneshot || mode == t_playstate::mode_bounce;
+        // Past the picture's end, and on until the mode stopped the clip, if
+        // it does: saved then, the fault would show. A bounce turns there and
+        // leaves the Speed slider as it was.
+        const bool stops = mode == t_playstate::mode_oneshot;
         for (int ms = 40;
              ms <= 1200 ||
-             (turns && t_playstate::same_speed(preload->speed_slider.get_value(), operator_speed) &&
+             (stops && t_playstate::same_speed(preload->speed_slider.get_value(), operator_speed) &&
               ms <= 4000);
              ms += 40) {
             set_clock(ms);
             next_frame();
             preload->advance();
         }
-        EXPECT_EQ(!t_playstate::same_speed(preload->speed_slider.get_value(), operator_speed), turns)
+        EXPECT_EQ(!t_playstate::same_speed(preload->speed_slider.get_value(), operator_speed), stops)
             << "mode " << mode << ": the full view plays the mode";
         const wxString mode_name = preload->get_mode_name();
         EXPECT_FLOAT_EQ(saved_speed(*preload), operator_speed) << "mode " << mode;

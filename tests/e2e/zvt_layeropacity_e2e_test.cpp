@@ -3,7 +3,8 @@
 // fired with "add" above a red layer, its blue ends as a half blend once
 // the default fade-in (1000 ms) is over. A patch taken of that track keeps
 // the half, and brings it back when a double click or a drag onto the
-// track row loads it after another patch.
+// track row loads it after another patch; one taken while a layer still
+// fades in brings it back at the opacity it fades to.
 #include "zvt_e2ecanvassession.h"
 #include "zvt_testenv.h"
 #include "zvt_testpicture.h"
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -25,6 +27,7 @@ constexpr int opacity_hold_ms = 2000;
 constexpr int opacity_bound_ms = 30000;
 constexpr unsigned opacity_red = 0xFF0000;
 constexpr unsigned opacity_green = 0x00FF00;
+constexpr unsigned opacity_blue = 0x0000FF;
 
 // Blue at half over red: about (128, 0, 128).
 bool half_blend(unsigned p) {
@@ -36,7 +39,7 @@ class layeropacity_e2e : public zvt_e2ecanvassession {
 protected:
     layeropacity_e2e() : zvt_e2ecanvassession("layeropacity") {}
 
-    // Places 1 to 3: red, blue at opacity 0.5, green. The output window
+    // Places 1 to 4: red, blue at opacity 0.5, green, blue. The output window
     // small and clear of the main window's set and track rows.
     void start_with_bank() {
         std::filesystem::create_directories(program.user_folder() + "preload");
@@ -53,7 +56,8 @@ protected:
             "<zentravis_preload_file version=\"1735\">" + place(0, "red", {255, 0, 0, 255}, "") +
                 place(1, "blue", {0, 0, 255, 255},
                       "<Layer><slider_opacity><Slider value=\"0.5\"/></slider_opacity></Layer>") +
-                place(2, "green", {0, 255, 0, 255}, "") + "</zentravis_preload_file>");
+                place(2, "green", {0, 255, 0, 255}, "") + place(3, "wholeblue", {0, 0, 255, 255}, "") +
+                "</zentravis_preload_file>");
         start("<audiomanager><out open_audio=\"0\"/></audiomanager><windows><out posX=\"1400\" posY=\"760\" "
               "sizeX=\"320\" sizeY=\"240\"/></windows>");
     }
@@ -118,6 +122,36 @@ TEST_F(layeropacity_e2e, AFadingLayerEndsAtItsOwnOpacityFiredAndFromPatches) {
     ASSERT_EQ(settled_output(opacity_green), opacity_green) << "patch 1 double-clicked";
     ASSERT_NO_FATAL_FAILURE(drag_patch_to_track(0));
     EXPECT_PRED1(half_blend, settled_output(half_blend)) << "patch 0 dragged onto track 3";
+    close_and_wait(main, false);
+}
+
+// Blue (place 4) fired over red fades in over the default 1000 ms; "+1"
+// clicked as soon as the fade shows on the output makes a patch of the
+// track while blue is still faint. Brought back by a double click after
+// green covered the track, the patch shows blue whole: a fading layer keeps
+// the opacity it fades to, not the one the fade had reached.
+TEST_F(layeropacity_e2e, APatchMadeWhileALayerFadesInBringsItBackWhole) {
+    ASSERT_NO_FATAL_FAILURE(start_with_bank());
+    add(1);
+    ASSERT_EQ(settled_output(opacity_red), opacity_red) << "stderr:\n" << program.error_output();
+    add(4);
+    const unsigned fading =
+        output_centre_until([](unsigned p) { return p != opacity_red; }, opacity_bound_ms);
+    create_patch();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(settled_output(opacity_blue), opacity_blue)
+        << "blue whole once its fade is over; " << std::hex << fading << " when the fade showed";
+    // The patch's picture is the track as the patch was made: red showing
+    // through blue, or the patch came after the fade and tells nothing.
+    const std::vector<unsigned> shot = display.pixels(canvas);
+    const unsigned picture =
+        shot.at(std::size_t(y_of(patch_y(0, 0.4f))) * std::size_t(width) + std::size_t(x_of(patch_x(0.25f))));
+    ASSERT_GT(picture >> 16 & 0xFF, 40u) << "the patch was made during the fade: " << std::hex << picture;
+
+    add(3);
+    ASSERT_EQ(settled_output(opacity_green), opacity_green);
+    ASSERT_NO_FATAL_FAILURE(double_click_patch(0));
+    EXPECT_EQ(settled_output(opacity_blue), opacity_blue) << "the patch brings blue back whole";
     close_and_wait(main, false);
 }
 
