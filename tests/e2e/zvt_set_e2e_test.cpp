@@ -203,9 +203,11 @@ TEST_F(setsaving_e2e, SaveAfterImportSetWritesTheSetsOwnFile) {
     EXPECT_TRUE(zvt_testenv::wait_until([&] { return patches_in(own) == 3; }, start_bound_ms))
         << "the set's own file holds " << patches_in(own) << " patches; stderr:\n"
         << program.error_output();
-    EXPECT_EQ(zvt_testenv::read_file(imported), imported_bytes) << "the file imported from is only read";
+    // Compared as a whole: a set written there holds pictures, too long to
+    // show.
+    EXPECT_TRUE(zvt_testenv::read_file(imported) == imported_bytes) << "the file imported from is written";
     close_and_wait(main, false);
-    EXPECT_EQ(zvt_testenv::read_file(imported), imported_bytes);
+    EXPECT_TRUE(zvt_testenv::read_file(imported) == imported_bytes) << "the file imported from is written";
 }
 
 // Mended: Ctrl+S after New Set wrote the empty set over the file saved
@@ -224,7 +226,8 @@ TEST_F(setsaving_e2e, SaveAfterNewSetAsksForAName) {
         ASSERT_TRUE(display.answer(dialog, "Escape"));
     }
     close_and_wait(main, false);
-    EXPECT_EQ(zvt_testenv::read_file(own), saved) << "the saved set is written over";
+    EXPECT_EQ(patches_in(own), 2);
+    EXPECT_TRUE(zvt_testenv::read_file(own) == saved) << "the saved set is written over";
 }
 
 } // namespace
