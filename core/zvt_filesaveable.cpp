@@ -137,8 +137,6 @@ bool zvt_filesaveable::merge_file() {
     if (!show_file_dialog(true))
         return false;
     const bool loaded = load_from_file(current_file);
-    if (loaded && zvt_keptcopies::is_kept_copy(current_file.GetFullPath()))
-        read_kept_copy();
     set_current_file(own);
     untitled = was_untitled;
     return loaded;
