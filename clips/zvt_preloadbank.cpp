@@ -3,12 +3,14 @@
 #include "gl/glcontextfence.h"
 #include "gl/glmatrixfence.h"
 #include "gl/glscissorfence.h"
+#include "core/zvt_discardquestion.h"
 #include "core/zvt_diskstamps.h"
 #include "core/zvt_errorreport.h"
 #include "core/zvt_globals.h"
 #include "core/zvt_overwriteguard.h"
 #include "core/zvt_questions.h"
 #include "core/zvt_xmlfile.h"
+#include "media/zvt_sequencechoices.h"
 #include "platform/zvt_userfolder.h"
 
 #include <GL/gl.h>
@@ -18,6 +20,7 @@
 #include <wx/intl.h>
 
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -140,12 +143,39 @@ void zvt_preloadbank::open_media_files() {
     const std::optional<long> number = zvt_questions::enter_number(start);
     if (!number || *number < 1)
         return;
+    zvt_sequencechoices sequences;
+    std::optional<bool> replace_filled;
     std::size_t index = std::size_t(*number - 1);
     for (const wxString& path : chosen.paths) {
+        if (sequences.taken(path))
+            continue;
+        index = next_place_to_fill(index, replace_filled);
         if (index >= places.size())
             break;
-        places[index++]->clip.open_media_file(path);
+        zvt_preloadclip& clip = places[index]->clip;
+        if (!clip.open_media_file(path))
+            continue;
+        sequences.opened(clip.get_media());
+        ++index;
     }
+}
+
+// The clips there are the operator's work: one answer for the whole import,
+// asked at the first filled place a file would go to. No, the default,
+// passes over filled places.
+std::size_t zvt_preloadbank::next_place_to_fill(std::size_t index, std::optional<bool>& replace_filled) {
+    for (; index < places.size(); ++index) {
+        if (!places[index]->clip.has_description())
+            return index;
+        if (!replace_filled)
+            replace_filled = agrees_to_discard(
+                wxString::Format(_("Preload place %d holds a clip already. Replace the clips of the filled "
+                                   "places? No fills only the empty places."),
+                                 int(index + 1)));
+        if (*replace_filled)
+            return index;
+    }
+    return index;
 }
 
 void zvt_preloadbank::keep_default() {

@@ -18,6 +18,7 @@
 #include "widgets/zvt_scrollbar.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class zvt_preloadbank : public zvt_widget, public zvt_filesaveable {
@@ -45,8 +46,13 @@ public:
                    zvt_xmlfile::previous_file previous = zvt_xmlfile::previous_file::dropped);
     // Fired copies keep playing.
     void clear_places();
-    // "Open Media", then the start place; the chosen files fill consecutive
-    // places and those past the last place are dropped.
+    // "Open Media", then the start place; the chosen files fill the places
+    // from there on, and those past the last place are dropped. A file that
+    // does not open uses up no place. A place that holds a clip (or keeps
+    // the description of one) takes a file only when the operator agrees,
+    // asked once at the first one; No passes over them. A run of numbered
+    // pictures is asked about once, and taken as a sequence it fills one
+    // place (zvt_sequencechoices).
     void open_media_files();
     // Writes the default file, making its folder; beside it when another
     // program changed it and the operator keeps that (zvt_overwriteguard).
@@ -72,6 +78,9 @@ protected:
     bool load_from_file(wxFileName file) override;
 
 private:
+    // The first place from index on that the next imported file may fill;
+    // the place count when none is left.
+    std::size_t next_place_to_fill(std::size_t index, std::optional<bool>& replace_filled);
     void save_default();
     // Fills the places from a parsed preload document.
     void load_descriptions(const TiXmlElement& root);

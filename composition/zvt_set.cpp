@@ -57,7 +57,9 @@ zvt_set::zvt_set(int /*kind*/) : zvt_filesaveable("set", "*.zvs", _("Please Sele
     zvt_diskstamps::note_current(lastset_path());
     const int type = start_type();
     if (type == 1) {
-        append_file(lastset_path());
+        // The last set is the program's copy, in no file the operator saved:
+        // its patches are unsaved work, though the title shows no mark yet.
+        unsaved = append_file(lastset_path()) > 0;
     } else if (type == 2) {
         Singleton<zvt_config>::scoped store;
         const wxString path = store->get_string(defaultset, "defaultsetpath", "");
@@ -164,6 +166,9 @@ void zvt_set::clear_patches() {
     renumber();
 }
 
+// A new set is untitled, as a new document is in any editor: its first
+// save asks for a name rather than writing the empty set over the file the
+// set had.
 void zvt_set::new_set() {
     if (!may_give_up_patches())
         return;
@@ -172,6 +177,9 @@ void zvt_set::new_set() {
         clear_patches();
         return had_patches;
     });
+    make_untitled();
+    zvt_applicationrequests::get().set_document_name(wxString());
+    mark_title(true);
 }
 
 // A patch moved onto itself stays where it was: no change, no undo step.
@@ -256,14 +264,15 @@ bool zvt_set::load_file(const wxString& path) {
     return true;
 }
 
+// The file imported from is only read: the next save writes the set's own
+// file, or asks for one.
 bool zvt_set::open_file() {
-    return zvt_filesaveable::open();
+    return merge_file();
 }
 
 // The copy is kept only until the previous patches are back, with the
 // title's mark they had; without a copy the patches are not given up. The
-// patches brought back are where the undo history stands already, and a
-// file that empties the set is an undo step as one that fills it is.
+// patches brought back are where the undo history stands already.
 bool zvt_set::open_file_or_restore() {
     if (!may_give_up_patches())
         return false;
@@ -275,12 +284,12 @@ bool zvt_set::open_file_or_restore() {
         return false;
     }
     clear_patches();
+    replace_on_load = true;
     const bool opened = zvt_filesaveable::open();
+    replace_on_load = false;
     if (!opened) {
         restore_copy(backup);
         mark_title(saved);
-    } else if (patches.empty()) {
-        snapshot();
     }
     wxRemoveFile(backup);
     return opened;
@@ -331,7 +340,8 @@ bool zvt_set::load_from_file(wxFileName file) {
 }
 
 // The last set may be missing or damaged: the set then starts empty without
-// a word.
+// a word. A file that replaces the patches is an undo step also when it
+// holds none, so the undo after it brings back the patches it replaced.
 int zvt_set::append_file(const wxString& path) {
     const bool quiet = path == lastset_path();
     TiXmlDocument document;
@@ -356,10 +366,10 @@ int zvt_set::append_file(const wxString& path) {
     for (const TiXmlElement* element = root->FirstChildElement(patch_element); element;
          element = element->NextSiblingElement(patch_element), ++added)
         append_patch()->read_from_set(*element);
-    if (added > 0) {
+    if (added > 0)
         number_patches();
+    if (added > 0 || replace_on_load)
         snapshot();
-    }
     return added;
 }
 

@@ -60,7 +60,8 @@ public:
     void remove_patch(const zvt_wptr<zvt_patch>& patch);
     void clear_patches();
     // "New Set": the patches go, one undo step, unless their changes are
-    // unsaved and the operator keeps them (the question's default).
+    // unsaved and the operator keeps them (the question's default); the set
+    // is then untitled, so its first save asks for a name.
     void new_set();
     // The patch goes right behind the target; one undo step.
     void move_patch(const zvt_wptr<zvt_patch>& patch, const zvt_wptr<zvt_patch>& target);
@@ -89,10 +90,12 @@ public:
 
     // ---- files ----
     // Replaces the patches by those of the file (asking for a file when none
-    // exists at the path) and names the document after it; a file that does
-    // not load leaves the set as it was.
+    // exists at the path) and names the document after it, one undo step
+    // also for a file without patches; a file that does not load leaves the
+    // set as it was.
     bool load_file(const wxString& path);
-    // Asks for a set file and appends its patches.
+    // Asks for a set file and appends its patches; the set keeps its own
+    // file (zvt_filesaveable::merge_file).
     bool open_file();
     // Asks for a set file to replace the patches; cancelled or failed, the
     // previous patches come back. Patches with unsaved changes are given up
@@ -162,7 +165,8 @@ private:
     int pending_delay = none;
     int last_loaded_index = none;
     zvt_wptr<zvt_patch> current_patch;
-    // Set by load_file: a file that loads replaces the patches.
+    // Set by load_file and open_file_or_restore: a file that loads replaces
+    // the patches.
     bool replace_on_load = false;
     // The title shows the modified mark for the set.
     bool unsaved = false;

@@ -125,9 +125,26 @@ bool zvt_filesaveable::open() {
 bool zvt_filesaveable::import_file() {
     if (!open())
         return false;
+    make_untitled();
+    return true;
+}
+
+// The dialog names the chosen file the current one for the load; the
+// document's own comes back whatever the load gave.
+bool zvt_filesaveable::merge_file() {
+    const wxFileName own = current_file;
+    const bool was_untitled = untitled;
+    if (!show_file_dialog(true))
+        return false;
+    const bool loaded = load_from_file(current_file);
+    set_current_file(own);
+    untitled = was_untitled;
+    return loaded;
+}
+
+void zvt_filesaveable::make_untitled() {
     current_file.SetFullName(wxString());
     untitled = true;
-    return true;
 }
 
 bool zvt_filesaveable::open_file(const wxString& path) {
@@ -147,8 +164,10 @@ bool zvt_filesaveable::load_current_file(const wxFileName& previous) {
     // A kept copy is the content read, not the document's file: the next
     // save asks for a name, offering the file the document had before.
     untitled = zvt_keptcopies::is_kept_copy(current_file.GetFullPath());
-    if (untitled)
+    if (untitled) {
         set_current_file(previous);
+        read_kept_copy();
+    }
     return true;
 }
 
@@ -159,5 +178,8 @@ bool zvt_filesaveable::write_copy(const wxString& path) {
 // A missing copy is remembered as missing, for write_copy.
 bool zvt_filesaveable::read_copy(const wxString& path) {
     zvt_diskstamps::note_current(path);
-    return wxFileName::Exists(path, wxFILE_EXISTS_ANY) && load_from_file(wxFileName(path));
+    if (!wxFileName::Exists(path, wxFILE_EXISTS_ANY) || !load_from_file(wxFileName(path)))
+        return false;
+    read_kept_copy();
+    return true;
 }

@@ -52,7 +52,8 @@ public:
     // Always asks. A file that fails to load does not become the current
     // one, nor does a kept copy (zvt_keptcopies::is_kept_copy): the document
     // then keeps the file it had and becomes untitled, so its next save asks
-    // rather than writing into the copy or offering the copy's name.
+    // rather than writing into the copy or offering the copy's name, and
+    // what the copy brought counts as unsaved (read_kept_copy).
     bool open();
     // Asks for a file and reads it as content only, as a picture brought
     // into a mask: the file is not the document's, so the document is left
@@ -60,6 +61,15 @@ public:
     // asks for one rather than writing over what was read. A file that
     // fails to load changes nothing.
     bool import_file();
+    // Asks for a file and adds what it holds to the document, as a set
+    // merges another set's patches: the file is only read, and the document
+    // keeps its own file (or none) and its untitled state, so its next save
+    // writes where it would have written before.
+    bool merge_file();
+    // A new document: untitled and without a name, in the current file's
+    // folder, so its first save asks for a name rather than writing over
+    // the file the document had.
+    void make_untitled();
     // Loads the path when a file exists there, otherwise asks, with the
     // dialog's title naming the path and why it does not open. A file that
     // fails to load does not become the current one.
@@ -73,8 +83,9 @@ public:
     // Reads such a copy back when there is one; false when there is none or
     // it does not load. Whatever the path names is handed to the reader (a
     // folder or a named pipe too), which says why it does not load. The
-    // current file and the untitled state stay. What was there, or that
-    // nothing was, is remembered (zvt_diskstamps).
+    // current file and the untitled state stay, and what the copy brought
+    // counts as unsaved (read_kept_copy). What was there, or that nothing
+    // was, is remembered (zvt_diskstamps).
     bool read_copy(const wxString& path);
 
     const wxFileName& get_current_file() const { return current_file; }
@@ -83,6 +94,11 @@ public:
 protected:
     virtual bool save_to_file(wxFileName file) = 0;
     virtual bool load_from_file(wxFileName file) = 0;
+    // What the document holds now came from a kept copy, read at start or
+    // opened by the operator: no file the operator saved holds it, so a
+    // document that asks before it throws away unsaved work counts all of
+    // it as unsaved. Called once the copy loaded.
+    virtual void read_kept_copy() {}
 
 private:
     wxString lastfile_path() const;

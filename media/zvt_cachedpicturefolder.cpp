@@ -3,10 +3,12 @@
 #include "gl/glcontextfence.h"
 #include "core/zvt_config.h"
 #include "core/zvt_errorreport.h"
+#include "core/zvt_globals.h"
 #include "core/zvt_questions.h"
 #include "core/zvt_singleton.h"
 #include "media/zvt_cachedmediaframe.h"
 #include "media/zvt_importoffer.h"
+#include "media/zvt_sequencechoices.h"
 #include "media/zvt_traverser.h"
 #include "gl/zvt_picturefile.h"
 #include "platform/zvt_regularfile.h"
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -84,14 +87,24 @@ bool zvt_cachedpicturefolder::is_picture_sequence(const wxFileName& file) {
         return false;
     if (!wxThread::IsMain())
         return true;
+    // What the start reads (the bank, the last set, a show file) holds what
+    // the operator chose before, and a question would hold up the start: a
+    // run taken as a sequence then has its cache folder already.
+    if (starting_up)
+        return false;
+    const wxString pattern = name.Left(name.length() - digits) + wxString('X', digits) + "." + file.GetExt();
+    const wxString run = file.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR) + pattern;
+    if (const std::optional<bool> answered = zvt_sequencechoices::answer_for(run))
+        return *answered;
     zvt_questions::message_request question;
     question.message =
-        wxString::Format("Image sequence of %ld images found. (", static_cast<long>(list.size())) +
-        name.Left(name.length() - digits) + wxString('X', digits) + "." + file.GetExt() +
+        wxString::Format("Image sequence of %ld images found. (", static_cast<long>(list.size())) + pattern +
         ")\nDo You want to import this as a sequence?";
     question.caption = "Image Sequence detected";
     question.style = wxYES_NO | wxICON_QUESTION;
-    return zvt_questions::message_box(question) == wxYES;
+    const bool sequence = zvt_questions::message_box(question) == wxYES;
+    zvt_sequencechoices::remember(run, sequence);
+    return sequence;
 }
 
 void zvt_cachedpicturefolder::reverse_pixel_bytes(const unsigned char* source, unsigned char* destination,

@@ -31,7 +31,9 @@ public:
 
     // Whether a picture file opens as a sequence: by the settings, a cache
     // folder made for it before, or, for 3 files or more, the operator's
-    // answer (yes without asking off the GUI thread).
+    // answer (yes without asking off the GUI thread, no without asking
+    // during the start), asked once per run of pictures while a request
+    // keeps the answers (zvt_sequencechoices).
     static bool is_picture_sequence(const wxFileName& file);
     // The trailing digits ("+" and "-" count as digits) of the file's name
     // become "?" each; the files of its folder that match that pattern are

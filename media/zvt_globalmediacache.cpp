@@ -23,6 +23,7 @@
 #include "media/zvt_loadrecords.h"
 #include "media/zvt_pooledmedia.h"
 #include "media/zvt_queueingcacheloader.h"
+#include "media/zvt_sequencechoices.h"
 #include "media/zvt_syncmaster.h"
 #include "media/zvt_v4l2capturedevices.h"
 #include "media/zvt_videobridge.h"
@@ -431,10 +432,14 @@ zvt_cached_media* zvt_globalmediacache::reload_media(const wxString& name) {
 }
 
 void zvt_globalmediacache::open_dropped_files(const wxArrayString& files, int x, int y) {
+    zvt_sequencechoices sequences;
     for (const wxString& file : files) {
+        if (sequences.taken(file))
+            continue;
         zvt_cached_media* opened = open_media(file);
         if (!opened)
             continue;
+        sequences.opened(opened);
         std::deque<unsigned> hits;
         if (global_widgetreg)
             hits = widgets_at(x, y);

@@ -106,7 +106,8 @@ public:
     // Opens each file and hands it to the widget nearest under the drop
     // point (main-canvas pixels, y upward; -1, -1 for none); a file no widget
     // takes becomes a new clip of the editor, and a file that does not open
-    // is skipped.
+    // is skipped. A run of numbered pictures is asked about once, and taken
+    // as a sequence it is one clip (zvt_sequencechoices).
     void open_dropped_files(const wxArrayString& files, int x, int y);
     // With ask, the "Open Media" dialog; else the default clip of the settings.
     void open_media_dialog(bool ask);

@@ -624,6 +624,10 @@ bool zvt_playlist::load_from_file(wxFileName file) {
     return load_file(file.GetFullPath());
 }
 
+void zvt_playlist::read_kept_copy() {
+    saved_columns.clear();
+}
+
 bool zvt_playlist::save_file(const wxString& path) {
     try {
         TiXmlDocument document;

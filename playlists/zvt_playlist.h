@@ -132,6 +132,8 @@ public:
 protected:
     bool save_to_file(wxFileName file) override;
     bool load_from_file(wxFileName file) override;
+    // No column is as a file of the operator's holds it.
+    void read_kept_copy() override;
 
 private:
     void add_transport_button(zvt_button& button, const wxString& name, t_control id);

@@ -7,6 +7,7 @@
 #include "clips/zvt_preloadbank.h"
 
 #include "core/zvt_errorreport.h"
+#include "core/zvt_peeranswerer.h"
 #include "core/zvt_xmlfile.h"
 #include "zvt_clipstagetest.h"
 #include "zvt_logcapture.h"
@@ -613,6 +614,110 @@ TEST_F(preloadbank_test, ImportedFilesFillConsecutivePlacesFromTheStartPlace) {
     answers.cancel_file();
     bank->open_media_files();
     EXPECT_TRUE(answers.numbers.empty()) << "no start place without files";
+}
+
+// The bank's import answered: the files chosen, the start place, and the
+// answers to the questions on the way.
+struct import_script {
+    std::vector<wxString> files;
+    long start;
+    std::vector<int> answers;
+};
+
+class preloadbank_import_test : public preloadbank_test {
+protected:
+    void import(const import_script& script) {
+        zvt_questions::file_answer chosen;
+        chosen.chosen = true;
+        for (const wxString& file : script.files)
+            chosen.paths.Add(file);
+        answers.file_answers.push_back(chosen);
+        answers.number_answers.push_back(script.start);
+        for (const int answer : script.answers)
+            answers.message_answers.push_back(answer);
+        bank->open_media_files();
+    }
+    std::vector<wxString> first_places(std::size_t count) {
+        const std::vector<wxString> names = media();
+        return std::vector<wxString>(names.begin(), names.begin() + std::ptrdiff_t(count));
+    }
+    zvt_scriptedanswerer answers;
+    zvt_questions::scoped_answerer scope{answers};
+};
+
+struct filled_place_case {
+    const char* label;
+    // The answer to the question before the filled place; none for a
+    // question nobody answered (its window closed).
+    std::optional<int> answer;
+    std::vector<wxString> expected;
+};
+
+// Mended: the clip of a filled place was replaced without a word, and a
+// file that did not open used up a place. A filled place takes a file only
+// after a Yes, asked once; a file that fails leaves its place to the next.
+TEST_F(preloadbank_import_test, AFilledPlaceIsAskedAboutAndAFileThatFailsUsesUpNoPlace) {
+    write_text(path("broken.png"), "no picture");
+    for (const filled_place_case& c :
+         {filled_place_case{"No", wxNO, {"red.png", "green.png", "blue.png", "", "blue.png"}},
+          filled_place_case{"closed", std::nullopt, {"red.png", "green.png", "blue.png", "", "blue.png"}},
+          filled_place_case{"Yes", wxYES, {"green.png", "blue.png", "", "", "blue.png"}}}) {
+        SCOPED_TRACE(c.label);
+        bank->clear_places();
+        answers.messages.clear();
+        ASSERT_TRUE(bank->place(0).clip.open_media_file(path("red.png")));
+        ASSERT_TRUE(bank->place(4).clip.open_media_file(path("blue.png")));
+        import({{path("green.png"), path("broken.png"), path("blue.png")},
+                1,
+                c.answer ? std::vector<int>{*c.answer} : std::vector<int> {}});
+        ASSERT_EQ(answers.messages.size(), 1u) << "one question for the whole import";
+        EXPECT_EQ(answers.messages[0].message,
+                  "Preload place 1 holds a clip already. Replace the clips of the "
+                  "filled places? No fills only the empty places.");
+        EXPECT_EQ(zvt_peeranswerer::default_answer(answers.messages[0].style), wxNO);
+        EXPECT_EQ(first_places(5), c.expected);
+    }
+    bank->clear_places();
+    answers.messages.clear();
+    import({{path("green.png"), path("blue.png")}, 3, {}});
+    EXPECT_TRUE(answers.messages.empty()) << "empty places are filled without a question";
+    EXPECT_EQ(first_places(4), (std::vector<wxString>{"", "", "green.png", "blue.png"}));
+}
+
+// Mended (with the clip editor's import of many files): a run of numbered
+// pictures asked its question once per picture. It is asked once; No keeps
+// every picture a still picture of its own place, Yes makes the run one
+// sequence in one place.
+TEST_F(preloadbank_import_test, ARunOfNumberedPicturesIsAskedAboutOnce) {
+    // Four pictures of a run, then a picture of no run; each run is opened
+    // once only, as the media cache keeps what it opened.
+    const auto run_and_red = [this](const std::string& stem) {
+        std::vector<wxString> chosen;
+        for (int n = 1; n <= 4; ++n) {
+            const std::string name = stem + "_0" + std::to_string(n) + ".png";
+            zvt_testpicture(16, 8, {10, 200, 10}).save(folder + name);
+            chosen.push_back(path(name));
+        }
+        chosen.push_back(path("red.png"));
+        return chosen;
+    };
+    import({run_and_red("take"), 1, { wxNO }});
+    ASSERT_EQ(answers.messages.size(), 1u);
+    EXPECT_EQ(answers.messages[0].caption, "Image Sequence detected");
+    EXPECT_EQ(first_places(6), (std::vector<wxString>{"take_01.png", "take_02.png", "take_03.png",
+                                                      "take_04.png", "red.png", ""}));
+
+    bank->clear_places();
+    answers.messages.clear();
+    import({run_and_red("shot"), 1, { wxYES }});
+    ASSERT_EQ(answers.messages.size(), 1u);
+    EXPECT_EQ(first_places(3), (std::vector<wxString>{"shot_01.png", "red.png", ""}));
+    zvt_cached_media* sequence = bank->place(0).clip.get_media();
+    ASSERT_NE(sequence, nullptr);
+    EXPECT_EQ(sequence->get_type(), zvt_mediakind::picture_folder);
+    EXPECT_EQ(sequence->get_frame_count(), 4u);
+    bank->clear_places();
+    cache->get_compressthread().remove_task(sequence);
 }
 
 } // namespace

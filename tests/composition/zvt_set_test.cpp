@@ -253,6 +253,74 @@ TEST_F(set_test, ALoadIsOneUndoStepAndACancelledLoadIsNone) {
     }
 }
 
+// Mended: a set file dropped on the program (or named by a show file) that
+// held no patch emptied the set without an undo step, so the undo of the
+// next patch brought back the patches the drop had removed.
+TEST_F(set_test, AFileWithoutPatchesThatReplacesTheSetIsOneUndoStep) {
+    zvt_testenv::write_file(file("three.zvs"),
+                            "<ZentravisSet_V2_0><ZentravisPatch_V2_0 name='a'/>"
+                            "<ZentravisPatch_V2_0 name='b'/><ZentravisPatch_V2_0 name='c'/>"
+                            "</ZentravisSet_V2_0>");
+    zvt_testenv::write_file(file("empty.zvs"), "<ZentravisSet_V2_0/>");
+    ASSERT_TRUE(set->load_file(file("three.zvs")));
+    delete_patch("b");
+    ASSERT_TRUE(set->load_file(file("empty.zvs")));
+    ASSERT_EQ(names(), "");
+    set->add_patch(0);
+    ASSERT_EQ(names(), "+");
+    for (const std::string expected : {"", "ac", "abc"}) {
+        undochain_undo();
+        EXPECT_EQ(names(), expected) << "undo";
+    }
+}
+
+// Mended: Import Set made the file imported from the set's own, so the next
+// Save wrote the merged set over it; and New Set kept the last file, so the
+// next Save wrote the empty set over that. The set imported into keeps its
+// own file, or asks for one when it has none; a new set asks.
+TEST_F(set_test, SaveWritesOnlyTheSetsOwnFileAfterAnImportOrANewSet) {
+    zvt_testenv::write_file(file("one.zvs"),
+                            "<ZentravisSet_V2_0><ZentravisPatch_V2_0 name='x'/></ZentravisSet_V2_0>");
+    const std::string imported = zvt_testenv::read_file(file("one.zvs"));
+    const auto patches_in = [](const std::string& path) {
+        TiXmlDocument document;
+        wxString error;
+        int count = 0;
+        if (zvt_xmlfile::load(path, document, error))
+            for (const TiXmlElement* p = document.RootElement()->FirstChildElement("ZentravisPatch_V2_0"); p;
+                 p = p->NextSiblingElement("ZentravisPatch_V2_0"))
+                ++count;
+        return count;
+    };
+    add_patches(2);
+    answers.choose(file("a.zvs"));
+    ASSERT_TRUE(set->save());
+    answers.choose(file("one.zvs"));
+    ASSERT_TRUE(set->open_file());
+    ASSERT_EQ(set->get_patch_count(), 3u);
+    ASSERT_TRUE(set->save());
+    EXPECT_EQ(answers.files.size(), 2u) << "the set's own file is written without a question";
+    EXPECT_EQ(patches_in(file("a.zvs")), 3);
+    EXPECT_EQ(zvt_testenv::read_file(file("one.zvs")), imported) << "the file imported from is only read";
+
+    set->new_set();
+    EXPECT_TRUE(answers.messages.empty()) << "a saved set goes without a question";
+    answers.cancel_file();
+    EXPECT_FALSE(set->save());
+    ASSERT_EQ(answers.files.size(), 3u) << "a new set asks for a name";
+    EXPECT_EQ(answers.files[2].default_file, "");
+    EXPECT_EQ(wxFileName::DirName(answers.files[2].default_dir), wxFileName::DirName(folder));
+    EXPECT_EQ(patches_in(file("a.zvs")), 3);
+
+    // An untitled set imported into asks for its name.
+    answers.choose(file("one.zvs"));
+    ASSERT_TRUE(set->open_file());
+    answers.cancel_file();
+    EXPECT_FALSE(set->save());
+    EXPECT_EQ(answers.files.size(), 5u);
+    EXPECT_EQ(zvt_testenv::read_file(file("one.zvs")), imported);
+}
+
 TEST_F(set_test, RemoteNumbersLoadAtTheNextDrawAndARepeatIsIgnoredOnce) {
     const std::vector<zvt_patch*> p = add_patches(3);
     const zvt_oscmessage three("/zvt/set", [](osc::OutboundPacketStream& s) { s << 3.0f; });
@@ -560,6 +628,23 @@ TEST_F(set_test, TheLastSetIsReadAtStartAndKeptAtTheExit) {
     EXPECT_EQ(zvt_testenv::read_file(lastset), "") << "only type 1 writes the last set";
     EXPECT_EQ(error_count(), 0);
     EXPECT_TRUE(log.lines().empty());
+}
+
+// Mended: the patches of the last run's set counted as saved, so New Set
+// let them go without a word. The last set is the program's copy, in no
+// file the operator saved.
+TEST_F(set_test, ThePatchesOfTheLastSetAreAskedAboutBeforeTheyGo) {
+    ASSERT_TRUE(wxFileName::Mkdir(resources.path() + "config", 0755, wxPATH_MKDIR_FULL));
+    global_set = nullptr;
+    set.reset();
+    zvt_testenv::write_file(zvt_set::lastset_path().ToStdString(), two_patches);
+    make_set();
+    ASSERT_EQ(set->get_patch_count(), 2u);
+    answers.message_answers.push_back(wxNO);
+    set->new_set();
+    ASSERT_EQ(answers.messages.size(), 1u);
+    EXPECT_EQ(answers.messages[0].message, "Discard the unsaved changes of the set?");
+    EXPECT_EQ(set->get_patch_count(), 2u);
 }
 
 // Each run loads a set file of one patch (a clip played on a layer) and

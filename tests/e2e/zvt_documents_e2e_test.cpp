@@ -95,4 +95,39 @@ TEST_F(documents_e2e, a_kept_copy_opens_by_its_name_as_chosen) {
         << program.error_output();
 }
 
+// Mended: the titles of the playlist kept from the last run counted as
+// saved, so "Create Playlist from Triggerbank" opened its wizard at once and
+// its "Create" replaced them, and the exit wrote the kept playlist over
+// without them. The wizard asks first; No, the default, keeps the titles.
+TEST_F(documents_e2e, titles_of_the_kept_playlist_are_asked_about_before_they_go) {
+    const std::string kept = program.user_folder() + "config/.lastplaylist.zvtplaylist";
+    std::filesystem::create_directories(program.user_folder() + "config");
+    zvt_testenv::write_file(kept, "<zentravis_playlist_file version=\"1735\"><playlistcontainer>"
+                                  "<playlistelement playtitle=\"one\" preloadnumber=\"1\"/>"
+                                  "<playlistelement playtitle=\"two\" preloadnumber=\"2\"/>"
+                                  "<playlistelement playtitle=\"three\" preloadnumber=\"3\"/>"
+                                  "</playlistcontainer></zentravis_playlist_file>");
+    program.write_config(documents_quiet);
+    launch();
+    const Window main = wait_for_main_window();
+    ASSERT_NE(main, 0u);
+    // The Playlist menu, right of the Preload menu, and its last item.
+    ASSERT_TRUE(display.type(main, "alt+p Right Up Return"));
+    const Window question = display.wait_for_window(program.pid(), "Confirm", start_bound_ms);
+    EXPECT_NE(question, 0u) << "no question before the wizard; stderr:\n" << program.error_output();
+    if (!question)
+        return;
+    ASSERT_TRUE(display.answer(question, "Return"));
+    close_and_wait(main, false);
+
+    TiXmlDocument written;
+    ASSERT_TRUE(written.LoadFile(kept.c_str())) << written.ErrorDesc();
+    std::string titles;
+    const TiXmlElement* column = written.RootElement()->FirstChildElement("playlistcontainer");
+    for (const TiXmlElement* title = column ? column->FirstChildElement("playlistelement") : nullptr; title;
+         title = title->NextSiblingElement("playlistelement"))
+        titles += attribute(title, "playtitle") + " ";
+    EXPECT_EQ(titles, "one two three ");
+}
+
 } // namespace

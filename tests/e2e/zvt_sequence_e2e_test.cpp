@@ -6,12 +6,14 @@
 #include "zvt_e2evalues.h"
 #include "zvt_oscpeer.h"
 #include "zvt_testenv.h"
+#include "zvt_testpicture.h"
 
 #include <gtest/gtest.h>
 #include <wx/stopwatch.h>
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -180,6 +182,121 @@ TEST_F(sequence_e2e, AClipThatStoodStillForItsImportPlaysWhenTheImportIsDone) {
             << "layer " << layer;
     }
     close_and_wait(main, false);
+}
+
+const char* const sequence_question = "Image Sequence detected";
+
+class sequencequestion_e2e : public zvt_e2esession {
+protected:
+    sequencequestion_e2e() : zvt_e2esession("sequencequestion") {}
+
+    // Answers every picture-sequence question with No until none has come
+    // for the quiet time (or the bound ran out); how many came.
+    int answer_sequence_questions(int quiet_ms, int bound_ms) {
+        int asked = 0;
+        wxStopWatch waited;
+        while (waited.Time() < bound_ms) {
+            const Window question = display.wait_for_window(program.pid(), sequence_question, quiet_ms);
+            if (!question)
+                break;
+            ++asked;
+            if (!display.answer(question, "alt+n"))
+                ADD_FAILURE() << "the question stays";
+        }
+        return asked;
+    }
+    // Until two looks at the window a little apart see the same picture,
+    // within the start bound.
+    void settle(Window window) {
+        std::vector<unsigned> last = display.pixels(window);
+        EXPECT_TRUE(zvt_testenv::wait_until(
+            [&] {
+                wxMilliSleep(300);
+                std::vector<unsigned> now = display.pixels(window);
+                const bool still = now == last;
+                last = std::move(now);
+                return still;
+            },
+            start_bound_ms));
+    }
+    // "Import Multiple Clips" (the Preload menu's last item) of every file
+    // of the folder, selected in the chooser's list, from place 1.
+    void import_folder(Window main, const std::string& folder) {
+        ASSERT_TRUE(display.type(main, "alt+p Up Return"));
+        const Window chooser = display.wait_for_window(program.pid(), "Open Media", start_bound_ms);
+        ASSERT_NE(chooser, 0u) << "no file chooser; stderr:\n" << program.error_output();
+        // Typed into the location bar, the folder's path is completed as
+        // it is typed: Delete drops what the completion added, and Return
+        // then opens the folder. A click on the list's first rows puts the
+        // keyboard there, where Ctrl+A selects every file. Each step waits
+        // for the chooser to show the last one.
+        ASSERT_TRUE(display.type(chooser, "ctrl+l"));
+        ASSERT_TRUE(display.type_text(chooser, folder));
+        settle(chooser);
+        ASSERT_TRUE(display.type(chooser, "Delete Return"));
+        settle(chooser);
+        const zvt_e2edisplay::geometry size = display.geometry_of(chooser);
+        ASSERT_TRUE(display.click(chooser, size.width * 2 / 3, size.height / 4));
+        settle(chooser);
+        ASSERT_TRUE(display.type(chooser, "ctrl+a"));
+        settle(chooser);
+        ASSERT_TRUE(display.answer(chooser, "Return"));
+        const Window place = display.wait_for_window(program.pid(), "Start place:", start_bound_ms);
+        ASSERT_NE(place, 0u) << "no question for the place; stderr:\n" << program.error_output();
+        ASSERT_TRUE(display.answer(place, "Return"));
+    }
+    // The pictures the bank file names, in place order.
+    std::vector<std::string> bank_pictures() const {
+        TiXmlDocument bank;
+        const std::string path = program.user_folder() + "preload/default.zvtpreload";
+        std::vector<std::string> names;
+        if (!bank.LoadFile(path.c_str()) || !bank.RootElement())
+            return names;
+        for (const TiXmlElement* place = bank.RootElement()->FirstChildElement("clipdescription"); place;
+             place = place->NextSiblingElement("clipdescription")) {
+            const TiXmlElement* clip = place->FirstChildElement("Clip");
+            const char* movie = clip ? clip->Attribute("movie") : nullptr;
+            names.push_back(movie ? std::filesystem::path(movie).filename().string() : "");
+        }
+        return names;
+    }
+};
+
+// Mended: "Import Multiple Clips" of 20 numbered pictures asked "Image
+// sequence of 20 images found" 20 times, answered No, and the next start
+// asked 20 times more before its main window showed. The import asks once
+// and fills 20 places; the start asks nothing and brings them back.
+TEST_F(sequencequestion_e2e, ARunOfPicturesIsAskedAboutOnceAtImportAndNeverAtStart) {
+    const std::string folder = zvt_testenv::make_temp_dir("sequencequestion") + "/";
+    std::vector<std::string> expected;
+    for (int n = 1; n <= 20; ++n) {
+        const std::string name = (n < 10 ? "p0" : "p") + std::to_string(n) + ".png";
+        zvt_testpicture(16, 16, {uint8_t(10 * n), 90, 200}).save(folder + name);
+        expected.push_back(name);
+    }
+    program.write_config("<stability verbose=\"0\"/><windows><out showoutwin=\"0\"/></windows>");
+    launch();
+    const Window main = wait_for_main_window();
+    ASSERT_NE(main, 0u);
+    import_folder(main, folder);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(answer_sequence_questions(3000, 120000), 1) << "asked at the import";
+    close_and_wait(main, false);
+    ASSERT_EQ(bank_pictures(), expected) << program.error_output();
+
+    launch();
+    int asked_at_start = 0;
+    Window next = 0;
+    wxStopWatch waited;
+    while (!next && waited.Time() < start_bound_ms) {
+        asked_at_start += answer_sequence_questions(200, start_bound_ms);
+        next = display.wait_for_window(program.pid(), main_title, 200);
+    }
+    ASSERT_NE(next, 0u) << "no main window; stderr:\n" << program.error_output();
+    asked_at_start += answer_sequence_questions(2000, start_bound_ms);
+    EXPECT_EQ(asked_at_start, 0) << "asked at the start";
+    close_and_wait(next, false);
+    EXPECT_EQ(bank_pictures(), expected);
 }
 
 } // namespace

@@ -45,6 +45,16 @@ class canvasset_e2e : public zvt_e2ecanvassession {
 protected:
     explicit canvasset_e2e(const std::string& label) : zvt_e2ecanvassession(label) {}
 
+    // Answers the set's file dialog with the path, as the operator types it.
+    void choose_in_set_dialog(const std::string& path) {
+        const Window dialog = display.wait_for_window(program.pid(), set_dialog_title, start_bound_ms);
+        ASSERT_NE(dialog, 0u) << "no file dialog; stderr:\n" << program.error_output();
+        ASSERT_TRUE(display.type(dialog, "ctrl+l"));
+        ASSERT_TRUE(display.type_text(dialog, path));
+        ASSERT_TRUE(display.answer(dialog, "Return"));
+    }
+    static constexpr const char* set_dialog_title = "Please Select a Set File ";
+
     int patches_in_last_set() {
         TiXmlDocument written;
         const std::string path = program.user_folder() + "config/.lastset.zvs";
@@ -89,15 +99,6 @@ INSTANTIATE_TEST_SUITE_P(answers, newset_e2e,
 class failedopen_e2e : public canvasset_e2e {
 protected:
     failedopen_e2e() : canvasset_e2e("failedopen") {}
-    // Answers the set's file dialog with the path, as the operator types it.
-    void choose_in_set_dialog(const std::string& path) {
-        const Window dialog =
-            display.wait_for_window(program.pid(), "Please Select a Set File ", start_bound_ms);
-        ASSERT_NE(dialog, 0u) << "no file dialog; stderr:\n" << program.error_output();
-        ASSERT_TRUE(display.type(dialog, "ctrl+l"));
-        ASSERT_TRUE(display.type_text(dialog, path));
-        ASSERT_TRUE(display.answer(dialog, "Return"));
-    }
     // With the log on, the error the box told is kept in the settings.
     void start_logging() {
         start("<windows><out showoutwin=\"0\"/></windows>", "<stability verbose=\"1\"/>");
@@ -151,6 +152,82 @@ TEST_F(failedopen_e2e, AFailedLoadIsToldInABoxNamingTheFile) {
     ASSERT_FALSE(HasFatalFailure());
     close_and_wait(main, true);
     EXPECT_EQ(last_error(), "Cannot load set " + pipe.path() + ": " + pipe.path() + " is not a regular file");
+}
+
+class setsaving_e2e : public canvasset_e2e {
+protected:
+    setsaving_e2e() : canvasset_e2e("setsaving") {}
+
+    // Two patches made and saved with Ctrl+S into a.zvs, the name asked for.
+    void make_and_save_two_patches() {
+        start();
+        ASSERT_FALSE(HasFatalFailure());
+        create_patch();
+        create_patch();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(display.type(main, "ctrl+s"));
+        choose_in_set_dialog(own);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(zvt_testenv::wait_until([&] { return patches_in(own) == 2; }, start_bound_ms))
+            << program.error_output();
+    }
+    static int patches_in(const std::string& path) {
+        TiXmlDocument written;
+        if (!written.LoadFile(path.c_str()) || !written.RootElement())
+            return -1;
+        int count = 0;
+        for (const TiXmlElement* patch = written.RootElement()->FirstChildElement("ZentravisPatch_V2_0");
+             patch; patch = patch->NextSiblingElement("ZentravisPatch_V2_0"))
+            ++count;
+        return count;
+    }
+
+    std::string folder = zvt_testenv::make_temp_dir("e2e_setsaving") + "/";
+    std::string own = folder + "a.zvs";
+};
+
+// Mended: Ctrl+S after Import Set wrote the three patches over the file
+// imported from, and the set's own file kept two.
+TEST_F(setsaving_e2e, SaveAfterImportSetWritesTheSetsOwnFile) {
+    const std::string imported = folder + "b.zvs";
+    zvt_testenv::write_file(imported, "<ZentravisSet_V2_0><ZentravisPatch_V2_0/></ZentravisSet_V2_0>");
+    const std::string imported_bytes = zvt_testenv::read_file(imported);
+    make_and_save_two_patches();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(display.type(main, "ctrl+i"));
+    choose_in_set_dialog(imported);
+    ASSERT_FALSE(HasFatalFailure());
+    // The import is done once the dialog is gone and the canvas painted.
+    wait_until_painted();
+    ASSERT_TRUE(display.type(main, "ctrl+s"));
+    EXPECT_TRUE(zvt_testenv::wait_until([&] { return patches_in(own) == 3; }, start_bound_ms))
+        << "the set's own file holds " << patches_in(own) << " patches; stderr:\n"
+        << program.error_output();
+    // Compared as a whole: a set written there holds pictures, too long to
+    // show.
+    EXPECT_TRUE(zvt_testenv::read_file(imported) == imported_bytes) << "the file imported from is written";
+    close_and_wait(main, false);
+    EXPECT_TRUE(zvt_testenv::read_file(imported) == imported_bytes) << "the file imported from is written";
+}
+
+// Mended: Ctrl+S after New Set wrote the empty set over the file saved
+// last, without a word. A new set asks for a name; cancelled, the saved set
+// stays as it was.
+TEST_F(setsaving_e2e, SaveAfterNewSetAsksForAName) {
+    make_and_save_two_patches();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string saved = zvt_testenv::read_file(own);
+    ASSERT_TRUE(display.type(main, "ctrl+n"));
+    wait_until_painted();
+    ASSERT_TRUE(display.type(main, "ctrl+s"));
+    const Window dialog = display.wait_for_window(program.pid(), set_dialog_title, start_bound_ms);
+    EXPECT_NE(dialog, 0u) << "no name asked; stderr:\n" << program.error_output();
+    if (dialog) {
+        ASSERT_TRUE(display.answer(dialog, "Escape"));
+    }
+    close_and_wait(main, false);
+    EXPECT_EQ(patches_in(own), 2);
+    EXPECT_TRUE(zvt_testenv::read_file(own) == saved) << "the saved set is written over";
 }
 
 } // namespace

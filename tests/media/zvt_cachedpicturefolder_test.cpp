@@ -180,6 +180,29 @@ TEST_F(picturefolder_test, pictures_open_as_still_pictures_without_a_run_or_when
     }
 }
 
+// Mended: files dropped or opened together asked the question once per
+// picture of a run. A run is asked about once; taken as a sequence, its
+// other pictures open nothing of their own.
+TEST_F(picturefolder_test, a_run_dropped_at_once_is_asked_about_once) {
+    for (const char* stem : {"no", "yes"}) {
+        SCOPED_TRACE(stem);
+        wxArrayString files;
+        for (int n = 1; n <= 4; ++n)
+            files.Add(picture(std::string(stem) + "_" + std::to_string(n) + ".png", 16, 16, 1, 2, 3));
+        const bool yes = std::string(stem) == "yes";
+        answers.messages.clear();
+        answers.message_answers.push_back(yes ? wxYES : wxNO);
+        const std::size_t pictures_before = cache->get_picture_names().size();
+        const std::size_t movies_before = cache->get_movie_names().size();
+        cache->open_dropped_files(files, -1, -1);
+        EXPECT_EQ(answers.messages.size(), 1u);
+        EXPECT_EQ(cache->get_picture_names().size() - pictures_before, yes ? 0u : 4u);
+        EXPECT_EQ(cache->get_movie_names().size() - movies_before, yes ? 1u : 0u) << "one sequence";
+    }
+    opened.push_back(open("yes_1.png"));
+    EXPECT_EQ(opened.back()->get_type(), zvt_mediakind::picture_folder);
+}
+
 TEST_F(picturefolder_test, a_file_with_a_cache_folder_is_a_sequence_without_asking) {
     const std::string path = picture("lone_7.png", 16, 16, 1, 2, 3);
     const wxFileName cached =
