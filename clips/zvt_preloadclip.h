@@ -85,6 +85,9 @@ public:
     bool is_full_size() const { return full_size; }
     // Only the open place plays its medium; closed it waits in the bank.
     bool waits_in_bank() const override { return !full_size; }
+    // The open place's full view shows the picture at its own size, and the
+    // template layer places it so; closed, its small view renders reduced.
+    bool renders_full_size() const override { return full_size; }
     // The place's compact look: preview, caption, highlight, the five
     // small buttons and the title; runs the pending preview first.
     void draw_in_place();

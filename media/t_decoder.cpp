@@ -358,6 +358,11 @@ void t_decoder::show(double media_seconds) {
     const t_unpacked_videoframe& front = queue.front();
     stream.upload_data(front.data, front.size);
     shown_frame = frame_at(front.time);
+    // A clip that stands (a "stop" mode, a paused playlist) holds its
+    // picture: dropping pictures here would play the movie on while the
+    // clip's time stands, and leave it ahead when the clip goes on.
+    if (speed == 0)
+        return;
     if (unpacker->get_audio_enabled()) {
         // Once the movie's sound has ended its time stands still; the
         // pictures after it follow the clip's time.
@@ -368,8 +373,6 @@ void t_decoder::show(double media_seconds) {
     } else {
         unpacker->pop_video_frame();
     }
-    if (speed == 0)
-        unpacker->pop_video_frame();
 }
 
 void t_decoder::seekToTime(int ms) {

@@ -24,6 +24,7 @@
 #include <wx/radiobox.h>
 #include <wx/spinctrl.h>
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 #include <string>
@@ -575,6 +576,22 @@ void zvt_playlist::draw_row(const std::vector<zvt_button*>& row) {
     }
 }
 
+// Past the page's right edge lie the tracks and the output's preview. The
+// columns keep their tops under the transport row, where one column's is.
+void zvt_playlist::fit_columns() const {
+    float width = -column_gap;
+    float height = 0.0f;
+    for (const zvt_playlistcontainer* each : containers) {
+        width += each->get_bbox().x2 + column_gap;
+        height = std::max(height, each->get_bbox().y2);
+    }
+    if (width <= column_room)
+        return;
+    const float scale = column_room / width;
+    glTranslatef(0.0f, height * (1.0f - scale), 0.0f);
+    glScalef(scale, scale, 1.0f);
+}
+
 void zvt_playlist::draw() {
     const zvt_playlistcontainer* column = container();
     if (column && column->title_at(column->get_current()).get())
@@ -588,13 +605,14 @@ void zvt_playlist::draw() {
     {
         const glmatrixfence columns;
         glTranslatef(0.0f, 0.0f, 0.1f);
+        fit_columns();
         for (zvt_playlistcontainer* each : containers) {
             if (each->is_active())
                 glColor3f(0.25f, 0.0f, 0.0f);
             else
                 glColor3f(0.2f, 0.2f, 0.2f);
             each->draw();
-            glTranslatef(each->get_bbox().x2 + 0.2f, 0.0f, 0.0f);
+            glTranslatef(each->get_bbox().x2 + column_gap, 0.0f, 0.0f);
         }
     }
     glTranslatef(0.0f, 21.0f, 0.0f);

@@ -160,6 +160,13 @@ private:
     void wait_on_clip(pl_evt_chain& chain, const wxString& condition);
     void show_title(const zvt_wptr<zvt_playlistelement>& title, zvt_textbutton& name, zvt_textbutton& clock);
     void draw_row(const std::vector<zvt_button*>& row);
+    // Columns wider together than the page's room for them are drawn
+    // smaller, so that all stand side by side in it.
+    void fit_columns() const;
+
+    // The page is 30 units across and the columns start 1 in: 28 are theirs.
+    static constexpr float column_room = 28.0f;
+    static constexpr float column_gap = 0.2f;
 
     std::vector<zvt_button*> transport;
     int current_container = 0;

@@ -4,16 +4,25 @@
 // presses "Play" by sending 0 to "/zvt/playlist/play" and is sent the
 // program's changed values; the output window shows what plays. The output
 // window is placed clear of the main window, so X keeps its pixels to read.
+// A looping title of the counted movie is paused and resumed as a peer
+// presses "Pause" (1, then 0): the output shows which picture plays. A
+// playlist file of two columns is shown on the editor's "Playlist" page,
+// at two sizes of the main window and after a restart: what the main window
+// shows beside the editor stays as it was.
+#include "zvt_e2ecanvassession.h"
 #include "zvt_e2eoutputsampler.h"
 #include "zvt_e2esession.h"
 #include "zvt_oscpeer.h"
 #include "zvt_testenv.h"
+#include "zvt_testmovies.h"
 
 #include <gtest/gtest.h>
 #include <wx/stopwatch.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <tinyxml.h>
 #include <vector>
@@ -56,6 +65,62 @@ protected:
         const Window output =
             display.wait_for_window(program.pid(), "zentravis output window", start_bound_ms);
         return output ? display.largest_child(output) : 0;
+    }
+
+    // A button pressed and released as a peer's fader or key sends it.
+    void press(const char* address) {
+        for (float value : {1.0f, 0.0f})
+            peer.send(port, zvt_oscmsg(address, [value](osc::OutboundPacketStream& m) { m << value; }));
+    }
+
+    // Writes the show: the bank's place 1 plays the movie, the playlist holds
+    // its column elements; the program starts with it.
+    void start_show(const std::string& folder, const std::string& movie, const std::string& columns,
+                    const std::string& settings = "") {
+        zvt_testenv::write_file(folder + "show.zvtpreload",
+                                "<zentravis_preload_file version=\"1735\"><clipdescription place=\"0\"><Clip "
+                                "movie=\"" +
+                                    movie + "\"/></clipdescription></zentravis_preload_file>");
+        zvt_testenv::write_file(folder + "show.zvtplaylist", "<zentravis_playlist_file version=\"1735\">" +
+                                                                 columns + "</zentravis_playlist_file>");
+        zvt_testenv::write_file(folder + "show.zvtshowfile",
+                                "<zvt_showfile zvt_showfile=\"1735\"><showfilemembers preloadfile=\"" +
+                                    folder + "show.zvtpreload\" playlistfile=\"" + folder +
+                                    "show.zvtplaylist\"/></zvt_showfile>");
+        program.write_config("<stability verbose=\"0\"/><audiomanager><out open_audio=\"0\"/></audiomanager>"
+                             "<windows>" +
+                             settings + "<misc defaultshowfile=\"" + folder +
+                             "show.zvtshowfile\"/></windows><osc receive=\"1\"><receiving port=\"" +
+                             std::to_string(port) + "\"/></osc>");
+        launch();
+    }
+
+    // The counted picture the output shows, once it shows one the test
+    // wants within the bound; the last one read otherwise (-1 for none).
+    int frame_until(const std::function<bool(int)>& wanted, int bound_ms = start_bound_ms) {
+        return frame_of(output_centre_until([&](unsigned rgb) { return wanted(frame_of(rgb)); }, bound_ms));
+    }
+    static int frame_of(unsigned rgb) {
+        return rgb == ~0u ? -1
+                          : zvt_testmovies::frame_of_colour(int(rgb >> 16 & 0xFF), int(rgb >> 8 & 0xFF),
+                                                            int(rgb & 0xFF));
+    }
+    // The picture once the output has shown the same one for the time;
+    // -1 when it never did within the bound.
+    int frame_held_for(int ms, int bound_ms = start_bound_ms) {
+        wxStopWatch waited;
+        wxStopWatch held;
+        int frame = -1;
+        while (waited.Time() < bound_ms) {
+            const int now = frame_until([](int) { return true; }, 1000);
+            if (now < 0 || now != frame) {
+                frame = now;
+                held.Start();
+            } else if (held.Time() >= ms) {
+                return frame;
+            }
+        }
+        return -1;
     }
 
     const int port = zvt_oscpeer::free_port();
@@ -136,6 +201,122 @@ TEST_F(playlist_e2e, play_runs_the_titles_one_by_one_and_stops_them) {
     stop(false);
     if (at_once_ms >= went_on_ms)
         GTEST_SKIP() << "inconclusive: a stop at once is not told from the title's end: " << figures;
+}
+
+// 25 pictures a second played on after the first "Pause", and the second
+// held the picture: at speed 0 the decoder dropped pictures.
+TEST_F(playlist_e2e, pause_holds_the_picture_of_a_playing_title_and_a_second_press_goes_on_from_it) {
+    const std::string folder = zvt_testenv::make_temp_dir("e2e_playlistpause") + "/";
+    start_show(
+        folder, zvt_testmovies::counted(),
+        "<playlistcontainer><playlistelement preloadnumber=\"1\" playmode=\"loop\"/></playlistcontainer>",
+        "<out posX=\"1400\" posY=\"760\" sizeX=\"320\" sizeY=\"240\"/>");
+    ASSERT_NE(wait_for_main_window(), 0u);
+    ASSERT_TRUE(is_black(output_becomes(is_black))) << "black before";
+
+    press("/zvt/playlist/Play");
+    const int playing = frame_until([](int f) { return f >= 10; });
+    ASSERT_GE(playing, 10) << "the title plays; stderr:\n" << program.error_output();
+    press("/zvt/playlist/Pause");
+    // A picture 40 ms long held for a second: the movie stands.
+    const int held = frame_held_for(1000);
+    EXPECT_GE(held, playing) << "paused, the picture holds";
+    EXPECT_LE(held, playing + 25) << "where it was paused";
+
+    press("/zvt/playlist/Pause");
+    const int resumed = frame_until([held](int f) { return f > held; });
+    EXPECT_GT(resumed, held) << "resumed, the title moves on";
+    EXPECT_LE(resumed, held + 12) << "from where it stood";
+    EXPECT_GE(frame_until([held](int f) { return f >= held + 10; }), held + 10);
+    stop(false);
+}
+
+class playlistcolumns_e2e : public zvt_e2ecanvassession {
+protected:
+    playlistcolumns_e2e() : zvt_e2ecanvassession("playlistcolumns") {}
+
+    // A large main window may come at its size after its first paints:
+    // the test goes on once the canvas is as wide as the window and painted.
+    void wait_for_canvas_width(int wanted) {
+        wxStopWatch waited;
+        while (display.geometry_of(canvas).width != wanted && waited.Time() < start_bound_ms)
+            wxMilliSleep(50);
+        const zvt_e2edisplay::geometry size = display.geometry_of(canvas);
+        ASSERT_EQ(size.width, wanted) << "the canvas did not come at the window's width";
+        width = size.width;
+        height = size.height;
+        top_units = ui_width_units * float(height) / float(width);
+        wait_until_painted();
+    }
+
+    // The selected column's face.
+    static bool is_dark_red(unsigned rgb) { return rgb == 0x400000; }
+
+    // The editor's tab value for its second tab, the "Playlist" page; the
+    // picture once the page shows its selected column.
+    std::vector<unsigned> show_playlist_page() {
+        values.send(port, zvt_oscmsg("/zvt/editor", [](osc::OutboundPacketStream& m) { m << 0.25f; }));
+        return canvas_until(
+            [this](const std::vector<unsigned>& shot) { return right_end_of_dark_red(shot) >= 0; });
+    }
+    // The rightmost pixel column of the selected column's face; -1 without.
+    int right_end_of_dark_red(const std::vector<unsigned>& shot) const {
+        int right = -1;
+        for (std::size_t i = 0; i < shot.size(); ++i)
+            if (is_dark_red(shot[i]))
+                right = std::max(right, int(i % std::size_t(width)));
+        return right;
+    }
+    // The main window's picture right of the editor, which ends 8.5 units
+    // across: the tracks, the layers, the output's preview and the set.
+    std::vector<unsigned> right_of_editor(const std::vector<unsigned>& shot) const {
+        std::vector<unsigned> right;
+        const int from = x_of(8.5f) + 2;
+        for (std::size_t i = 0; i < shot.size(); ++i)
+            if (int(i % std::size_t(width)) >= from)
+                right.push_back(shot[i]);
+        return right;
+    }
+};
+
+struct columns_run {
+    const char* what;
+    int width, height;
+    // A run that names no show file shows the playlist kept from the run
+    // before.
+    bool show_file;
+};
+
+TEST_F(playlistcolumns_e2e, two_columns_stand_in_the_editor_at_any_size_and_after_a_restart) {
+    const std::string folder = zvt_testenv::make_temp_dir("e2e_playlistcolumns") + "/";
+    const std::string column = "<playlistcontainer><playlistelement preloadnumber=\"1\"/>"
+                               "<playlistelement preloadnumber=\"2\"/></playlistcontainer>";
+    zvt_testenv::write_file(folder + "two.zvtplaylist", "<zentravis_playlist_file version=\"1735\">" +
+                                                            column + column + "</zentravis_playlist_file>");
+    zvt_testenv::write_file(folder + "two.zvtshowfile",
+                            "<zvt_showfile zvt_showfile=\"1735\"><showfilemembers playlistfile=\"" + folder +
+                                "two.zvtplaylist\"/></zvt_showfile>");
+    for (const columns_run& run : {columns_run{"1024 x 650", 1024, 650, true},
+                                   columns_run{"1800 x 1000, restarted", 1800, 1000, false}}) {
+        start("<windows><main sizeX=\"" + std::to_string(run.width) + "\" sizeY=\"" +
+              std::to_string(run.height) + "\"/><out showoutwin=\"0\"/>" +
+              (run.show_file ? "<misc defaultshowfile=\"" + folder + "two.zvtshowfile\"/>" : std::string()) +
+              "</windows>");
+        ASSERT_FALSE(HasFatalFailure()) << run.what;
+        wait_for_canvas_width(run.width);
+        ASSERT_FALSE(HasFatalFailure()) << run.what;
+        const std::vector<unsigned> before = display.pixels(canvas);
+        const std::vector<unsigned> page = show_playlist_page();
+        // Side by side within the editor, the first of two columns ends
+        // left of its middle.
+        const int right_end = right_end_of_dark_red(page);
+        EXPECT_GE(right_end, 0) << run.what << ": the page shows";
+        EXPECT_LT(right_end, x_of(4.25f)) << run.what << ": two columns side by side";
+        EXPECT_TRUE(right_of_editor(page) == right_of_editor(before))
+            << run.what << ": the tracks, the layers, the output's preview and the set as they were";
+        close_and_wait(main, false);
+        ASSERT_FALSE(HasFatalFailure()) << run.what;
+    }
 }
 
 // The show file at start names only a DMX mapping file: the DMX mapping

@@ -231,6 +231,41 @@ TEST_F(decoder_test, backwards_each_request_shows_an_earlier_picture) {
     EXPECT_EQ(output.samples_on(0), 0) << "no sound backwards";
 }
 
+// A clip that stands (its "stop" mode, a paused playlist) sets speed 0 and
+// keeps its time: the picture holds however often it is asked for, and
+// speed 1 goes on from it. Pictures dropped at speed 0 played the movie on,
+// twice as fast, and left it ahead of the clip when it went on.
+TEST_F(decoder_test, at_speed_0_the_picture_holds_and_speed_1_goes_on_from_it) {
+    for (const std::string& path : {movies::counted(), movies::counted_in("mov")}) {
+        counting_output out(44100);
+        scripted_clip player;
+        auto decoder = make(path, &out);
+        decoder->set_clip(&player);
+        play(*decoder, player, 0.0, 800);
+        decoder->set_speed(0);
+        // A request the thread took before the speed changed may still
+        // show the picture after.
+        request_until(
+            *decoder, [](int) { return false; }, 100);
+        const int held = request_until(*decoder, [](int f) { return f >= 0; });
+        const int later = request_until(
+            *decoder, [held](int f) { return f != held; }, 1000);
+        EXPECT_EQ(later, held) << path << ": 100 requests at speed 0";
+        EXPECT_NEAR(held, player.media_ms / 40.0, 4.0) << path << ": the picture of the clip's time";
+
+        decoder->set_speed(1);
+        const double stood_ms = player.media_ms;
+        const int first = request_until(*decoder, [held](int f) { return f > held; });
+        EXPECT_GT(first, held) << path;
+        EXPECT_LE(first, held + 4) << path << ": the next pictures";
+        play(*decoder, player, stood_ms, 400);
+        EXPECT_NEAR(request_until(
+                        *decoder, [](int) { return false; }, 40),
+                    held + 10, 4.0)
+            << path;
+    }
+}
+
 TEST_F(decoder_test, a_cut_movie_plays_to_its_cut_then_holds_its_last_picture_in_silence) {
     int last_frame = -1;
     {

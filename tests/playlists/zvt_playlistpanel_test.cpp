@@ -56,14 +56,14 @@ protected:
     }
     zvt_editor& editor() { return *services.live_editor; }
 
-    // One paint of the widget layer over a space span units wide and 17
+    // One paint of the widget layer over a space 17 units wide and 17
     // high, as the canvas paints it, recording where every widget landed.
     void look() {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         clear_hit_extents();
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
-        glOrtho(0.0, span, 0.0, 17.0, -100.0, 100.0);
+        glOrtho(0.0, 17.0, 0.0, 17.0, -100.0, 100.0);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         glEnable(GL_DEPTH_TEST);
@@ -111,8 +111,6 @@ protected:
         add_title(column(), 1);
         look();
     }
-    // The editor spans 17 units; a wider space shows the columns past its edge.
-    double span = 17.0;
     std::vector<zvt_playlistelement*> order() {
         std::vector<zvt_playlistelement*> titles;
         for (int i = 0; i < column().count(); ++i)
@@ -145,6 +143,33 @@ TEST_F(playlistpanel_test, only_the_selected_column_is_dark_red_and_highlights_a
     look();
     EXPECT_EQ(colour_at(column(), 14.0f, 20.0f), grey);
     EXPECT_EQ(colour_at(title(0), free_u, free_v), grey) << "an inactive column highlights no title";
+}
+
+// A file may hold several columns: all of them stand side by side on the
+// editor's page, none past its edge, where the tracks and the output's
+// preview are; one column keeps its size, and each takes the clicks on it.
+TEST_F(playlistpanel_test, the_columns_of_a_file_stand_side_by_side_within_the_page) {
+    add_title(column(), 1);
+    look();
+    t_widget_extents one;
+    column().get_window_extents(one);
+    for (int columns = 2; columns <= 4; ++columns) {
+        add_title(playlist->add_container(), 1);
+        look();
+        t_widget_extents page;
+        editor().get_window_extents(page);
+        float right_of_last = page.x1;
+        for (int i = 0; i < columns; ++i) {
+            t_widget_extents drawn;
+            column(i).get_window_extents(drawn);
+            EXPECT_GE(drawn.x1, right_of_last) << columns << " columns: column " << i;
+            EXPECT_LE(drawn.x2, page.x2) << columns << " columns: column " << i;
+            EXPECT_FLOAT_EQ(drawn.y2, one.y2) << columns << " columns: column " << i << ", its top";
+            right_of_last = drawn.x2;
+            click(at(column(i), 14.0f, 20.0f));
+            EXPECT_EQ(playlist->get_current_container(), i) << columns << " columns: a click on column " << i;
+        }
+    }
 }
 
 TEST_F(playlistpanel_test, the_transport_row_and_the_name_row_start_empty) {
@@ -287,10 +312,9 @@ TEST_F(playlistpanel_test, a_title_dropped_on_a_control_or_another_column_stays)
     drag(at(title(0), free_u, free_v), middle_of(title(1).deletebutton));
     EXPECT_EQ(order(), before) << "dropped on the other title's delete button";
 
-    // A second column, shown beside the first in a space twice as wide.
+    // A second column, beside the first.
     playlist->add_container();
     add_title(column(1), 1);
-    span = 34.0;
     look();
     zvt_playlistelement& foreign = title(0, 1);
     drag(at(foreign, free_u, free_v), at(title(0), free_u, free_v));
