@@ -179,10 +179,6 @@ unsigned long long pixels_of(unsigned width, unsigned height) {
     return static_cast<unsigned long long>(width) * height;
 }
 
-wxString too_many_pixels(unsigned width, unsigned height, unsigned long long bound) {
-    return wxString::Format("%u x %u pixels is more than the %llu a picture may have", width, height, bound);
-}
-
 // The least reduction of each side (a half, a quarter, an eighth: what the
 // JPEG decoder offers) that brings a picture of width x height within the
 // bound; 0 when none does.
@@ -213,10 +209,8 @@ bool flags_within(FREE_IMAGE_FORMAT format, unsigned width, unsigned height, uns
     if (pixels_of(width, height) <= bound)
         return true;
     const unsigned divisor = format == FIF_JPEG ? jpeg_reduction(width, height, bound) : 0;
-    if (divisor == 0) {
-        why = too_many_pixels(width, height, bound);
-        return false;
-    }
+    if (divisor == 0)
+        return zvt_picturefile::within_pixels(width, height, bound, why);
     // The decoder takes the largest reduction that keeps the longer side at
     // least the size asked for.
     flags = int(std::max(width, height) / divisor) << 16;
@@ -271,15 +265,20 @@ zvt_bitmap_ptr zvt_picturefile::load(const wxString& path, wxString& why, const 
     zvt_bitmap_ptr decoded = decode(format, path, flags, why);
     if (!decoded)
         return nullptr;
-    width = FreeImage_GetWidth(decoded.get());
-    height = FreeImage_GetHeight(decoded.get());
-    if (pixels_of(width, height) > bounds.pixels) {
-        why = too_many_pixels(width, height, bounds.pixels);
+    if (!within_pixels(FreeImage_GetWidth(decoded.get()), FreeImage_GetHeight(decoded.get()), bounds.pixels,
+                       why))
         return nullptr;
-    }
     zvt_bitmap_ptr converted = standard(decoded.get(), why);
     decoded.reset();
     return converted ? within_side(std::move(converted), bounds.side, why) : nullptr;
+}
+
+bool zvt_picturefile::within_pixels(unsigned width, unsigned height, unsigned long long bound,
+                                    wxString& why) {
+    if (pixels_of(width, height) <= bound)
+        return true;
+    why = wxString::Format("%u x %u pixels is more than the %llu a picture may have", width, height, bound);
+    return false;
 }
 
 bool zvt_picturefile::read_size(const wxString& path, unsigned& width, unsigned& height, wxString& why) {

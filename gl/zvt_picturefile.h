@@ -52,6 +52,10 @@ public:
     // the library can; false with the reason as load gives it.
     static bool read_size(const wxString& path, unsigned& width, unsigned& height, wxString& why);
 
+    // Whether a picture of width x height has at most bound pixels; false
+    // with the reason ("W x H pixels is more than ...") when not.
+    static bool within_pixels(unsigned width, unsigned height, unsigned long long bound, wxString& why);
+
     // A decoded picture of any kind in the layout above; null, with the
     // reason in why, when it cannot be brought there (it holds no pixels,
     // memory ran out, or a kind the library added later).

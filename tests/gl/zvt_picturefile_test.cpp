@@ -6,7 +6,6 @@
 
 #include "gl/zvt_freeimage.h"
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <string>
 
@@ -63,22 +62,6 @@ TEST(picturefile_test, a_picture_that_cannot_be_shown_is_refused_by_its_kind) {
     }
 }
 
-// A PNG file whose header tells width x height over the pixels of one: a
-// few bytes that a decode of the whole picture would allocate gigabytes for
-// before it found them missing.
-std::string png_claiming(unsigned width, unsigned height) {
-    std::string png = zvt_testpicture(1, 1, {0, 0, 0, 255}).png_bytes();
-    for (int i = 0; i < 4; ++i) {
-        png[std::size_t(16 + i)] = char(width >> (24 - 8 * i) & 0xFF);
-        png[std::size_t(20 + i)] = char(height >> (24 - 8 * i) & 0xFF);
-    }
-    // The header chunk's check sum covers its type and its data.
-    const uLong sum = crc32(0L, reinterpret_cast<const Bytef*>(png.data() + 12), 17);
-    for (int i = 0; i < 4; ++i)
-        png[std::size_t(29 + i)] = char(sum >> (24 - 8 * i) & 0xFF);
-    return png;
-}
-
 void save_grey_gif(const std::string& path, int width, int height) {
     const zvt_bitmap_ptr picture(FreeImage_Allocate(width, height, 8));
     ASSERT_TRUE(FreeImage_Save(FIF_GIF, picture.get(), path.c_str())) << path;
@@ -88,7 +71,7 @@ void save_grey_gif(const std::string& path, int width, int height) {
 // its size before a pixel of it is decoded, and its size read all the same.
 TEST(picturefile_test, a_picture_past_the_bound_is_refused_by_its_size_from_the_header) {
     const std::string path = zvt_testenv::make_temp_dir("picturebound") + "/huge.png";
-    zvt_testenv::write_file(path, png_claiming(20000, 20000));
+    zvt_testenv::write_file(path, zvt_testpicture::png_claiming(20000, 20000));
     unsigned width = 0, height = 0;
     wxString why;
     ASSERT_TRUE(zvt_picturefile::read_size(path, width, height, why)) << why;
