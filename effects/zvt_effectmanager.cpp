@@ -163,8 +163,9 @@ void zvt_effectmanager::target_size(const zvt_wptr<zvt_widget>& user, double wid
         if (!(clip && clip->renders_full_size()) && width > preload_width_limit)
             for (divisor = 2.0; width / divisor > preload_width_limit;)
                 divisor *= 2.0;
-        w = int(width / divisor);
-        h = int(height / divisor);
+        // A wide strip keeps a row: a target of no rows draws nothing.
+        w = std::max(1, int(width / divisor));
+        h = std::max(1, int(height / divisor));
         return;
     }
     case WT_CLIP:

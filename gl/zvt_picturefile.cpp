@@ -4,6 +4,7 @@
 
 #include "gl/zvt_freeimage.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -174,16 +175,53 @@ bool has_size(FIBITMAP* picture) {
     return picture && FreeImage_GetWidth(picture) > 0 && FreeImage_GetHeight(picture) > 0;
 }
 
-} // namespace
+unsigned long long pixels_of(unsigned width, unsigned height) {
+    return static_cast<unsigned long long>(width) * height;
+}
 
-zvt_bitmap_ptr zvt_picturefile::load(const wxString& path, wxString& why) {
-    const FREE_IMAGE_FORMAT format = format_of(path, why);
-    if (format == FIF_UNKNOWN)
-        return nullptr;
+// The least reduction of each side (a half, a quarter, an eighth: what the
+// JPEG decoder offers) that brings a picture of width x height within the
+// bound; 0 when none does.
+unsigned jpeg_reduction(unsigned width, unsigned height, unsigned long long bound) {
+    for (unsigned divisor = 2; divisor <= 8; divisor *= 2)
+        if (pixels_of((width + divisor - 1) / divisor, (height + divisor - 1) / divisor) <= bound)
+            return divisor;
+    return 0;
+}
+
+bool read_header(FREE_IMAGE_FORMAT format, const wxString& path, unsigned& width, unsigned& height,
+                 wxString& why) {
+    const zvt_bitmap_ptr header(FreeImage_Load(format, path.fn_str(), FIF_LOAD_NOPIXELS));
+    if (!has_size(header.get())) {
+        why = "cannot open image format";
+        return false;
+    }
+    width = FreeImage_GetWidth(header.get());
+    height = FreeImage_GetHeight(header.get());
+    return true;
+}
+
+// The library's load flags that keep a picture of width x height within the
+// bound; false with the reason when no flags can.
+bool flags_within(FREE_IMAGE_FORMAT format, unsigned width, unsigned height, unsigned long long bound,
+                  int& flags, wxString& why) {
+    flags = 0;
+    if (pixels_of(width, height) <= bound)
+        return true;
+    const unsigned divisor = format == FIF_JPEG ? jpeg_reduction(width, height, bound) : 0;
+    if (divisor == 0)
+        return zvt_picturefile::within_pixels(width, height, bound, why);
+    // The decoder takes the largest reduction that keeps the longer side at
+    // least the size asked for.
+    flags = int(std::max(width, height) / divisor) << 16;
+    return true;
+}
+
+zvt_bitmap_ptr decode(FREE_IMAGE_FORMAT format, const wxString& path, int flags, wxString& why) {
     listen_to_decoders();
     wxString messages;
     decoder_messages = &messages;
-    const zvt_bitmap_ptr loaded(FreeImage_Load(format, path.fn_str(), 0));
+    zvt_bitmap_ptr loaded(FreeImage_Load(format, path.fn_str(), flags));
     decoder_messages = nullptr;
     if (!has_size(loaded.get())) {
         why = "cannot open image format";
@@ -193,21 +231,59 @@ zvt_bitmap_ptr zvt_picturefile::load(const wxString& path, wxString& why) {
         why = "damaged image: " + messages;
         return nullptr;
     }
-    return standard(loaded.get(), why);
+    return loaded;
+}
+
+// Each side longer than side brought down to side.
+zvt_bitmap_ptr within_side(zvt_bitmap_ptr picture, unsigned side, wxString& why) {
+    const unsigned width = FreeImage_GetWidth(picture.get()), height = FreeImage_GetHeight(picture.get());
+    if (width <= side && height <= side)
+        return picture;
+    zvt_bitmap_ptr reduced(FreeImage_Rescale(picture.get(), int(std::min(width, side)),
+                                             int(std::min(height, side)), FILTER_BILINEAR));
+    if (!reduced)
+        why = "cannot open image format";
+    return reduced;
+}
+
+} // namespace
+
+zvt_bitmap_ptr zvt_picturefile::load(const wxString& path, wxString& why) {
+    return load(path, why, t_bounds());
+}
+
+zvt_bitmap_ptr zvt_picturefile::load(const wxString& path, wxString& why, const t_bounds& bounds) {
+    const FREE_IMAGE_FORMAT format = format_of(path, why);
+    if (format == FIF_UNKNOWN)
+        return nullptr;
+    int flags = 0;
+    unsigned width = 0, height = 0;
+    if (FreeImage_FIFSupportsNoPixels(format) &&
+        (!read_header(format, path, width, height, why) ||
+         !flags_within(format, width, height, bounds.pixels, flags, why)))
+        return nullptr;
+    zvt_bitmap_ptr decoded = decode(format, path, flags, why);
+    if (!decoded)
+        return nullptr;
+    if (!within_pixels(FreeImage_GetWidth(decoded.get()), FreeImage_GetHeight(decoded.get()), bounds.pixels,
+                       why))
+        return nullptr;
+    zvt_bitmap_ptr converted = standard(decoded.get(), why);
+    decoded.reset();
+    return converted ? within_side(std::move(converted), bounds.side, why) : nullptr;
+}
+
+bool zvt_picturefile::within_pixels(unsigned width, unsigned height, unsigned long long bound,
+                                    wxString& why) {
+    if (pixels_of(width, height) <= bound)
+        return true;
+    why = wxString::Format("%u x %u pixels is more than the %llu a picture may have", width, height, bound);
+    return false;
 }
 
 bool zvt_picturefile::read_size(const wxString& path, unsigned& width, unsigned& height, wxString& why) {
     const FREE_IMAGE_FORMAT format = format_of(path, why);
-    if (format == FIF_UNKNOWN)
-        return false;
-    const zvt_bitmap_ptr header(FreeImage_Load(format, path.fn_str(), FIF_LOAD_NOPIXELS));
-    if (!has_size(header.get())) {
-        why = "cannot open image format";
-        return false;
-    }
-    width = FreeImage_GetWidth(header.get());
-    height = FreeImage_GetHeight(header.get());
-    return true;
+    return format != FIF_UNKNOWN && read_header(format, path, width, height, why);
 }
 
 zvt_bitmap_ptr zvt_picturefile::standard(FIBITMAP* picture, wxString& why) {

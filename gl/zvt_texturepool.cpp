@@ -8,6 +8,7 @@
 
 #include <wx/log.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 #include <vector>
@@ -34,6 +35,33 @@ GLint filter(int setting) {
 
 bool three_bytes(GLenum format) {
     return format == GL_RGB || format == GL_BGR;
+}
+
+// Rows of a band of zeros of at most 4 MiB, at least one row.
+int band_rows(int width, int height) {
+    const long long row_bytes = static_cast<long long>(width) * 4;
+    return static_cast<int>(std::clamp<long long>((4LL << 20) / row_bytes, 1, height));
+}
+
+// The bound texture made width x height in the internal format, its
+// contents the zeros of one band (rows x width) again and again.
+void clear_in_bands(int width, int height, int rows, GLint internal_format, const unsigned char* zeros) {
+    if (rows >= height) {
+        glTexImage2D(GL_TEXTURE_2D, 0, internal_format, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8,
+                     zeros);
+        return;
+    }
+    glTexImage2D(GL_TEXTURE_2D, 0, internal_format, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8,
+                 nullptr);
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    for (int y = 0; y < height; y += rows)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, std::min(rows, height - y), GL_BGRA,
+                        GL_UNSIGNED_INT_8_8_8_8, zeros);
+    glPopClientAttrib();
 }
 
 } // namespace
@@ -121,7 +149,11 @@ zvt_gltexture zvt_texturepool::make_texture(int width, int height, int mode, GLe
     }
     apply_edges(true);
 
-    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+    // Zero contents, made a band of rows at a time: zeros for the whole
+    // texture at once would double what a large texture costs while it is
+    // made.
+    const int rows = mode == mode_dxt1 ? height : band_rows(width, height);
+    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(rows) * 4;
     std::unique_ptr<unsigned char[]> zeros(new (std::nothrow) unsigned char[bytes]());
     if (!zeros) {
         report_error("maketexture: memory allocation error");
@@ -135,9 +167,9 @@ zvt_gltexture zvt_texturepool::make_texture(int width, int height, int mode, GLe
             static_cast<GLsizei>(s3tc_image_size(width, height, GL_COMPRESSED_RGB_S3TC_DXT1_EXT)),
             zeros.get());
     else
-        glTexImage2D(GL_TEXTURE_2D, 0,
-                     mode == mode_driver_compressed ? GL_COMPRESSED_RGBA : (three_bytes(format) ? 3 : 4),
-                     width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8, zeros.get());
+        clear_in_bands(width, height, rows,
+                       mode == mode_driver_compressed ? GL_COMPRESSED_RGBA : (three_bytes(format) ? 3 : 4),
+                       zeros.get());
     if (!glIsTexture(texture.get()) || glGetError() == GL_OUT_OF_MEMORY)
         report_error("Could not create texture - probably texture memory too low");
     wxLogDebug("texmemory: %.2f MB (created ( no %u ) %ix%i)", static_cast<double>(memory) / (1 << 20),

@@ -75,20 +75,15 @@ bool zvt_cached_pic::open(const wxString& name) {
         error_text = "do not open pics by prefs ";
         return false;
     }
-    zvt_bitmap_ptr picture = zvt_picturefile::load(file.GetFullPath(), error_text);
+    const int gl_limit = max_texture_size();
+    // The program's own pictures keep their size, and are refused below when
+    // the texture cannot hold them.
+    zvt_picturefile::t_bounds bounds;
+    if (!internal)
+        bounds.side = unsigned(std::max(1, side_limit(gl_limit, settings.shrink, settings.maxedge)));
+    const zvt_bitmap_ptr picture = zvt_picturefile::load(file.GetFullPath(), error_text, bounds);
     if (!picture)
         return false;
-
-    const int gl_limit = max_texture_size();
-    const int limit = std::max(1, side_limit(gl_limit, settings.shrink, settings.maxedge));
-    const unsigned longest = std::max(FreeImage_GetWidth(picture.get()), FreeImage_GetHeight(picture.get()));
-    if (!internal && static_cast<unsigned>(limit) < longest) {
-        picture.reset(FreeImage_Rescale(picture.get(), limit, limit, FILTER_BILINEAR));
-        if (!picture) {
-            error_text = "cannot open image format ";
-            return false;
-        }
-    }
     const unsigned w = FreeImage_GetWidth(picture.get()), h = FreeImage_GetHeight(picture.get());
     if (pic_power_of_two(w) > gl_limit || pic_power_of_two(h) > gl_limit) {
         error_text =

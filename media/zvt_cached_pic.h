@@ -1,8 +1,9 @@
 #pragma once
 // A still picture file as a one-frame media: decoded once through
-// zvt_picturefile when opened (any kind FreeImage reads), reduced to the
-// size limit of the settings ("/media/images/") and uploaded into one
-// pooled texture that every user gets. Reopening reads the file again and keeps the old picture
+// zvt_picturefile when opened (any kind FreeImage reads), each side past
+// the side limit (the texture limit, or the settings' "/media/images/"
+// edge) brought down to it as it is read, and uploaded into one pooled
+// texture that every user gets. Reopening reads the file again and keeps the old picture
 // when that fails.
 
 #include "media/zvt_cached_media.h"

@@ -150,17 +150,19 @@ bool zvt_cachedpicturefolder::open(const wxString& name) {
         error_text = "do not know image format, fif == FIF_UNKNOWN";
         return false;
     }
+    // The first picture's header gives the sequence its size: its pixels
+    // are decoded once, when its frame is loaded. A sequence whose
+    // pictures are past the bound is refused by its size: each of its frames
+    // would hold that many pixels.
     unsigned w = 0, h = 0;
     {
         std::lock_guard<std::mutex> hold(picture_folder_lock);
         wxString why;
-        zvt_bitmap_ptr first = zvt_picturefile::load(file_list[0], why);
-        if (!first) {
+        if (!zvt_picturefile::read_size(file_list[0], w, h, why) ||
+            !zvt_picturefile::within_pixels(w, h, zvt_picturefile::pixel_bound, why)) {
             error_text = "cannot open pic: " + why;
             return false;
         }
-        w = FreeImage_GetWidth(first.get());
-        h = FreeImage_GetHeight(first.get());
     }
     GLint limit = 0;
     {

@@ -271,6 +271,8 @@ INSTANTIATE_TEST_SUITE_P(cases, effectmanager_sizes,
                          testing::Values(size_case{WT_PRELOADCLIP, false, 1920, 1080, 480, 270},
                                          size_case{WT_PRELOADCLIP, false, 512, 384, 512, 384},
                                          size_case{WT_PRELOADCLIP, false, 1000, 100, 500, 50},
+                                         // A strip keeps a row where the halving leaves none.
+                                         size_case{WT_PRELOADCLIP, false, 16384, 16, 512, 1},
                                          size_case{WT_PRELOADCLIP, true, 1000, 1000, 1000, 1000},
                                          size_case{WT_CLIP, false, 720, 576, 720, 576},
                                          size_case{WT_RENDER, false, 256, 192, 640, 360}));

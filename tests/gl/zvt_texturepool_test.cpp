@@ -1,5 +1,9 @@
 #include "zvt_mediatest.h"
 
+#include <malloc.h>
+
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -13,6 +17,17 @@ protected:
         GLint value = 0;
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, which, &value);
         return value;
+    }
+
+    // A field of this process's status in kB ("VmRSS", "VmHWM").
+    static long status_kb(const std::string& field) {
+        std::ifstream status("/proc/self/status");
+        std::string key;
+        long kb = -1;
+        while (status >> key)
+            if (key == field + ":" && status >> kb)
+                return kb;
+        return -1;
     }
 };
 
@@ -115,6 +130,22 @@ TEST_F(texturepool_test, the_shared_textures_cannot_be_released) {
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, black);
     EXPECT_EQ(black[0] + black[1] + black[2], 0);
     EXPECT_EQ(black[3], 255);
+}
+
+// A large texture costs its own bytes while it is made, and comes with zero
+// contents to its last row: the zeros are made a band at a time.
+TEST_F(texturepool_test, a_large_texture_is_made_zero_without_a_second_copy_of_its_bytes) {
+    const long texture_kb = 4096L * 2048L * 4L / 1024L;
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long before_kb = status_kb("VmRSS");
+    GLuint texture = pool::acquire_texture(4096, 2048, 2, pool::mode_plain, GL_RGBA, false);
+    const long grown_kb = status_kb("VmHWM") - before_kb;
+    EXPECT_LT(grown_kb, texture_kb * 3 / 2) << "the texture's own " << texture_kb << " kB";
+    for (int y : {0, 1023, 2047})
+        EXPECT_EQ(texel(texture, 4095, y), (zvt_rgba{0, 0, 0, 0})) << y;
+    pool::release_texture(texture);
+    pool::purge_free_textures();
 }
 
 } // namespace

@@ -90,6 +90,24 @@ TEST_F(picture_test, the_settings_limit_the_longest_side) {
         EXPECT_EQ(zvt_cached_pic::side_limit(c.gl, c.shrink, c.maxedge), c.limit);
 }
 
+// A strip longer than the texture limit is brought down to it along its
+// length and keeps its rows: it costs the pixels it has, not a square of the
+// limit.
+TEST_F(picture_test, a_strip_past_the_texture_limit_keeps_its_rows) {
+    const int limit = max_texture_size();
+    zvt_cached_media* strip = cache->open_media(picture("strip.png", limit + 3616, 16, 255, 0, 0));
+    ASSERT_NE(strip, nullptr) << last_error();
+    EXPECT_EQ(strip->get_width(), unsigned(limit));
+    EXPECT_EQ(strip->get_height(), 16u);
+    const GLuint texture = texture_of(*strip);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    GLint rows = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &rows);
+    EXPECT_EQ(rows, 16);
+    EXPECT_EQ(texel(texture, limit - 1, 15), (zvt_rgba{255, 0, 0, 255}));
+    EXPECT_EQ(errors(), 0);
+}
+
 TEST_F(picture_test, compression_is_for_wide_listed_pictures_only) {
     store->set_bool("/media/images/", "glcompress", true);
     struct compress_case {

@@ -10,6 +10,7 @@
 #include "media/zvt_loadrecords.h"
 #include "zvt_backgroundwait.h"
 #include "zvt_mediatest.h"
+#include "zvt_testpicture.h"
 #include "zvt_picturekinds.h"
 #include "zvt_registryscope.h"
 #include "zvt_scriptedanswerer.h"
@@ -254,6 +255,23 @@ TEST_F(picturefolder_test, later_pictures_are_rescaled_and_a_broken_one_stays_em
     EXPECT_TRUE(centre_of(media, 2).empty());
 }
 
+// The first picture's header gives the sequence its size; its pixels are
+// read with its frame, so a first picture whose pixels are cut off opens the
+// sequence and leaves its own frame empty.
+TEST_F(picturefolder_test, the_first_header_sizes_the_sequence_and_its_pixels_are_read_with_its_frame) {
+    zvt_testenv::write_file(folder + "cut_1.png", zvt_testpicture::png_claiming(64, 48));
+    picture("cut_2.png", 64, 48, 0, 255, 0);
+    zvt_cachedpicturefolder media;
+    opened.push_back(&media);
+    ASSERT_TRUE(media.open(folder + "cut_1.png")) << media.get_error_text();
+    EXPECT_EQ(media.get_width(), 64u);
+    EXPECT_EQ(media.get_height(), 48u);
+    for (int frame : {0, 1})
+        media.loadFrame(frame, 0);
+    EXPECT_TRUE(centre_of(media, 0).empty());
+    EXPECT_EQ(centre_of(media, 1), (std::vector<int>{255, 0, 255, 0}));
+}
+
 // Each member of a sequence of any kind becomes a frame of its colours.
 TEST_F(picturefolder_test, sequences_of_every_kind_of_picture_play_with_their_colours) {
     const std::string kinds = folder + "kinds/";
@@ -285,6 +303,7 @@ TEST_F(picturefolder_test, sequences_of_every_kind_of_picture_play_with_their_co
 TEST_F(picturefolder_test, failed_opens_say_why) {
     zvt_testenv::write_file(folder + "bad_1.png", "not a picture");
     zvt_testenv::write_file(folder + "odd_1.zzz", "x");
+    zvt_testenv::write_file(folder + "huge_1.png", zvt_testpicture::png_claiming(20000, 20000));
     struct failing_case {
         std::string file;
         wxString text;
@@ -292,7 +311,10 @@ TEST_F(picturefolder_test, failed_opens_say_why) {
     for (const failing_case& c :
          {failing_case{folder + "gone_1.png", "Fileslist is empty for: " + folder + "gone_1.png"},
           failing_case{folder + "odd_1.zzz", "do not know image format, fif == FIF_UNKNOWN"},
-          failing_case{folder + "bad_1.png", "cannot open pic: unknown image format"}}) {
+          failing_case{folder + "bad_1.png", "cannot open pic: unknown image format"},
+          failing_case{
+              folder + "huge_1.png",
+              "cannot open pic: 20000 x 20000 pixels is more than the 67108864 a picture may have"}}) {
         zvt_cachedpicturefolder media;
         EXPECT_FALSE(media.open(c.file)) << c.file;
         EXPECT_EQ(media.get_error_text(), c.text) << c.file;

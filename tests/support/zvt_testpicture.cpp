@@ -2,6 +2,8 @@
 
 #include "gl/zvt_freeimage.h"
 
+#include <zlib.h>
+
 namespace {
 
 RGBQUAD quad(zvt_rgba colour) {
@@ -83,4 +85,17 @@ std::string zvt_testpicture::png_bytes() const {
     DWORD size = 0;
     FreeImage_AcquireMemory(memory.get(), &data, &size);
     return std::string(reinterpret_cast<const char*>(data), size);
+}
+
+std::string zvt_testpicture::png_claiming(unsigned width, unsigned height) {
+    std::string png = zvt_testpicture(1, 1, {0, 0, 0, 255}).png_bytes();
+    for (int i = 0; i < 4; ++i) {
+        png[std::size_t(16 + i)] = char(width >> (24 - 8 * i) & 0xFF);
+        png[std::size_t(20 + i)] = char(height >> (24 - 8 * i) & 0xFF);
+    }
+    // The header chunk's check sum covers its type and its data.
+    const uLong sum = crc32(0L, reinterpret_cast<const Bytef*>(png.data() + 12), 17);
+    for (int i = 0; i < 4; ++i)
+        png[std::size_t(29 + i)] = char(sum >> (24 - 8 * i) & 0xFF);
+    return png;
 }

@@ -29,6 +29,10 @@ public:
     bool save(const std::string& path) const;
     // What a PNG file of the picture holds.
     std::string png_bytes() const;
+    // A PNG file whose header tells width x height over the pixels of one: a
+    // few bytes that a decode of the whole picture would allocate gigabytes
+    // for before it found them missing.
+    static std::string png_claiming(unsigned width, unsigned height);
 
 private:
     explicit zvt_testpicture(zvt_bitmap_ptr made) : bitmap(std::move(made)) {}
