@@ -206,17 +206,20 @@ TEST_F(zvt_osc_receive, TimeSignalsAreAdoptedOnlyFromLowerAddresses) {
         EXPECT_EQ(host.clock.get(), c.clock) << c.from;
     }
     // A time the clock cannot count is held at its ends, not wrapped.
-    for (const auto& [time, clock] :
-         {std::pair{(std::int64_t(1) << 32) + 777, zvt_canvasclock::max_outside_ms},
-          std::pair{std::int64_t(-5), 0}}) {
+    struct t_far {
+        std::int64_t time;
+        int clock;
+    };
+    for (const t_far far :
+         {t_far{(std::int64_t(1) << 32) + 777, zvt_canvasclock::max_outside_ms}, t_far{-5, 0}}) {
         host.clock.set(1);
         zvt_oscpeer lower("127.0.0.4");
         lower.send(port,
-                   zvt_oscmsg("/zvt/broadcast", [=](auto& s) { s << "time_signal" << osc::int64(time); }),
+                   zvt_oscmsg("/zvt/broadcast", [&](auto& s) { s << "time_signal" << osc::int64(far.time); }),
                    "127.0.0.5");
         wait_queued(1);
         paint();
-        EXPECT_EQ(host.clock.get(), clock) << time;
+        EXPECT_EQ(host.clock.get(), far.clock) << far.time;
     }
     store->set_bool("/osc/broadcast/", "timesync", false);
     host.clock.set(0);
