@@ -223,12 +223,15 @@ void zvt_trackmanager::draw() {
     glPopMatrix();
 }
 
+// A peer's number is brought into the track range while still a float: a
+// very negative fraction times the count no longer fits an int.
 void zvt_trackmanager::set_value(float v) {
     if (!fits_int(v))
         return;
-    const int count = int(tracks.size());
-    const int index = v >= 1.0f ? std::min(int(std::floor(v)), count) - 1 : int(std::floor(float(count) * v));
-    set_active_track(std::max(index, 0));
+    const float count = float(tracks.size());
+    const float index =
+        v >= 1.0f ? std::min(std::floor(v), count) - 1.0f : std::floor(count * std::max(v, 0.0f));
+    set_active_track(int(index));
 }
 
 void zvt_trackmanager::collect_values(const wxString& prefix, std::map<wxString, float>& values) {

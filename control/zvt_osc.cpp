@@ -224,8 +224,9 @@ void zvt_osc::apply_time_signal(const osc::ReceivedMessage& message, const IpEnd
     auto peer = timesync_peers.find(from);
     if (peer == timesync_peers.end())
         peer = timesync_peers.emplace(from, local_address_towards(from)).first;
+    // A time past what the clock counts is held at its end, not wrapped.
     if (peer->second > from && host)
-        host->set_clock(int(std::uint32_t(std::uint64_t(time) & 0xffffffffu)));
+        host->set_clock(zvt_canvasclock::outside_ms(double(time)));
 }
 
 // Asked on a socket of its own, bound where the receiver listens, so the
@@ -258,15 +259,14 @@ void zvt_osc::apply_sync(const osc::ReceivedMessage& message, const wxString& me
     auto arg = message.ArgumentsBegin();
     if (!message_id.empty())
         ++arg;
-    int request = 0;
+    double asked = 0.0;
     if (arg != message.ArgumentsEnd()) {
         if (arg->IsFloat())
-            request = zvt_canvasclock::from_ms(arg->AsFloatUnchecked());
+            asked = arg->AsFloatUnchecked();
         else if (arg->IsInt32())
-            request = arg->AsInt32Unchecked();
+            asked = arg->AsInt32Unchecked();
     }
-    request = std::max(request, 0);
-    last_livesign_ms = request;
+    const int request = zvt_canvasclock::outside_ms(asked);
     if (host)
         host->set_clock(request);
     const std::int64_t runtime = host ? host->get_runtime_ms() : 0;
@@ -347,16 +347,18 @@ void zvt_osc::sendCore(const char* data, std::size_t size, int port, std::uint32
     sender.send(data, size, address, port);
 }
 
-// A clock set backwards keeps live signs back until it has passed the last
-// one by the interval again.
+// Timed by the program's running, not by the clock: a peer that sets the
+// clock ahead or back must not silence the live signs meanwhile.
 void zvt_osc::send_livesign() {
-    const int now = frame_time_ms;
-    if (std::int64_t(now) - last_livesign_ms <= livesign_interval_ms)
+    if (!host)
         return;
-    last_livesign_ms = now;
+    const std::int64_t running = host->get_runtime_ms();
+    if (running - last_livesign_runtime_ms <= livesign_interval_ms)
+        return;
+    last_livesign_runtime_ms = running;
+    const int now = frame_time_ms;
     int width = 0, height = 0;
-    if (host)
-        host->get_output_size(width, height);
+    host->get_output_size(width, height);
     char buffer[packet_capacity];
     osc::OutboundPacketStream sign(buffer, sizeof buffer);
     sign << osc::BeginBundle(1) << osc::BeginMessage("/zvt/reply") << "livesign" << osc::int32(now)

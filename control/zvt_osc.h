@@ -118,7 +118,8 @@ private:
     zvt_oscstate* state;
     std::map<wxString, float> last_sent_values;
     zvt_oscsender sender;
-    int last_livesign_ms = 0;
+    // The host's running time at the last live sign.
+    std::int64_t last_livesign_runtime_ms = 0;
     zvt_oschostfilter allowed;
     std::uint32_t bind_address = 0;
     std::mutex queue_lock;

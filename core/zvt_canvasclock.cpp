@@ -1,5 +1,6 @@
 #include "core/zvt_canvasclock.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -10,13 +11,13 @@ zvt_canvasclock::t_reading zvt_canvasclock::read() const {
 
 void zvt_canvasclock::set(int ms) {
     std::lock_guard<std::mutex> guard(lock);
-    clock = ms;
+    clock = outside_ms(ms);
     hold = hold_ticks;
 }
 
 void zvt_canvasclock::offset(int ms) {
     std::lock_guard<std::mutex> guard(lock);
-    clock = from_ms(static_cast<double>(clock) + ms);
+    clock = outside_ms(static_cast<double>(clock) + ms);
     hold = hold_ticks;
 }
 
@@ -38,4 +39,8 @@ int zvt_canvasclock::from_ms(double ms) {
     if (ms <= static_cast<double>(std::numeric_limits<int>::min()))
         return std::numeric_limits<int>::min();
     return static_cast<int>(ms);
+}
+
+int zvt_canvasclock::outside_ms(double ms) {
+    return std::clamp(from_ms(ms), 0, max_outside_ms);
 }

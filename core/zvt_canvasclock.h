@@ -7,6 +7,7 @@
 // value that was set together with its hold.
 
 #include <functional>
+#include <limits>
 #include <mutex>
 
 class zvt_canvasclock {
@@ -26,9 +27,14 @@ public:
     int get_hold() const { return read().hold; }
     t_reading read() const;
 
-    // The value, held for hold_ticks ticks.
+    // The most a clock set from outside may read: a day short of the int
+    // range, so that a time plus any delay or duration the program keeps
+    // still fits an int.
+    static constexpr int max_outside_ms = std::numeric_limits<int>::max() - 24 * 3600 * 1000;
+
+    // The value, brought into [0, max_outside_ms], held for hold_ticks ticks.
     void set(int ms);
-    // set() with the current value plus ms; saturates at the ends of the int range.
+    // set() with the current value plus ms.
     void offset(int ms);
     // Once per timer tick: counts a hold down, or, without one, takes the
     // time the external clock tells; that one is asked only then.
@@ -37,6 +43,9 @@ public:
     // Milliseconds truncated toward zero, held within the int range (NaN
     // gives 0), so a clock running for weeks never wraps.
     static int from_ms(double ms);
+    // A time from outside (a peer, time code) as the clock takes it:
+    // truncated toward zero and held within [0, max_outside_ms].
+    static int outside_ms(double ms);
 
 private:
     mutable std::mutex lock;

@@ -297,9 +297,14 @@ TEST_F(glcanvas_test, an_outside_clock_holds_for_250_ticks_then_the_audio_clock_
     canvas->offset_clock(10);
     EXPECT_EQ(canvas->get_clock(), 1010);
     EXPECT_EQ(canvas->get_clock_hold(), 250);
-    canvas->set_clock(max_int - 5);
+    canvas->set_clock(zvt_canvasclock::max_outside_ms - 5);
     canvas->offset_clock(10);
-    EXPECT_EQ(canvas->get_clock(), max_int);
+    EXPECT_EQ(canvas->get_clock(), zvt_canvasclock::max_outside_ms);
+    canvas->set_clock(max_int);
+    EXPECT_EQ(canvas->get_clock(), zvt_canvasclock::max_outside_ms)
+        << "held where a time plus a delay still fits";
+    canvas->set_clock(min_int);
+    EXPECT_EQ(canvas->get_clock(), 0);
 }
 
 TEST_F(glcanvas_test, a_paint_draws_only_when_the_clock_moved_or_is_held) {

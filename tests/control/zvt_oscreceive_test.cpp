@@ -120,12 +120,18 @@ TEST_F(zvt_osc_receive, SyncSetsTheClockAndAnswersWithTheStopwatchLessTheRequest
         {"MSGID and a letter", [](auto& s) { s << "MSGID1a" << 5000; }, 0, {"s:/zvt/sync", "t:1", "i:60000"}},
         {"huge float clamped",
          [](auto& s) { s << 1e20f; },
-         INT_MAX,
-         {"s:/zvt/sync", "t:1", "i:" + std::to_string(60000 - std::int64_t(INT_MAX))}},
+         zvt_canvasclock::max_outside_ms,
+         {"s:/zvt/sync", "t:1",
+          "i:" + std::to_string(60000 - std::int64_t(zvt_canvasclock::max_outside_ms))}},
+        {"int32 max clamped",
+         [](auto& s) { s << INT_MAX; },
+         zvt_canvasclock::max_outside_ms,
+         {"s:/zvt/sync", "t:1",
+          "i:" + std::to_string(60000 - std::int64_t(zvt_canvasclock::max_outside_ms))}},
         {"NaN", [](auto& s) { s << std::nanf(""); }, 0, {"s:/zvt/sync", "t:1", "i:60000"}},
     };
     for (const t_case& c : cases) {
-        host.clock.set(-1);
+        host.clock.set(1234567);
         send_and_paint(zvt_oscmsg("/zvt/sync", c.arguments));
         EXPECT_EQ(host.clock.get(), c.clock) << c.label;
         EXPECT_EQ(host.clock.get_hold(), zvt_canvasclock::hold_ticks) << c.label;
@@ -198,6 +204,22 @@ TEST_F(zvt_osc_receive, TimeSignalsAreAdoptedOnlyFromLowerAddresses) {
         wait_queued(1);
         paint();
         EXPECT_EQ(host.clock.get(), c.clock) << c.from;
+    }
+    // A time the clock cannot count is held at its ends, not wrapped.
+    struct t_far {
+        std::int64_t time;
+        int clock;
+    };
+    for (const t_far far :
+         {t_far{(std::int64_t(1) << 32) + 777, zvt_canvasclock::max_outside_ms}, t_far{-5, 0}}) {
+        host.clock.set(1);
+        zvt_oscpeer lower("127.0.0.4");
+        lower.send(port,
+                   zvt_oscmsg("/zvt/broadcast", [&](auto& s) { s << "time_signal" << osc::int64(far.time); }),
+                   "127.0.0.5");
+        wait_queued(1);
+        paint();
+        EXPECT_EQ(host.clock.get(), far.clock) << far.time;
     }
     store->set_bool("/osc/broadcast/", "timesync", false);
     host.clock.set(0);

@@ -1,5 +1,7 @@
+#include "zvt_fakemidiports.h"
 #include "zvt_oscfixture.h"
 
+#include "control/zvt_iomidi.h"
 #include "media/zvt_framecache.h"
 
 #include <lzf.h>
@@ -39,10 +41,12 @@ TEST_F(zvt_osc_send, LiveSignEveryTwentySixthPaintAtFortyMilliseconds) {
     store->set_bool("/osc/", "sendingreply", true);
     start();
     frame_time_ms = 0;
+    host.runtime_ms = 0;
     std::vector<int> sign_paints;
     std::string bytes;
     for (int paint_number = 1; paint_number <= 60; ++paint_number) {
         frame_time_ms += 40;
+        host.runtime_ms += 40;
         paint();
         if (reply.receive(bytes, 20)) {
             sign_paints.push_back(paint_number);
@@ -57,6 +61,63 @@ TEST_F(zvt_osc_send, LiveSignEveryTwentySixthPaintAtFortyMilliseconds) {
         }
     }
     EXPECT_EQ(sign_paints, (std::vector<int>{26, 52}));
+}
+
+// A peer's clock far ahead or behind, held and then given back to the sound
+// clock, leaves the live sign due a second of running after the last one.
+TEST_F(zvt_osc_send, LiveSignsKeepComingWhateverAPeerSetsTheClockTo) {
+    store->set_bool("/osc/", "sendingreply", true);
+    zvt_iomidi midi(&host.clock,
+                    std::make_unique<zvt_fakemidiports>(std::make_shared<zvt_fakemidiports::t_state>()));
+    zvt_iomidi* const saved = global_iomidi;
+    global_iomidi = &midi;
+    start();
+    host.runtime_ms = 0;
+    // A timer tick of 40 ms, sampling the clock, whose sound clock is the
+    // running time here, and the paint after it.
+    const auto tick = [&] {
+        host.runtime_ms += 40;
+        host.clock.sample([&] { return double(host.runtime_ms); });
+        frame_time_ms = host.clock.get();
+        paint();
+    };
+    const auto midi_words = [](int word) {
+        return zvt_oscmsg("/zvt/midi", [=](auto& s) { s << word << word << word << word; });
+    };
+    struct t_case {
+        const char* label;
+        std::string message;
+    };
+    const t_case cases[] = {
+        {"sync an hour ahead", zvt_oscmsg("/zvt/sync", [](auto& s) { s << 3600000; })},
+        {"sync int32 max", zvt_oscmsg("/zvt/sync", [](auto& s) { s << INT_MAX; })},
+        {"sync 1e30", zvt_oscmsg("/zvt/sync", [](auto& s) { s << 1e30f; })},
+        {"sync 0", zvt_oscmsg("/zvt/sync", [](auto& s) { s << 0; })},
+        {"midi int32 max", midi_words(INT_MAX)},
+        {"midi int32 min", midi_words(INT_MIN)},
+        {"midi -1", midi_words(-1)},
+    };
+    for (const t_case& c : cases) {
+        send_and_paint(c.message);
+        for (int n = 0; n < zvt_canvasclock::hold_ticks + 50; ++n)
+            tick();
+        std::vector<int> sign_frames;
+        std::string bytes;
+        while (reply.receive(bytes, 200)) {
+            const osc::ReceivedPacket packet(bytes.data(), osc::osc_bundle_element_size_t(bytes.size()));
+            const osc::ReceivedMessage message(*osc::ReceivedBundle(packet).ElementsBegin());
+            auto arg = message.ArgumentsBegin();
+            if (std::string((arg++)->AsString()) != "livesign")
+                continue;
+            ++arg;
+            sign_frames.push_back(arg->AsInt32());
+        }
+        // 300 ticks of 40 ms: a sign every 26th tick.
+        EXPECT_GE(sign_frames.size(), 11u) << c.label;
+        for (std::size_t i = 1; i < sign_frames.size(); ++i)
+            EXPECT_EQ(sign_frames[i] - sign_frames[i - 1], 26) << c.label << ", sign " << i;
+    }
+    global_iomidi = saved;
 }
 
 TEST_F(zvt_osc_send, LiveSignCarriesCacheBytesPastInt32AsItsMaximum) {

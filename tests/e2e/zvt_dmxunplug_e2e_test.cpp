@@ -5,10 +5,14 @@
 // window's line telling so reaches the run's standard error, where the log
 // passes its lines on, within a second of each unplug (or two paints, on a
 // machine that paints slower than that), in order. The machine's pace is
-// taken from the paints before each unplug: a wait that outlasts the bound
-// with fewer than two paints in it (a machine that stopped painting while
-// the test waited) tells nothing and makes the test inconclusive.
+// taken from the paints before each unplug. A wait that outlasts the bound
+// with fewer than two paints in it is told apart by who stopped: a machine
+// too busy to tell (the test's own loop held up, or the GUI thread waiting
+// its turn to run and getting little time) makes the test inconclusive; a
+// GUI thread that slept or ran without painting while the machine was free
+// fails it.
 #include "zvt_e2emovieshow.h"
+#include "zvt_e2ethreads.h"
 #include "zvt_enttecwire.h"
 #include "zvt_ptyinterface.h"
 #include "zvt_testenv.h"
@@ -73,22 +77,58 @@ protected:
     }
 
     // How long after the unplug the count of reports on stderr reached the
-    // number (the bound when it did not), and how many paints came
-    // meanwhile.
+    // number (the bound when it did not), how many paints came meanwhile,
+    // the longest the test's own loop, which looks at least every 20 ms,
+    // went between two looks, and how the GUI thread fared: in how many
+    // looks it was running or ready to run, and the time it ran.
     struct report_wait {
         std::chrono::milliseconds after;
-        int paints;
+        int paints = 0;
+        std::chrono::milliseconds longest_look_gap{};
+        int looks = 0;
+        int gui_runnable = 0;
+        long gui_cpu_ms = 0;
+
+        // Too busy to tell: the test itself was held up, or the GUI thread
+        // mostly waited its turn and ran under a tenth of the time.
+        bool machine_stalled() const {
+            return longest_look_gap >= std::chrono::milliseconds(250) ||
+                   (2 * gui_runnable > looks && 10 * gui_cpu_ms < after.count());
+        }
+        std::string figures() const {
+            return ", the test's looks up to " + std::to_string(longest_look_gap.count()) +
+                   " ms apart, the GUI thread ready to run in " + std::to_string(gui_runnable) + " of " +
+                   std::to_string(looks) + " looks and running " + std::to_string(gui_cpu_ms) + " ms";
+        }
     };
     report_wait unplug_until_reported(std::size_t reports, std::chrono::milliseconds bound) {
         values.drain();
+        const long cpu_before = gui_thread().cpu_ms;
+        report_wait wait;
         const steady::time_point unplugged = steady::now();
         interface->close_master();
-        int paints = 0;
+        steady::time_point looked = unplugged;
         std::string packet;
-        while (steady::now() - unplugged < bound && count_of(program.error_output(), went_away) < reports)
+        while (steady::now() - unplugged < bound && count_of(program.error_output(), went_away) < reports) {
             if (values.receive(packet, 20) && packet.find(position) != std::string::npos)
-                ++paints;
-        return {std::chrono::duration_cast<std::chrono::milliseconds>(steady::now() - unplugged), paints};
+                ++wait.paints;
+            const steady::time_point now = steady::now();
+            wait.longest_look_gap = std::max(
+                wait.longest_look_gap, std::chrono::duration_cast<std::chrono::milliseconds>(now - looked));
+            looked = now;
+            ++wait.looks;
+            wait.gui_runnable += gui_thread().runnable;
+        }
+        wait.after = std::chrono::duration_cast<std::chrono::milliseconds>(steady::now() - unplugged);
+        wait.gui_cpu_ms = gui_thread().cpu_ms - cpu_before;
+        return wait;
+    }
+    // The program's main thread, where its GUI toolkit runs.
+    zvt_e2ethread gui_thread() const {
+        for (const zvt_e2ethread& thread : zvt_e2ethreads(program.pid()))
+            if (thread.tid == program.pid())
+                return thread;
+        return {};
     }
 
     // The input settings dialog on its device page; "Connect" there, the
@@ -141,11 +181,11 @@ TEST_F(dmxunplug_e2e, EachUnplugWhileAMoviePlaysIsReportedWithinASecond) {
         const milliseconds pace = *paced;
         const milliseconds bound = std::max(milliseconds(1000), milliseconds(100) + 2 * pace);
         const report_wait reported = unplug_until_reported(unplug, waited);
-        const std::string figures = "reported " + std::to_string(reported.after.count()) +
-                                    " ms after unplug " + std::to_string(unplug) +
-                                    ", paints seen meanwhile: " + std::to_string(reported.paints) +
-                                    ", paints up to " + std::to_string(pace.count()) + " ms apart before";
-        if (reported.after >= bound && reported.paints < 2)
+        const std::string figures =
+            "reported " + std::to_string(reported.after.count()) + " ms after unplug " +
+            std::to_string(unplug) + ", paints seen meanwhile: " + std::to_string(reported.paints) +
+            ", paints up to " + std::to_string(pace.count()) + " ms apart before" + reported.figures();
+        if (reported.after >= bound && reported.paints < 2 && reported.machine_stalled())
             untold += figures + "; ";
         else
             EXPECT_LT(reported.after.count(), bound.count()) << figures << "; stderr:\n"
@@ -162,7 +202,7 @@ TEST_F(dmxunplug_e2e, EachUnplugWhileAMoviePlaysIsReportedWithinASecond) {
         EXPECT_NE(at, std::string::npos) << "report " << unplug << " in order:\n" << log;
     }
     if (!untold.empty())
-        GTEST_SKIP() << "inconclusive: the program stopped painting while the test waited for a report: "
+        GTEST_SKIP() << "inconclusive: the machine was too busy to tell while the test waited for a report: "
                      << untold;
 }
 

@@ -3,6 +3,7 @@
 // go into the frame cache beside the pictures, and plays once they are all
 // there, with nobody touching the program in between.
 #include "zvt_e2esession.h"
+#include "zvt_e2ethreads.h"
 #include "zvt_e2evalues.h"
 #include "zvt_oscpeer.h"
 #include "zvt_testenv.h"
@@ -16,8 +17,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,27 +46,12 @@ struct import_thread {
 
 import_thread read_import_thread(pid_t pid) {
     import_thread seen;
-    std::error_code error;
-    for (const auto& task :
-         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
-        std::ifstream file(task.path() / "stat");
-        std::string stat;
-        std::getline(file, stat);
-        const std::size_t name_end = stat.rfind(')');
-        if (name_end == std::string::npos)
-            continue;
-        // From the state, the third field, on: user and system time are the
-        // 14th and 15th, the nice value the 19th.
-        std::istringstream rest(stat.substr(name_end + 1));
-        std::vector<std::string> fields;
-        for (std::string field; rest >> field;)
-            fields.push_back(field);
-        if (fields.size() < 17 || fields[16] != import_nice)
-            continue;
-        seen.found = true;
-        seen.runnable = fields[0] == "R";
-        seen.cpu_ms = (std::stol(fields[11]) + std::stol(fields[12])) * 1000 / sysconf(_SC_CLK_TCK);
-    }
+    for (const zvt_e2ethread& thread : zvt_e2ethreads(pid))
+        if (thread.nice == import_nice) {
+            seen.found = true;
+            seen.runnable = thread.runnable;
+            seen.cpu_ms = thread.cpu_ms;
+        }
     return seen;
 }
 
