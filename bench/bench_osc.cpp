@@ -11,6 +11,7 @@
 //     delay within one frame needs p95 under 40 ms.
 //   values_bundle_3x8: one paint's values message for 3 tracks of 8 layers
 //     of 12 controls, all changed every paint.
+#include "tests/support/zvt_oscpeer.h"
 #include "tests/support/zvt_registryscope.h"
 
 #include "control/zvt_osc.h"
@@ -50,7 +51,9 @@
 namespace {
 
 constexpr int slider_count = 1000;
-constexpr int bench_port = 47311;
+// Free on loopback when the benchmark starts: a running copy of the program
+// or another benchmark does not stand in its way.
+const int bench_port = zvt_oscpeer::free_port();
 // A message's value tells its round through the sliders, modulo this, so
 // that its arrival finds the time it was sent: right while delays stay under
 // this many rounds (0.1 s at full speed, 10 s at 10,000 a second).

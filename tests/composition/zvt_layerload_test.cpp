@@ -7,6 +7,7 @@
 #include "zvt_scriptedanswerer.h"
 #include "zvt_tracktest.h"
 
+#include <netinet/in.h>
 #include <wx/filefn.h>
 
 #include <string>
@@ -98,6 +99,7 @@ TEST_F(layerload_test, ARemoteLoadAsksNobodyAndReportsTheDefaultAnswers) {
     const int port = zvt_oscpeer::free_port();
     store->set_bool("/osc/", "receive", true);
     store->set_int("/osc/receiving/", "port", port);
+    store->set_int("/osc/receiving/", "address", int(INADDR_LOOPBACK));
     zvt_osc osc(nullptr, manager.get());
     ASSERT_TRUE(zvt_testenv::wait_until([&] { return osc.is_listening(); }, 3000));
     zvt_scriptedanswerer screen;

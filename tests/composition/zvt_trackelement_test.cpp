@@ -4,6 +4,7 @@
 #include "zvt_oscpeer.h"
 #include "zvt_tracktest.h"
 
+#include <netinet/in.h>
 #include <tinyxml.h>
 
 #include <algorithm>
@@ -202,6 +203,7 @@ TEST_F(trackelement_test, TheActiveTracksLayersTravelThroughTheStateMessage) {
     store->set_bool("/osc/", "receive", true);
     store->set_bool("/osc/", "send", true);
     store->set_int("/osc/receiving/", "port", port);
+    store->set_int("/osc/receiving/", "address", int(INADDR_LOOPBACK));
     store->set_string("/osc/sending/", "address", "127.0.0.1");
     store->set_int("/osc/sending/", "port", sending.port());
     zvt_osc osc(nullptr, manager.get());

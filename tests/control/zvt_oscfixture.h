@@ -17,6 +17,7 @@
 #include "zvt_registryscope.h"
 #include "zvt_tempresources.h"
 
+#include <netinet/in.h>
 #include <gtest/gtest.h>
 #include <oscpack/osc/OscReceivedElements.h>
 #include <tinyxml.h>
@@ -81,6 +82,7 @@ protected:
         shutting_down = false;
         store->set_bool("/osc/", "receive", true);
         store->set_int("/osc/receiving/", "port", port);
+        store->set_int("/osc/receiving/", "address", int(INADDR_LOOPBACK));
         store->set_string("/osc/sendingreply/", "address", "127.0.0.1");
         store->set_int("/osc/sendingreply/", "port", reply.port());
         store->set_string("/osc/sending/", "address", "127.0.0.1");

@@ -14,6 +14,7 @@
 #include "zvt_oscpeer.h"
 #include "zvt_scriptedanswerer.h"
 
+#include <netinet/in.h>
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 #include <wx/event.h>
@@ -124,6 +125,7 @@ TEST_F(animationcontroller_test, OscValuesReachThePointsAtTheNextTickClampedToTh
     const int port = zvt_oscpeer::free_port();
     store->set_bool("/osc/", "receive", true);
     store->set_int("/osc/receiving/", "port", port);
+    store->set_int("/osc/receiving/", "address", int(INADDR_LOOPBACK));
     zvt_osc osc;
     wxStopWatch waited;
     while (!osc.is_listening() && waited.Time() < 3000)
