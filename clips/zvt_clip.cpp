@@ -17,6 +17,7 @@
 #include "core/zvt_numbertext.h"
 #include "core/zvt_operatorwork.h"
 #include "core/zvt_range.h"
+#include "core/zvt_requestfailures.h"
 #include "core/zvt_singleton.h"
 #include "gl/zvt_rendertarget.h"
 #include "effects/zvt_effectmanager.h"
@@ -1027,6 +1028,7 @@ void zvt_clip::show_mode_name() {
 }
 
 void zvt_clip::open_chosen_file() {
+    const zvt_requestfailures asked;
     zvt_questions::file_request request;
     request.message = "Open Media";
     request.style = wxFD_OPEN | wxFD_MULTIPLE;

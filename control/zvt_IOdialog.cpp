@@ -12,6 +12,7 @@
 #include "core/zvt_globals.h"
 #include "core/zvt_numbertext.h"
 #include "core/zvt_questions.h"
+#include "core/zvt_requestfailures.h"
 #include "core/zvt_singleton.h"
 #include "media/zvt_audiomanager.h"
 #include "platform/zvt_regularfile.h"
@@ -862,9 +863,11 @@ wxString zvt_IOdialog::make_html() const {
     return html + "</table>\n";
 }
 
+// The operator asked for the file: a failure to write it is told in a box.
 void zvt_IOdialog::save_as_html() {
     if (!device_chosen())
         return;
+    const zvt_requestfailures asked;
     const wxString html = make_html();
     zvt_questions::file_request request;
     request.message = _("HTML File");

@@ -85,6 +85,10 @@ void report_save_failure(const wxString& text) {
     zvt_savefailures::show(text);
 }
 
+void log_listed(const wxString& text) {
+    emit(text);
+}
+
 void log_status(const wxString& text) {
     wxLogStatus("%s", text);
 }

@@ -22,6 +22,11 @@ void report_error(const wxString& text);
 // thread also shown (zvt_savefailures: one box for a batch of saves).
 void report_save_failure(const wxString& text);
 
+// Logs the text at error level whatever the damping and "verbose" say, and
+// counts nothing: for the entries of a list whose box tells the operator
+// that the log window holds them.
+void log_listed(const wxString& text);
+
 // Logs the text at the toolkit's status level; the program's log level drops
 // such lines, so they reach no log target.
 void log_status(const wxString& text);

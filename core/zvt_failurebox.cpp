@@ -1,6 +1,5 @@
 #include "core/zvt_failurebox.h"
 
-#include "core/zvt_globals.h"
 #include "core/zvt_questions.h"
 
 #include <wx/intl.h>
@@ -25,7 +24,5 @@ void zvt_failurebox::show(const wxString& caption, const wxString& heading,
     request.message = text(heading, failures);
     request.caption = caption;
     request.style = wxOK | wxICON_ERROR;
-    error_report_active = true;
     zvt_questions::message_box(request);
-    error_report_active = false;
 }

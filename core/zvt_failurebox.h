@@ -15,8 +15,9 @@ public:
     static constexpr std::size_t shown_entries = 10;
 
     // heading is a format with one %zu for the number of failures, used
-    // when there are several. Paints stay off while the box is up, as while
-    // a line is logged.
+    // when there are several. The frame loop paints on while the box is up:
+    // a show goes on while the operator reads. The caller logs the entries
+    // past the shown ones, which the box says the log window lists.
     static void show(const wxString& caption, const wxString& heading, const std::vector<wxString>& failures);
     // What the box says.
     static wxString text(const wxString& heading, const std::vector<wxString>& failures);

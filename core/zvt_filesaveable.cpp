@@ -5,6 +5,7 @@
 #include "core/zvt_keptcopies.h"
 #include "core/zvt_overwriteguard.h"
 #include "core/zvt_questions.h"
+#include "core/zvt_requestfailures.h"
 #include "core/zvt_singleton.h"
 #include "platform/zvt_bundle.h"
 #include "platform/zvt_regularfile.h"
@@ -118,8 +119,7 @@ bool zvt_filesaveable::save_as() {
 }
 
 bool zvt_filesaveable::open() {
-    wxFileName previous = current_file;
-    return show_file_dialog(true) && load_current_file(previous);
+    return open_chosen_file(wxString());
 }
 
 bool zvt_filesaveable::import_file() {
@@ -148,12 +148,19 @@ void zvt_filesaveable::make_untitled() {
 }
 
 bool zvt_filesaveable::open_file(const wxString& path) {
+    if (!wxFileName::FileExists(path))
+        return open_chosen_file(path.empty() ? wxString() : not_there(path));
     wxFileName previous = current_file;
-    if (wxFileName::FileExists(path))
-        set_current_file(wxFileName(path));
-    else if (!show_file_dialog(true, path.empty() ? wxString() : not_there(path)))
-        return false;
+    set_current_file(wxFileName(path));
     return load_current_file(previous);
+}
+
+// Whatever asked for the dialog (a menu, a page's button, a dialog's Load),
+// the operator chose the file, so what fails in reading it is told in a box.
+bool zvt_filesaveable::open_chosen_file(const wxString& note) {
+    zvt_requestfailures request;
+    wxFileName previous = current_file;
+    return show_file_dialog(true, note) && load_current_file(previous);
 }
 
 bool zvt_filesaveable::load_current_file(const wxFileName& previous) {

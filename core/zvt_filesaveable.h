@@ -106,6 +106,9 @@ private:
     void set_current_file(const wxFileName& file);
     // Loads the current file; on failure the previous current file returns.
     bool load_current_file(const wxFileName& previous);
+    // Asks for a file to open, the note after the title, and loads it as
+    // the operator's request (zvt_requestfailures).
+    bool open_chosen_file(const wxString& note);
 
     wxString title;
     wxString wildcard;

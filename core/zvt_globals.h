@@ -20,6 +20,9 @@ extern int canvas_height;
 
 extern std::atomic<bool> starting_up;
 extern std::atomic<bool> shutting_down;
+// Set while an error line is being logged, on any thread: a paint then
+// skips, so that none runs inside the toolkit's logging. Nothing else holds
+// it, so no box or dialog stops the frame loop.
 extern std::atomic<bool> error_report_active;
 
 class zvt_heapmanager;

@@ -38,9 +38,11 @@ public:
     // own work is a request; called by report_error.
     static void note(const wxString& text);
     // A request carried out later, in a paint (a screenshot): the failure is
-    // shown once the event loop is free, in one box with those told before
-    // it shows.
+    // shown as soon as the paint is over, in one box with those told before
+    // it shows; what comes while that box is up comes in the next.
     static void tell_later(const wxString& text);
+    // Shows what was told later; called by the timer tell_later starts.
+    static void show_later();
 
 private:
     static void show_box(const std::vector<wxString>& failures);

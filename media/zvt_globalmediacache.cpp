@@ -5,6 +5,7 @@
 #include "core/zvt_globals.h"
 #include "core/zvt_heapmanager.h"
 #include "core/zvt_questions.h"
+#include "core/zvt_requestfailures.h"
 #include "core/zvt_singleton.h"
 #include "media/t_decoder.h"
 #include "media/zvt_cached_media.h"
@@ -449,7 +450,10 @@ void zvt_globalmediacache::open_dropped_files(const wxArrayString& files, int x,
     }
 }
 
+// The operator asked for the files, by the dialog or by dragging the
+// default clip out: what does not open is told in a box.
 void zvt_globalmediacache::open_media_dialog(bool ask) {
+    const zvt_requestfailures asked;
     Singleton<zvt_config>::scoped store;
     wxArrayString paths;
     if (ask) {

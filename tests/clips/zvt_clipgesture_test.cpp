@@ -215,6 +215,8 @@ TEST_F(clipgesture_test, ResetTogglesStopAndTheSlidersCommandTheClip) {
     clip.set_media(nullptr);
 }
 
+// The panel's open button: a chosen file that does not open is told in a
+// box, and the clip keeps its medium.
 TEST_F(clipgesture_test, OpenAndReloadKeepAMediumThatCannotBeReplaced) {
     zvt_clip& clip = live_clip();
     zvt_cached_media* grey = picture(90, 90, 90);
@@ -229,8 +231,14 @@ TEST_F(clipgesture_test, OpenAndReloadKeepAMediumThatCannotBeReplaced) {
     EXPECT_EQ(answers.files[0].message, "Open Media");
     EXPECT_TRUE(answers.files[0].style & wxFD_MULTIPLE);
     EXPECT_EQ(clip.get_media(), grey);
+    EXPECT_TRUE(answers.messages.empty());
     clip.on_command(open);
+    ASSERT_EQ(answers.messages.size(), 1u) << "the chosen file that does not open is told";
+    EXPECT_EQ(answers.messages[0].caption, "Error");
+    EXPECT_NE(answers.messages[0].message.Find(wxString(folder) + "missing.png"), wxNOT_FOUND)
+        << answers.messages[0].message;
     clip.on_command(open);
+    EXPECT_EQ(answers.messages.size(), 1u) << "a cancelled dialog tells nothing";
     EXPECT_EQ(clip.get_media(), grey);
 
     clip.on_command(t_command{31.0f, 0.0f, 0.0f, 1.0f});

@@ -490,7 +490,7 @@ TEST_F(render_test, AScreenshotThatCannotBeWrittenIsToldWithTheSystemsReasonAfte
     render->request_screenshot("second.jpg");
     paint();
     EXPECT_TRUE(answers.messages.empty()) << "no box within the paint";
-    wxTheApp->ProcessPendingEvents();
+    EXPECT_TRUE(zvt_testenv::wait_until([&] { return !answers.messages.empty(); }));
     ASSERT_EQ(answers.messages.size(), 1u);
     EXPECT_EQ(answers.messages[0].caption, "Error");
     EXPECT_EQ(answers.messages[0].message, "2 of the files asked for failed:\n\n" + missing +
@@ -519,7 +519,7 @@ TEST_F(render_test, AScreenshotWhosePlaceHoldsNoRegularFileIsRefusedByPath) {
         EXPECT_EQ(errors(), before + 1);
         EXPECT_EQ(last_error(), "Screenshot could not be written: " + path + " is not a regular file");
     }
-    wxTheApp->ProcessPendingEvents();
+    EXPECT_TRUE(zvt_testenv::wait_until([&] { return !answers.messages.empty(); }));
     EXPECT_EQ(answers.messages.size(), 1u);
 }
 

@@ -486,6 +486,11 @@ TEST_F(set_test, AFailedOrEmptyImportOrLoadKeepsThePatchesAndTheirMark) {
         answers.choose(file(name));
         EXPECT_TRUE(pipe.returns_promptly_here([&] { EXPECT_EQ(set->open_file(), name == "empty.zvs"); }));
         EXPECT_EQ(set->get_patch_count(), 2u);
+        ASSERT_EQ(answers.messages.size(), name == "empty.zvs" ? 0u : 1u) << "a failed open is told";
+        if (!answers.messages.empty()) {
+            EXPECT_EQ(answers.messages[0].caption, "Error");
+        }
+        answers.messages.clear();
         answers.message_answers.push_back(wxNO);
         set->new_set();
         EXPECT_EQ(answers.messages.size(), 1u) << "New Set asks";
@@ -507,7 +512,8 @@ TEST_F(set_test, AFailedOrEmptyImportOrLoadKeepsThePatchesAndTheirMark) {
         EXPECT_EQ(set->get_patch_count(), 2u);
         answers.message_answers.push_back(wxNO);
         set->new_set();
-        EXPECT_EQ(answers.messages.size(), saved ? 0u : 2u) << "the load asks, and New Set only when unsaved";
+        EXPECT_EQ(answers.messages.size(), saved ? 1u : 3u)
+            << "the load asks and New Set asks only when unsaved; the failure is told either way";
         EXPECT_EQ(set->get_patch_count(), saved ? 0u : 2u);
     }
 }

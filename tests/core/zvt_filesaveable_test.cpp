@@ -1,4 +1,5 @@
 #include "core/zvt_config.h"
+#include "core/zvt_errorreport.h"
 #include "core/zvt_filesaveable.h"
 #include "core/zvt_singleton.h"
 
@@ -368,6 +369,36 @@ TEST_F(filesaveable_test, a_file_that_fails_to_load_is_not_overwritten_by_the_ne
     ASSERT_TRUE(document.save());
     EXPECT_EQ(zvt_testenv::read_file(file("broken.zvs")), "broken");
     EXPECT_EQ(zvt_testenv::read_file(file("good.zvs")), "edited");
+}
+
+// Whatever shows a document's open dialog (a menu, a page's button, the
+// input settings' or the DMX Grabber's "Load"), the operator chose the
+// file: what fails in reading it is told in the "Error" box. A file the
+// program opens by its path without asking stays its caller's to tell.
+TEST_F(filesaveable_test, a_file_chosen_in_the_open_dialog_that_fails_is_told_in_a_box) {
+    class reporting_document : public zvt_testdocument {
+    protected:
+        bool load_from_file(wxFileName file) override {
+            report_error("Could not load mappings " + file.GetFullPath() +
+                         ": Error document empty. (line 0)");
+            return false;
+        }
+    } document;
+    zvt_testenv::write_file(file("random.zvs"), "\x93\x07");
+    const wxString failure =
+        "Could not load mappings " + file("random.zvs") + ": Error document empty. (line 0)";
+    answers.choose(file("random.zvs"));
+    EXPECT_FALSE(document.open());
+    answers.choose(file("random.zvs"));
+    EXPECT_FALSE(document.open_file(file("missing.zvs")));
+    answers.cancel_file();
+    EXPECT_FALSE(document.open());
+    EXPECT_FALSE(document.open_file(file("random.zvs")));
+    ASSERT_EQ(answers.messages.size(), 2u);
+    for (const zvt_questions::message_request& box : answers.messages) {
+        EXPECT_EQ(box.caption, "Error");
+        EXPECT_EQ(box.message, failure);
+    }
 }
 
 TEST_F(filesaveable_test, the_dialog_position_is_kept_per_kind_and_pulled_inside_the_screen) {

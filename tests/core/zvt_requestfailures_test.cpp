@@ -8,12 +8,14 @@
 #include "core/zvt_config.h"
 #include "core/zvt_singleton.h"
 
+#include "zvt_logcapture.h"
 #include "zvt_scriptedanswerer.h"
 #include "zvt_tempresources.h"
 #include "zvt_testenv.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/utils.h>
 
 #include <string>
 #include <vector>
@@ -82,12 +84,20 @@ TEST_F(requestfailures_test,
     EXPECT_EQ(shown(), std::vector<wxString>{bank_open_failure}) << "a failure alone stands as it is";
 }
 
-// A folder of broken pictures imported at once: one box that fits the screen.
-TEST_F(requestfailures_test, a_flood_of_failures_gives_one_box_that_counts_what_it_does_not_list) {
+// A folder of broken pictures imported at once, in a run that has used up
+// the error report's lines and with the log off: one box that fits the
+// screen, and the log window it names lists every entry.
+TEST_F(requestfailures_test, a_flood_of_failures_gives_one_box_and_the_log_window_lists_every_one) {
+    zvt_logcapture log(true);
+    for (int i = 0; i < 12; ++i)
+        report_error(wxString::Format("error %d of the run", i));
+    std::vector<wxString> entries;
+    for (int i = 0; i < 25; ++i)
+        entries.push_back(wxString::Format("not opening /home/op/p%d.png  / cannot open image format ", i));
     {
         zvt_requestfailures import_clips;
-        for (int i = 0; i < 25; ++i)
-            report_error(wxString::Format("not opening /home/op/p%d.png  / cannot open image format ", i));
+        for (const wxString& entry : entries)
+            report_error(entry);
     }
     ASSERT_EQ(shown().size(), 1u);
     const wxString text = shown()[0];
@@ -95,20 +105,47 @@ TEST_F(requestfailures_test, a_flood_of_failures_gives_one_box_that_counts_what_
     EXPECT_NE(text.Find("/home/op/p9.png"), wxNOT_FOUND);
     EXPECT_EQ(text.Find("/home/op/p10.png"), wxNOT_FOUND);
     EXPECT_TRUE(text.EndsWith("\n\n... and 15 more, listed in the Error and Log Window.")) << text;
+    const wxString listed = log.window_text();
+    EXPECT_NE(listed.Find("25 of the files asked for failed:"), wxNOT_FOUND) << listed;
+    for (const wxString& entry : entries)
+        EXPECT_NE(listed.Find(entry + "\n"), wxNOT_FOUND) << entry << " is not in the log window:\n"
+                                                          << listed;
+    EXPECT_EQ(listed.Find("error 0 of the run"), wxNOT_FOUND) << "the log was off";
+
+    answers.messages.clear();
+    {
+        zvt_requestfailures ten_failed;
+        for (std::size_t i = 0; i < 10; ++i)
+            report_error(entries[i]);
+    }
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].Find("more"), wxNOT_FOUND) << "a box that lists all says nothing of the log";
 }
 
 // Work done later on the operator's word (a screenshot in the next paint)
-// is told once the event loop is free, failures until then together.
-TEST_F(requestfailures_test, what_is_told_later_comes_in_one_box_once_the_loop_is_free) {
+// is told once the paint is over, failures until then together; one that
+// comes while that box is up comes in a box of its own once the operator
+// answered.
+TEST_F(requestfailures_test, what_is_told_later_comes_at_once_and_each_failure_once) {
+    class told_while_up : public zvt_scriptedanswerer {
+    public:
+        int message_box(const zvt_questions::message_request& request) override {
+            if (messages.empty())
+                zvt_requestfailures::tell_later("Screenshot could not be written: /home/op/shots/3.jpg");
+            return zvt_scriptedanswerer::message_box(request);
+        }
+    } boxes;
+    zvt_questions::scoped_answerer answering_up{boxes};
     zvt_requestfailures::tell_later(pipe_open_failure);
     zvt_requestfailures::tell_later(bank_open_failure);
-    EXPECT_TRUE(answers.messages.empty());
-    wxTheApp->ProcessPendingEvents();
-    const std::vector<wxString> expected = {"2 of the files asked for failed:\n\n" + pipe_open_failure +
-                                            "\n\n" + bank_open_failure};
-    EXPECT_EQ(shown(), expected);
-    wxTheApp->ProcessPendingEvents();
-    EXPECT_EQ(answers.messages.size(), 1u);
+    EXPECT_TRUE(boxes.messages.empty()) << "nothing is shown inside the paint";
+    EXPECT_TRUE(zvt_testenv::wait_until([&] { return boxes.messages.size() >= 2; }, 5000));
+    wxMilliSleep(100);
+    wxTheApp->Yield(true);
+    ASSERT_EQ(boxes.messages.size(), 2u);
+    EXPECT_EQ(boxes.messages[0].message,
+              "2 of the files asked for failed:\n\n" + pipe_open_failure + "\n\n" + bank_open_failure);
+    EXPECT_EQ(boxes.messages[1].message, "Screenshot could not be written: /home/op/shots/3.jpg");
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <wx/grid.h>
 #include <wx/spinctrl.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -300,7 +301,7 @@ TEST_F(dialogdmxgrabber_test, AFailedLoadFixtureShowsTheUnchangedFixtureAgain) {
 
 // A fixture without sub-fixtures sets no control: the operator's numbers
 // stay, and the preview is drawn once for the load, so a layout past one
-// universe warns once more.
+// universe warns once more; the file that did not load is told.
 TEST_F(dialogdmxgrabber_test, AFailedLoadIntoAnEmptyFixtureKeepsTheControlsAndDrawsThePreviewOnce) {
     const std::string path = zvt_testenv::make_temp_dir("dmxgrabberemptyload") + "/broken.zvt_dmx_fixture";
     zvt_testenv::write_file(path, "not a fixture");
@@ -322,8 +323,15 @@ TEST_F(dialogdmxgrabber_test, AFailedLoadIntoAnEmptyFixtureKeepsTheControlsAndDr
     int start = 3;
     EXPECT_FALSE(dialogs.define(fixture, start));
     EXPECT_EQ(shown_controls, (std::vector<int>{20, 20}));
-    ASSERT_EQ(answers.messages.size(), warnings_before + 1);
-    EXPECT_EQ(answers.messages.back().caption, "Grabber exceeded");
+    // The preview's warning, and the failure of the file the operator chose.
+    ASSERT_EQ(answers.messages.size(), warnings_before + 2);
+    std::vector<wxString> told;
+    for (std::size_t i = warnings_before; i < answers.messages.size(); ++i)
+        told.push_back(answers.messages[i].caption + ": " + answers.messages[i].message.BeforeFirst(':'));
+    std::sort(told.begin(), told.end());
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0], "Error: Could not load fixture " + path);
+    EXPECT_TRUE(told[1].StartsWith("Grabber exceeded: ")) << told[1];
     EXPECT_TRUE(fixture.subfixtures.empty());
 }
 

@@ -131,7 +131,7 @@ TEST_F(cache_test, movies_ffmpeg_refuses_go_to_the_cached_movie) {
     EXPECT_TRUE(cache->get_movie_names().empty());
 }
 
-TEST_F(cache_test, the_open_dialog_remembers_its_folder_and_cancel_opens_nothing) {
+TEST_F(cache_test, the_open_dialog_remembers_its_folder_tells_a_failure_and_cancel_opens_nothing) {
     zvt_scriptedanswerer answers;
     zvt_questions::scoped_answerer installed(answers);
     answers.cancel_file();
@@ -146,6 +146,9 @@ TEST_F(cache_test, the_open_dialog_remembers_its_folder_and_cancel_opens_nothing
     cache->open_media_dialog(true);
     EXPECT_EQ(store->get_string("filedialogproperties", "lastopenmedia", ""), path);
     EXPECT_EQ(last_error(), "Cannot open this media type: " + path);
+    ASSERT_EQ(answers.messages.size(), 1u) << "what the operator chose and did not open is told";
+    EXPECT_EQ(answers.messages[0].caption, "Error");
+    EXPECT_EQ(answers.messages[0].message, "Cannot open this media type: " + path);
 
     cache->open_media_dialog(false);
     EXPECT_EQ(store->get_string("/windows/misc/", "defaultclip", ""), "footage/WalkingMan_Outline_Loop_.avi");

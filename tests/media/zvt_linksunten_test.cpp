@@ -18,6 +18,7 @@
 #include "zvt_audiohome.h"
 #include "zvt_gltestcontext.h"
 #include "zvt_registryscope.h"
+#include "zvt_scriptedanswerer.h"
 #include "zvt_tempresources.h"
 
 #include <gtest/gtest.h>
@@ -139,7 +140,11 @@ TEST_F(linksunten_test, ThePanelsOwnAreaIsLighterUnderAPressAndAMove) {
     }
 }
 
+// The operator dragged the clip out: a default clip that does not open is
+// told in a box.
 TEST_F(linksunten_test, ADragAcrossThePanelsTopOpensTheDefaultClipOncePerPress) {
+    zvt_scriptedanswerer answers;
+    zvt_questions::scoped_answerer answering(answers);
     auto panel = make_panel();
     store->set_string("/windows/misc/", "defaultclip", resources.path() + "missing.png");
     store->set_int("/stability/", "allerrcount", 0);
@@ -159,9 +164,15 @@ TEST_F(linksunten_test, ADragAcrossThePanelsTopOpensTheDefaultClipOncePerPress) 
         event.y = step.y;
         panel->handle_event(&event);
         EXPECT_EQ(store->get_int("/stability/", "allerrcount", -1), step.opened) << "y " << step.y;
+        EXPECT_EQ(answers.messages.size(), std::size_t(step.opened)) << "y " << step.y;
     }
-    EXPECT_EQ(store->get_string("/stability/", "lasterror", "").ToStdString(),
-              "not opening " + resources.path() + "missing.png  / No such file or directory");
+    const std::string failure =
+        "not opening " + resources.path() + "missing.png  / No such file or directory";
+    EXPECT_EQ(store->get_string("/stability/", "lasterror", "").ToStdString(), failure);
+    for (const zvt_questions::message_request& box : answers.messages) {
+        EXPECT_EQ(box.caption, "Error");
+        EXPECT_EQ(box.message.ToStdString(), failure);
+    }
     global_mediacache = nullptr;
 }
 
