@@ -130,8 +130,10 @@ bool zvt_filesaveable::import_file() {
 }
 
 // The dialog names the chosen file the current one for the load; the
-// document's own comes back whatever the load gave.
+// document's own comes back whatever the load gave. The operator chose the
+// file, so what fails in reading it is told in a box, as for an open.
 bool zvt_filesaveable::merge_file() {
+    zvt_requestfailures request;
     const wxFileName own = current_file;
     const bool was_untitled = untitled;
     if (!show_file_dialog(true))
