@@ -159,7 +159,9 @@ TEST_F(bankfirststeps_e2e, save_all_writes_each_document_under_the_name_typed) {
     } documents[] = {
         {"Please Select a Set File ", "all.zvs", "all.zvs"},
         {"Please Select a Triggerbank File ", "all.ZVTPRELOAD", "all.ZVTPRELOAD"},
-        {"Please Select a Playlist ", "all", "all.zvtplaylist"},
+        // A name that begins like no file in the folder, so the file
+        // chooser has nothing to complete it to while the Return comes.
+        {"Please Select a Playlist ", "show", "show.zvtplaylist"},
         {"Please Select a Keystone File ", "all.zvtkeystone2", "all.zvtkeystone2"},
     };
     for (const auto& document : documents) {
@@ -179,8 +181,8 @@ TEST_F(bankfirststeps_e2e, save_all_writes_each_document_under_the_name_typed) {
         if (entry.path().extension() != ".png")
             written.push_back(entry.path().filename().string());
     std::sort(written.begin(), written.end());
-    EXPECT_EQ(written,
-              (std::vector<std::string>{"all.ZVTPRELOAD", "all.zvs", "all.zvtkeystone2", "all.zvtplaylist"}));
+    EXPECT_EQ(written, (std::vector<std::string>{"all.ZVTPRELOAD", "all.zvs", "all.zvtkeystone2",
+                                                 "show.zvtplaylist"}));
 }
 
 // Four picture titles, 500 ms fade-in and fade-out, each but the last
