@@ -423,8 +423,10 @@ bool zvt_e2edisplay::answer(Window window, const std::string& key) {
     std::string command = "DISPLAY=" + display_name + " xdotool windowfocus --sync " +
                           std::to_string(window) + " key --clearmodifiers " + key + " >/dev/null 2>&1";
     // A key taken late, on a busy machine, closes the window after the
-    // wait: it is gone before the next try.
-    for (int attempt = 0; attempt < 5; ++attempt) {
+    // wait: it is gone before the next try. One lost on a loaded machine is
+    // sent again, until the bound.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    for (int attempt = 0; std::chrono::steady_clock::now() < end; ++attempt) {
         if (attempt > 0 && !is_mapped(window))
             return true;
         if (std::system(command.c_str()) != 0)

@@ -105,7 +105,8 @@ public:
     void request_close(Window window);
     // Focuses the window and types the key (xdotool's key names) until the
     // window goes away: another program started meanwhile may have taken the
-    // focus. False when it is still there after a few tries.
+    // focus, or a loaded machine lost the key. False when it is still there
+    // after a minute and a half of tries.
     bool answer(Window window, const std::string& key);
 
     // What each of the two is given to come up. The waits end as soon as it

@@ -45,8 +45,12 @@ std::vector<int> thread_nice_values() {
         std::ifstream stat(std::string("/proc/self/task/") + entry->d_name + "/stat");
         std::string line;
         std::getline(stat, line);
+        // A thread that ended since the folder was read has no line left.
+        const std::size_t name_end = line.rfind(')');
+        if (name_end == std::string::npos || name_end + 2 > line.size())
+            continue;
         // Fields after the parenthesised name: state is field 3, nice field 19.
-        std::istringstream rest(line.substr(line.rfind(')') + 2));
+        std::istringstream rest(line.substr(name_end + 2));
         std::string field;
         for (int i = 3; i <= 19 && rest >> field; ++i)
             if (i == 19)
