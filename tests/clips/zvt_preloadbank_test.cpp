@@ -147,16 +147,21 @@ TEST_F(preloadbank_test, AStillLookedAtInItsFullViewAndClosedKeepsTheOperatorsSp
         clip.speed_slider.set_value(operator_speed);
         click(clip);
         ASSERT_TRUE(place.is_open());
-        // A bounce turns at the end and leaves the Speed slider as it was.
+        // A one-shot stops at the end; a bounce turns there and leaves the
+        // Speed slider as it was.
         const bool stops = mode == t_playstate::mode_oneshot;
-        for (int ms = 40;
-             ms <= 1200 || (stops && clip.speed_slider.get_value() == operator_speed && ms <= 4000);
-             ms += 40) {
+        const bool turns = mode == t_playstate::mode_bounce;
+        const auto ended = [&] {
+            return stops ? clip.speed_slider.get_value() != operator_speed
+                         : !turns || clip.get_play_speed() < 0.0f;
+        };
+        for (int ms = 40; ms <= 1200 || (!ended() && ms <= 4000); ms += 40) {
             set_clock(ms);
             next_frame();
             clip.advance();
         }
         ASSERT_EQ(clip.speed_slider.get_value() != operator_speed, stops) << "the full view plays the mode";
+        ASSERT_EQ(clip.get_play_speed() < 0.0f, turns) << "the full view plays the mode";
 
         mouse(clip.speed_slider, zvt_mousekind::move, 200, 200);
         click(bank->veil);

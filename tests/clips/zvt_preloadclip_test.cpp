@@ -328,16 +328,19 @@ TEST_F(preloadclip_test, PlayingInTheFullViewChangesNeitherTheKeptSpeedNorTheCop
         // it does: saved then, the fault would show. A bounce turns there and
         // leaves the Speed slider as it was.
         const bool stops = mode == t_playstate::mode_oneshot;
-        for (int ms = 40;
-             ms <= 1200 ||
-             (stops && t_playstate::same_speed(preload->speed_slider.get_value(), operator_speed) &&
-              ms <= 4000);
-             ms += 40) {
+        const bool turns = mode == t_playstate::mode_bounce;
+        const auto ended = [&] {
+            return stops ? !t_playstate::same_speed(preload->speed_slider.get_value(), operator_speed)
+                         : !turns || preload->get_play_speed() < 0.0f;
+        };
+        for (int ms = 40; ms <= 1200 || (!ended() && ms <= 4000); ms += 40) {
             set_clock(ms);
             next_frame();
             preload->advance();
         }
         EXPECT_EQ(!t_playstate::same_speed(preload->speed_slider.get_value(), operator_speed), stops)
+            << "mode " << mode << ": the full view plays the mode";
+        EXPECT_EQ(preload->get_play_speed() < 0.0f, turns)
             << "mode " << mode << ": the full view plays the mode";
         const wxString mode_name = preload->get_mode_name();
         EXPECT_FLOAT_EQ(saved_speed(*preload), operator_speed) << "mode " << mode;
