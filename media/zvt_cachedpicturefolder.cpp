@@ -96,6 +96,14 @@ bool zvt_cachedpicturefolder::is_picture_sequence(const wxFileName& file) {
     const wxString run = file.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR) + pattern;
     if (const std::optional<bool> answered = zvt_sequencechoices::answer_for(run))
         return *answered;
+    // A sequence takes its size from its first picture: a run whose first
+    // picture does not open opens no sequence, so its pictures open alone,
+    // each that fails told with the others of the request, unasked.
+    list.Sort();
+    unsigned width = 0, height = 0;
+    wxString why;
+    if (!first_picture_size(list[0], width, height, why))
+        return false;
     zvt_questions::message_request question;
     question.message =
         wxString::Format("Image sequence of %ld images found. (", static_cast<long>(list.size())) + pattern +
@@ -105,6 +113,17 @@ bool zvt_cachedpicturefolder::is_picture_sequence(const wxFileName& file) {
     const bool sequence = zvt_questions::message_box(question) == wxYES;
     zvt_sequencechoices::remember(run, sequence);
     return sequence;
+}
+
+// The first picture's header gives the sequence its size: its pixels are
+// decoded once, when its frame is loaded. A sequence whose pictures are past
+// the bound is refused by its size: each of its frames would hold that many
+// pixels.
+bool zvt_cachedpicturefolder::first_picture_size(const wxString& first, unsigned& width, unsigned& height,
+                                                 wxString& why) {
+    std::lock_guard<std::mutex> hold(picture_folder_lock);
+    return zvt_picturefile::read_size(first, width, height, why) &&
+           zvt_picturefile::within_pixels(width, height, zvt_picturefile::pixel_bound, why);
 }
 
 void zvt_cachedpicturefolder::reverse_pixel_bytes(const unsigned char* source, unsigned char* destination,
@@ -150,19 +169,11 @@ bool zvt_cachedpicturefolder::open(const wxString& name) {
         error_text = "do not know image format, fif == FIF_UNKNOWN";
         return false;
     }
-    // The first picture's header gives the sequence its size: its pixels
-    // are decoded once, when its frame is loaded. A sequence whose
-    // pictures are past the bound is refused by its size: each of its frames
-    // would hold that many pixels.
     unsigned w = 0, h = 0;
-    {
-        std::lock_guard<std::mutex> hold(picture_folder_lock);
-        wxString why;
-        if (!zvt_picturefile::read_size(file_list[0], w, h, why) ||
-            !zvt_picturefile::within_pixels(w, h, zvt_picturefile::pixel_bound, why)) {
-            error_text = "cannot open pic: " + why;
-            return false;
-        }
+    wxString why;
+    if (!first_picture_size(file_list[0], w, h, why)) {
+        error_text = "cannot open pic: " + why;
+        return false;
     }
     GLint limit = 0;
     {

@@ -32,8 +32,9 @@ public:
     // Whether a picture file opens as a sequence: by the settings, a cache
     // folder made for it before, or, for 3 files or more, the operator's
     // answer (yes without asking off the GUI thread, no without asking
-    // during the start), asked once per run of pictures while a request
-    // keeps the answers (zvt_sequencechoices).
+    // during the start, or when the run's first picture does not open as
+    // open takes it), asked once per run of pictures while a request keeps
+    // the answers (zvt_sequencechoices).
     static bool is_picture_sequence(const wxFileName& file);
     // The trailing digits ("+" and "-" count as digits) of the file's name
     // become "?" each; the files of its folder that match that pattern are
@@ -52,6 +53,11 @@ public:
     const wxArrayString& get_file_list() const { return file_list; }
 
 private:
+    // The size of a sequence whose first picture (by name) is first, read
+    // from its header; false with the reason when it does not open or is
+    // past the pixel bound.
+    static bool first_picture_size(const wxString& first, unsigned& width, unsigned& height, wxString& why);
+
     // FreeImage work of all picture folders goes one at a time.
     static std::mutex picture_folder_lock;
 

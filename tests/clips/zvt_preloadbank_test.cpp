@@ -8,6 +8,7 @@
 
 #include "core/zvt_errorreport.h"
 #include "core/zvt_peeranswerer.h"
+#include "core/zvt_requestfailures.h"
 #include "core/zvt_xmlfile.h"
 #include "zvt_clipstagetest.h"
 #include "zvt_logcapture.h"
@@ -24,6 +25,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <random>
 
 namespace {
 
@@ -689,40 +691,114 @@ TEST_F(preloadbank_import_test, AFilledPlaceIsAskedAboutAndAFileThatFailsUsesUpN
     EXPECT_EQ(first_places(4), (std::vector<wxString>{"", "", "green.png", "blue.png"}));
 }
 
+// A run of numbered pictures imported at once, with what the operator
+// answered (Cancel when none), and what the import gives.
+struct run_case {
+    const char* label;
+    std::vector<wxString> files;
+    std::vector<int> answers;
+    std::size_t questions;
+    std::vector<wxString> places;
+    // How the one Error box at the end of the import begins; empty for none.
+    wxString box_start;
+    // The frames of the sequence in the first place; none when it holds
+    // no sequence.
+    std::optional<unsigned> sequence_frames;
+};
+
 // Mended (with the clip editor's import of many files): a run of numbered
 // pictures asked its question once per picture. It is asked once; No keeps
 // every picture a still picture of its own place, Yes makes the run one
 // sequence in one place.
-TEST_F(preloadbank_import_test, ARunOfNumberedPicturesIsAskedAboutOnce) {
-    // Four pictures of a run, then a picture of no run; each run is opened
-    // once only, as the media cache keeps what it opened.
-    const auto run_and_red = [this](const std::string& stem) {
+// Mended too: runs of damaged pictures were asked about before the Error
+// box listed them all as failed. A run is asked about only when its first
+// picture opens, as a sequence takes its size from it; otherwise each of its
+// pictures opens alone.
+TEST_F(preloadbank_import_test, ARunOfNumberedPicturesIsAskedAboutOnceWhenItsFirstPictureOpens) {
+    // The pictures of a run, its first damaged ones 300 bytes of noise; each
+    // run is opened once only, as the media cache keeps what it opened.
+    // with_red adds a picture of no run.
+    const auto run = [this](const std::string& stem, const std::string& ext, int count, int damaged) {
+        std::mt19937 noise(1);
         std::vector<wxString> chosen;
-        for (int n = 1; n <= 4; ++n) {
-            const std::string name = stem + "_0" + std::to_string(n) + ".png";
-            zvt_testpicture(16, 8, {10, 200, 10}).save(folder + name);
+        for (int n = 1; n <= count; ++n) {
+            const std::string name = stem + "_0" + std::to_string(n) + "." + ext;
+            if (n > damaged) {
+                zvt_testpicture(16, 8, {10, 200, 10}).save(folder + name);
+            } else {
+                std::string bytes(300, '\0');
+                for (char& byte : bytes)
+                    byte = char(noise());
+                zvt_testenv::write_file(folder + name, bytes);
+            }
             chosen.push_back(path(name));
         }
-        chosen.push_back(path("red.png"));
         return chosen;
     };
-    import({run_and_red("take"), 1, { wxNO }});
-    ASSERT_EQ(answers.messages.size(), 1u);
-    EXPECT_EQ(answers.messages[0].caption, "Image Sequence detected");
-    EXPECT_EQ(first_places(6), (std::vector<wxString>{"take_01.png", "take_02.png", "take_03.png",
-                                                      "take_04.png", "red.png", ""}));
-
-    bank->clear_places();
-    answers.messages.clear();
-    import({run_and_red("shot"), 1, { wxYES }});
-    ASSERT_EQ(answers.messages.size(), 1u);
-    EXPECT_EQ(first_places(3), (std::vector<wxString>{"shot_01.png", "red.png", ""}));
-    zvt_cached_media* sequence = bank->place(0).clip.get_media();
-    ASSERT_NE(sequence, nullptr);
-    EXPECT_EQ(sequence->get_type(), zvt_mediakind::picture_folder);
-    EXPECT_EQ(sequence->get_frame_count(), 4u);
-    bank->clear_places();
-    cache->get_compressthread().remove_task(sequence);
+    const auto with_red = [this](std::vector<wxString> files) {
+        files.push_back(path("red.png"));
+        return files;
+    };
+    const std::vector<wxString> damaged = [&] {
+        std::vector<wxString> files;
+        for (const char* ext : {"jpg", "png", "bmp", "tif", "gif"})
+            for (const wxString& file : run("bad", ext, 5, 5))
+                files.push_back(file);
+        return files;
+    }();
+    const std::vector<wxString> none(6);
+    for (const run_case& c :
+         {run_case{"No",
+                   with_red(run("take", "png", 4, 0)),
+                   {wxNO},
+                   1,
+                   {"take_01.png", "take_02.png", "take_03.png", "take_04.png", "red.png", ""},
+                   "",
+                   std::nullopt},
+          run_case{
+              "Yes", with_red(run("shot", "png", 4, 0)), {wxYES}, 1, {"shot_01.png", "red.png", ""}, "", 4},
+          run_case{"damaged runs", damaged, {}, 0, none, "25 of the files asked for failed:", std::nullopt},
+          run_case{"the first picture damaged",
+                   with_red(run("late", "png", 4, 1)),
+                   {},
+                   0,
+                   {"late_02.png", "late_03.png", "late_04.png", "red.png", ""},
+                   "not opening " + path("late_01.png"),
+                   std::nullopt}}) {
+        SCOPED_TRACE(c.label);
+        bank->clear_places();
+        answers.messages.clear();
+        {
+            const zvt_requestfailures request;
+            import({c.files, 1, c.answers});
+        }
+        std::size_t questions = 0;
+        std::vector<wxString> boxes;
+        for (const zvt_questions::message_request& message : answers.messages) {
+            if (message.caption == "Image Sequence detected")
+                ++questions;
+            else if (message.caption == "Error")
+                boxes.push_back(message.message);
+            else
+                ADD_FAILURE() << message.caption << ": " << message.message;
+        }
+        EXPECT_EQ(questions, c.questions);
+        EXPECT_EQ(first_places(c.places.size()), c.places);
+        if (c.box_start.empty()) {
+            EXPECT_TRUE(boxes.empty());
+        } else {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_TRUE(boxes[0].StartsWith(c.box_start)) << boxes[0];
+        }
+        if (!c.sequence_frames)
+            continue;
+        zvt_cached_media* sequence = bank->place(0).clip.get_media();
+        ASSERT_NE(sequence, nullptr);
+        EXPECT_EQ(sequence->get_type(), zvt_mediakind::picture_folder);
+        EXPECT_EQ(sequence->get_frame_count(), *c.sequence_frames);
+        bank->clear_places();
+        cache->get_compressthread().remove_task(sequence);
+    }
 }
 
 } // namespace

@@ -160,17 +160,21 @@ TEST_F(picturefolder_test, pictures_open_as_still_pictures_without_a_run_or_when
         const char* opened;
         size_t questions;
         bool sequences_on;
+        // Not a picture: a run whose first picture this is opens no sequence.
+        const char* damaged = nullptr;
     };
     for (const still_case& c :
          {still_case{{"a.png", "b.png"}, "a.png", 0, true},
           still_case{{"two_1.png", "two_2.png"}, "two_1.png", 0, true},
           still_case{{"no_1.png", "no_2.png", "no_3.png"}, "no_1.png", 1, true},
           still_case{{"off_1.png", "off_2.png", "off_3.png"}, "off_1.png", 0, false},
-          still_case{
-              {"\xc3\xa9t_1.png", "\xc3\xa9t_2.png", "\xc3\xa9t_3.png"}, "\xc3\xa9t_1.png", 0, true}}) {
+          still_case{{"\xc3\xa9t_1.png", "\xc3\xa9t_2.png", "\xc3\xa9t_3.png"}, "\xc3\xa9t_1.png", 0, true},
+          still_case{{"late_1.png", "late_2.png", "late_3.png"}, "late_2.png", 0, true, "late_1.png"}}) {
         store->set_bool("/media/imagesequences/", "open", c.sequences_on);
         for (const char* name : c.files)
             picture(name, 16, 16, 10, 20, 30);
+        if (c.damaged)
+            zvt_testenv::write_file(folder + c.damaged, "not a picture");
         answers.messages.clear();
         answers.message_answers.push_back(wxNO);
         zvt_cached_media* media = cache->open_media(wxString::FromUTF8(folder + c.opened));
