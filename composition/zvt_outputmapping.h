@@ -31,7 +31,8 @@ public:
     virtual void nudge_selection(const wxKeyEvent& key) = 0;
     // The mapping's file document, for the open and save commands.
     virtual zvt_filesaveable& get_document() = 0;
-    // Switches to the file's correction; true when it was cached.
+    // Switches to the file's correction, which becomes the document's file;
+    // true when it was cached.
     virtual bool load(const wxString& path) = 0;
     // Reads the file into the cache; what is shown stays.
     virtual void preload(const wxString& path) = 0;

@@ -137,7 +137,16 @@ void zvt_set::renumber() {
 
 void zvt_set::mark_title(bool saved) {
     unsaved = !saved;
-    zvt_applicationrequests::get().set_modified_mark(saved);
+    if (!title_held)
+        zvt_applicationrequests::get().set_modified_mark(saved);
+}
+
+// A kept copy is read into the set without becoming its file: the next
+// save asks, and no file the operator saved holds the patches.
+void zvt_set::name_loaded_file() {
+    const bool titled = !is_untitled();
+    zvt_applicationrequests::get().set_document_name(titled ? get_current_file().GetFullPath() : wxString());
+    mark_title(titled);
 }
 
 // An empty set has nothing to lose, whatever the title shows.
@@ -258,10 +267,9 @@ bool zvt_set::load_file(const wxString& path) {
     replace_on_load = true;
     const bool loaded = zvt_filesaveable::open_file(path);
     replace_on_load = false;
-    if (!loaded)
-        return false;
-    zvt_applicationrequests::get().set_document_name(path);
-    return true;
+    if (loaded)
+        name_loaded_file();
+    return loaded;
 }
 
 // The file imported from is only read: the next save writes the set's own
@@ -271,8 +279,9 @@ bool zvt_set::open_file() {
 }
 
 // The copy is kept only until the previous patches are back, with the
-// title's mark they had; without a copy the patches are not given up. The
-// patches brought back are where the undo history stands already.
+// mark they had; without a copy the patches are not given up. The patches
+// brought back are where the undo history stands already. The title shows
+// the set as it was until a file loaded: a set that comes back is unchanged.
 bool zvt_set::open_file_or_restore() {
     if (!may_give_up_patches())
         return false;
@@ -283,14 +292,18 @@ bool zvt_set::open_file_or_restore() {
             wxRemoveFile(backup);
         return false;
     }
+    title_held = true;
     clear_patches();
     replace_on_load = true;
     const bool opened = zvt_filesaveable::open();
     replace_on_load = false;
-    if (!opened) {
+    if (!opened)
         restore_copy(backup);
-        mark_title(saved);
-    }
+    title_held = false;
+    if (opened)
+        name_loaded_file();
+    else
+        unsaved = !saved;
     wxRemoveFile(backup);
     return opened;
 }

@@ -90,16 +90,17 @@ public:
 
     // ---- files ----
     // Replaces the patches by those of the file (asking for a file when none
-    // exists at the path) and names the document after it, one undo step
-    // also for a file without patches; a file that does not load leaves the
-    // set as it was.
+    // exists at the path) and names the document after the file loaded, its
+    // patches saved, one undo step also for a file without patches; a file
+    // that does not load leaves the set and the title as they were.
     bool load_file(const wxString& path);
     // Asks for a set file and appends its patches; the set keeps its own
     // file (zvt_filesaveable::merge_file).
     bool open_file();
-    // Asks for a set file to replace the patches; cancelled or failed, the
-    // previous patches come back. Patches with unsaved changes are given up
-    // only when the operator agrees first.
+    // Asks for a set file to replace the patches and names the document
+    // after it, as load_file does; cancelled or failed, the previous patches
+    // come back and the title stays as it was. Patches with unsaved changes
+    // are given up only when the operator agrees first.
     bool open_file_or_restore();
     // Where the set of the last run is kept.
     static wxString lastset_path();
@@ -130,6 +131,9 @@ private:
     // The title's modified mark, which the set keeps to know whether its
     // patches are saved.
     void mark_title(bool saved);
+    // The title after a load: the file the set now belongs to, which the
+    // next save writes, and its mark.
+    void name_loaded_file();
     // True when nothing unsaved would be lost, or the operator agrees to
     // lose it; No is the default, and what a peer's request gets.
     bool may_give_up_patches();
@@ -170,6 +174,9 @@ private:
     bool replace_on_load = false;
     // The title shows the modified mark for the set.
     bool unsaved = false;
+    // While a load may still give the patches back, the title keeps showing
+    // them as they were.
+    bool title_held = false;
     // Declared last: the address "/zvt/set" names the set only while all its
     // members exist.
     zvt_providerlist<zvt_widget>::t_entry resolver_root{

@@ -170,6 +170,17 @@ bool zvt_filesaveable::load_current_file(const wxFileName& previous) {
         set_current_file(previous);
         return false;
     }
+    own_current_file(previous);
+    return true;
+}
+
+void zvt_filesaveable::take_file(const wxString& path) {
+    const wxFileName previous = current_file;
+    set_current_file(wxFileName(path));
+    own_current_file(previous);
+}
+
+void zvt_filesaveable::own_current_file(const wxFileName& previous) {
     // A kept copy is the content read, not the document's file: the next
     // save asks for a name, offering the file the document had before.
     untitled = zvt_keptcopies::is_kept_copy(current_file.GetFullPath());
@@ -177,7 +188,6 @@ bool zvt_filesaveable::load_current_file(const wxFileName& previous) {
         set_current_file(previous);
         read_kept_copy();
     }
-    return true;
 }
 
 bool zvt_filesaveable::write_copy(const wxString& path) {

@@ -94,6 +94,10 @@ public:
 protected:
     virtual bool save_to_file(wxFileName file) = 0;
     virtual bool load_from_file(wxFileName file) = 0;
+    // The document shows what it read from the path before (a cache of the
+    // kind's files): the path becomes its file as an open of it makes it,
+    // so the next save writes what is shown where it came from.
+    void take_file(const wxString& path);
     // What the document holds now came from a kept copy, read at start or
     // opened by the operator: no file the operator saved holds it, so a
     // document that asks before it throws away unsaved work counts all of
@@ -106,6 +110,9 @@ private:
     void set_current_file(const wxFileName& file);
     // Loads the current file; on failure the previous current file returns.
     bool load_current_file(const wxFileName& previous);
+    // The current file, just read, becomes the document's own; a kept copy
+    // does not (see open).
+    void own_current_file(const wxFileName& previous);
     // Asks for a file to open, the note after the title, and loads it as
     // the operator's request (zvt_requestfailures).
     bool open_chosen_file(const wxString& note);

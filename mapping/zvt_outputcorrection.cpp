@@ -754,6 +754,7 @@ bool zvt_outputcorrection::load(const wxString& path) {
     }
     clear_picked();
     current = found->second;
+    take_file(path);
     fill_stores();
     return true;
 }

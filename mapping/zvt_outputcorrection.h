@@ -98,8 +98,9 @@ public:
     // five with Shift.
     void nudge_selection(const wxKeyEvent& key) override;
     zvt_filesaveable& get_document() override { return *this; }
-    // A cached file becomes current at once (true); any other is opened as
-    // the document's own open does (false).
+    // A cached file becomes current at once (true), and the document's file
+    // as an open makes it; any other is opened as the document's own open
+    // does (false).
     bool load(const wxString& path) override;
     // Reads the file into the cache and keeps the current record.
     void preload(const wxString& path) override;

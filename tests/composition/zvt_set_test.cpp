@@ -4,6 +4,7 @@
 #include "core/zvt_globals.h"
 #include "widgets/zvt_undochain.h"
 #include "widgets/zvt_widgetregistry.h"
+#include "zvt_applicationstub.h"
 #include "zvt_oscmessage.h"
 #include "zvt_scopedenv.h"
 #include "zvt_specialfile.h"
@@ -515,6 +516,103 @@ TEST_F(set_test, AFailedOrEmptyImportOrLoadKeepsThePatchesAndTheirMark) {
         EXPECT_EQ(answers.messages.size(), saved ? 1u : 3u)
             << "the load asks and New Set asks only when unsaved; the failure is told either way";
         EXPECT_EQ(set->get_patch_count(), saved ? 0u : 2u);
+    }
+}
+
+struct title_case {
+    const char* label;
+    std::function<void()> request;
+    // The title after the request, past the program's name.
+    wxString shown;
+};
+
+// Mended: after Load Set the title named the file the set had before,
+// marked unsaved, though the next save wrote the file loaded; a show file's
+// set that was not there, chosen anew in the dialog, was named as the show
+// file wrote it; a failed or cancelled Load Set marked the last run's set
+// unsaved. The title names the file the next save writes, marked as the
+// patches are against it.
+TEST_F(set_test, TheTitleNamesTheFileTheSetNowBelongsTo) {
+    zvt_applicationstub application;
+    zvt_testenv::write_file(file("garbage.zvs"), "garbage");
+    zvt_testenv::write_file(file("kept.zvs.1"), two_patches);
+    const wxString own = file("own.zvs");
+    const wxString two = file("two.zvs");
+    const std::vector<title_case> cases = {
+        {"Load Set",
+         [&] {
+             answers.choose(two);
+             set->open_file_or_restore();
+         },
+         two + " "},
+        {"a dropped set file", [&] { set->load_file(two); }, two + " "},
+        {"a show file's set that is not there",
+         [&] {
+             answers.choose(two);
+             set->load_file(file("gone.zvs"));
+         },
+         two + " "},
+        {"a kept copy loaded: the next save asks",
+         [&] {
+             answers.choose(file("kept.zvs.1"));
+             set->open_file_or_restore();
+         },
+         "*"},
+        {"Import Set",
+         [&] {
+             answers.choose(two);
+             set->open_file();
+         },
+         own + "*"},
+        {"a failed Load Set",
+         [&] {
+             answers.choose(file("garbage.zvs"));
+             set->open_file_or_restore();
+         },
+         own + " "},
+        {"a cancelled Load Set",
+         [&] {
+             answers.cancel_file();
+             set->open_file_or_restore();
+         },
+         own + " "},
+        {"a failed drop", [&] { set->load_file(file("garbage.zvs")); }, own + " "},
+        {"New Set", [&] { set->new_set(); }, " "},
+    };
+    for (const title_case& c : cases) {
+        SCOPED_TRACE(c.label);
+        make_set();
+        add_patches(2);
+        // Saved anew, with no question about the file of the case before.
+        wxRemoveFile(own);
+        answers.choose(own);
+        ASSERT_TRUE(set->save());
+        ASSERT_EQ(application.title.utf8_string(), (own + " ").utf8_string());
+        c.request();
+        EXPECT_EQ(application.title.utf8_string(), c.shown.utf8_string());
+        answers.file_answers.clear();
+    }
+
+    ASSERT_TRUE(wxFileName::Mkdir(resources.path() + "config", 0755, wxPATH_MKDIR_FULL));
+    zvt_testenv::write_file(zvt_set::lastset_path().ToStdString(), two_patches);
+    for (const bool cancelled : {false, true}) {
+        SCOPED_TRACE(cancelled ? "the last set, a cancelled Load Set" : "the last set, a failed Load Set");
+        make_set();
+        ASSERT_EQ(set->get_patch_count(), 2u);
+        // As at start: the set that went cleared its patches, which marked
+        // the title.
+        application.title.clear();
+        answers.message_answers.push_back(wxYES);
+        if (cancelled)
+            answers.cancel_file();
+        else
+            answers.choose(file("garbage.zvs"));
+        EXPECT_FALSE(set->open_file_or_restore());
+        EXPECT_EQ(application.title.utf8_string(), "") << "shown without a mark, as at start";
+        answers.messages.clear();
+        answers.message_answers.push_back(wxNO);
+        set->new_set();
+        EXPECT_EQ(answers.messages.size(), 1u) << "still unsaved: New Set asks";
     }
 }
 

@@ -182,6 +182,14 @@ protected:
         return count;
     }
 
+    // The main window's title once it reads so within the bound; the last
+    // one read otherwise.
+    std::string title_until(const std::string& expected) {
+        std::string seen;
+        zvt_testenv::wait_until([&] { return (seen = display.title(main)) == expected; }, start_bound_ms);
+        return seen;
+    }
+
     std::string folder = zvt_testenv::make_temp_dir("e2e_setsaving") + "/";
     std::string own = folder + "a.zvs";
 };
@@ -228,6 +236,58 @@ TEST_F(setsaving_e2e, SaveAfterNewSetAsksForAName) {
     close_and_wait(main, false);
     EXPECT_EQ(patches_in(own), 2);
     EXPECT_TRUE(zvt_testenv::read_file(own) == saved) << "the saved set is written over";
+}
+
+// Mended: after Load Set the title still named the file the set had before,
+// marked unsaved, though the next Ctrl+S wrote the file loaded; a failed
+// Load Set marked a set unsaved whose patches had not changed. The title
+// names the file Ctrl+S writes: the one loaded, as it is there; after an
+// import the set's own, changed; after a failed load what it named before.
+TEST_F(setsaving_e2e, TheTitleNamesTheFileSaveWrites) {
+    const std::string loaded = folder + "b.zvs";
+    const std::string imported = folder + "c.zvs";
+    const std::string damaged = folder + "damaged.zvs";
+    const std::string one_patch = "<ZentravisSet_V2_0><ZentravisPatch_V2_0/></ZentravisSet_V2_0>";
+    zvt_testenv::write_file(loaded, one_patch);
+    zvt_testenv::write_file(imported, one_patch);
+    zvt_testenv::write_file(damaged, "<ZentravisSet_V2_0><ZentravisPatch_V2_0>");
+    make_and_save_two_patches();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(title_until(main_title + own + " "), main_title + own + " ");
+    const std::string own_bytes = zvt_testenv::read_file(own);
+
+    ASSERT_TRUE(display.type(main, "ctrl+l"));
+    choose_in_set_dialog(loaded);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(title_until(main_title + loaded + " "), main_title + loaded + " ");
+    ASSERT_TRUE(display.type(main, "ctrl+s"));
+    // Written by the program, the file is indented.
+    EXPECT_TRUE(
+        zvt_testenv::wait_until([&] { return zvt_testenv::read_file(loaded) != one_patch; }, start_bound_ms))
+        << "Ctrl+S wrote not the file loaded; stderr:\n"
+        << program.error_output();
+    EXPECT_EQ(patches_in(loaded), 1);
+    EXPECT_TRUE(zvt_testenv::read_file(own) == own_bytes) << "the file the set had before is written";
+
+    ASSERT_TRUE(display.type(main, "ctrl+i"));
+    choose_in_set_dialog(imported);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(title_until(main_title + loaded + "*"), main_title + loaded + "*");
+
+    ASSERT_TRUE(display.type(main, "ctrl+l"));
+    const Window question = display.wait_for_window(program.pid(), "Confirm", start_bound_ms);
+    ASSERT_NE(question, 0u) << "the imported patches are unsaved; stderr:\n" << program.error_output();
+    ASSERT_TRUE(display.answer(question, "alt+y"));
+    choose_in_set_dialog(damaged);
+    ASSERT_FALSE(HasFatalFailure());
+    const Window box = display.wait_for_window(program.pid(), "Error", start_bound_ms);
+    ASSERT_NE(box, 0u) << "the failure is not shown; stderr:\n" << program.error_output();
+    ASSERT_TRUE(display.answer(box, "Return"));
+    wait_until_painted();
+    EXPECT_EQ(title_until(main_title + loaded + "*"), main_title + loaded + "*");
+    close_and_wait(main, false);
+    EXPECT_EQ(patches_in(loaded), 1) << "nothing is saved but by Ctrl+S";
+    EXPECT_TRUE(zvt_testenv::read_file(own) == own_bytes) << "the file the set had before is written";
 }
 
 } // namespace

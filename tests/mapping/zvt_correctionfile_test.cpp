@@ -161,6 +161,24 @@ TEST_F(correctionfile_test, APreloadedFileIsServedFromTheCacheAndTheOutputStaysT
     EXPECT_EQ(&correction->get_current(), shown);
 }
 
+// Mended: a correction a playlist step served from the cache left the
+// document's file as it was, so the next save wrote the correction shown
+// over the file shown before, without a question.
+TEST_F(correctionfile_test, ACorrectionServedFromTheCacheIsTheFileTheNextSaveWrites) {
+    write(path("a.zvtkeystone"), document(2, 1, 0, 0, 0, "0.25"));
+    write(path("b.zvtkeystone"), document(2, 1, 0, 0, 0, "0.75"));
+    correction->preload(path("b.zvtkeystone"));
+    ASSERT_TRUE(correction->get_document().open_file(path("a.zvtkeystone")));
+    const std::string a_bytes = contents(path("a.zvtkeystone"));
+    ASSERT_TRUE(correction->load(path("b.zvtkeystone")));
+    correction->get_current().winpivots[0][0]->transX = 0.125f;
+    ASSERT_TRUE(correction->get_document().save());
+    EXPECT_TRUE(answers.files.empty()) << "the file is the document's: no question";
+    EXPECT_EQ(contents(path("a.zvtkeystone")), a_bytes);
+    EXPECT_NE(contents(path("b.zvtkeystone")).find("transX=\"0.125\""), std::string::npos)
+        << contents(path("b.zvtkeystone"));
+}
+
 // A target that cannot be written is reported with its path and the
 // system's reason, and shown: a path below a regular file, and a folder
 // standing where the file would go (the tests run as root, whom a read-only

@@ -1,6 +1,7 @@
 #pragma once
 // The running application as far as dialogs ask it in the test programs: the
-// main window to open over (none unless given), and keys typed into a dialog
+// title's document name and mark, the main window to open over (none unless
+// given), and keys typed into a dialog
 // handed to the keyboard device as the main canvas hands them on, Tab and
 // Escape being the canvas's own (it keeps them: neither goes further).
 // Registered for its lifetime.
@@ -19,8 +20,8 @@ public:
     zvt_applicationstub(const zvt_applicationstub&) = delete;
     zvt_applicationstub& operator=(const zvt_applicationstub&) = delete;
 
-    void set_document_name(const wxString&) override {}
-    void set_modified_mark(bool) override {}
+    void set_document_name(const wxString& name) override { title = document_name = name; }
+    void set_modified_mark(bool saved) override { title = document_name + (saved ? " " : "*"); }
     void open_media_dialog() override {}
     wxWindow* main_window() override { return window; }
     void forward_key_to_canvas(wxKeyEvent& event) override {
@@ -39,6 +40,11 @@ public:
     void show_output_full_screen() override {}
     void leave_output_full_screen() override {}
 
+    // The main window's title after the program's name and version: empty
+    // at start, as the application's.
+    wxString title;
+
 private:
     wxWindow* window;
+    wxString document_name;
 };
