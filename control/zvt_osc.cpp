@@ -230,12 +230,13 @@ void zvt_osc::apply_time_signal(const osc::ReceivedMessage& message, const IpEnd
 }
 
 // Asked on a socket of its own, bound where the receiver listens, so the
-// listening socket is never connected away from its peers.
+// listening socket is never connected away from its peers. The probe is
+// bound on every setting, every interface too: oscpack asserts, and so ends
+// the program, when an unbound socket is asked for its local endpoint.
 std::uint32_t zvt_osc::local_address_towards(std::uint32_t peer) {
     try {
         UdpSocket probe;
-        if (bind_address != std::uint32_t(IpEndpointName::ANY_ADDRESS))
-            probe.Bind(IpEndpointName(bind_address, IpEndpointName::ANY_PORT));
+        probe.Bind(IpEndpointName(bind_address, IpEndpointName::ANY_PORT));
         return std::uint32_t(probe.LocalEndpointFor(IpEndpointName(peer, 9)).address);
     } catch (const std::exception&) {
         // Without a route nobody is followed.

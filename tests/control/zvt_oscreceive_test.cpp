@@ -230,6 +230,31 @@ TEST_F(zvt_osc_receive, TimeSignalsAreAdoptedOnlyFromLowerAddresses) {
     EXPECT_EQ(host.clock.get(), 0) << "timesync off";
 }
 
+// Bound to every interface, as a fresh settings file has it, or to one
+// address: the manager's own time signals, which come back through the
+// sending port, and a peer's from the same address are ignored; it listens on.
+TEST_F(zvt_osc_receive, TimeSignalsOfAnEqualAddressAreIgnoredOnEveryBindSetting) {
+    store->set_bool("/osc/broadcast/", "timesync", true);
+    store->set_int("/osc/sending/", "port", port);
+    for (const std::uint32_t bind :
+         {std::uint32_t(IpEndpointName::ANY_ADDRESS), std::uint32_t(INADDR_LOOPBACK)}) {
+        SCOPED_TRACE(bind);
+        store->set_int("/osc/receiving/", "address", int(bind));
+        start();
+        paint();
+        ASSERT_TRUE(wait_queued(1)) << "its own time signal did not come back";
+        paint();
+        std::vector<std::string> signals;
+        for (const std::int64_t time : {std::int64_t(5000), INT64_MAX, INT64_MIN})
+            signals.push_back(
+                zvt_oscmsg("/zvt/broadcast", [&](auto& s) { s << "time_signal" << osc::int64(time); }));
+        send_and_paint(signals);
+        EXPECT_EQ(host.clock.get_hold(), 0) << "a time signal was followed";
+        EXPECT_TRUE(osc->is_listening());
+        osc.reset();
+    }
+}
+
 TEST_F(zvt_osc_receive, TheBindAddressIsHonoured) {
     store->set_int("/osc/receiving/", "address", int(0x7f000005));
     start();

@@ -6,10 +6,13 @@
 #include "zvt_testenv.h"
 
 #include <gtest/gtest.h>
+#include <oscpack/osc/OscReceivedElements.h>
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -19,10 +22,13 @@ class osc_e2e : public zvt_e2esession {
 protected:
     osc_e2e() : zvt_e2esession("osc") {}
 
-    void start_with_osc(int receive_port) {
-        program.write_config(
-            "<stability verbose=\"1\"/><osc receive=\"1\"><receiving port=\"" + std::to_string(receive_port) +
-            "\"/><sendingreply address=\"127.0.0.1\" port=\"" + std::to_string(reply.port()) + "\"/></osc>");
+    // More switches of "/osc/" and more of its sections may be given.
+    void start_with_osc(int receive_port, const std::string& switches = "",
+                        const std::string& sections = "") {
+        program.write_config("<stability verbose=\"1\"/><osc receive=\"1\"" + switches +
+                             "><receiving port=\"" + std::to_string(receive_port) +
+                             "\"/><sendingreply address=\"127.0.0.1\" port=\"" +
+                             std::to_string(reply.port()) + "\"/>" + sections + "</osc>");
         launch();
         wait_for_main_window();
     }
@@ -45,6 +51,29 @@ protected:
                 return true;
         }
         return false;
+    }
+
+    // Takes the replies until this many live signs came, within the bound;
+    // false at once when the program ended.
+    bool live_signs(int count, int bound_ms) {
+        wxStopWatch waited;
+        std::string bytes;
+        while (count > 0 && waited.Time() < bound_ms && program.running())
+            if (reply.receive(bytes, 250) && is_live_sign(bytes))
+                --count;
+        return count == 0;
+    }
+    static bool is_live_sign(const std::string& bytes) {
+        const osc::ReceivedPacket packet(bytes.data(), osc::osc_bundle_element_size_t(bytes.size()));
+        if (!packet.IsBundle())
+            return false;
+        const osc::ReceivedBundle bundle(packet);
+        if (bundle.ElementCount() == 0 || !bundle.ElementsBegin()->IsMessage())
+            return false;
+        const osc::ReceivedMessage message(*bundle.ElementsBegin());
+        const auto first = message.ArgumentsBegin();
+        return std::strcmp(message.AddressPattern(), "/zvt/reply") == 0 && first != message.ArgumentsEnd() &&
+               first->IsString() && std::strcmp(first->AsStringUnchecked(), "livesign") == 0;
     }
 
     zvt_oscpeer reply;
@@ -110,5 +139,32 @@ TEST_F(osc_e2e, ABusyPortIsReportedAndTheProgramRunsOn) {
     EXPECT_EQ(attribute(section(config, {"stability"}), "lasterror"),
               "OSC init error: unable to bind udp socket (Port already in use?)");
 }
+
+// Copies of the program on a network follow each other's time signals. With
+// the receiver on every interface, as a fresh settings file has it, a peer's
+// signals (the int64 extremes too) and the program's own, which come back
+// through its sending port, leave it running with time sync on as with it
+// off.
+class osc_timesync_e2e : public osc_e2e, public testing::WithParamInterface<bool> {};
+
+TEST_P(osc_timesync_e2e, TimeSignalsOfAPeerAndItsOwnLeaveItRunning) {
+    const int port = zvt_oscpeer::free_port();
+    start_with_osc(port, " sendingreply=\"1\"",
+                   "<sending port=\"" + std::to_string(port) + "\"/><broadcast timesync=\"" +
+                       (GetParam() ? "1" : "0") + "\" address=\"127.0.0.1\"/>");
+    ASSERT_TRUE(live_signs(2, start_bound_ms)) << "no live signs; stderr:\n" << program.error_output();
+    zvt_oscpeer peer;
+    for (const std::int64_t time : {std::int64_t(5000), INT64_MAX, INT64_MIN})
+        peer.send(port, zvt_oscmsg("/zvt/broadcast", [&](osc::OutboundPacketStream& s) {
+                      s << "time_signal" << osc::int64(time);
+                  }));
+    // The second live sign from now comes from a paint that took them.
+    ASSERT_TRUE(live_signs(2, start_bound_ms)) << "no live signs after a peer's time signals; stderr:\n"
+                                               << program.error_output();
+    stop(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(TimeSync, osc_timesync_e2e, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "On" : "Off"; });
 
 } // namespace
