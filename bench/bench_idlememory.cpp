@@ -11,7 +11,7 @@
 // file-backed parts (anon_mb, file_mb); the program's run also reports
 // ratio, its resident memory over the bare windows'. 1.5 at most holds.
 #include "zvt_benchglmain.h"
-#include "zvt_benchresident.h"
+#include "tests/support/zvt_procstatus.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -29,11 +30,18 @@ constexpr int idle_seconds = 10;
 double bare_resident_mb = 0;
 
 // Resident memory of the process in MB: all of it, and its anonymous and
-// file-backed parts (libraries, the LLVM that Mesa's llvmpipe compiles with).
-void report_resident(benchmark::State& state, const std::string& process) {
-    state.counters["resident_mb"] = zvt_bench_status_kb(process, "VmRSS") / 1024.0;
-    state.counters["anon_mb"] = zvt_bench_status_kb(process, "RssAnon") / 1024.0;
-    state.counters["file_mb"] = zvt_bench_status_kb(process, "RssFile") / 1024.0;
+// file-backed parts (libraries, the LLVM that Mesa's llvmpipe compiles with);
+// false, with nothing reported, where the process has none to tell (it ended).
+bool report_resident(benchmark::State& state, pid_t pid) {
+    const std::optional<long> resident = zvt_procstatus_kb(pid, "VmRSS");
+    const std::optional<long> anon = zvt_procstatus_kb(pid, "RssAnon");
+    const std::optional<long> file = zvt_procstatus_kb(pid, "RssFile");
+    if (!resident || !anon || !file)
+        return false;
+    state.counters["resident_mb"] = *resident / 1024.0;
+    state.counters["anon_mb"] = *anon / 1024.0;
+    state.counters["file_mb"] = *file / 1024.0;
+    return true;
 }
 
 void paint(wxGLCanvas* canvas, wxGLContext& context) {
@@ -67,8 +75,10 @@ void bare_windows(benchmark::State& state) {
                 paint(output_canvas, context);
                 paint(main_canvas, context);
             }
-            bare_resident_mb = zvt_bench_resident_kb() / 1024.0;
-            report_resident(state, "self");
+            if (report_resident(state, getpid()))
+                bare_resident_mb = state.counters["resident_mb"];
+            else
+                state.SkipWithError("no resident memory in /proc/self/status");
         }
         output_frame->Destroy();
         main_frame->Destroy();
@@ -95,16 +105,15 @@ void program(benchmark::State& state) {
             _exit(127);
         }
         std::this_thread::sleep_for(std::chrono::seconds(3 + idle_seconds));
-        const long resident = zvt_bench_status_kb(std::to_string(child), "VmRSS");
-        report_resident(state, std::to_string(child));
+        const bool ran = report_resident(state, child);
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
-        if (resident == 0) {
+        if (!ran) {
             state.SkipWithError("the program did not run (see its program.log)");
             break;
         }
         if (bare_resident_mb > 0)
-            state.counters["ratio"] = resident / 1024.0 / bare_resident_mb;
+            state.counters["ratio"] = state.counters["resident_mb"] / bare_resident_mb;
     }
     std::filesystem::remove_all(run);
 }

@@ -29,6 +29,7 @@
 #include "media/zvt_audiomanager.h"
 #include "media/zvt_globalmediacache.h"
 #include "zvt_jackserver.h"
+#include "zvt_procthreads.h"
 #include "zvt_recordedinput.h"
 #include "zvt_testmovies.h"
 
@@ -39,9 +40,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -78,21 +77,8 @@ struct band_colour {
 // CPU ms of this process's threads, summed by thread name.
 std::map<std::string, double> cpu_ms_by_thread() {
     std::map<std::string, double> by_name;
-    const double ms_per_tick = 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::string name;
-        std::getline(std::ifstream(task.path() / "comm"), name);
-        std::string stat;
-        std::getline(std::ifstream(task.path() / "stat"), stat);
-        // The fields after the name in parentheses: utime and stime are the 12th and 13th.
-        std::istringstream fields(stat.substr(stat.rfind(')') + 2));
-        std::string field;
-        for (int i = 0; i < 11; ++i)
-            fields >> field;
-        double user = 0, system = 0;
-        fields >> user >> system;
-        by_name[name] += (user + system) * ms_per_tick;
-    }
+    for (const zvt_procthread& thread : zvt_procthreads(getpid()))
+        by_name[thread.name] += static_cast<double>(thread.cpu_ms);
     return by_name;
 }
 

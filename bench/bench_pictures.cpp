@@ -20,6 +20,7 @@
 #include "gl/zvt_picturefile.h"
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -74,7 +75,7 @@ bool make(const t_shape& shape) {
 long reset_peak_kb() {
     malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
-    return zvt_bench_status_kb("self", "VmRSS");
+    return zvt_bench_status_kb(getpid(), "VmRSS");
 }
 
 void load(benchmark::State& state, const t_shape& shape) {
@@ -90,7 +91,7 @@ void load(benchmark::State& state, const t_shape& shape) {
         zvt_bitmap_ptr picture = zvt_picturefile::load(path, why, bounds);
         benchmark::DoNotOptimize(picture.get());
         state.PauseTiming();
-        peak_kb = std::max(peak_kb, zvt_bench_status_kb("self", "VmHWM") - before_kb);
+        peak_kb = std::max(peak_kb, zvt_bench_status_kb(getpid(), "VmHWM") - before_kb);
         picture.reset();
         state.ResumeTiming();
     }

@@ -9,14 +9,15 @@
 #include "widgets/zvt_widgetregistry.h"
 #include "zvt_clipstagetest.h"
 #include "zvt_oscmessage.h"
+#include "zvt_procstatus.h"
 #include "zvt_scriptedanswerer.h"
 #include "zvt_testmovies.h"
 
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <optional>
 #include <set>
 
 namespace {
@@ -58,12 +59,6 @@ constexpr bool sanitized = true;
 #else
 constexpr bool sanitized = false;
 #endif
-
-long long resident_bytes() {
-    long long pages = 0, resident = 0;
-    std::ifstream("/proc/self/statm") >> pages >> resident;
-    return resident * sysconf(_SC_PAGESIZE);
-}
 
 class preloadclip_test : public zvt_clipstagetest {
 protected:
@@ -411,10 +406,12 @@ TEST_F(preloadclip_test, AMovieWaitingInItsPlaceRunsNoThreadAndHoldsLittleUntilF
     std::vector<std::unique_ptr<zvt_preloadclip>> places;
     places.push_back(place_movie("warm"));
     const std::set<std::string> threads = thread_ids();
-    const long long resident = resident_bytes();
+    const std::optional<long> before_kb = zvt_procstatus_kb(getpid(), "VmRSS");
     for (const char* name : {"one", "two", "three", "four"})
         places.push_back(place_movie(name));
-    const long long per_movie = (resident_bytes() - resident) / 4;
+    const std::optional<long> after_kb = zvt_procstatus_kb(getpid(), "VmRSS");
+    ASSERT_TRUE(before_kb && after_kb) << "VmRSS unread in /proc/self/status";
+    const long long per_movie = (*after_kb - *before_kb) * 1024LL / 4;
     std::cout << "resident growth per waiting 720p movie: " << per_movie / 1024 << " KiB" << std::endl;
     EXPECT_EQ(threads_added(threads), 0u) << "no movie waiting in the bank runs a thread";
     if (!sanitized) {

@@ -2,6 +2,7 @@
 #include "zvt_testpicture.h"
 #include "zvt_tracktest.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -101,19 +102,43 @@ TEST_F(compose_test, APicturesAlphaWeighsItsLayerAndTheTrackStaysOpaque) {
         const char* mode;
         int index;
         float opacity;
-        int grey;
+        zvt_rgba colour;
     };
-    // Grey 191 at alpha 128 over grey 128.
-    const t_case cases[] = {{"normal", 0, 1.0f, 160},    {"normal", 0, 0.5f, 144},   {"add", 1, 1.0f, 224},
-                            {"subtract", 2, 1.0f, 32},   {"multiply", 3, 1.0f, 112}, {"screen", 4, 1.0f, 176},
-                            {"difference", 5, 1.0f, 95}, {"lighten", 6, 1.0f, 160},  {"darken", 7, 1.0f, 128},
-                            {"alpha", 8, 1.0f, 160}};
+    // A colour above the lower one in red, below it in green and equal in
+    // blue, at alpha 128: lighten and darken each take a channel of their
+    // own, where a plain mix or the lower layer alone would show otherwise.
+    const zvt_rgba lower{128, 192, 128, 255};
+    const zvt_rgba upper{224, 96, 128, 128};
+    const t_case cases[] = {
+        {"normal", 0, 1.0f, {176, 144, 128, 255}},    {"normal", 0, 0.5f, {152, 168, 128, 255}},
+        {"add", 1, 1.0f, {240, 240, 192, 255}},       {"subtract", 2, 1.0f, {16, 144, 64, 255}},
+        {"multiply", 3, 1.0f, {120, 132, 96, 255}},   {"screen", 4, 1.0f, {184, 204, 160, 255}},
+        {"difference", 5, 1.0f, {112, 144, 64, 255}}, {"lighten", 6, 1.0f, {176, 192, 128, 255}},
+        {"darken", 7, 1.0f, {128, 144, 128, 255}},    {"alpha", 8, 1.0f, {176, 144, 128, 255}}};
+    constexpr int tolerance = 3;
+    auto distance = [](const zvt_rgba& x, const zvt_rgba& y) {
+        return std::max({std::abs(x.r - y.r), std::abs(x.g - y.g), std::abs(x.b - y.b)});
+    };
+    // Normal and alpha are one statement.
+    auto plain = [](const std::string& mode) { return mode == "normal" || mode == "alpha"; };
+    // Each row tells its mode from every other one and from either layer
+    // alone: a mode that drew another's picture would miss its row.
+    for (const t_case& c : cases) {
+        EXPECT_GT(std::min(distance(c.colour, lower), distance(c.colour, upper)), 2 * tolerance)
+            << c.mode << " shows a layer alone";
+        for (const t_case& other : cases)
+            if (&other != &c && !(plain(c.mode) && plain(other.mode))) {
+                EXPECT_GT(distance(c.colour, other.colour), 2 * tolerance)
+                    << c.mode << " looks like " << other.mode;
+            }
+    }
+
     const std::string path = folder + "translucent.png";
-    ASSERT_TRUE(zvt_testpicture::translucent(64, 32, {191, 191, 191, 128}).save(path));
+    ASSERT_TRUE(zvt_testpicture::translucent(64, 32, upper).save(path));
     zvt_clip& translucent = make_clip();
     ASSERT_TRUE(translucent.open_media_file(path));
     zvt_track& t = track(0);
-    t.add_layer(zvt_wptr<zvt_clip>(&picture_clip(128, 128, 128, 128, 128, 128)), 0);
+    t.add_layer(zvt_wptr<zvt_clip>(&picture_clip(lower.r, lower.g, lower.b, lower.r, lower.g, lower.b)), 0);
     const zvt_wptr<zvt_layer> above = t.add_layer(zvt_wptr<zvt_clip>(&translucent), 1);
     for (const t_case& c : cases) {
         above->mode_list.select(c.index);
@@ -121,9 +146,9 @@ TEST_F(compose_test, APicturesAlphaWeighsItsLayerAndTheTrackStaysOpaque) {
         manager->mark_track_changed(manager->get_track(0));
         compose(t);
         const zvt_rgba seen = track_pixel(t, 0.5f, 0.5f);
-        EXPECT_TRUE(std::abs(seen.r - c.grey) <= 3 && seen.r == seen.g && seen.g == seen.b && seen.a == 255)
-            << c.mode << " at opacity " << c.opacity << ": " << testing::PrintToString(seen) << ", grey "
-            << c.grey << " expected";
+        EXPECT_TRUE(distance(seen, c.colour) <= tolerance && seen.a == 255)
+            << c.mode << " at opacity " << c.opacity << ": " << testing::PrintToString(seen) << ", "
+            << testing::PrintToString(c.colour) << " expected";
     }
 }
 

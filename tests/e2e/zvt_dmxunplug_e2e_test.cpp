@@ -12,9 +12,9 @@
 // GUI thread that slept or ran without painting while the machine was free
 // fails it.
 #include "zvt_e2emovieshow.h"
-#include "zvt_e2ethreads.h"
 #include "zvt_enttecwire.h"
 #include "zvt_ptyinterface.h"
+#include "zvt_procthreads.h"
 #include "zvt_testenv.h"
 
 #include <gtest/gtest.h>
@@ -124,8 +124,8 @@ protected:
         return wait;
     }
     // The program's main thread, where its GUI toolkit runs.
-    zvt_e2ethread gui_thread() const {
-        for (const zvt_e2ethread& thread : zvt_e2ethreads(program.pid()))
+    zvt_procthread gui_thread() const {
+        for (const zvt_procthread& thread : zvt_procthreads(program.pid()))
             if (thread.tid == program.pid())
                 return thread;
         return {};

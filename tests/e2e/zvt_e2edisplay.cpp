@@ -424,13 +424,18 @@ bool zvt_e2edisplay::answer(Window window, const std::string& key) {
                           std::to_string(window) + " key --clearmodifiers " + key + " >/dev/null 2>&1";
     // A key taken late, on a busy machine, closes the window after the
     // wait: it is gone before the next try. One lost on a loaded machine is
-    // sent again, until the bound.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    // sent again, until the bound. A window still being mapped refuses the
+    // focus at once: it is given a while, longer each time, to take it.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(answer_bound_ms);
+    std::chrono::milliseconds pause(100);
     for (int attempt = 0; std::chrono::steady_clock::now() < end; ++attempt) {
         if (attempt > 0 && !is_mapped(window))
             return true;
-        if (std::system(command.c_str()) != 0)
+        if (std::system(command.c_str()) != 0) {
+            std::this_thread::sleep_for(pause);
+            pause = std::min(pause * 2, std::chrono::milliseconds(1000));
             continue;
+        }
         if (poll_until(5000, [&] { return !is_mapped(window); }))
             return true;
     }

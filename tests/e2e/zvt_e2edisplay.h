@@ -106,7 +106,7 @@ public:
     // Focuses the window and types the key (xdotool's key names) until the
     // window goes away: another program started meanwhile may have taken the
     // focus, or a loaded machine lost the key. False when it is still there
-    // after a minute and a half of tries.
+    // after answer_bound_ms of tries.
     bool answer(Window window, const std::string& key);
 
     // What each of the two is given to come up. The waits end as soon as it
@@ -116,6 +116,10 @@ public:
     static constexpr int manager_bound_ms = 60000;
     // What a window is given to take the focus, in the same way.
     static constexpr int focus_bound_ms = 10000;
+    // What a key answering a window is given, in tries that each wait 5 s
+    // for the window to go: the focus bound for a window still being mapped,
+    // and six tries more for keys a loaded machine lost.
+    static constexpr int answer_bound_ms = 40000;
 
 private:
     bool start_server(bool with_glx);

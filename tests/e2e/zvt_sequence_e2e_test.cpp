@@ -3,9 +3,9 @@
 // go into the frame cache beside the pictures, and plays once they are all
 // there, with nobody touching the program in between.
 #include "zvt_e2esession.h"
-#include "zvt_e2ethreads.h"
 #include "zvt_e2evalues.h"
 #include "zvt_oscpeer.h"
+#include "zvt_procthreads.h"
 #include "zvt_testenv.h"
 #include "zvt_testpicture.h"
 
@@ -33,7 +33,7 @@ constexpr int layers = 3;
 constexpr int frame_bound_ms = 30000;
 constexpr int value_bound_ms = 10000;
 // The nice value the import's thread runs at.
-const std::string import_nice = "16";
+constexpr int import_nice = 16;
 
 // The import's thread as the system sees it: the program's one thread at
 // the import's nice value, its processor time so far, and whether it is
@@ -46,7 +46,7 @@ struct import_thread {
 
 import_thread read_import_thread(pid_t pid) {
     import_thread seen;
-    for (const zvt_e2ethread& thread : zvt_e2ethreads(pid))
+    for (const zvt_procthread& thread : zvt_procthreads(pid))
         if (thread.nice == import_nice) {
             seen.found = true;
             seen.runnable = thread.runnable;

@@ -4,6 +4,7 @@
 // of the narrow one, its place fired shows red on the output, and the most
 // memory it held is within a few hundred MB of the narrow run's.
 #include "zvt_e2ecanvassession.h"
+#include "zvt_procstatus.h"
 #include "zvt_testenv.h"
 #include "zvt_testpicture.h"
 
@@ -11,7 +12,7 @@
 #include <wx/stopwatch.h>
 
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <string>
 
 namespace {
@@ -26,8 +27,8 @@ protected:
 
     struct t_run {
         long start_ms = 0;
-        // The most memory the process held, in kB (VmHWM); -1 unread.
-        long peak_kb = -1;
+        // The most memory the process held, in kB (VmHWM); none unread.
+        std::optional<long> peak_kb;
     };
 
     // One run with a red picture of width x 16 in place 1: its start until
@@ -55,19 +56,9 @@ protected:
                   0xFF0000u)
             << name << " fired; stderr:\n"
             << program.error_output();
-        run.peak_kb = peak_memory_kb();
+        run.peak_kb = zvt_procstatus_kb(program.pid(), "VmHWM");
         close_and_wait(main, false);
         return run;
-    }
-
-    long peak_memory_kb() const {
-        std::ifstream status("/proc/" + std::to_string(program.pid()) + "/status");
-        std::string key;
-        long kb = -1;
-        while (status >> key)
-            if (key == "VmHWM:" && status >> kb)
-                break;
-        return kb;
     }
 
     std::string folder = zvt_testenv::make_temp_dir("e2e_widepicture") + "/";
@@ -77,13 +68,15 @@ TEST_F(widepicture_e2e, a_strip_past_the_texture_limit_starts_and_shows_at_the_c
     const t_run narrow = run_with("narrow", 800);
     ASSERT_FALSE(HasFailure());
     const t_run wide = run_with("wide", 20000);
+    auto kb = [](const std::optional<long>& value) {
+        return value ? std::to_string(*value) + " kB" : "unread";
+    };
     const std::string figures = "narrow start " + std::to_string(narrow.start_ms) + " ms, peak " +
-                                std::to_string(narrow.peak_kb) + " kB; wide start " +
-                                std::to_string(wide.start_ms) + " ms, peak " + std::to_string(wide.peak_kb) +
-                                " kB";
-    ASSERT_GT(narrow.peak_kb, 0) << figures;
+                                kb(narrow.peak_kb) + "; wide start " + std::to_string(wide.start_ms) +
+                                " ms, peak " + kb(wide.peak_kb);
+    ASSERT_TRUE(narrow.peak_kb && wide.peak_kb) << figures;
     EXPECT_LE(wide.start_ms, narrow.start_ms + start_margin_ms) << figures;
-    EXPECT_LE(wide.peak_kb, narrow.peak_kb + memory_margin_kb) << figures;
+    EXPECT_LE(*wide.peak_kb, *narrow.peak_kb + memory_margin_kb) << figures;
     RecordProperty("figures", figures);
 }
 

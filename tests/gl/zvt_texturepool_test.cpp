@@ -1,9 +1,11 @@
 #include "zvt_mediatest.h"
+#include "zvt_procstatus.h"
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <fstream>
-#include <string>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -17,17 +19,6 @@ protected:
         GLint value = 0;
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, which, &value);
         return value;
-    }
-
-    // A field of this process's status in kB ("VmRSS", "VmHWM").
-    static long status_kb(const std::string& field) {
-        std::ifstream status("/proc/self/status");
-        std::string key;
-        long kb = -1;
-        while (status >> key)
-            if (key == field + ":" && status >> kb)
-                return kb;
-        return -1;
     }
 };
 
@@ -138,14 +129,15 @@ TEST_F(texturepool_test, a_large_texture_is_made_zero_without_a_second_copy_of_i
     const long texture_kb = 4096L * 2048L * 4L / 1024L;
     malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
-    const long before_kb = status_kb("VmRSS");
+    const std::optional<long> before_kb = zvt_procstatus_kb(getpid(), "VmRSS");
     GLuint texture = pool::acquire_texture(4096, 2048, 2, pool::mode_plain, GL_RGBA, false);
-    const long grown_kb = status_kb("VmHWM") - before_kb;
-    EXPECT_LT(grown_kb, texture_kb * 3 / 2) << "the texture's own " << texture_kb << " kB";
+    const std::optional<long> peak_kb = zvt_procstatus_kb(getpid(), "VmHWM");
     for (int y : {0, 1023, 2047})
         EXPECT_EQ(texel(texture, 4095, y), (zvt_rgba{0, 0, 0, 0})) << y;
     pool::release_texture(texture);
     pool::purge_free_textures();
+    ASSERT_TRUE(before_kb && peak_kb) << "VmRSS and VmHWM unread in /proc/self/status";
+    EXPECT_LT(*peak_kb - *before_kb, texture_kb * 3 / 2) << "the texture's own " << texture_kb << " kB";
 }
 
 } // namespace

@@ -11,16 +11,16 @@
 #include "zvt_flatmovie.h"
 #include "zvt_backgroundwait.h"
 #include "zvt_mediatest.h"
+#include "zvt_procthreads.h"
 #include "zvt_registryscope.h"
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
+#include <unistd.h>
 
-#include <fstream>
+#include <algorithm>
 #include <list>
 #include <set>
-#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,33 +32,6 @@ class loader_waiting_clip : public zvt_clip {
 public:
     zvt_wtype get_type() const override { return WT_PRELOADCLIP; }
 };
-
-// The nice values of the process's threads, from the system's own view.
-std::vector<int> thread_nice_values() {
-    std::vector<int> values;
-    DIR* tasks = opendir("/proc/self/task");
-    if (!tasks)
-        return values;
-    while (dirent* entry = readdir(tasks)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        std::ifstream stat(std::string("/proc/self/task/") + entry->d_name + "/stat");
-        std::string line;
-        std::getline(stat, line);
-        // A thread that ended since the folder was read has no line left.
-        const std::size_t name_end = line.rfind(')');
-        if (name_end == std::string::npos || name_end + 2 > line.size())
-            continue;
-        // Fields after the parenthesised name: state is field 3, nice field 19.
-        std::istringstream rest(line.substr(name_end + 2));
-        std::string field;
-        for (int i = 3; i <= 19 && rest >> field; ++i)
-            if (i == 19)
-                values.push_back(std::stoi(field));
-    }
-    closedir(tasks);
-    return values;
-}
 
 class loader_test : public zvt_mediatest {
 protected:
@@ -170,8 +143,9 @@ TEST_F(loader_test, a_user_gone_without_detaching_ends_the_walk_with_one_report)
 TEST_F(loader_test, the_cache_runs_its_loader_below_normal_priority_while_it_lives) {
     const int loader_nice = zvt_threadpriority::nice_for(20);
     auto count = [&] {
-        const std::vector<int> values = thread_nice_values();
-        return std::count(values.begin(), values.end(), loader_nice);
+        const std::vector<zvt_procthread> threads = zvt_procthreads(getpid());
+        return std::count_if(threads.begin(), threads.end(),
+                             [&](const zvt_procthread& thread) { return thread.nice == loader_nice; });
     };
     EXPECT_TRUE(wait_for_background_work([&] { return count() == 1; }));
     global_mediacache = nullptr;
