@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <optional>
 #include <string>
@@ -30,6 +31,19 @@ namespace {
 const int no_key = -33;
 const int highest_action = 8;
 const double largest_index = 4294967295.0;
+// A set's element is named so, followed by its number.
+const char* const set_prefix = "config";
+
+// A mapping file holds a copy of a device's set, of whichever number; a
+// document of another kind would empty the set.
+bool names_a_set(const std::string& name) {
+    const std::size_t prefix = std::strlen(set_prefix);
+    if (name.compare(0, prefix, set_prefix) != 0)
+        return false;
+    const std::string number = name.substr(prefix + (name.size() > prefix && name[prefix] == '-'));
+    return !number.empty() &&
+           std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 // The devices in creation order; the paint drains them in this order.
 std::vector<zvt_iobase*>& device_list() {
@@ -319,7 +333,7 @@ std::vector<t_texturehandle> zvt_iobase::get_preview_textures(int keyA, int keyB
 wxString zvt_iobase::current_config_path() const {
     Singleton<zvt_config>::scoped store;
     int number = store->get_int("/" + name + "/", "currentconfig", 0);
-    return wxString::Format("/%s/config%d/", name, number);
+    return wxString::Format("/%s/%s%d/", name, set_prefix, number);
 }
 
 TiXmlElement zvt_iobase::current_config_element() const {
@@ -428,12 +442,13 @@ bool zvt_iobase::load_from_file(wxFileName file) {
         report_error("Could not load mappings " + file.GetFullPath() + ": " + error);
         return false;
     }
-    const TiXmlElement* set = document.FirstChildElement();
-    if (!set) {
-        report_error("Could not load mappings " + file.GetFullPath() + ": it holds no element");
+    const TiXmlElement& set = *document.RootElement();
+    if (!names_a_set(set.ValueStr())) {
+        report_error("Could not load mappings " + file.GetFullPath() + ": the root is not \"" + set_prefix +
+                     "\" followed by a set number");
         return false;
     }
-    apply_set(*set);
+    apply_set(set);
     return true;
 }
 

@@ -316,8 +316,7 @@ bool zvt_osc::load_state_blob(const void* data, std::size_t size) {
     // NUL bytes, encoding.
     TiXmlDocument document;
     wxString error;
-    // TinyXML takes some garbage without an error, but never gives it a root.
-    if (!zvt_xmlfile::parse(std::string(text.data(), length), document, error) || !document.RootElement())
+    if (!zvt_xmlfile::parse(std::string(text.data(), length), document, error))
         return false;
     const TiXmlElement* patch = document.FirstChildElement("ZentravisPatch_V2_0");
     const TiXmlElement* track = patch ? patch->FirstChildElement("Track") : nullptr;

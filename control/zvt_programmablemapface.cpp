@@ -128,8 +128,8 @@ void zvt_programmablemapface::read_description(const wxString& file) {
     }
     TiXmlDocument document;
     wxString error;
-    if (!zvt_xmlfile::load(file, document, error) || !document.RootElement()) {
-        report_error(error.empty() ? wxString("no keymap file") : "no keymap file: " + error);
+    if (!zvt_xmlfile::load(file, document, error)) {
+        report_error("no keymap file: " + error);
         return;
     }
     int input = -1;
@@ -186,8 +186,7 @@ zvt_programmablemapface::read_regions(const TiXmlElement& root, unsigned width, 
 void zvt_programmablemapface::reassign_keys(int oldA, int oldB, int newA, int newB) {
     TiXmlDocument document;
     wxString error;
-    if (!zvt_xmlfile::load(zvt_bundle::user_or_bundle_file(description), document, error) ||
-        !document.RootElement())
+    if (!zvt_xmlfile::load(zvt_bundle::user_or_bundle_file(description), document, error))
         return;
     TiXmlElement& root = *document.RootElement();
     for_each_keyed_face(root, [&](TiXmlElement& face, int keyA, int keyB) {

@@ -506,11 +506,26 @@ void replace_forbidden_characters(TiXmlNode& node) {
         replace_forbidden_characters(*child);
 }
 
+// The library reads bytes in which it finds no element (only blanks, a
+// declaration or comments, or text where the root would begin) as a document
+// without a root: an error of an "empty document" when it read no node at
+// all, none otherwise. Neither holds anything a reader could take, and
+// neither is empty when it holds bytes.
+wxString reason_unread(const TiXmlDocument& document) {
+    if (document.Error() && document.ErrorId() != TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY)
+        return wxString::Format("%s (line %d)", document.ErrorDesc(), document.ErrorRow());
+    return "it is not an XML document: it holds no element";
+}
+
 // Takes the bytes over, so a large document is not held twice while the
 // library parses it.
 bool parse_bytes(std::string bytes, TiXmlDocument& document, wxString& error) {
     document.Clear();
     document.ClearError();
+    if (bytes.empty()) {
+        error = "it is empty";
+        return false;
+    }
     if (bytes.find('\0') != std::string::npos) {
         error = "it holds a NUL byte, which no XML document does";
         return false;
@@ -525,11 +540,11 @@ bool parse_bytes(std::string bytes, TiXmlDocument& document, wxString& error) {
         return false;
     }
     document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-    if (!document.Error()) {
+    if (!document.Error() && document.RootElement()) {
         replace_forbidden_characters(document);
         return true;
     }
-    error = wxString::Format("%s (line %d)", document.ErrorDesc(), document.ErrorRow());
+    error = reason_unread(document);
     document.Clear();
     document.ClearError();
     return false;

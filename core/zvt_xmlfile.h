@@ -59,7 +59,10 @@ public:
 
     // Replaces the document's content by the file's; false with the reason
     // in error when the file cannot be read, is larger than largest or is
-    // not a document, and the document is then empty.
+    // not a document, and the document is then empty. A document read has
+    // a root element. The reasons a file is not one tell an empty file, a
+    // NUL byte, bytes that hold no element, and the line where a document
+    // stops being well-formed (a cut one where it ends).
     static bool load(const wxString& path, TiXmlDocument& document, wxString& error,
                      std::size_t largest = largest_document);
     // The same for a file's bytes already in memory.

@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     wxString error;
     const std::string file = zvt_fuzz::resources() + "skin/fuzzmap.xml";
     zvt_fuzz::write_file(file, zvt_xmlfile::print(document));
-    if (!zvt_xmlfile::load(wxString::FromUTF8(file), expected, error) || !expected.RootElement())
+    if (!zvt_xmlfile::load(wxString::FromUTF8(file), expected, error))
         return 0;
     t_keys from, to{61, 62};
     const TiXmlElement* first = expected.RootElement()->FirstChildElement("face");

@@ -1,6 +1,8 @@
 // The one reader and writer of every XML document: whatever bytes a file
 // holds, reading them never recurses past the nesting limit, and a document
-// read is written as UTF-8 that reads back to a document written the same.
+// read has a root element and is written as UTF-8 that reads back to a
+// document written the same; bytes refused are told why, and empty only when
+// there are none.
 // The saves of the bank and the set keep the generation before, each by its
 // own rules of what is the operator's work: saved over a file that differs
 // from the document only in what no operator made (play positions, widget
@@ -276,8 +278,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TiXmlDocument document;
     wxString error;
-    if (!zvt_xmlfile::parse(zvt_fuzz::text_of(data, size), document, error))
+    if (!zvt_xmlfile::parse(zvt_fuzz::text_of(data, size), document, error)) {
+        zvt_fuzz::require(!error.empty() && (error == "it is empty") == (size == 0),
+                          "a refused document is told why, and told empty only when it holds no byte",
+                          error.utf8_string());
         return 0;
+    }
+    zvt_fuzz::require(document.RootElement() != nullptr, "a document read has a root element");
     zvt_fuzz::require(element_depth(document) <= zvt_xmlfile::max_depth,
                       "a document read nests within the limit");
     const std::string written = zvt_xmlfile::print(document);

@@ -180,7 +180,7 @@ void require_utf8_file(const std::string& path, const char* property) {
 
 bool parse_document(const uint8_t* data, std::size_t size, TiXmlDocument& document) {
     wxString error;
-    return zvt_xmlfile::parse(text_of(data, size), document, error) && document.RootElement();
+    return zvt_xmlfile::parse(text_of(data, size), document, error);
 }
 
 void require_reads_back(const TiXmlDocument& saved, TiXmlDocument& reread, const char* property) {

@@ -381,17 +381,24 @@ TEST_F(config_test, unreadable_file_is_kept_aside_and_defaults_are_used) {
     struct case_t {
         const char* label;
         std::string content;
+        std::string reason;
     };
     mkdir_config();
     zvt_testenv::write_file(config_file() + ".bad", "an older bad file");
     int number = 0;
     for (const case_t& c :
          {case_t{"truncated",
-                 "<?xml version=\"1.0\" ?>\n<ZentravisConfiguration20><Configuration0><a x=\"1\">"},
-          case_t{"empty", ""}, case_t{"not XML", "framerate = 25\n"},
+                 "<?xml version=\"1.0\" ?>\n<ZentravisConfiguration20><Configuration0><a x=\"1\">",
+                 "it is not well-formed XML (line 2)"},
+          case_t{"empty", "", "it is empty"},
+          case_t{"not XML", "framerate = 25\n", "it is not an XML document: it holds no element"},
+          case_t{"a declaration alone", "<?xml version=\"1.0\" ?>\n",
+                 "it is not an XML document: it holds no element"},
           case_t{"deeply nested",
-                 "<ZentravisConfiguration20><Configuration0>" + zvt_testenv::repeated("<a>", 100000)},
-          case_t{"NUL byte", std::string("<ZentravisConfiguration20/>\0<x/>", 32)}}) {
+                 "<ZentravisConfiguration20><Configuration0>" + zvt_testenv::repeated("<a>", 100000),
+                 "its elements nest deeper than 256 levels (line 1)"},
+          case_t{"NUL byte", std::string("<ZentravisConfiguration20/>\0<x/>", 32),
+                 "it holds a NUL byte, which no XML document does"}}) {
         SCOPED_TRACE(c.label);
         zvt_testenv::write_file(config_file(), c.content);
         std::string kept_as = config_file() + ".bad." + std::to_string(++number);
@@ -401,8 +408,9 @@ TEST_F(config_test, unreadable_file_is_kept_aside_and_defaults_are_used) {
             store config;
             EXPECT_EQ(config->get_int("/a/", "x", 25), 25);
             std::string report = testing::internal::GetCapturedStderr();
-            EXPECT_NE(report.find(config_file()), std::string::npos) << report;
-            EXPECT_NE(report.find("kept it as " + kept_as + ","), std::string::npos) << report;
+            EXPECT_NE(report.find(config_file() + " (" + c.reason + "); kept it as " + kept_as + ","),
+                      std::string::npos)
+                << report;
             EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 1) << report;
         }
         EXPECT_EQ(zvt_testenv::read_file(config_file() + ".bad"), "an older bad file");

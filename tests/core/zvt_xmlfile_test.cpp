@@ -1,6 +1,7 @@
 #include "core/zvt_xmlfile.h"
 
 #include "zvt_testenv.h"
+#include "zvt_unreadabledocuments.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <future>
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -136,6 +138,30 @@ TEST(zvt_xmlfile, ordinary_documents_read_and_are_written_as_the_library_reads_a
         SCOPED_TRACE(broken);
         EXPECT_FALSE(zvt_xmlfile::parse(broken, document, error));
         EXPECT_FALSE(error.empty());
+    }
+}
+
+// The library tells "document empty" for any bytes in which it meets no
+// markup, and takes a declaration or a comment without an element for a
+// document: each reader would then tell an empty file or a wrong root.
+TEST(zvt_xmlfile, a_file_that_is_no_document_is_told_why) {
+    const std::string folder = zvt_testenv::make_temp_dir("xmlfile_reasons") + "/";
+    const std::string no_element = "it is not an XML document: it holds no element";
+    std::vector<zvt_unreadabledocument> cases =
+        zvt_unreadabledocuments("<r>\n<a b=\"1\"/>\n<c>text</c>\n</r>\n");
+    cases.insert(cases.end(),
+                 {{"blanks", " \n\t\r\n", no_element},
+                  {"a declaration alone", "<?xml version=\"1.0\" ?>\n", no_element},
+                  {"a comment alone", "<!-- <r/> -->", no_element},
+                  {"text where the root would begin", "<?xml version=\"1.0\"?>\nr<r/>", no_element}});
+    for (const zvt_unreadabledocument& c : cases) {
+        SCOPED_TRACE(c.label);
+        zvt_testenv::write_file(folder + "file.xml", c.bytes);
+        TiXmlDocument document;
+        wxString error;
+        EXPECT_FALSE(zvt_xmlfile::load(folder + "file.xml", document, error));
+        EXPECT_EQ(error.utf8_string(), c.reason);
+        EXPECT_EQ(document.FirstChild(), nullptr);
     }
 }
 
