@@ -380,13 +380,13 @@ TEST_F(filesaveable_test, a_file_chosen_in_the_open_dialog_that_fails_is_told_in
     protected:
         bool load_from_file(wxFileName file) override {
             report_error("Could not load mappings " + file.GetFullPath() +
-                         ": Error document empty. (line 0)");
+                         ": it is not an XML document: it holds no element");
             return false;
         }
     } document;
     zvt_testenv::write_file(file("random.zvs"), "\x93\x07");
     const wxString failure =
-        "Could not load mappings " + file("random.zvs") + ": Error document empty. (line 0)";
+        "Could not load mappings " + file("random.zvs") + ": it is not an XML document: it holds no element";
     answers.choose(file("random.zvs"));
     EXPECT_FALSE(document.open());
     answers.choose(file("random.zvs"));
