@@ -9,10 +9,11 @@ export LIBGL_ALWAYS_SOFTWARE=1
 jobs="${ZVT_JOBS:-$(nproc)}"
 
 # Each test program writes its report there, so the skipped tests can be
-# named at the end.
+# named at the end. The folder is absolute: ctest runs each program in its
+# own build folder, where a relative one would go unseen.
 status=0
 run_suites() {
-  local results="$1/test-results"
+  local results="$PWD/$1/test-results"
   rm -rf "$results"
   mkdir -p "$results"
   GTEST_OUTPUT="xml:$results/" ctest --test-dir "$1" --output-on-failure -j "$jobs" || status=1
