@@ -67,13 +67,13 @@ bool zvt_preloadbank::load_file(const wxString& path) {
             report_error("Could not load preload " + path + ": " + error);
             return false;
         }
-        const TiXmlElement* root = document.RootElement();
-        if (!root || root->ValueStr() != root_name) {
+        const TiXmlElement& root = *document.RootElement();
+        if (root.ValueStr() != root_name) {
             report_error("Could not load preload " + path + ": the root is not \"" + root_name + "\"");
             return false;
         }
         clear_places();
-        load_descriptions(*root);
+        load_descriptions(root);
         return true;
     } catch (const std::exception& failure) {
         report_error(wxString("Could not load preload ") + path + ": " + failure.what());

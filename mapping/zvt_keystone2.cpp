@@ -780,7 +780,7 @@ bool zvt_keystone2::read_file(const wxString& path) {
             return false;
         }
         const TiXmlElement* root = document.RootElement();
-        if (!root || root->ValueStr() != k2_file_root) {
+        if (root->ValueStr() != k2_file_root) {
             report_error(_("Could not load keystone") + " " + path + ": the root is not \"" + k2_file_root +
                          "\"");
             return false;

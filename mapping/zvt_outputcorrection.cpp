@@ -687,7 +687,7 @@ bool zvt_outputcorrection::read_file(const wxString& path) {
 
 zvt_outputcorrection::t_record zvt_outputcorrection::parse_document(const TiXmlDocument& document) {
     const TiXmlElement* root = document.RootElement();
-    if (!root || root->ValueStr() != root_name)
+    if (root->ValueStr() != root_name)
         return nullptr;
     auto record = std::make_shared<t_correction>();
     record->precision = attribute_count(*root, "precision");

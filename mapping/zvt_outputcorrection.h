@@ -144,8 +144,8 @@ private:
 
     bool write_file(const wxString& path);
     bool read_file(const wxString& path);
-    // A fresh record from the document, or none when the document is not
-    // a correction the program can show.
+    // A fresh record from a document read (it has a root), or none when the
+    // document is not a correction the program can show.
     t_record parse_document(const TiXmlDocument& document);
     static bool read_pivots(const TiXmlElement& group, std::vector<std::unique_ptr<zvt_pivot>>& pivots);
     static bool counts_fit(const t_correction& record, int softedges);

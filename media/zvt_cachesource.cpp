@@ -36,7 +36,7 @@ bool zvt_cachesource::read(const wxString& record_path, t_source& stored) {
     if (!zvt_xmlfile::load(record_path, document, error))
         return true;
     const TiXmlElement* root = document.RootElement();
-    if (!root || root->ValueStr() != root_name)
+    if (root->ValueStr() != root_name)
         return true;
     auto text = [&](const char* name) {
         const char* value = root->Attribute(name);
