@@ -1,6 +1,7 @@
 #include "core/zvt_filesaveable.h"
 
 #include "core/zvt_config.h"
+#include "core/zvt_discardquestion.h"
 #include "core/zvt_diskstamps.h"
 #include "core/zvt_keptcopies.h"
 #include "core/zvt_overwriteguard.h"
@@ -13,6 +14,7 @@
 #include <wx/app.h>
 #include <wx/filedlg.h>
 #include <wx/gdicmn.h>
+#include <wx/intl.h>
 #include <wx/window.h>
 
 #include <algorithm>
@@ -106,20 +108,38 @@ bool zvt_filesaveable::show_file_dialog(bool open, const wxString& note) {
 }
 
 bool zvt_filesaveable::save() {
-    if ((untitled || !current_file.FileExists()) && !show_file_dialog(false))
-        return false;
-    if (!save_to_file(current_file))
+    if (untitled || !current_file.FileExists())
+        return save_as();
+    if (!zvt_overwriteguard::may_write_over(current_file.GetFullPath()) || !save_to_file(current_file))
         return false;
     untitled = false;
     return true;
 }
 
+// The save dialog asked before it named a file that is there already.
 bool zvt_filesaveable::save_as() {
-    return show_file_dialog(false) && save_to_file(current_file);
+    const wxFileName previous = current_file;
+    if (!show_file_dialog(false))
+        return false;
+    if (!save_to_file(current_file)) {
+        set_current_file(previous);
+        return false;
+    }
+    untitled = false;
+    return true;
 }
 
 bool zvt_filesaveable::open() {
+    return may_discard_work() && open_unasked();
+}
+
+bool zvt_filesaveable::open_unasked() {
     return open_chosen_file(wxString());
+}
+
+bool zvt_filesaveable::may_discard_work() {
+    return !holds_unsaved_work() ||
+           agrees_to_discard(wxString::Format(_("Discard the unsaved changes of the %s?"), work_name()));
 }
 
 bool zvt_filesaveable::import_file() {

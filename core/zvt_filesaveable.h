@@ -46,15 +46,33 @@ public:
     // follows the title (the file asked for that is not there).
     bool show_file_dialog(bool open, const wxString& note = wxString());
     // Asks for a file only when untitled or when the current file is gone.
+    // A file another program changed since this one read or wrote it is
+    // written over only when the operator agrees (No the default), as an
+    // editor asks before it writes over a file changed on disk.
     bool save();
-    // Always asks; leaves the untitled flag alone.
+    // Always asks. The chosen file, once written, is the document's own
+    // (titled), so the next save writes there without asking; a file that
+    // fails to write leaves the document's file as it was.
     bool save_as();
-    // Always asks. A file that fails to load does not become the current
-    // one, nor does a kept copy (zvt_keptcopies::is_kept_copy): the document
-    // then keeps the file it had and becomes untitled, so its next save asks
-    // rather than writing into the copy or offering the copy's name, and
-    // what the copy brought counts as unsaved (read_kept_copy).
+    // Asks first whether the work no file keeps may go (may_discard_work),
+    // then for a file. A file that fails to load does not become the
+    // current one, nor does a kept copy (zvt_keptcopies::is_kept_copy): the
+    // document then keeps the file it had and becomes untitled, so its next
+    // save asks rather than writing into the copy or offering the copy's
+    // name, and what the copy brought counts as unsaved (read_kept_copy).
     bool open();
+    // Whether the document holds work of the operator that no file keeps:
+    // what it holds differs from what it held when last read from or
+    // written to a file, or came from a kept copy. An empty document holds
+    // none. Kinds that know no such work say false.
+    virtual bool holds_unsaved_work() const { return false; }
+    // Asked before a command replaces or empties the document: true when
+    // nothing unsaved would go, or the operator agreed to let it go
+    // (zvt_discardquestion: No, the default, keeps the work).
+    bool may_discard_work();
+    // Names the document in a question ("the trigger bank"); the kind's
+    // settings name unless a kind says better.
+    virtual wxString work_name() const { return kind; }
     // Asks for a file and reads it as content only, as a picture brought
     // into a mask: the file is not the document's, so the document is left
     // untitled in that file's folder, without a name, and its next save
@@ -92,6 +110,9 @@ public:
     bool is_untitled() const { return untitled; }
 
 protected:
+    // open() without asking about unsaved work, for a kind that asked
+    // already in its own words.
+    bool open_unasked();
     virtual bool save_to_file(wxFileName file) = 0;
     virtual bool load_from_file(wxFileName file) = 0;
     // The document shows what it read from the path before (a cache of the

@@ -39,7 +39,24 @@ bool write_over_asked(const wxString& path, const wxString& aside) {
     return zvt_questions::message_box(request) == wxYES;
 }
 
+bool save_over_asked(const wxString& path) {
+    if (!wxTheApp || !wxThread::IsMain())
+        return false;
+    zvt_questions::message_request request;
+    request.caption = "File changed by another program";
+    request.message = "The file\n" + path +
+                      "\nwas changed by another program since Zentravis read or saved it.\n\n"
+                      "Write this version over it? The changes made by the other program will be lost.\n\n"
+                      "No leaves the file as it is and saves nothing.";
+    request.style = wxYES_NO | wxNO_DEFAULT | wxICON_WARNING | wxCENTRE;
+    return zvt_questions::message_box(request) == wxYES;
+}
+
 } // namespace
+
+bool zvt_overwriteguard::may_write_over(const wxString& path) {
+    return !zvt_diskstamps::changed_elsewhere(path) || save_over_asked(path);
+}
 
 wxString zvt_overwriteguard::target(const wxString& path) {
     const std::string key(path.fn_str());

@@ -21,6 +21,12 @@ public:
     // (zvt_peeranswerer).
     static wxString target(const wxString& path);
 
+    // Before the operator's Save writes a document over its own file: true
+    // when the file is as this process last read or wrote it, or none is
+    // there; otherwise the operator is asked, and No, the default (a peer's
+    // request and a run without the toolkit take it too), writes nothing.
+    static bool may_write_over(const wxString& path);
+
     // The free name beside the path for a version that is not written over
     // it: the stamp goes before the extension, so the file still opens as
     // its kind, and a number follows when that name is taken.

@@ -1,0 +1,30 @@
+#pragma once
+// What a document held when it was last read from or written to a file,
+// so it can tell whether it holds work of the operator that no file keeps.
+// The document is compared as its kind writes it, by what of it is the
+// operator's work (zvt_operatorwork): a play position that moved by itself
+// is no unsaved work. GUI thread only.
+
+#include "core/zvt_operatorwork.h"
+
+#include <tinyxml.h>
+
+#include <memory>
+
+class zvt_savedwork {
+public:
+    explicit zvt_savedwork(zvt_operatorwork work = zvt_operatorwork());
+
+    // A file now holds the document as written here (read from it, or
+    // written to it).
+    void note(const TiXmlNode& document);
+    // No file holds what the document holds now (a kept copy read, a merge):
+    // all of it is unsaved until the next note.
+    void forget();
+    // Whether a file holds the document as written here.
+    bool kept(const TiXmlNode& document) const;
+
+private:
+    zvt_operatorwork work;
+    std::unique_ptr<TiXmlNode> saved;
+};
