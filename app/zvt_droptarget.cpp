@@ -13,7 +13,7 @@ bool zvt_droptarget::OnDropFiles(wxCoord x, wxCoord y, const wxArrayString& file
     for (const wxString& name : filenames) {
         if (!is_set_file(name))
             media.Add(name);
-        else if (global_set)
+        else if (global_set && global_set->may_discard_work())
             global_set->load_file(name);
     }
     if (global_mediacache)

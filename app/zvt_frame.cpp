@@ -161,6 +161,19 @@ zvt_showfile::loader_table showfile_loaders() {
     return loaders;
 }
 
+// What each member's file replaces, in the same order as the loaders.
+zvt_showfile::document_table showfile_documents() {
+    zvt_showfile::document_table documents{};
+    documents[zvt_showfile::setfile] = global_set;
+    documents[zvt_showfile::preloadfile] = global_editor;
+    documents[zvt_showfile::keystonefile] = global_editor ? global_editor->correction_document() : nullptr;
+    documents[zvt_showfile::playlistfile] = playlist_document();
+    documents[zvt_showfile::midifile] = global_iomidi;
+    documents[zvt_showfile::dmxfile] = global_iodmx;
+    documents[zvt_showfile::keyboardfile] = global_iokeyboard;
+    return documents;
+}
+
 } // namespace
 
 zvtFrame::zvtFrame(wxWindow* parent, const wxString& title, const wxPoint& pos, const wxSize& size,
@@ -405,7 +418,7 @@ void zvtFrame::load_showfile(const wxString& path) {
 
 void zvtFrame::OnLoadShowfile(wxCommandEvent&) {
     zvt_requestfailures request;
-    zvt_showfile::ask_and_load(this, showfile_loaders());
+    zvt_showfile::ask_and_load(this, showfile_loaders(), showfile_documents());
 }
 
 void zvtFrame::OnExternalIOSettings(wxCommandEvent&) {

@@ -130,6 +130,8 @@ public:
     // the output correction's; false (or nothing) while neither exists.
     // The path's file when it exists, else the open dialog.
     bool load_correction_file(const wxString& path);
+    // The document the correction file commands act on; null without one.
+    zvt_filesaveable* correction_document() const;
     bool open_correction_file();
     bool save_correction_file();
     bool save_correction_file_as();
@@ -234,8 +236,6 @@ private:
     void listen_to_keyboard(bool listening);
     // The output correction while keystone2 is not in use; null otherwise.
     zvt_outputmapping* correction() const;
-    // The document the correction file commands act on; null without one.
-    zvt_filesaveable* correction_document() const;
     // The keystone2 editor while keystone2 is in use; null otherwise.
     zvt_keystone2editing* keystone2_editing() const;
     // Scales the page so that it spans width by height units.

@@ -7,7 +7,6 @@
 #include "core/zvt_applicationrequests.h"
 #include "gl/glcontextfence.h"
 #include "core/zvt_config.h"
-#include "core/zvt_discardquestion.h"
 #include "core/zvt_diskstamps.h"
 #include "core/zvt_errorreport.h"
 #include "core/zvt_globals.h"
@@ -58,8 +57,10 @@ zvt_set::zvt_set(int /*kind*/) : zvt_filesaveable("set", "*.zvs", _("Please Sele
     const int type = start_type();
     if (type == 1) {
         // The last set is the program's copy, in no file the operator saved:
-        // its patches are unsaved work, though the title shows no mark yet.
-        unsaved = append_file(lastset_path()) > 0;
+        // its patches are unsaved work, and the title says so, as it does
+        // for a kept copy the operator loads.
+        if (append_file(lastset_path()) > 0)
+            mark_title(false);
     } else if (type == 2) {
         Singleton<zvt_config>::scoped store;
         const wxString path = store->get_string(defaultset, "defaultsetpath", "");
@@ -150,8 +151,12 @@ void zvt_set::name_loaded_file() {
 }
 
 // An empty set has nothing to lose, whatever the title shows.
-bool zvt_set::may_give_up_patches() {
-    return !unsaved || patches.empty() || agrees_to_discard(_("Discard the unsaved changes of the set?"));
+bool zvt_set::holds_unsaved_work() const {
+    return unsaved && !patches.empty();
+}
+
+wxString zvt_set::work_name() const {
+    return _("set");
 }
 
 void zvt_set::remove_patch(const zvt_wptr<zvt_patch>& patch) {
@@ -179,7 +184,7 @@ void zvt_set::clear_patches() {
 // save asks for a name rather than writing the empty set over the file the
 // set had.
 void zvt_set::new_set() {
-    if (!may_give_up_patches())
+    if (!may_discard_work())
         return;
     record_change([this] {
         const bool had_patches = !patches.empty();
@@ -283,7 +288,7 @@ bool zvt_set::open_file() {
 // brought back are where the undo history stands already. The title shows
 // the set as it was until a file loaded: a set that comes back is unchanged.
 bool zvt_set::open_file_or_restore() {
-    if (!may_give_up_patches())
+    if (!may_discard_work())
         return false;
     const bool saved = !unsaved;
     const wxString backup(zvt_processtemp::make_file(zvt_processtemp::set_copy).c_str(), wxConvFile);
@@ -295,7 +300,7 @@ bool zvt_set::open_file_or_restore() {
     title_held = true;
     clear_patches();
     replace_on_load = true;
-    const bool opened = zvt_filesaveable::open();
+    const bool opened = open_unasked();
     replace_on_load = false;
     if (!opened)
         restore_copy(backup);

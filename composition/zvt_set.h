@@ -104,6 +104,9 @@ public:
     bool open_file_or_restore();
     // Where the set of the last run is kept.
     static wxString lastset_path();
+    // Patches whose changes no file keeps; an empty set holds none.
+    bool holds_unsaved_work() const override;
+    wxString work_name() const override;
 
     // ---- remote selection ----
     // A value of 1 or more is a patch index, loaded at the next draw; below
@@ -134,9 +137,6 @@ private:
     // The title after a load: the file the set now belongs to, which the
     // next save writes, and its mark.
     void name_loaded_file();
-    // True when nothing unsaved would be lost, or the operator agrees to
-    // lose it; No is the default, and what a peer's request gets.
-    bool may_give_up_patches();
     void number_patches();
     // Appends the patches of a set file, without touching the title; the
     // number appended, -1 when the file does not load (reported, except for

@@ -1,10 +1,13 @@
 #include "core/zvt_showfile.h"
 
+#include "core/zvt_discardquestion.h"
 #include "core/zvt_errorreport.h"
+#include "core/zvt_filesaveable.h"
 #include "core/zvt_questions.h"
 #include "core/zvt_xmlfile.h"
 
 #include <tinyxml.h>
+#include <wx/arrstr.h>
 #include <wx/filedlg.h>
 #include <wx/intl.h>
 
@@ -65,11 +68,16 @@ std::optional<zvt_showfile> zvt_showfile::read(const wxString& path) {
         report_error("Could not load showfile " + path + ": " + error);
         return std::nullopt;
     }
-    const TiXmlElement* root = document.FirstChildElement(root_name);
-    const TiXmlElement* files = root ? root->FirstChildElement(members_name) : nullptr;
+    // A document read always has a root; another kind's is told by name.
+    const TiXmlElement& root = *document.RootElement();
+    if (root.ValueStr() != root_name) {
+        report_error("Could not load showfile " + path + ": the root is \"" + wxString::FromUTF8(root.Value()) +
+                     "\", not \"" + root_name + "\"");
+        return std::nullopt;
+    }
+    const TiXmlElement* files = root.FirstChildElement(members_name);
     if (!files) {
-        report_error("Could not load showfile " + path +
-                     ": no \"showfilemembers\" in a \"zvt_showfile\" root");
+        report_error("Could not load showfile " + path + ": no \"showfilemembers\" in its \"zvt_showfile\" root");
         return std::nullopt;
     }
     zvt_showfile showfile;
@@ -91,9 +99,28 @@ void zvt_showfile::load(const wxString& path, const loader_table& loaders) {
         showfile->load_members(loaders);
 }
 
-void zvt_showfile::ask_and_load(wxWindow* parent, const loader_table& loaders) {
-    if (std::optional<wxString> path = ask_for_file(parent, _("Load Showfile"), wxFD_OPEN))
-        load(*path, loaders);
+// One question names every document whose unsaved work the show would
+// replace; No, the default, loads none of the show.
+bool zvt_showfile::may_replace(const document_table& documents) const {
+    wxArrayString names;
+    for (int which = 0; which < member_count; ++which)
+        if (!members[which].empty() && documents[which] && documents[which]->holds_unsaved_work())
+            names.Add(_("the") + " " + documents[which]->work_name());
+    if (names.empty())
+        return true;
+    wxString listed = names[0];
+    for (std::size_t name = 1; name < names.size(); ++name)
+        listed += (name + 1 == names.size() ? " " + _("and") + " " : ", ") + names[name];
+    return agrees_to_discard(wxString::Format(_("Discard the unsaved changes of %s?"), listed));
+}
+
+void zvt_showfile::ask_and_load(wxWindow* parent, const loader_table& loaders, const document_table& documents) {
+    std::optional<wxString> path = ask_for_file(parent, _("Load Showfile"), wxFD_OPEN);
+    if (!path)
+        return;
+    std::optional<zvt_showfile> showfile = read(*path);
+    if (showfile && showfile->may_replace(documents))
+        showfile->load_members(loaders);
 }
 
 bool zvt_showfile::ask_and_write(wxWindow* parent) const {

@@ -12,6 +12,7 @@
 #include <optional>
 
 class wxWindow;
+class zvt_filesaveable;
 
 class zvt_showfile {
 public:
@@ -23,6 +24,8 @@ public:
     // member.
     using loader = std::function<void(const wxString& path)>;
     using loader_table = std::array<loader, member_count>;
+    // The document each member's file replaces; null where there is none.
+    using document_table = std::array<zvt_filesaveable*, member_count>;
 
     static const char* attribute_name(member which);
 
@@ -39,10 +42,18 @@ public:
     // playlist, MIDI, DMX, keyboard. A failing member does not stop the
     // others.
     void load_members(const loader_table& loaders) const;
+    // Loads without asking: the start's default show file, as an
+    // installation starts unattended.
     static void load(const wxString& path, const loader_table& loaders);
 
-    // "Load Showfile": asks for a show file, then loads it.
-    static void ask_and_load(wxWindow* parent, const loader_table& loaders);
+    // Whether the members may replace their documents: true when none of
+    // those the show names holds unsaved work (zvt_filesaveable), or the
+    // operator agreed to let it go; one question for them all, No the
+    // default.
+    bool may_replace(const document_table& documents) const;
+    // "Load Showfile": asks for a show file, then loads it, once the
+    // documents it replaces may go (may_replace).
+    static void ask_and_load(wxWindow* parent, const loader_table& loaders, const document_table& documents);
     // "Save Showfile As ...": asks for a path (given its extension; a file
     // there is replaced only when the operator agrees), then writes there.
     // False when cancelled or failed.

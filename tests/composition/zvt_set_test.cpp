@@ -597,18 +597,19 @@ TEST_F(set_test, TheTitleNamesTheFileTheSetNowBelongsTo) {
     zvt_testenv::write_file(zvt_set::lastset_path().ToStdString(), two_patches);
     for (const bool cancelled : {false, true}) {
         SCOPED_TRACE(cancelled ? "the last set, a cancelled Load Set" : "the last set, a failed Load Set");
+        application.title.clear();
         make_set();
         ASSERT_EQ(set->get_patch_count(), 2u);
-        // As at start: the set that went cleared its patches, which marked
-        // the title.
-        application.title.clear();
+        // Mended: the last run's patches are in no file the operator saved,
+        // yet the start showed no mark.
+        EXPECT_EQ(application.title.utf8_string(), "*") << "unsaved from the start, as a kept copy loaded";
         answers.message_answers.push_back(wxYES);
         if (cancelled)
             answers.cancel_file();
         else
             answers.choose(file("garbage.zvs"));
         EXPECT_FALSE(set->open_file_or_restore());
-        EXPECT_EQ(application.title.utf8_string(), "") << "shown without a mark, as at start";
+        EXPECT_EQ(application.title.utf8_string(), "*") << "as it was before the Load Set";
         answers.messages.clear();
         answers.message_answers.push_back(wxNO);
         set->new_set();

@@ -308,17 +308,81 @@ TEST_F(filesaveable_test, a_kept_copy_read_is_never_offered_as_the_documents_nam
     }
 }
 
-TEST_F(filesaveable_test, save_as_leaves_the_document_untitled) {
+// The next save writes the file the title names, without a dialog; a file
+// that failed to write is not the document's.
+TEST_F(filesaveable_test, save_as_makes_the_chosen_file_the_documents_own) {
     zvt_testdocument document;
     answers.choose(file("once.zvs"));
     ASSERT_TRUE(document.save_as());
-    EXPECT_TRUE(document.is_untitled());
-
-    answers.choose(file("once.zvs"));
-    answers.message_answers.push_back(wxYES);
-    ASSERT_TRUE(document.save());
-    EXPECT_EQ(answers.files.size(), 2u);
     EXPECT_FALSE(document.is_untitled());
+    document.text = "second";
+    ASSERT_TRUE(document.save());
+    EXPECT_EQ(answers.files.size(), 1u);
+    EXPECT_EQ(zvt_testenv::read_file(file("once.zvs")), "second");
+
+    document.fail_saving = true;
+    answers.choose(file("failed.zvs"));
+    EXPECT_FALSE(document.save_as());
+    EXPECT_EQ(document.get_current_file().GetFullPath(), file("once.zvs"));
+}
+
+// Work no file keeps goes only when the operator says so; No, the default,
+// keeps it and asks for no file.
+TEST_F(filesaveable_test, open_asks_before_it_replaces_unsaved_work) {
+    zvt_testenv::write_file(file("other.zvs"), "other");
+    struct {
+        const char* label;
+        bool unsaved;
+        int answer;
+        bool asked;
+        bool loaded;
+    } cases[] = {
+        {"nothing unsaved", false, wxNO, false, true},
+        {"unsaved, kept", true, wxNO, true, false},
+        {"unsaved, given up", true, wxYES, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        zvt_testdocument document;
+        document.unsaved_work = c.unsaved;
+        answers.messages.clear();
+        answers.files.clear();
+        answers.message_answers.push_back(c.answer);
+        answers.choose(file("other.zvs"));
+        EXPECT_EQ(document.open(), c.loaded);
+        EXPECT_EQ(answers.messages.size(), c.asked ? 1u : 0u);
+        if (c.asked) {
+            EXPECT_EQ(answers.messages[0].message, "Discard the unsaved changes of the set?");
+            EXPECT_TRUE(answers.messages[0].style & wxNO_DEFAULT);
+        }
+        EXPECT_EQ(document.text, c.loaded ? "other" : "document");
+        answers.message_answers.clear();
+        answers.file_answers.clear();
+    }
+}
+
+// As an editor does, Save asks before it writes over what another program
+// wrote; No, the default, writes nothing.
+TEST_F(filesaveable_test, save_asks_before_it_writes_over_a_file_changed_elsewhere) {
+    zvt_testenv::write_file(file("shared.zvs"), "first");
+    zvt_testdocument document;
+    ASSERT_TRUE(document.open_file(file("shared.zvs")));
+    document.text = "mine";
+    ASSERT_TRUE(document.save());
+    EXPECT_TRUE(answers.messages.empty()) << "a file as this copy wrote it is written over unasked";
+
+    std::filesystem::remove(file("shared.zvs"));
+    zvt_testenv::write_file(file("shared.zvs"), "theirs");
+    answers.message_answers.push_back(wxNO);
+    EXPECT_FALSE(document.save());
+    ASSERT_EQ(answers.messages.size(), 1u);
+    EXPECT_EQ(answers.messages[0].caption, "File changed by another program");
+    EXPECT_TRUE(answers.messages[0].style & wxNO_DEFAULT);
+    EXPECT_EQ(zvt_testenv::read_file(file("shared.zvs")), "theirs");
+
+    answers.message_answers.push_back(wxYES);
+    EXPECT_TRUE(document.save());
+    EXPECT_EQ(zvt_testenv::read_file(file("shared.zvs")), "mine");
 }
 
 TEST_F(filesaveable_test, open_file_asks_only_for_a_missing_path) {
@@ -457,7 +521,7 @@ TEST_F(filesaveable_test, a_kept_copy_is_written_and_read_without_touching_the_d
     EXPECT_EQ(next.text, "changed after saving");
     EXPECT_EQ(next.get_current_file().GetFullPath(), file("other.zvtplaylist"))
         << "still the operator's file";
-    EXPECT_TRUE(next.is_untitled());
+    EXPECT_FALSE(next.is_untitled()) << "titled as before the copy";
 
     next.fail_loading = true;
     EXPECT_FALSE(next.read_copy(file(".lastplaylist.zvtplaylist")));

@@ -157,7 +157,7 @@ TEST_F(showfile_test, a_failed_write_is_reported) {
 }
 
 TEST_F(showfile_test, load_showfile_asks_for_the_file_then_loads_it) {
-    zvt_showfile::ask_and_load(nullptr, recorders);
+    zvt_showfile::ask_and_load(nullptr, recorders, {});
     ASSERT_EQ(answers.files.size(), 1u);
     const zvt_questions::file_request& asked = answers.files[0];
     EXPECT_EQ(asked.message, "Load Showfile");
@@ -169,8 +169,49 @@ TEST_F(showfile_test, load_showfile_asks_for_the_file_then_loads_it) {
     EXPECT_TRUE(calls.empty());
 
     answers.choose(write_members("midifile=\"m\""));
-    zvt_showfile::ask_and_load(nullptr, recorders);
+    zvt_showfile::ask_and_load(nullptr, recorders, {});
     EXPECT_EQ(calls, (std::vector<call>{{zvt_showfile::midifile, "m"}}));
+}
+
+// One question for every document the show would replace that holds work
+// no file keeps; a document the show leaves alone is not named. The start's
+// show file asks nothing: an installation starts unattended.
+TEST_F(showfile_test, load_showfile_asks_once_before_it_replaces_unsaved_work) {
+    zvt_testdocument set("set"), bank("trigger bank"), playlist("playlist"), midi("MIDI mappings");
+    set.unsaved_work = bank.unsaved_work = midi.unsaved_work = true;
+    zvt_showfile::document_table documents{};
+    documents[zvt_showfile::setfile] = &set;
+    documents[zvt_showfile::preloadfile] = &bank;
+    documents[zvt_showfile::playlistfile] = &playlist;
+    documents[zvt_showfile::midifile] = &midi;
+    const std::string show = write_members("setfile=\"s\" preloadfile=\"p\" playlistfile=\"l\"");
+
+    answers.choose(show);
+    answers.message_answers.push_back(wxNO);
+    zvt_showfile::ask_and_load(nullptr, recorders, documents);
+    ASSERT_EQ(answers.messages.size(), 1u);
+    EXPECT_EQ(answers.messages[0].message, "Discard the unsaved changes of the set and the trigger bank?");
+    EXPECT_TRUE(answers.messages[0].style & wxNO_DEFAULT);
+    EXPECT_TRUE(calls.empty());
+
+    answers.choose(show);
+    answers.message_answers.push_back(wxYES);
+    zvt_showfile::ask_and_load(nullptr, recorders, documents);
+    EXPECT_EQ(calls.size(), 3u);
+
+    set.unsaved_work = bank.unsaved_work = false;
+    answers.messages.clear();
+    calls.clear();
+    answers.choose(show);
+    zvt_showfile::ask_and_load(nullptr, recorders, documents);
+    EXPECT_TRUE(answers.messages.empty());
+    EXPECT_EQ(calls.size(), 3u);
+
+    set.unsaved_work = true;
+    calls.clear();
+    zvt_showfile::load(show, recorders);
+    EXPECT_TRUE(answers.messages.empty());
+    EXPECT_EQ(calls.size(), 3u);
 }
 
 // The show file takes its extension by the rule of every other document.

@@ -1,8 +1,10 @@
 #pragma once
 // A saveable document for tests: writes and reads its text as the whole
-// file, records every file it was asked to write or read, and fails on
-// demand.
+// file, remembering it as the program's document readers and writers do
+// (zvt_diskstamps), records every file it was asked to write or read, fails
+// on demand and holds unsaved work when told to.
 
+#include "core/zvt_diskstamps.h"
 #include "core/zvt_filesaveable.h"
 
 #include "zvt_testenv.h"
@@ -22,6 +24,9 @@ public:
     bool fail_saving = false;
     std::vector<wxString> saved;
     std::vector<wxString> loaded;
+    bool unsaved_work = false;
+
+    bool holds_unsaved_work() const override { return unsaved_work; }
 
 protected:
     bool save_to_file(wxFileName file) override {
@@ -29,6 +34,7 @@ protected:
         if (fail_saving)
             return false;
         zvt_testenv::write_file(file.GetFullPath().utf8_string(), text);
+        zvt_diskstamps::note_current(file.GetFullPath());
         return true;
     }
     bool load_from_file(wxFileName file) override {
@@ -36,6 +42,7 @@ protected:
         if (fail_loading)
             return false;
         text = zvt_testenv::read_file(file.GetFullPath().utf8_string());
+        zvt_diskstamps::note_current(file.GetFullPath());
         return true;
     }
 };

@@ -94,9 +94,9 @@ protected:
              [this](const std::string& path) {
                  answers.choose(path);
                  zvt_requestfailures request;
-                 zvt_showfile::ask_and_load(nullptr, {});
+                 zvt_showfile::ask_and_load(nullptr, {}, {});
              },
-             "Could not load showfile ", "no \"showfilemembers\" in a \"zvt_showfile\" root"},
+             "Could not load showfile ", "the root is \"zvt_other\", not \"zvt_showfile\""},
         };
     }
 
