@@ -71,13 +71,14 @@ std::optional<zvt_showfile> zvt_showfile::read(const wxString& path) {
     // A document read always has a root; another kind's is told by name.
     const TiXmlElement& root = *document.RootElement();
     if (root.ValueStr() != root_name) {
-        report_error("Could not load showfile " + path + ": the root is \"" + wxString::FromUTF8(root.Value()) +
-                     "\", not \"" + root_name + "\"");
+        report_error("Could not load showfile " + path + ": the root is \"" +
+                     wxString::FromUTF8(root.Value()) + "\", not \"" + root_name + "\"");
         return std::nullopt;
     }
     const TiXmlElement* files = root.FirstChildElement(members_name);
     if (!files) {
-        report_error("Could not load showfile " + path + ": no \"showfilemembers\" in its \"zvt_showfile\" root");
+        report_error("Could not load showfile " + path +
+                     ": no \"showfilemembers\" in its \"zvt_showfile\" root");
         return std::nullopt;
     }
     zvt_showfile showfile;
@@ -114,7 +115,8 @@ bool zvt_showfile::may_replace(const document_table& documents) const {
     return agrees_to_discard(wxString::Format(_("Discard the unsaved changes of %s?"), listed));
 }
 
-void zvt_showfile::ask_and_load(wxWindow* parent, const loader_table& loaders, const document_table& documents) {
+void zvt_showfile::ask_and_load(wxWindow* parent, const loader_table& loaders,
+                                const document_table& documents) {
     std::optional<wxString> path = ask_for_file(parent, _("Load Showfile"), wxFD_OPEN);
     if (!path)
         return;

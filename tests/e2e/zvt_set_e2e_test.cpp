@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -45,9 +47,10 @@ class canvasset_e2e : public zvt_e2ecanvassession {
 protected:
     explicit canvasset_e2e(const std::string& label) : zvt_e2ecanvassession(label) {}
 
-    // Answers the set's file dialog with the path, as the operator types it.
-    void choose_in_set_dialog(const std::string& path) {
-        const Window dialog = display.wait_for_window(program.pid(), set_dialog_title, start_bound_ms);
+    // Answers the set's file dialog (or another, by its title) with the
+    // path, as the operator types it.
+    void choose_in_set_dialog(const std::string& path, const char* title = set_dialog_title) {
+        const Window dialog = display.wait_for_window(program.pid(), title, start_bound_ms);
         ASSERT_NE(dialog, 0u) << "no file dialog; stderr:\n" << program.error_output();
         ASSERT_TRUE(display.type(dialog, "ctrl+l"));
         ASSERT_TRUE(display.type_text(dialog, path));
@@ -288,6 +291,102 @@ TEST_F(setsaving_e2e, TheTitleNamesTheFileSaveWrites) {
     close_and_wait(main, false);
     EXPECT_EQ(patches_in(loaded), 1) << "nothing is saved but by Ctrl+S";
     EXPECT_TRUE(zvt_testenv::read_file(own) == own_bytes) << "the file the set had before is written";
+}
+
+// Mended: Save Set as.. left the set untitled, so the next Ctrl+S asked
+// for a name again, offering the one the title showed.
+TEST_F(setsaving_e2e, SaveSetAsMakesTheChosenFileTheOneCtrlSWrites) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    create_patch();
+    ASSERT_FALSE(HasFatalFailure());
+    // File: Open Movie, Undo, Redo, Save Set, Save Set as..
+    ASSERT_TRUE(display.type(main, "alt+f Down Down Down Down Return"));
+    choose_in_set_dialog(own);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(zvt_testenv::wait_until([&] { return patches_in(own) == 1; }, start_bound_ms))
+        << program.error_output();
+    EXPECT_EQ(title_until(main_title + own + " "), main_title + own + " ");
+    create_patch();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(display.type(main, "ctrl+s"));
+    EXPECT_TRUE(zvt_testenv::wait_until([&] { return patches_in(own) == 2; }, start_bound_ms))
+        << "Ctrl+S did not write " << own << "; stderr:\n"
+        << program.error_output();
+    EXPECT_EQ(display.wait_for_window(program.pid(), set_dialog_title, 0), 0u) << "Ctrl+S asked for a name";
+    EXPECT_EQ(title_until(main_title + own + " "), main_title + own + " ");
+    close_and_wait(main, false);
+}
+
+// Mended: the set brought back from the last run showed no mark, though no
+// file the operator saved holds it and Ctrl+N asked before it went.
+TEST_F(setsaving_e2e, TheLastRunsSetIsMarkedUnsavedAtStart) {
+    std::filesystem::create_directories(program.user_folder() + "config");
+    zvt_testenv::write_file(program.user_folder() + "config/.lastset.zvs",
+                            "<ZentravisSet_V2_0><ZentravisPatch_V2_0/></ZentravisSet_V2_0>");
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(title_until(std::string(main_title) + "*"), std::string(main_title) + "*");
+    close_and_wait(main, false);
+}
+
+// Mended: Ctrl+S wrote over what another program had written into the set
+// file since it was loaded, without a word. It asks; No, the default,
+// writes nothing.
+TEST_F(setsaving_e2e, SaveAsksBeforeWritingOverAFileChangedOnDisk) {
+    const std::string loaded = folder + "b.zvs";
+    zvt_testenv::write_file(loaded, "<ZentravisSet_V2_0><ZentravisPatch_V2_0/></ZentravisSet_V2_0>");
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(display.type(main, "ctrl+l"));
+    choose_in_set_dialog(loaded);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(title_until(main_title + loaded + " "), main_title + loaded + " ");
+    const std::string outside = "<ZentravisSet_V2_0><ZentravisPatch_V2_0/><ZentravisPatch_V2_0/"
+                                "><ZentravisPatch_V2_0/></ZentravisSet_V2_0>";
+    zvt_testenv::write_file(loaded + ".new", outside);
+    ASSERT_EQ(std::rename((loaded + ".new").c_str(), loaded.c_str()), 0);
+    create_patch();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(display.type(main, "ctrl+s"));
+    const Window question =
+        display.wait_for_window(program.pid(), "File changed by another program", start_bound_ms);
+    ASSERT_NE(question, 0u) << "Ctrl+S asked nothing; stderr:\n" << program.error_output();
+    ASSERT_TRUE(display.answer(question, "Return"));
+    wait_until_painted();
+    EXPECT_TRUE(zvt_testenv::read_file(loaded) == outside) << "the other program's change is written over";
+    close_and_wait(main, false);
+    EXPECT_TRUE(zvt_testenv::read_file(loaded) == outside) << "the other program's change is written over";
+}
+
+// Mended: Load Showfile replaced a set of unsaved patches without a
+// question, and the title showed no mark. One question names it; No, the
+// default, loads nothing of the show; Yes loads it.
+TEST_F(setsaving_e2e, LoadShowfileAsksBeforeUnsavedPatchesGo) {
+    const std::string show_set = folder + "c.zvs";
+    const std::string show = folder + "show.zvtshowfile";
+    zvt_testenv::write_file(show_set, "<ZentravisSet_V2_0><ZentravisPatch_V2_0/></ZentravisSet_V2_0>");
+    zvt_testenv::write_file(show, "<zvt_showfile zvt_showfile=\"1735\"><showfilemembers setfile=\"" +
+                                      show_set + "\" /></zvt_showfile>");
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    create_patch();
+    create_patch();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(title_until(std::string(main_title) + "*"), std::string(main_title) + "*");
+    for (const char* key : {"Return", "alt+y"}) {
+        SCOPED_TRACE(key);
+        // File, from the bottom: Exit, Create Showfile, Load Showfile.
+        ASSERT_TRUE(display.type(main, "alt+f Up Up Up Return"));
+        choose_in_set_dialog(show, "Load Showfile");
+        ASSERT_FALSE(HasFatalFailure());
+        const Window question = display.wait_for_window(program.pid(), "Confirm", start_bound_ms);
+        ASSERT_NE(question, 0u) << "the unsaved patches went unasked; stderr:\n" << program.error_output();
+        ASSERT_TRUE(display.answer(question, key));
+    }
+    EXPECT_EQ(title_until(main_title + show_set + " "), main_title + show_set + " ");
+    close_and_wait(main, false);
+    EXPECT_EQ(patches_in_last_set(), 1) << program.error_output();
 }
 
 } // namespace
