@@ -4,11 +4,10 @@
 // an event from the device, load and save mapping files, export an HTML
 // table) and offers the edits to the device when the operator leaves it. A
 // load that would drop lines no file keeps, of the set or of the edits not
-// offered yet, asks first. The
-// other four hold the DMX, Art-Net, MIDI, OSC, generator and audio options;
-// their opener fills them from the settings and stores them on "Ok", and
-// three of their controls act at once ("Connect", "Reopen", the latency
-// slider's snapping).
+// offered yet, asks first. The other four hold the DMX, Art-Net, MIDI, OSC,
+// generator and audio options; their opener fills them from the settings and
+// stores them on "Ok", and three of their controls act at once ("Connect",
+// "Reopen", the latency slider's snapping).
 //
 // Keys typed while the dialog has the focus go to the main canvas's key
 // handling, so the keyboard device sees them (learning a key needs that);
