@@ -800,10 +800,14 @@ void zvt_IOdialog::offer_changes() {
         changed = false;
         return;
     }
+    device->save_mappings(working_set());
+}
+
+TiXmlElement zvt_IOdialog::working_set() const {
     TiXmlElement vehicle("unused_vehicle");
     for (const eventmap& line : lines)
         vehicle.InsertEndChild(zvt_mapline::to_element(line));
-    device->save_mappings(vehicle);
+    return vehicle;
 }
 
 void zvt_IOdialog::show_device(zvt_iobase* shown, int lastopen, wxButton* button) {
@@ -829,11 +833,14 @@ void zvt_IOdialog::on_dmx(wxCommandEvent&) {
     show_device(global_iodmx, lastopen_dmx, dmx_button);
 }
 
-// The file's lines become the device's set; edits not handed over are dropped.
+// The file's lines become the device's set; edits not handed over are
+// dropped, so the question before the load weighs them too. Unchanged rows
+// are the device's set, as the device weighs it.
 void zvt_IOdialog::on_load(wxCommandEvent&) {
     if (!device_chosen())
         return;
-    device->open();
+    if (!(changed ? device->open_over(working_set()) : device->open()))
+        return;
     read_device_mappings();
     refresh_list();
 }

@@ -2,11 +2,12 @@
 // The input settings dialog: a notebook of five pages. The first edits a
 // working copy of one input device's current mapping set line by line (learn
 // an event from the device, load and save mapping files, export an HTML
-// table) and offers the edits to the device when the operator leaves it. The
-// other four hold the DMX, Art-Net, MIDI, OSC, generator and audio options;
-// their opener fills them from the settings and stores them on "Ok", and
-// three of their controls act at once ("Connect", "Reopen", the latency
-// slider's snapping).
+// table) and offers the edits to the device when the operator leaves it. A
+// load that would drop lines no file keeps, of the set or of the edits not
+// offered yet, asks first. The other four hold the DMX, Art-Net, MIDI, OSC,
+// generator and audio options; their opener fills them from the settings and
+// stores them on "Ok", and three of their controls act at once ("Connect",
+// "Reopen", the latency slider's snapping).
 //
 // Keys typed while the dialog has the focus go to the main canvas's key
 // handling, so the keyboard device sees them (learning a key needs that);
@@ -15,6 +16,7 @@
 
 #include "control/eventmap.h"
 
+#include <tinyxml.h>
 #include <wx/dialog.h>
 
 #include <vector>
@@ -164,6 +166,8 @@ private:
     void show_row(int row);
     void show_device(zvt_iobase* shown, int lastopen, wxButton* button);
     void offer_changes();
+    // The rows as a set's lines.
+    TiXmlElement working_set() const;
     void swap_rows(int from, int to);
     // The device is chosen; otherwise "Please select IO first" is reported.
     bool device_chosen() const;

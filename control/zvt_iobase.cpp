@@ -79,6 +79,15 @@ eventmap read_line(const TiXmlElement& line) {
     return mapping;
 }
 
+// A set's children, as a save writes them, apart from the name and attributes
+// of the set's own element, which the settings give and no file keeps.
+TiXmlElement set_content(const TiXmlElement& set) {
+    TiXmlElement content("content");
+    for (const TiXmlNode* child = set.FirstChild(); child; child = child->NextSibling())
+        content.InsertEndChild(*child);
+    return content;
+}
+
 bool has_keys(const TiXmlElement& line, int keyA, int keyB) {
     return zvt_mapline::int_attribute(line, "keyA").value_or(no_key) == keyA &&
            zvt_mapline::int_attribute(line, "keyB").value_or(no_key) == keyB;
@@ -106,9 +115,11 @@ wxString exception_text() {
 
 } // namespace
 
-zvt_iobase::zvt_iobase(const wxString& name)
-    : zvt_filesaveable("settings_" + name, "*." + name, _("Please Select a Filename")), name(name) {
+zvt_iobase::zvt_iobase(const wxString& name, const wxString& readable_name)
+    : zvt_filesaveable("settings_" + name, "*." + name, _("Please Select a Filename")), name(name),
+      readable_name(readable_name) {
     load_mappings(current_config_element());
+    note_file_content();
     device_list().push_back(this);
 }
 
@@ -424,13 +435,49 @@ void zvt_iobase::remove_mappings(int keyA, int keyB) {
     apply_set(kept);
 }
 
+// ---- work no file keeps ----
+
+bool zvt_iobase::unsaved(const TiXmlElement& set) const {
+    return set.FirstChildElement("iomapline") && !saved.kept(set_content(set));
+}
+
+bool zvt_iobase::holds_unsaved_work() const {
+    return unsaved(current_config_element()) || (edited_copy && unsaved(*edited_copy));
+}
+
+bool zvt_iobase::open_over(const TiXmlElement& working_copy) {
+    edited_copy = &working_copy;
+    const bool opened = open();
+    edited_copy = nullptr;
+    return opened;
+}
+
+void zvt_iobase::note_saved() {
+    saved.note(set_content(current_config_element()));
+}
+
+// Read quietly: the start asks nothing and reports nothing about a file it
+// only compares with.
+void zvt_iobase::note_file_content() {
+    const wxString path = get_current_file().GetFullPath();
+    TiXmlDocument document;
+    wxString error;
+    if (!path.empty() && wxFileName::FileExists(path) && zvt_xmlfile::load(path, document, error) &&
+        names_a_set(document.RootElement()->ValueStr()))
+        saved.note(set_content(*document.RootElement()));
+}
+
+// ---- mapping files ----
+
 bool zvt_iobase::save_to_file(wxFileName file) {
     TiXmlDocument document;
     document.InsertEndChild(zvt_config::system_declaration());
     document.InsertEndChild(current_config_element());
     wxString error;
-    if (zvt_xmlfile::save(file.GetFullPath(), document, error))
+    if (zvt_xmlfile::save(file.GetFullPath(), document, error)) {
+        note_saved();
         return true;
+    }
     report_save_failure("Could not save mappings " + file.GetFullPath() + ": " + error);
     return false;
 }
@@ -449,6 +496,7 @@ bool zvt_iobase::load_from_file(wxFileName file) {
         return false;
     }
     apply_set(set);
+    note_saved();
     return true;
 }
 

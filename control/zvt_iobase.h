@@ -10,7 +10,10 @@
 // (the element "config" followed by the set number, under the device's
 // name), are mirrored in the mapping table, and are saved to and loaded from
 // mapping files. The table also keeps the last value of every key pair seen,
-// which route formulas read back.
+// which route formulas read back. The set the settings bring back from the
+// last run counts as kept by a file only where the device's last mapping
+// file holds it as it is: a Load replaces the set in the settings too, so
+// what no mapping file holds would be gone.
 //
 // Only the queue is shared with other threads, under the device lock;
 // everything else belongs to the GUI thread.
@@ -18,6 +21,7 @@
 #include "control/event_trait.h"
 #include "control/t_event.h"
 #include "core/zvt_filesaveable.h"
+#include "core/zvt_savedwork.h"
 #include "widgets/zvt_route.h"
 
 #include <tinyxml.h>
@@ -53,9 +57,10 @@ public:
     };
 
     // name: "dmxmappings", "midimappings" or "keyboardmappings"; it names the
-    // settings section and the mapping files' extension. Loads the current
-    // mapping set and joins the device list.
-    explicit zvt_iobase(const wxString& name);
+    // settings section and the mapping files' extension. readable_name names
+    // the set in questions ("MIDI mappings"). Loads the current mapping set
+    // and joins the device list.
+    zvt_iobase(const wxString& name, const wxString& readable_name);
     // Leaves the device list; every facet still registered forgets the
     // device.
     ~zvt_iobase() override;
@@ -133,6 +138,16 @@ public:
 
     const wxString& get_name() const { return name; }
 
+    // The set holds lines that differ from what the device's file held when
+    // it was last read or written (at the start: what that file holds now).
+    // An empty set holds none.
+    bool holds_unsaved_work() const override;
+    wxString work_name() const override { return readable_name; }
+    // A Load from an editor of a working copy of the set (the mapping page),
+    // which the load drops too: asks once, when the set or the copy holds
+    // lines no file keeps, then for a file.
+    bool open_over(const TiXmlElement& working_copy);
+
 protected:
     // Devices guard their own state shared with their input threads by the
     // queue's lock, so that posting and that state change together.
@@ -148,6 +163,8 @@ protected:
     // False when the file cannot be read or holds no element; set and table
     // stay as they were.
     bool load_from_file(wxFileName file) override;
+    // What a kept copy brought is in no file of the operator's.
+    void read_kept_copy() override { saved.forget(); }
 
 private:
     using t_queue = std::map<int, std::map<int, t_event>>;
@@ -159,8 +176,19 @@ private:
     const event_trait* find_entry(int keyA, int keyB) const;
     // Stores the container's lines as the current set and reloads the table.
     void apply_set(const TiXmlElement& container);
+    // The set has lines, and no file holds them as they are.
+    bool unsaved(const TiXmlElement& set) const;
+    // The current set is what a file holds now.
+    void note_saved();
+    // The device's file, as the start finds it: what a file holds of the set
+    // the settings brought back.
+    void note_file_content();
 
     wxString name;
+    wxString readable_name;
+    zvt_savedwork saved;
+    // Only during open_over: the editor's copy that a load would drop.
+    const TiXmlElement* edited_copy = nullptr;
     std::set<zvt_iolistener*> listeners;
     std::vector<int> learn_windows;
     std::map<int, std::map<int, event_trait>> table;

@@ -6,6 +6,8 @@
 #include "core/zvt_globals.h"
 #include "core/zvt_singleton.h"
 
+#include <wx/intl.h>
+
 #include <cmath>
 
 namespace {
@@ -40,7 +42,8 @@ bool refuse(const char* reason) {
 } // namespace
 
 zvt_iodmx::zvt_iodmx()
-    : zvt_iobase("dmxmappings"), enttec([this](const t_universe& received) { merge_input(received); }),
+    : zvt_iobase("dmxmappings", _("DMX mappings")),
+      enttec([this](const t_universe& received) { merge_input(received); }),
       artnet(zvt_artnetinput::open([this](const t_universe& received) { merge_input(received); })) {
     Singleton<zvt_config>::scoped store;
     if (store->get_bool("/io/dmx/", "connectonstart", false))

@@ -5,6 +5,7 @@
 #include "widgets/zvt_spinctrl.h"
 
 #include <wx/event.h>
+#include <wx/intl.h>
 
 namespace {
 
@@ -56,7 +57,7 @@ bool take_modifier(wxString& text, const char* prefix) {
 
 } // namespace
 
-zvt_iokeyboard::zvt_iokeyboard() : zvt_iobase("keyboardmappings") {
+zvt_iokeyboard::zvt_iokeyboard() : zvt_iobase("keyboardmappings", _("keyboard mappings")) {
     for (const t_key_name& key : named_keys)
         key_names[key.name] = key.code;
     for (int n = 0; n < function_key_count; ++n)

@@ -8,6 +8,7 @@
 #include "core/zvt_singleton.h"
 #include "media/zvt_linksunten.h"
 
+#include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/tokenzr.h>
 
@@ -48,7 +49,7 @@ int piece_value(int word) {
 } // namespace
 
 zvt_iomidi::zvt_iomidi(zvt_canvasclock* clock, std::unique_ptr<zvt_midiports> ports)
-    : zvt_iobase("midimappings"), clock(clock),
+    : zvt_iobase("midimappings", _("MIDI mappings")), clock(clock),
       ports(ports ? std::move(ports) : std::make_unique<zvt_portmidiports>()),
       tempo_panel(global_linksunten) {
     int mask = 0;

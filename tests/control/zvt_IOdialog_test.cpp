@@ -27,6 +27,7 @@
 #include <wx/textctrl.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 
@@ -288,6 +289,64 @@ TEST_F(IOdialog_test, AddOnAnEmptySetGivesOneUnassignedLine) {
     EXPECT_EQ(rows(dialog), std::vector<std::string>{"--/-- [no receiver]"});
     EXPECT_TRUE(dialog.is_changed());
     answers.message_answers = {wxNO};
+}
+
+// The Load button drops the rows not handed over with the device's set, so
+// its question weighs both against the file the set was read from.
+TEST_F(IOdialog_test, LoadAsksOverRowsNoFileKeepsAndNoKeepsThem) {
+    const std::string folder = zvt_testenv::make_temp_dir("iodialogload");
+    const std::string first = folder + "/first.midimappings", other = folder + "/other.midimappings";
+    zvt_testenv::write_file(first, "<config0>" + two_lines + "</config0>");
+    zvt_testenv::write_file(other, "<config0>" + zvt_mapline(1, 7, "/zvt/layermanager") + "</config0>");
+    const std::vector<std::string> first_rows{"0/60 /zvt/render/opacity", "0/61 /zvt/render/scale"};
+    const struct {
+        const char* label;
+        std::function<void(zvt_IOdialog&)> edit;
+        bool asked;
+        int answer;
+    } cases[] = {
+        {"rows as read", [](zvt_IOdialog&) {}, false, wxYES},
+        {"a row added", [](zvt_IOdialog& dialog) { click(dialog, zvt_IOdialog::id_add); }, true, wxNO},
+        {"a row added", [](zvt_IOdialog& dialog) { click(dialog, zvt_IOdialog::id_add); }, true, wxYES},
+        {"a row added and removed again",
+         [](zvt_IOdialog& dialog) {
+             click(dialog, zvt_IOdialog::id_add);
+             select_row(dialog, 2);
+             click(dialog, zvt_IOdialog::id_remove);
+         },
+         false, wxYES},
+        {"every row removed",
+         [](zvt_IOdialog& dialog) {
+             for (long row : {1, 0}) {
+                 select_row(dialog, row);
+                 click(dialog, zvt_IOdialog::id_remove);
+             }
+         },
+         false, wxYES},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(std::string(each.label) + (each.answer == wxYES ? ", Yes" : ", No"));
+        ASSERT_TRUE(midi->open_file(first));
+        zvt_IOdialog dialog(nullptr, "");
+        each.edit(dialog);
+        const std::vector<std::string> shown = rows(dialog);
+        answers.messages.clear();
+        answers.files.clear();
+        answers.message_answers = {each.answer};
+        answers.choose(other);
+
+        click(dialog, zvt_IOdialog::id_load);
+
+        const bool kept = each.asked && each.answer == wxNO;
+        EXPECT_EQ(asked(), each.asked
+                               ? std::vector<std::string>{"Discard the unsaved changes of the MIDI mappings?"}
+                               : std::vector<std::string>{});
+        EXPECT_EQ(answers.files.size(), kept ? 0u : 1u);
+        EXPECT_EQ(rows(dialog), kept ? shown : std::vector<std::string>{"1/7 /zvt/layermanager"});
+        EXPECT_EQ(zvt_setlines(*midi), kept ? first_rows : std::vector<std::string>{"1/7 /zvt/layermanager"});
+        answers.message_answers = {wxNO};
+        answers.file_answers.clear();
+    }
 }
 
 TEST_F(IOdialog_test, WithoutADeviceTheButtonsReportOrDoNothing) {

@@ -199,6 +199,8 @@ TEST_F(mappingset_test, unreadable_files_keep_set_and_table) {
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     std::filesystem::create_directories(folder_path);
     for (const std::string& path : {pipe, folder_path}) {
+        // The set came from the settings, and no mapping file holds it.
+        answers.message_answers.push_back(wxYES);
         answers.choose(path);
         EXPECT_FALSE(midi.open()) << path;
         expect_refused(path, path.c_str());
