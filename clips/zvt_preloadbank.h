@@ -53,8 +53,9 @@ public:
     // Fired copies keep playing.
     void clear_places();
     // A place filled, emptied or set otherwise since the bank last read or
-    // wrote a file, or since it read a kept copy; an empty bank holds none.
-    // Play positions are no work (zvt_preloadclip::description_work).
+    // wrote a file; every place after a kept copy was read. An empty bank
+    // holds none. Play positions are no work
+    // (zvt_preloadclip::description_work).
     bool holds_unsaved_work() const override;
     wxString work_name() const override;
     // Public, as the editor's open dialog reads the bank's files for it.

@@ -129,6 +129,20 @@ TEST_F(bankunsavedwork_test, LoadAndClearPreloadAskOnlyOverWorkNoFileKeeps) {
              ASSERT_GT(red.get_current_frame(), 0.0f) << "the still plays on in the bank";
          },
          false},
+        {"a one-shot place played to its end by itself", true,
+         [&]() {
+             zvt_preloadclip& red = bank().place(0).clip;
+             // Set and kept by the operator.
+             red.mode_slider.set_value(float(t_playstate::mode_oneshot / 6.0));
+             bank().keep_default();
+             for (int ms = 40; ms <= 4000; ms += 40) {
+                 set_clock(ms);
+                 next_frame();
+                 red.advance();
+             }
+             ASSERT_EQ(red.get_play_speed(), 0.0f) << "the one-shot stopped at its end";
+         },
+         false},
         {"one place emptied by its own button", true, [this]() { clear_place(bank(), 0); }, true},
         {"every place emptied by its own button", true,
          [this]() {
