@@ -19,6 +19,7 @@
 #include <wx/filefn.h>
 #include <wx/intl.h>
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 
@@ -74,6 +75,7 @@ bool zvt_preloadbank::load_file(const wxString& path) {
         }
         clear_places();
         load_descriptions(root);
+        saved.note(written_document());
         return true;
     } catch (const std::exception& failure) {
         report_error(wxString("Could not load preload ") + path + ": " + failure.what());
@@ -94,25 +96,32 @@ void zvt_preloadbank::load_descriptions(const TiXmlElement& root) {
     }
 }
 
+TiXmlDocument zvt_preloadbank::written_document() const {
+    TiXmlDocument document;
+    auto* root = new TiXmlElement(root_name);
+    root->SetAttribute("version", file_version);
+    for (std::size_t index = 0; index < places.size(); ++index) {
+        const zvt_preloadclip& clip = places[index]->clip;
+        if (!clip.has_description())
+            continue;
+        auto* description = new TiXmlElement("clipdescription");
+        description->SetAttribute("place", int(index));
+        clip.save_description(description);
+        root->LinkEndChild(description);
+    }
+    document.LinkEndChild(root);
+    return document;
+}
+
 bool zvt_preloadbank::save_file(const wxString& path, zvt_xmlfile::previous_file previous) {
     try {
-        TiXmlDocument document;
-        auto* root = new TiXmlElement(root_name);
-        root->SetAttribute("version", file_version);
-        for (std::size_t index = 0; index < places.size(); ++index) {
-            const zvt_preloadclip& clip = places[index]->clip;
-            if (!clip.has_description())
-                continue;
-            auto* description = new TiXmlElement("clipdescription");
-            description->SetAttribute("place", int(index));
-            clip.save_description(description);
-            root->LinkEndChild(description);
-        }
-        document.LinkEndChild(root);
+        const TiXmlDocument document = written_document();
         wxString error;
         if (zvt_xmlfile::save(path, document, error, previous, zvt_xmlfile::largest_document,
-                              zvt_preloadclip::description_work()))
+                              zvt_preloadclip::description_work())) {
+            saved.note(document);
             return true;
+        }
         report_save_failure("Could not save preload " + path + ": " + error);
     } catch (const std::exception& failure) {
         report_save_failure(wxString("Could not save preload ") + path + ": " + failure.what());
@@ -123,6 +132,20 @@ bool zvt_preloadbank::save_file(const wxString& path, zvt_xmlfile::previous_file
 void zvt_preloadbank::clear_places() {
     for (const auto& place : places)
         place->clip.set_media(nullptr);
+}
+
+bool zvt_preloadbank::holds_unsaved_work() const {
+    const bool empty = std::none_of(places.begin(), places.end(),
+                                    [](const auto& place) { return place->clip.has_description(); });
+    return !empty && !saved.kept(written_document());
+}
+
+wxString zvt_preloadbank::work_name() const {
+    return _("trigger bank");
+}
+
+void zvt_preloadbank::read_kept_copy() {
+    saved.forget();
 }
 
 void zvt_preloadbank::open_media_files() {

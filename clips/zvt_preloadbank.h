@@ -9,10 +9,16 @@
 // calls delete_places, while the tracks their fired copies play on still
 // exist. The orderly exit writes the default file (keep_default) before it
 // tears anything down; neither the owner nor the bank writes it when they
-// go. GUI thread only.
+// go.
+//
+// It tells the work no file keeps by comparing the places with what they
+// were when the bank last read or wrote a file, the default file too: what
+// the start read is what its file holds, and the exit's write makes the bank
+// so again. GUI thread only.
 
 #include "clips/zvt_preloadplace.h"
 #include "core/zvt_filesaveable.h"
+#include "core/zvt_savedwork.h"
 #include "core/zvt_xmlfile.h"
 #include "widgets/zvt_button.h"
 #include "widgets/zvt_scrollbar.h"
@@ -46,6 +52,14 @@ public:
                    zvt_xmlfile::previous_file previous = zvt_xmlfile::previous_file::dropped);
     // Fired copies keep playing.
     void clear_places();
+    // A place filled, emptied or set otherwise since the bank last read or
+    // wrote a file; every place after a kept copy was read. An empty bank
+    // holds none. Play positions are no work
+    // (zvt_preloadclip::description_work).
+    bool holds_unsaved_work() const override;
+    wxString work_name() const override;
+    // Public, as the editor's open dialog reads the bank's files for it.
+    void read_kept_copy() override;
     // "Open Media", then the start place; the chosen files fill the places
     // from there on, and those past the last place are dropped. A file that
     // does not open uses up no place. A place that holds a clip (or keeps
@@ -82,6 +96,8 @@ private:
     // the place count when none is left.
     std::size_t next_place_to_fill(std::size_t index, std::optional<bool>& replace_filled);
     void save_default();
+    // The document save_file writes, of every place as it is now.
+    TiXmlDocument written_document() const;
     // Fills the places from a parsed preload document.
     void load_descriptions(const TiXmlElement& root);
     void draw_grid(float aspect, float scrollbar_width);
@@ -90,4 +106,5 @@ private:
     int rows;
     int columns;
     std::vector<std::unique_ptr<zvt_preloadplace>> places;
+    zvt_savedwork saved{zvt_preloadclip::description_work()};
 };

@@ -157,7 +157,16 @@ void zvt_editor::open_media_for_preload() {
 }
 
 void zvt_editor::clear_preload_places() {
-    preload_bank->clear_places();
+    if (may_discard_work())
+        preload_bank->clear_places();
+}
+
+bool zvt_editor::holds_unsaved_work() const {
+    return preload_bank->holds_unsaved_work();
+}
+
+wxString zvt_editor::work_name() const {
+    return preload_bank->work_name();
 }
 
 bool zvt_editor::save_to_file(wxFileName file) {
@@ -166,6 +175,10 @@ bool zvt_editor::save_to_file(wxFileName file) {
 
 bool zvt_editor::load_from_file(wxFileName file) {
     return preload_bank->load_file(file.GetFullPath());
+}
+
+void zvt_editor::read_kept_copy() {
+    preload_bank->read_kept_copy();
 }
 
 void zvt_editor::draw() {

@@ -169,8 +169,14 @@ public:
     zvt_preloadbank& get_preload_bank() { return *preload_bank; }
     // The bank's "Open Media" dialog filling consecutive places.
     void open_media_for_preload();
-    // Every place loses its media; fired copies keep playing.
+    // Every place loses its media, once the operator agreed to lose what
+    // no file keeps of the bank (may_discard_work); fired copies keep
+    // playing.
     void clear_preload_places();
+    // The document the Preload menu, Save All and show files know is the
+    // bank's: its unsaved work is the bank's.
+    bool holds_unsaved_work() const override;
+    wxString work_name() const override;
     zvt_wptr<zvt_widget> find_element_by_kind(const wxString& kind, int index) const override;
 
     // ---- live clips ----
@@ -222,6 +228,7 @@ protected:
     // The bank reads and writes the file and reports its own failures.
     bool save_to_file(wxFileName file) override;
     bool load_from_file(wxFileName file) override;
+    void read_kept_copy() override;
 
 private:
     // Registered, on top, at the new clips' place.
