@@ -5,7 +5,8 @@
 // member is a point of those elements. What the controller and its elements
 // then write loads into fresh ones in another context with the same members
 // (the same points of the same elements) and is written again to the same
-// text, but for the widget ids (each load gives its widgets their own).
+// text, but for the widget ids (each load gives its widgets their own). The
+// curve's points are read into the unit square its value is taken over.
 #include "zvt_fuzzsupport.h"
 
 #include "mapping/zvt_animationcontroller.h"
@@ -81,6 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     zvt_registryscope registry;
     t_world first(*document.RootElement(), 1);
+    for (std::size_t k = 0; k < first.controller.get_curve().get_pivot_count(); ++k)
+        zvt_fuzz::require_drawable_pivot(first.controller.get_curve().get_pivot(k));
     const std::set<std::pair<int, int>> members = first.members();
     zvt_fuzz::require(members.count({-1, -1}) == 0, "every member is a point of the file's elements");
     const std::string text = first.saved();

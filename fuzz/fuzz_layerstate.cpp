@@ -59,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         zvt_layer layer;
         layer.load_xml(element, 1);
+        zvt_fuzz::require_drawable_boxes(registry.get());
         const bool names_clip =
             zvt_numbertext::to_int(element->Attribute("clipid")).value_or(0) == clip_saved_id;
         zvt_fuzz::require(layer.get_clip().get() == (names_clip ? &clip : nullptr),

@@ -79,6 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         zvt_track track;
         track.load_xml(&element, 1);
+        zvt_fuzz::require_drawable_boxes(registry.get());
         // A layer that a later one in the same slot displaces lets its clip
         // go, as every layer taken out of its slot does: that clip is on the
         // editor's release list, not among its live clips.

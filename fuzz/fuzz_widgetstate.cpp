@@ -3,7 +3,9 @@
 // saves loads into a new widget of the kind (its boxes at the defaults the
 // writer leaves out) and saves the same again, with every route whose two
 // ends were saved. A route whose target never turned up is saved without it
-// (its id belongs to the old document) and is not loaded again.
+// (its id belongs to the old document) and is not loaded again. Every box
+// loaded is one the drawing takes, and so is a pivot read as the keystone2
+// and curve readers read one.
 #include "zvt_fuzzsupport.h"
 
 #include "tests/support/zvt_registryscope.h"
@@ -104,6 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         zvt_registryscope registry;
         std::unique_ptr<zvt_widget> first = make();
         first->load_xml(root, 1);
+        zvt_fuzz::require_drawable_boxes(registry.get());
         TiXmlDocument saved;
         const t_state state = saved_state(*first, saved, true);
         // Through a file's bytes, as a document goes to the disk and back.
@@ -123,6 +126,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                           state.routes + "---\n" + state_again.routes);
         second.reset();
         first.reset();
+    }
+    // The readers that keep what they can of a document read a pivot this
+    // way: keystone2 points, and a curve's points, which are clamped.
+    for (const bool clamped : {false, true}) {
+        zvt_registryscope registry;
+        zvt_pivot pivot;
+        pivot.clamp = clamped;
+        pivot.load_finite(*root, 1);
+        zvt_fuzz::require_drawable_pivot(pivot);
+        zvt_fuzz::require_drawable_boxes(registry.get());
     }
     return 0;
 }

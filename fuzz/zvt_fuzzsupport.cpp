@@ -1,10 +1,14 @@
+#include <GL/glew.h>
+
 #include "zvt_fuzzsupport.h"
 
 #include "core/zvt_config.h"
 #include "core/zvt_singleton.h"
+#include "core/zvt_numbertext.h"
 #include "core/zvt_xmlfile.h"
-
-#include <GL/glew.h>
+#include "widgets/zvt_pivot.h"
+#include "widgets/zvt_widgetregistry.h"
+#include "widgets/zvt_widgetstate.h"
 
 #include <GL/glx.h>
 #include <tinyxml.h>
@@ -12,7 +16,9 @@
 #include <wx/debug.h>
 #include <wx/init.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -206,6 +212,48 @@ void require(bool holds, const char* property, const std::string& detail) {
         return;
     std::fprintf(stderr, "\nzvt_fuzz: property does not hold: %s\n%s\n", property, detail.c_str());
     std::abort();
+}
+
+namespace {
+
+bool drawable_coordinate(float value) {
+    return std::isfinite(value) && std::fabs(value) <= zvt_widgetstate::coordinate_limit;
+}
+
+std::string box_text(const t_widget_extents& box) {
+    return zvt_numbertext::from_double(box.x1) + " " + zvt_numbertext::from_double(box.y1) + " " +
+           zvt_numbertext::from_double(box.x2) + " " + zvt_numbertext::from_double(box.y2);
+}
+
+} // namespace
+
+void require_drawable_boxes(const zvt_widgetreg& registry) {
+    for (unsigned id = 0; id < registry.slot_count(); ++id) {
+        zvt_widget* widget = nullptr;
+        try {
+            widget = registry.get(id).get();
+        } catch (...) {
+            continue; // a free slot
+        }
+        if (!widget)
+            continue;
+        for (const t_widget_extents* box : {&widget->get_bbox(), &widget->get_active_bbox()})
+            require(drawable_coordinate(box->x1) && drawable_coordinate(box->y1) &&
+                        drawable_coordinate(box->x2) && drawable_coordinate(box->y2),
+                    "a widget's boxes are finite and within the coordinate limit", box_text(*box));
+    }
+}
+
+void require_drawable_pivot(const zvt_pivot& pivot) {
+    const float values[] = {pivot.transX, pivot.transY, pivot.transZ, pivot.scale};
+    std::string text;
+    for (const float v : values)
+        text += zvt_numbertext::from_double(v) + " ";
+    require(std::all_of(std::begin(values), std::end(values), drawable_coordinate),
+            "a pivot's position and size are finite and within the coordinate limit", text);
+    const auto unit = [](float v) { return v >= 0.0f && v <= 1.0f; };
+    require(!pivot.clamp || (unit(pivot.transX) && unit(pivot.transY)),
+            "a clamped pivot's position is within 0..1", text);
 }
 
 // Copies the text between ids a stretch at a time: a saved keystone2 file

@@ -12,6 +12,8 @@
 class TiXmlDocument;
 class TiXmlElement;
 class TiXmlNode;
+class zvt_pivot;
+class zvt_widgetreg;
 
 namespace zvt_fuzz {
 
@@ -64,6 +66,17 @@ std::string printed(const TiXmlNode& node);
 // The text with every widget id (id="digits") blanked to id="": ids are
 // handed out anew in every run, so two saves of one state differ only there.
 std::string without_widget_ids(const std::string& text);
+
+// Every living widget of the registry has boxes the drawing takes, whatever
+// document or peer gave them: each value of its box and active box a finite
+// number within zvt_widgetstate::coordinate_limit, whose window pixels the
+// drawing turns into ints.
+void require_drawable_boxes(const zvt_widgetreg& registry);
+// A pivot read as the readers that keep what they can read one: its
+// position and size finite numbers within the coordinate limit, and a
+// clamped pivot's position (a curve point) within 0..1, so that the curve
+// and the ramp built on it stay finite.
+void require_drawable_pivot(const zvt_pivot& pivot);
 
 // Prints what should have held and the values that show it did not, then
 // aborts.

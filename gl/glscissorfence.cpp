@@ -2,12 +2,12 @@
 
 #include "gl/glscissorfence.h"
 
+#include "gl/zvt_glhelpers.h"
+
 namespace {
 
-// Float to int conversion truncates toward zero, as the boxes are meant to.
 void set_scissor_box(float x, float y, float width, float height) {
-    glScissor(static_cast<GLint>(x), static_cast<GLint>(y), static_cast<GLsizei>(width),
-              static_cast<GLsizei>(height));
+    glScissor(window_pixel(x), window_pixel(y), window_pixel(width), window_pixel(height));
 }
 
 } // namespace

@@ -6,6 +6,9 @@
 #include "core/zvt_singleton.h"
 #include "platform/zvt_swapinterval.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 void corner(int n, float s, float t, float x, float y) {
@@ -15,6 +18,12 @@ void corner(int n, float s, float t, float x, float y) {
 }
 
 } // namespace
+
+GLint window_pixel(double pixels) {
+    if (std::isnan(pixels))
+        return 0;
+    return GLint(std::clamp(pixels, -double(window_pixel_limit), double(window_pixel_limit)));
+}
 
 void begin_in_current_colour(GLenum mode) {
     GLfloat colour[4];

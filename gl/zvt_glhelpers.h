@@ -6,6 +6,16 @@
 
 #include <vector>
 
+// The furthest from the origin window_pixel places a pixel: past any
+// window, yet what GL adds to it stays within an int.
+constexpr int window_pixel_limit = 1 << 24;
+
+// A window coordinate or size in pixels as GL takes it, truncated toward
+// zero: NaN as 0, and no further than the limit either way. A widget's box
+// is bounded where a document gives it, but a transform that scales by the
+// inverse of a box without size still makes its window extents endless.
+GLint window_pixel(double pixels);
+
 // One quad from (-1, -1) to (1, 1) with the texture coordinates (0, 0) to
 // (s, t) on each of the texture units 0 to n - 1.
 void draw_multitexture_quad(int n, float s, float t);

@@ -10,6 +10,7 @@
 #include "core/zvt_outputgeometry.h"
 #include "core/zvt_questions.h"
 #include "core/zvt_range.h"
+#include "gl/zvt_glhelpers.h"
 #include "gl/zvt_texturepool.h"
 #include "mapping/zvt_keystone2pivot.h"
 #include "mapping/zvt_splinecontrol.h"
@@ -344,7 +345,7 @@ void zvt_keystone2element::draw_handle_block() {
     glTranslatef(0.0f, -2.0f * handle_height, 0.0f);
     t_widget_extents drawn;
     delete_button.get_window_extents(drawn);
-    const int pixels = std::max(1, int(drawn.x2 - drawn.x1));
+    const int pixels = std::max(1, window_pixel(drawn.x2 - drawn.x1));
     draw_scaled(pixels, pixels);
     glTranslatef(0.0f, 0.0f, element_depth_step);
     glColor3f(0.8f, 0.8f, 0.8f);
@@ -405,7 +406,7 @@ void zvt_keystone2element::load_xml(const TiXmlElement* element, int context) {
     try {
         load_settings(*element);
         if (const TiXmlElement* handle = element->FirstChildElement("Pivot"))
-            zvt_keystone2pivot::load_finite(*this, *handle, context);
+            load_finite(*handle, context);
         rebuild_pivots();
         match_grade_curve_to_type();
         const bool complete = load_pivots(*element, context);

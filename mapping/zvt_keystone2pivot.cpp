@@ -13,7 +13,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <utility>
 
 namespace {
 
@@ -94,23 +93,9 @@ void zvt_keystone2pivot::load_xml(const TiXmlElement* element, int context) {
     if (const TiXmlElement* color = element->FirstChildElement("color"))
         read_color_element(colour.data(), color);
     if (const TiXmlElement* pivot = element->FirstChildElement("Pivot"))
-        load_finite(*this, *pivot, context);
+        load_finite(*pivot, context);
     load_states(*element);
     notify_owner();
-}
-
-// The output correction refuses such files whole; a keystone2 file keeps
-// what it can.
-void zvt_keystone2pivot::load_finite(zvt_pivot& pivot, const TiXmlElement& element, int context) {
-    const float x = pivot.transX;
-    const float y = pivot.transY;
-    const float z = pivot.transZ;
-    const float size = pivot.scale;
-    pivot.zvt_pivot::load_xml(&element, context);
-    for (auto [field, before] :
-         {std::pair{&pivot.transX, x}, {&pivot.transY, y}, {&pivot.transZ, z}, {&pivot.scale, size}})
-        if (!std::isfinite(*field))
-            *field = before;
 }
 
 bool zvt_keystone2pivot::receive_osc(const osc::ReceivedMessage& message, const wxString& message_id) {

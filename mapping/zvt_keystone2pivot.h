@@ -63,10 +63,6 @@ public:
     void set_colour(float r, float g, float b, float a);
     // (command id, value, 0, 100) to the command target, when one is set.
     void notify_owner();
-    // A "Pivot" element read into the pivot, but a position or size that is
-    // not a finite number keeps the pivot's own (the plain pivot takes
-    // "nan" and "inf" as they are).
-    static void load_finite(zvt_pivot& pivot, const TiXmlElement& element, int context);
 
 protected:
     void apply_state(const keystone_pivot_animateable& state) override;

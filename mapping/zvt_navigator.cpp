@@ -3,6 +3,7 @@
 #include "mapping/zvt_navigator.h"
 
 #include "core/zvt_range.h"
+#include "gl/zvt_glhelpers.h"
 #include "widgets/zvt_textcache.h"
 
 #include <wx/intl.h>
@@ -106,7 +107,7 @@ void zvt_navigator::move_view(int x, int y) {
     const float dx = float(last_x - x) / (e.x2 - e.x1);
     const float dy = float(last_y - y) / (e.y2 - e.y1);
     view_rect = {view_rect.x1 - dx, view_rect.y1 - dy, view_rect.x2 - dx, view_rect.y2 - dy};
-    update_view(int(e.x1), int(e.y1));
+    update_view(window_pixel(e.x1), window_pixel(e.y1));
     last_x = x;
     last_y = y;
 }
@@ -114,7 +115,7 @@ void zvt_navigator::move_view(int x, int y) {
 // The band as it stood before this release.
 void zvt_navigator::magnify() {
     view_rect = drag_units;
-    update_view(int(window_extents.x1), int(window_extents.y1));
+    update_view(window_pixel(window_extents.x1), window_pixel(window_extents.y1));
     set_helptext(_("Navigator: dblclick to reset"));
 }
 
@@ -125,7 +126,7 @@ void zvt_navigator::draw() {
     draw_shown_rect();
     glTranslatef(0.0f, 0.0f, step_lift);
     glColor4f(0.8f, 0.8f, 0.8f, 0.8f);
-    glWindowPos2i(int(window_extents.x1) + help_inset, int(window_extents.y1) + help_inset);
+    glWindowPos2i(window_pixel(window_extents.x1) + help_inset, window_pixel(window_extents.y1) + help_inset);
     draw_text(helptext, help_size);
     glPopMatrix();
 }

@@ -147,7 +147,7 @@ void zvt_splinecontrol::load_xml(const TiXmlElement* parent, int context) {
     clear_pivots();
     for (; point; point = point->NextSiblingElement(point_element)) {
         add_pivot();
-        pivots.back()->load_xml(point, context);
+        pivots.back()->load_finite(*point, context);
     }
     rebuild_list();
 }

@@ -29,7 +29,7 @@ constexpr double scroll_ms = 1000.0;
 // A panel not drawn yet has no interior: an empty box clips everything,
 // where a negative size would leave the box as it was.
 GLsizei interior(float span) {
-    return std::max(GLsizei(span - 1.0f), 0);
+    return std::max(window_pixel(span - 1.0f), 0);
 }
 
 } // namespace
@@ -91,7 +91,8 @@ bool zvt_panel::push_scissor() {
     scissor.emplace();
     const t_widget_extents& e = window_extents;
     glEnable(GL_SCISSOR_TEST);
-    glScissor(GLint(e.x1 + 1.0f), GLint(e.y1 + 1.0f), interior(e.x2 - e.x1), interior(e.y2 - e.y1));
+    glScissor(window_pixel(e.x1 + 1.0f), window_pixel(e.y1 + 1.0f), interior(e.x2 - e.x1),
+              interior(e.y2 - e.y1));
     return true;
 }
 

@@ -5,11 +5,14 @@
 #include "core/zvt_globals.h"
 #include "core/zvt_numbertext.h"
 #include "core/zvt_range.h"
+#include "widgets/zvt_widgetstate.h"
 
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -30,9 +33,9 @@ bool within_margin(int v, int size) {
     return v >= lo && v <= hi;
 }
 
-void read_attribute(const TiXmlElement* element, const char* name, float& field) {
-    if (const auto v = zvt_numbertext::to_double(element->Attribute(name)))
-        field = float(*v);
+std::optional<float> read_number(const TiXmlElement& element, const char* name) {
+    const auto v = zvt_numbertext::to_double(element.Attribute(name));
+    return v ? std::optional<float>(float(*v)) : std::nullopt;
 }
 
 } // namespace
@@ -161,13 +164,25 @@ void zvt_pivot::save_xml(TiXmlNode* parent) const {
 }
 
 void zvt_pivot::load_xml(const TiXmlElement* element, int context) {
-    if (!element)
-        return;
-    read_attribute(element, "scale", scale);
-    read_attribute(element, "transX", transX);
-    read_attribute(element, "transY", transY);
-    read_attribute(element, "transZ", transZ);
-    if (const TiXmlElement* button = element->FirstChildElement("Button"))
+    if (element)
+        load_fields(*element, context, false);
+}
+
+void zvt_pivot::load_finite(const TiXmlElement& element, int context) {
+    load_fields(element, context, true);
+    if (clamp) {
+        transX = CLAMP(transX, 0.0f, 1.0f);
+        transY = CLAMP(transY, 0.0f, 1.0f);
+    }
+}
+
+void zvt_pivot::load_fields(const TiXmlElement& element, int context, bool coordinates_only) {
+    const auto read = coordinates_only ? &zvt_widgetstate::read_coordinate : &read_number;
+    for (auto [name, field] :
+         {std::pair{"scale", &scale}, {"transX", &transX}, {"transY", &transY}, {"transZ", &transZ}})
+        if (const std::optional<float> v = read(element, name))
+            *field = *v;
+    if (const TiXmlElement* button = element.FirstChildElement("Button"))
         zvt_button::load_xml(button, context);
 }
 

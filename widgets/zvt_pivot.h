@@ -35,8 +35,15 @@ public:
     void draw_frame_scaled(int width, int height);
     // A "Pivot" element with the position and the "Button" element inside.
     void save_xml(TiXmlNode* parent) const override;
-    // Attributes that are absent leave their fields alone.
+    // Attributes that are absent leave their fields alone; the numbers are
+    // taken as they are, "nan" and "inf" too, for the reader that refuses
+    // such a document whole.
     void load_xml(const TiXmlElement* element, int context) override;
+    // As load_xml, but a position or size that is not a coordinate
+    // (zvt_widgetstate::read_coordinate) keeps the pivot's own, and a
+    // clamped pivot's position is read into 0..1: for the readers that keep
+    // what they can of a document.
+    void load_finite(const TiXmlElement& element, int context);
 
     wxRealPoint get_state() override { return wxRealPoint(transX, transY); }
     void set_state(const wxRealPoint& state) override;
@@ -67,6 +74,8 @@ private:
     void on_drag(const t_mouseevent& event);
     void remember_start();
     void move_to_start_plus(float dx, float dy);
+    // The fields as load_xml or load_finite read them.
+    void load_fields(const TiXmlElement& element, int context, bool coordinates_only);
 
     float press_x = 0.0f;
     float press_y = 0.0f;

@@ -360,7 +360,7 @@ void zvt_widget::tick() {
 
 void zvt_widget::set_scissor() {
     const t_widget_extents& e = window_extents;
-    glScissor(int(e.x1), int(e.y1), int(e.x2 - e.x1), int(e.y2 - e.y1));
+    glScissor(window_pixel(e.x1), window_pixel(e.y1), window_pixel(e.x2 - e.x1), window_pixel(e.y2 - e.y1));
     glEnable(GL_SCISSOR_TEST);
 }
 

@@ -43,7 +43,7 @@ void zvt_widgetstate::save(const zvt_widget& widget, TiXmlNode* parent) {
     for (const t_box_attribute& a : box_attributes) {
         const t_widget_extents& box = a.active ? widget.active_bbox : widget.bbox;
         const float v = box.*a.field;
-        // A NaN differs from the default and is written, so a load brings it back.
+        // A NaN differs from the default and is written; a load refuses it.
         if (!zvt_numbertext::writes_as(v, a.fallback))
             element->SetAttribute(a.name, zvt_numbertext::from_double(v));
     }
@@ -58,9 +58,15 @@ void zvt_widgetstate::load(zvt_widget& widget, const TiXmlElement* element, int 
         // Bound to a reference first: g++ 12 writes through ".*" on a
         // conditional into a temporary copy.
         t_widget_extents& box = a.active ? widget.active_bbox : widget.bbox;
-        if (const auto v = zvt_numbertext::to_double(element->Attribute(a.name)))
-            box.*a.field = float(*v);
+        if (const auto v = read_coordinate(*element, a.name))
+            box.*a.field = *v;
     }
     const int id = zvt_numbertext::to_int(element->Attribute("id")).value_or(0);
     global_widgetreg->register_loaded(zvt_wptr<zvt_widget>(&widget), id, context);
+}
+
+std::optional<float> zvt_widgetstate::read_coordinate(const TiXmlElement& element, const char* name) {
+    const auto v =
+        zvt_numbertext::to_double_within(element.Attribute(name), -coordinate_limit, coordinate_limit);
+    return v ? std::optional<float>(float(*v)) : std::nullopt;
 }

@@ -6,8 +6,11 @@
 #include "zvt_logcapture.h"
 #include "zvt_tracktest.h"
 
+#include <tinyxml.h>
+
 #include <array>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -455,6 +458,56 @@ TEST_F(layer_row_test, TheRowShowsThePictureByItsOpacity) {
     GLfloat modelview[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
     EXPECT_FLOAT_EQ(modelview[14], 0.0f);
+}
+
+// A peer's track state or a set file whose layer box no drawing takes, read
+// as the layer reads its state: the box keeps what it had, and the row draws
+// as the canvas's draw pass draws it, which records the window extents that
+// the scissor box of its pivots is made of: finite.
+TEST_F(layer_row_test, AnEndlessBoxInTheLayersStateIsRefusedAndTheRowDraws) {
+    const zvt_wptr<zvt_layer> layer = add(picture_clip(255, 0, 0, 0, 255, 0));
+    registry.get().add_toplevel(zvt_wptr<zvt_widget>(layer.get()));
+    // The pass draws its top-level widgets 50 units deep.
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-0.5, 4.5, -1.5, 3.5, -100.0, 100.0);
+    glMatrixMode(GL_MODELVIEW);
+    const t_widget_extents before = layer->get_bbox();
+    const struct {
+        const char* attribute;
+        const char* value;
+        float x2, y2;
+    } cases[] = {
+        {"bboxx2", "inf", before.x2, before.y2},   {"bboxx2", "nan", before.x2, before.y2},
+        {"bboxx2", "1e308", before.x2, before.y2}, {"bboxx2", "2147483648", before.x2, before.y2},
+        {"bboxy2", "inf", before.x2, before.y2},   {"bboxy2", "-inf", before.x2, before.y2},
+        {"bboxx2", "4", 4.0f, before.y2},
+    };
+    for (const auto& c : cases) {
+        TiXmlElement patch("Patch");
+        layer->save_xml(&patch);
+        TiXmlElement* inner =
+            TiXmlHandle(&patch).FirstChildElement("Layer").FirstChildElement("InnerWidget").ToElement();
+        ASSERT_NE(inner, nullptr);
+        inner->SetAttribute(c.attribute, c.value);
+        layer->load_xml(patch.FirstChildElement("Layer"), 1);
+        const std::string what = std::string(c.attribute) + "=" + c.value;
+        EXPECT_EQ(layer->get_bbox().x1, before.x1) << what;
+        EXPECT_EQ(layer->get_bbox().x2, c.x2) << what;
+        EXPECT_EQ(layer->get_bbox().y2, c.y2) << what;
+        ++frame_counter;
+        layer->render_clip();
+        glClear(GL_COLOR_BUFFER_BIT);
+        clear_hit_extents();
+        draw_widget_layer();
+        clear_hit_extents();
+        EXPECT_EQ(at(1.0f, 1.5f), (zvt_rgba{255, 0, 0, 255})) << what;
+        t_widget_extents window;
+        layer->get_window_extents(window);
+        for (const float v : {window.x1, window.y1, window.x2, window.y2})
+            EXPECT_TRUE(std::isfinite(v) && std::fabs(v) <= 2.0f * zvt_gltestcontext::width)
+                << what << ": " << v;
+    }
 }
 
 TEST_F(layer_row_test, AClipWithoutAFrameShowsDarkAndNoClipNothing) {

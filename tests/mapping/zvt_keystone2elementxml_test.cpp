@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,39 @@ TEST_F(keystone2elementxml_test, ASoftEdgeLoadsBackWithItsCurveAndRamp) {
     EXPECT_EQ(saved(fresh), saved(element));
     ASSERT_NE(fresh.get_grade_curve(), nullptr);
     EXPECT_EQ(fresh.get_ramp_alphas(), element.get_ramp_alphas());
+}
+
+// A kept keystone2 document whose soft edge's curve has a point no drawing
+// takes: the point is read into the unit square the curve's points keep to
+// (a value that is no finite number, or past any coordinate, is refused and
+// the point stays where a new point starts, at 0), and the ramp is the one
+// of the curve with the point there.
+TEST_F(keystone2elementxml_test, ACurvePointIsReadIntoTheUnitSquareAndTheRampFollows) {
+    zvt_keystone2element& element = add_softedge(zvt_keystone2element::softedge_falling);
+    zvt_pivot& middle = element.get_grade_curve()->get_pivot(1);
+    middle.transY = 0.625f;
+    const std::string text = saved(element);
+    const std::size_t curve = text.find("<SplineCurve");
+    const std::size_t value = text.find("transY=\"0.625\"", curve);
+    ASSERT_NE(value, std::string::npos) << text;
+    const struct {
+        const char* text;
+        float read;
+    } cases[] = {{"inf", 0.0f},  {"nan", 0.0f}, {"-inf", 0.0f}, {"1e308", 0.0f},
+                 {"1e38", 0.0f}, {"5", 1.0f},   {"-3", 0.0f},   {"0.25", 0.25f}};
+    for (const auto& c : cases) {
+        std::string damaged = text;
+        damaged.replace(value, std::strlen("transY=\"0.625\""), std::string("transY=\"") + c.text + "\"");
+        zvt_keystone2element& fresh = add_for_loading();
+        load(fresh, damaged);
+        ASSERT_NE(fresh.get_grade_curve(), nullptr) << c.text;
+        EXPECT_EQ(fresh.get_grade_curve()->get_pivot(1).transY, c.read) << c.text;
+        middle.transY = c.read;
+        element.build_ramp();
+        EXPECT_EQ(fresh.get_ramp_alphas(), element.get_ramp_alphas()) << c.text;
+        EXPECT_EQ(fresh.get_ramp_alphas().front(), 255) << c.text;
+        EXPECT_EQ(fresh.get_ramp_alphas().back(), 0) << c.text;
+    }
 }
 
 TEST_F(keystone2elementxml_test, ASoftEdgeWithoutCurveGetsTheInitialOneAndItsRamp) {

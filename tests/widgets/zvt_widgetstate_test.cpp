@@ -104,6 +104,45 @@ TEST(zvt_widgetstate, loading_sets_only_the_attributes_present) {
     zvt_expect_box(w.get_bbox(), 1, 2, 9.5f, 4);
 }
 
+// Numbers the drawing cannot take, as a peer's blob or a damaged document
+// gives them: each is refused as junk is, so the box keeps what it had and
+// stays finite and within the limit; a number within the limit is read.
+TEST(zvt_widgetstate, loading_refuses_a_box_value_past_the_coordinate_limit) {
+    zvt_registryscope registry;
+    const struct {
+        const char* attribute;
+        const char* value;
+        float read;
+    } cases[] = {
+        {"bboxx2", "inf", 3},        {"bboxx2", "nan", 3},       {"bboxx2", "1e308", 3},
+        {"bboxx2", "2147483648", 3}, {"bboxy2", "inf", 4},       {"bboxy2", "-inf", 4},
+        {"bboxx1", "-1000001", 1},   {"bboxy1", "1e7", 2},       {"bboxx2", "1e+06", 1e6f},
+        {"bboxx1", "-1e6", -1e6f},   {"bboxx2", "4.5", 4.5f},    {"bboxy2", "-0", 0},
+        {"activebboxx2", "inf", 7},  {"activebboxy1", "nan", 6}, {"activebboxy2", "999999", 999999},
+    };
+    for (const auto& c : cases) {
+        zvt_widgetprobe w;
+        w.set_rect(1, 2, 3, 4);
+        w.set_active_box(5, 6, 7, 8);
+        const std::string text =
+            std::string("<InnerWidget id=\"000001\" ") + c.attribute + "=\"" + c.value + "\" />";
+        load_text(w, text.c_str(), 100);
+        const bool active = std::string(c.attribute).rfind("active", 0) == 0;
+        const t_widget_extents& box = active ? w.get_active_bbox() : w.get_bbox();
+        const std::string corner = std::string(c.attribute).substr(active ? 10 : 4);
+        const float read = corner == "x1"   ? box.x1
+                           : corner == "y1" ? box.y1
+                           : corner == "x2" ? box.x2
+                                            : box.y2;
+        EXPECT_EQ(read, c.read) << text;
+        for (const t_widget_extents* b : {&w.get_bbox(), &w.get_active_bbox()})
+            for (const float v : {b->x1, b->y1, b->x2, b->y2}) {
+                EXPECT_TRUE(std::isfinite(v)) << text;
+                EXPECT_LE(std::fabs(v), zvt_widgetstate::coordinate_limit) << text;
+            }
+    }
+}
+
 // Two widgets saved in one run with the ids 12 and 40, read back from the
 // file into new widgets of another run.
 class zvt_widgetstate_document : public testing::Test {
