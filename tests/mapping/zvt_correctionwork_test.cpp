@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -36,6 +37,10 @@ struct t_correctionkind {
     // As the exit keeps it for the next start.
     const char* kept_name;
 };
+
+void PrintTo(const t_correctionkind& kind, std::ostream* out) {
+    *out << kind.name;
+}
 
 const t_correctionkind correction_kinds[] = {
     {"keystone2", true, ".zvtkeystone2", "keystone2 correction", ".lastkeystone2.zvtkeystone2"},
