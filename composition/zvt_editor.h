@@ -126,8 +126,12 @@ public:
     std::array<float, 4> selection_rect_in_units() const;
 
     // ---- correction documents ----
-    // Each acts on the keystone2 file while keystone2 is in use, else on
-    // the output correction's; false (or nothing) while neither exists.
+    // The keystone2 file while keystone2 is in use, else the output
+    // correction's; null while neither exists. A command that replaces it
+    // without its open dialog (a show file, a drop) asks it first
+    // (may_discard_work).
+    zvt_filesaveable* correction_document() const;
+    // Each acts on that document; false (or nothing) while there is none.
     // The path's file when it exists, else the open dialog.
     bool load_correction_file(const wxString& path);
     bool open_correction_file();
@@ -234,8 +238,6 @@ private:
     void listen_to_keyboard(bool listening);
     // The output correction while keystone2 is not in use; null otherwise.
     zvt_outputmapping* correction() const;
-    // The document the correction file commands act on; null without one.
-    zvt_filesaveable* correction_document() const;
     // The keystone2 editor while keystone2 is in use; null otherwise.
     zvt_keystone2editing* keystone2_editing() const;
     // Scales the page so that it spans width by height units.
