@@ -126,8 +126,12 @@ public:
     std::array<float, 4> selection_rect_in_units() const;
 
     // ---- correction documents ----
-    // Each acts on the keystone2 file while keystone2 is in use, else on
-    // the output correction's; false (or nothing) while neither exists.
+    // The keystone2 file while keystone2 is in use, else the output
+    // correction's; null while neither exists. A command that replaces it
+    // without its open dialog (a show file, a drop) asks it first
+    // (may_discard_work).
+    zvt_filesaveable* correction_document() const;
+    // Each acts on that document; false (or nothing) while there is none.
     // The path's file when it exists, else the open dialog.
     bool load_correction_file(const wxString& path);
     // The document the correction file commands act on; null without one.

@@ -9,6 +9,7 @@
 #include "core/zvt_config.h"
 #include "core/zvt_errorreport.h"
 #include "core/zvt_globals.h"
+#include "core/zvt_keptcopies.h"
 #include "core/zvt_numbertext.h"
 #include "core/zvt_outputgeometry.h"
 #include "core/zvt_questions.h"
@@ -148,6 +149,7 @@ zvt_keystone2::zvt_keystone2()
     const zvt_outputgeometry::t_size window = zvt_outputgeometry::output_size();
     bitmask.resize(window.width, window.height);
     create_element(wxGetTranslation("Keystone"));
+    note_current(blank);
 }
 
 zvt_keystone2::~zvt_keystone2() {
@@ -744,21 +746,29 @@ bool zvt_keystone2::load_from_file(wxFileName file) {
     return read_file(file.GetFullPath());
 }
 
+void zvt_keystone2::write_document(TiXmlDocument& document) const {
+    auto* root = new TiXmlElement(k2_file_root);
+    root->SetAttribute("Version", k2_file_version);
+    if (k2_has_area(element_render_size))
+        root->SetAttribute(k2_render_size_attribute, k2_size_text(element_render_size));
+    document.LinkEndChild(root);
+    for (const t_element_ptr& element : elements)
+        element->save_xml(root);
+    bitmask.save_xml(root);
+    animation_controller.save_xml(root);
+}
+
 bool zvt_keystone2::write_file(const wxString& path) {
     wxString reason;
     try {
         TiXmlDocument document;
-        auto* root = new TiXmlElement(k2_file_root);
-        root->SetAttribute("Version", k2_file_version);
-        if (k2_has_area(element_render_size))
-            root->SetAttribute(k2_render_size_attribute, k2_size_text(element_render_size));
-        document.LinkEndChild(root);
-        for (const t_element_ptr& element : elements)
-            element->save_xml(root);
-        bitmask.save_xml(root);
-        animation_controller.save_xml(root);
-        if (zvt_xmlfile::save(path, document, reason, zvt_xmlfile::previous_file::dropped, largest_file))
+        write_document(document);
+        if (zvt_xmlfile::save(path, document, reason, zvt_xmlfile::previous_file::dropped, largest_file)) {
+            // The copy kept for the next start is no file of the operator's.
+            if (!zvt_keptcopies::is_kept_copy(path))
+                saved.note(document);
             return true;
+        }
     } catch (const char* text) {
         // The controller throws a plain text for a member it cannot name.
         reason = text;
@@ -767,6 +777,42 @@ bool zvt_keystone2::write_file(const wxString& path) {
     }
     report_save_failure(_("Could not save keystone") + " " + path + ": " + reason);
     return false;
+}
+
+// A document that cannot be written (a controller member it cannot name)
+// is one no file holds.
+void zvt_keystone2::note_current(zvt_savedwork& work) const {
+    try {
+        TiXmlDocument document;
+        write_document(document);
+        work.note(document);
+    } catch (...) {
+        work.forget();
+    }
+}
+
+bool zvt_keystone2::holds_unsaved_work() const {
+    TiXmlDocument document;
+    try {
+        write_document(document);
+    } catch (...) {
+        return true;
+    }
+    return !saved.kept(document) && !blank.kept(document);
+}
+
+zvt_operatorwork zvt_keystone2::document_work() {
+    zvt_operatorwork work = saved_work();
+    work.link({"AnimateableRef"}, "id");
+    return work;
+}
+
+wxString zvt_keystone2::work_name() const {
+    return _("keystone2 correction");
+}
+
+void zvt_keystone2::read_kept_copy() {
+    saved.forget();
 }
 
 // Nothing changes unless the file is a keystone2 document: the elements,
@@ -811,6 +857,7 @@ bool zvt_keystone2::read_file(const wxString& path) {
             element_render_size = *written;
             follow_render_size();
         }
+        note_current(saved);
         return true;
     } catch (const std::exception& failure) {
         report_error(_("Could not load keystone") + " " + path + ": " + wxString::FromUTF8(failure.what()));

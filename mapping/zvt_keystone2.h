@@ -36,6 +36,7 @@
 #include "control/zvt_iolistener.h"
 #include "core/zvt_filesaveable.h"
 #include "core/zvt_outputgeometry.h"
+#include "core/zvt_savedwork.h"
 #include "core/zvt_xmlfile.h"
 #include "mapping/zvt_animationcontroller.h"
 #include "mapping/zvt_bitmask.h"
@@ -181,12 +182,29 @@ public:
     void draw_pivot_page(int);
     void draw_grabber_page(int);
 
+    // The document differs from the one last read or written (a copy kept
+    // for the next start is no file of the operator's) and from the one a
+    // new editor holds. The controller's position counts: it has no clock,
+    // so only the operator moves it (its slider, or a peer or a controller
+    // mapped to it), and the points of its set move with it.
+    bool holds_unsaved_work() const override;
+    wxString work_name() const override;
+
 protected:
     bool save_to_file(wxFileName file) override;
     bool load_from_file(wxFileName file) override;
+    void read_kept_copy() override;
 
 private:
     using t_element_ptr = std::unique_ptr<zvt_keystone2element>;
+
+    // The document as the file holds it. Throws the controller's plain text
+    // for a member it cannot name.
+    void write_document(TiXmlDocument& document) const;
+    void note_current(zvt_savedwork& work) const;
+    // The widgets' ids, and the controller's references to its members by
+    // them, only link within the document.
+    static zvt_operatorwork document_work();
 
     void build_notebook();
     void set_up_keystone_controls();
@@ -255,5 +273,9 @@ private:
         wxString title;
         t_page_draw draw = nullptr;
     } waiting_page;
+    // What the file last read or written holds, and what a new editor
+    // holds: neither is work to ask about.
+    zvt_savedwork saved{document_work()};
+    zvt_savedwork blank{document_work()};
     zvt_providerlist<zvt_keystone2editing>::t_entry editing_entry{zvt_keystone2editing::editors(), *this};
 };

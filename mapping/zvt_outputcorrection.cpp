@@ -7,6 +7,7 @@
 #include "core/zvt_config.h"
 #include "core/zvt_errorreport.h"
 #include "core/zvt_globals.h"
+#include "core/zvt_keptcopies.h"
 #include "core/zvt_outputgeometry.h"
 #include "core/zvt_questions.h"
 #include "core/zvt_range.h"
@@ -144,6 +145,7 @@ zvt_outputcorrection::zvt_outputcorrection()
     current->numsoftvert = current->numwin - 1;
     corrections["standard"] = current;
     rebuild_layout();
+    note_record(*current, blank);
 }
 
 void zvt_outputcorrection::set_up_buttons() {
@@ -623,33 +625,61 @@ bool zvt_outputcorrection::load_from_file(wxFileName file) {
     return read_file(file.GetFullPath());
 }
 
+void zvt_outputcorrection::write_document(const t_correction& record, TiXmlDocument& document) {
+    document.InsertEndChild(zvt_config::system_declaration());
+    auto* root = new TiXmlElement(root_name);
+    root->SetAttribute("precision", record.precision);
+    root->SetAttribute("numsoftvert", record.numsoftvert);
+    root->SetAttribute("numsofthoriz", record.numsofthoriz);
+    document.LinkEndChild(root);
+    const auto write_groups = [root](const auto& groups, const char* name) {
+        for (const auto& group : groups) {
+            auto* element = new TiXmlElement(name);
+            for (const auto& pivot : group)
+                pivot->save_xml(element);
+            root->LinkEndChild(element);
+        }
+    };
+    write_groups(record.winpivots, window_name);
+    write_groups(record.softpivots, softedge_name);
+}
+
+void zvt_outputcorrection::note_record(const t_correction& record, zvt_savedwork& work) {
+    TiXmlDocument document;
+    write_document(record, document);
+    work.note(document);
+}
+
 bool zvt_outputcorrection::write_file(const wxString& path) {
     wxString reason;
     try {
         TiXmlDocument document;
-        document.InsertEndChild(zvt_config::system_declaration());
-        auto* root = new TiXmlElement(root_name);
-        root->SetAttribute("precision", current->precision);
-        root->SetAttribute("numsoftvert", current->numsoftvert);
-        root->SetAttribute("numsofthoriz", current->numsofthoriz);
-        document.LinkEndChild(root);
-        const auto write_groups = [root](const auto& groups, const char* name) {
-            for (const auto& group : groups) {
-                auto* element = new TiXmlElement(name);
-                for (const auto& pivot : group)
-                    pivot->save_xml(element);
-                root->LinkEndChild(element);
-            }
-        };
-        write_groups(current->winpivots, window_name);
-        write_groups(current->softpivots, softedge_name);
-        if (zvt_xmlfile::save(path, document, reason))
+        write_document(*current, document);
+        if (zvt_xmlfile::save(path, document, reason)) {
+            // The copy kept for the next start is no file of the operator's.
+            if (!zvt_keptcopies::is_kept_copy(path))
+                current->saved.note(document);
             return true;
+        }
     } catch (const std::exception& failure) {
         reason = wxString::FromUTF8(failure.what());
     }
     report_save_failure(_("Could not save keystone") + " " + path + ": " + reason);
     return false;
+}
+
+bool zvt_outputcorrection::holds_unsaved_work() const {
+    TiXmlDocument document;
+    write_document(*current, document);
+    return !current->saved.kept(document) && !blank.kept(document);
+}
+
+wxString zvt_outputcorrection::work_name() const {
+    return _("output correction");
+}
+
+void zvt_outputcorrection::read_kept_copy() {
+    current->saved.forget();
 }
 
 // Nothing changes unless the whole file is a correction the program can
@@ -671,6 +701,7 @@ bool zvt_outputcorrection::read_file(const wxString& path) {
             report_error(refused + ": " + reason);
             return false;
         }
+        note_record(*record, record->saved);
         clear_picked();
         corrections[path.utf8_string()] = record;
         current = record;

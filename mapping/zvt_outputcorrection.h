@@ -18,6 +18,7 @@
 
 #include "composition/zvt_outputmapping.h"
 #include "core/zvt_filesaveable.h"
+#include "core/zvt_savedwork.h"
 #include "mapping/zvt_correctionshape.h"
 #include "widgets/zvt_button.h"
 #include "widgets/zvt_choice.h"
@@ -70,6 +71,9 @@ public:
         std::vector<std::unique_ptr<zvt_choice>> winhide;
         std::vector<std::unique_ptr<zvt_choice>> softhorizhide;
         std::vector<std::unique_ptr<zvt_choice>> softverthide;
+        // What the file it was last read from or written to holds of it: a
+        // record switched to from the cache brings its own.
+        zvt_savedwork saved{zvt_widget::saved_work()};
     };
 
     // The record "standard": one window of 2 x 2 pivots, no soft edges.
@@ -119,9 +123,16 @@ public:
     const std::set<zvt_pivot*>& get_picked() const { return picked; }
     zvt_button& get_count_button(count_command id) { return *buttons[std::size_t(id)]; }
 
+    // The current record differs from what its file holds (a copy kept
+    // for the next start is no file of the operator's) and from the
+    // standard record a new correction shows.
+    bool holds_unsaved_work() const override;
+    wxString work_name() const override;
+
 protected:
     bool save_to_file(wxFileName file) override;
     bool load_from_file(wxFileName file) override;
+    void read_kept_copy() override;
 
 private:
     using t_record = std::shared_ptr<t_correction>;
@@ -142,6 +153,9 @@ private:
     zvt_correctionshape::t_counts changed_counts(count_command id) const;
     static bool agrees_to_lose_places();
 
+    // The record as its file holds it.
+    static void write_document(const t_correction& record, TiXmlDocument& document);
+    static void note_record(const t_correction& record, zvt_savedwork& work);
     bool write_file(const wxString& path);
     bool read_file(const wxString& path);
     // A fresh record from a document read (it has a root), or none when the
@@ -172,5 +186,7 @@ private:
     std::array<GLfloat, store_points * 3> winpoints{};
     std::array<GLfloat, store_points * 3> softpoints{};
     std::set<zvt_pivot*> picked;
+    // The standard record as a new correction holds it: no work to ask about.
+    zvt_savedwork blank{zvt_widget::saved_work()};
     zvt_providerlist<zvt_outputmapping>::t_entry mapping_entry{zvt_outputmapping::mappings(), *this};
 };

@@ -8,6 +8,7 @@
 #include "core/zvt_discardquestion.h"
 #include "core/zvt_errorreport.h"
 #include "core/zvt_globals.h"
+#include "core/zvt_keptcopies.h"
 #include "core/zvt_questions.h"
 #include "core/zvt_xmlfile.h"
 #include "gl/glcontextfence.h"
@@ -149,16 +150,28 @@ void zvt_playlist::create_from_triggerbank() {
         fill_from_wizard(*column, wizard);
 }
 
+bool zvt_playlist::may_replace_titles() const {
+    return !container() || column_kept(std::size_t(current_container)) ||
+           agrees_to_discard(_("Discard the unsaved titles of this playlist column?"));
+}
+
 // An empty column has nothing to lose; a column as the file last written or
 // read holds it loses nothing a file does not keep.
-bool zvt_playlist::may_replace_titles() const {
-    const zvt_playlistcontainer* column = container();
-    if (!column || column->count() == 0)
-        return true;
-    const std::size_t index = std::size_t(current_container);
-    if (index < saved_columns.size() && saved_columns[index] == column_text(*column))
-        return true;
-    return agrees_to_discard(_("Discard the unsaved titles of this playlist column?"));
+bool zvt_playlist::column_kept(std::size_t index) const {
+    const zvt_playlistcontainer& column = *containers[index];
+    return column.count() == 0 ||
+           (index < saved_columns.size() && saved_columns[index] == column_text(column));
+}
+
+bool zvt_playlist::holds_unsaved_work() const {
+    for (std::size_t index = 0; index < containers.size(); ++index)
+        if (!column_kept(index))
+            return true;
+    return false;
+}
+
+wxString zvt_playlist::work_name() const {
+    return _("playlist");
 }
 
 void zvt_playlist::note_saved_columns() {
@@ -656,7 +669,9 @@ bool zvt_playlist::save_file(const wxString& path) {
         document.InsertEndChild(root);
         wxString error;
         if (zvt_xmlfile::save(path, document, error)) {
-            note_saved_columns();
+            // The copy kept for the next start is no file of the operator's.
+            if (!zvt_keptcopies::is_kept_copy(path))
+                note_saved_columns();
             return true;
         }
         report_save_failure("Could not save playlist " + path + ": " + error);

@@ -129,6 +129,12 @@ public:
     zvt_textbutton current_name;
     zvt_textbutton next_name;
 
+    // Titles of any column that no file holds: the columns differ from
+    // those last written or read (a copy kept for the next start is no such
+    // file), and the titles that differ would go.
+    bool holds_unsaved_work() const override;
+    wxString work_name() const override;
+
 protected:
     bool save_to_file(wxFileName file) override;
     bool load_from_file(wxFileName file) override;
@@ -145,6 +151,8 @@ private:
     // True when the current column's titles may go: nothing unsaved would
     // be lost, or the operator agrees to lose it.
     bool may_replace_titles() const;
+    // The column of that index loses nothing a file does not keep.
+    bool column_kept(std::size_t index) const;
     // The columns are as the file written or read last holds them.
     void note_saved_columns();
     zvt_playlistcontainer* container() const;

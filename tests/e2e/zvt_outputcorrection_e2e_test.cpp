@@ -5,7 +5,8 @@
 // a press of "+" of "Number of Pivots per Patch" keeps it so, and after a
 // pivot between the corners was moved, "-" asks before it would lose that
 // place and its default answer keeps every pivot, as the document the exit
-// keeps shows; the click after the answer goes where it lands.
+// keeps shows; the click after the answer goes where it lands. Load Output
+// Correction over a dragged pivot asks before it would drop it.
 #include "zvt_e2ecanvassession.h"
 #include "zvt_testenv.h"
 #include "zvt_testpicture.h"
@@ -235,6 +236,48 @@ TEST_F(outputcorrection_e2e, ACountChangeKeepsTheDraggedPivotsAndAskedDefaultsTo
     EXPECT_NEAR(pivots[8].second, 0.5, 0.03) << "the upper right corner";
     EXPECT_NEAR(pivots[4].first, 0.2, 0.03) << "the middle";
     EXPECT_NEAR(pivots[4].second, 0.7, 0.03) << "the middle";
+}
+
+// Load Output Correction over a dragged pivot asks first; Return, the
+// default No, keeps the correction as dragged: no file is asked for, the
+// output keeps the corner in, and the exit keeps it.
+TEST_F(outputcorrection_e2e, LoadOverADraggedPivotAsksAndTheDefaultKeepsIt) {
+    ASSERT_NO_FATAL_FAILURE(start_on_the_correction());
+    values.send(port, zvt_oscmsg("/zvt/preload/1/trigger", [](osc::OutboundPacketStream& m) { m << 1.0f; }));
+    EXPECT_EQ(upper_right_until(oc_green), oc_green) << "the picture's right half; stderr:\n"
+                                                     << program.error_output();
+    const t_frame frame = open_keystone_page();
+    ASSERT_GT(frame.width(), 100) << "the unit square on the Keystone page";
+    drag(frame.x2, frame.y1, frame.x_at(0.5), frame.y_at(0.5));
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(upper_right_until(oc_black), oc_black) << "the corner dragged in";
+
+    // The Keystone+Softedge menu's first item, from its last.
+    ASSERT_TRUE(display.type(main, "alt+k Up Up Up Return"));
+    const Window question = display.wait_for_window(program.pid(), "Confirm", oc_seen_bound_ms);
+    ASSERT_NE(question, 0u) << "no question before the dragged pivot goes; stderr:\n"
+                            << program.error_output();
+    EXPECT_EQ(display.title(question), "Confirm");
+    ASSERT_TRUE(display.answer(question, "Return"));
+    const std::vector<Window> known = display.windows_of(program.pid());
+    const Window chooser = display.wait_for_new_window(program.pid(), known, 3000);
+    EXPECT_EQ(chooser, 0u) << "a file was asked for: " << (chooser ? display.title(chooser) : "");
+    if (chooser)
+        display.answer(chooser, "Escape");
+    EXPECT_EQ(upper_right_until(oc_black), oc_black) << "the corner stays in";
+    close_and_wait(main, false);
+
+    TiXmlDocument kept;
+    ASSERT_TRUE(kept.LoadFile((program.user_folder() + "config/.lastkeystone.zvtkeystone").c_str()));
+    const TiXmlElement* window =
+        kept.RootElement() ? kept.RootElement()->FirstChildElement("outputwindow") : nullptr;
+    ASSERT_NE(window, nullptr);
+    std::vector<std::pair<double, double>> pivots;
+    for (const TiXmlElement* p = window->FirstChildElement("Pivot"); p; p = p->NextSiblingElement("Pivot"))
+        pivots.emplace_back(std::atof(p->Attribute("transX")), std::atof(p->Attribute("transY")));
+    ASSERT_EQ(pivots.size(), 4u);
+    EXPECT_NEAR(pivots[3].first, 0.5, 0.03) << "the upper right corner";
+    EXPECT_NEAR(pivots[3].second, 0.5, 0.03) << "the upper right corner";
 }
 
 } // namespace
