@@ -87,9 +87,9 @@ public:
     // needs (the folder a Return opened, the files Ctrl+A selected).
     bool type_and_wait(Window window, const std::string& keys);
     // Focuses the window and types the text into it as a user types it,
-    // then waits for the window to show it and be still (a file chooser
-    // completes a typed path after a while); false when xdotool failed or
-    // the window showed nothing within key_bound_ms.
+    // then waits, within key_bound_ms, for the window to be still (a file
+    // chooser completes a typed path after a while); false when xdotool
+    // failed.
     bool type_text(Window window, const std::string& text);
     // Until the window and the open menus and pop-ups look the same a while
     // and the focus stays, within the bound; false when they did not settle.
