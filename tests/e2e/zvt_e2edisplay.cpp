@@ -550,12 +550,7 @@ bool zvt_e2edisplay::type_and_wait(Window window, const std::string& keys) {
 bool zvt_e2edisplay::type_text(Window window, const std::string& text) {
     const std::string command = "DISPLAY=" + display_name + " xdotool windowfocus --sync " +
                                 std::to_string(window) + " type --delay 20 '" + text + "' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0)
-        return false;
-    // A window that never stands still (a dialog over a playing output) is
-    // waited for no longer than the bound: the caller's next key goes then.
-    wait_still(window, key_bound_ms);
-    return true;
+    return std::system(command.c_str()) == 0;
 }
 
 // The toolkit ignores synthetic key events, so the keys go through the X

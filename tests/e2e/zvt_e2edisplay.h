@@ -86,10 +86,8 @@ public:
     // still again before it returns: for the state the test's next step
     // needs (the folder a Return opened, the files Ctrl+A selected).
     bool type_and_wait(Window window, const std::string& keys);
-    // Focuses the window and types the text into it as a user types it,
-    // then waits, within key_bound_ms, for the window to be still (a file
-    // chooser completes a typed path after a while); false when xdotool
-    // failed.
+    // Focuses the window and types the text into it as a user types it;
+    // false when xdotool failed.
     bool type_text(Window window, const std::string& text);
     // Until the window and the open menus and pop-ups look the same a while
     // and the focus stays, within the bound; false when they did not settle.
