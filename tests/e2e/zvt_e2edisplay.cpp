@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
+#include <sstream>
+#include <string_view>
 #include <sys/wait.h>
 #include <thread>
 #include <utility>
@@ -399,16 +401,150 @@ bool zvt_e2edisplay::click(Window window, int x, int y, int count) {
     return pointer(window, x, y, "click --repeat " + std::to_string(count) + " --delay 80 1");
 }
 
+zvt_e2edisplay::scene zvt_e2edisplay::look(Window window) {
+    scene seen;
+    ::Window root = DefaultRootWindow(display);
+    ::Window parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    XSync(display, False);
+    {
+        ignore_x_errors guard(display);
+        if (XQueryTree(display, root, &root, &parent, &children, &count))
+            for (unsigned i = 0; i < count; ++i) {
+                XWindowAttributes attributes;
+                if (!XGetWindowAttributes(display, children[i], &attributes) ||
+                    attributes.map_state != IsViewable)
+                    continue;
+                // GTK keeps 1x1 windows of its own mapped for the clipboard
+                // and input methods.
+                if (attributes.override_redirect && attributes.width > 1 && attributes.height > 1)
+                    seen.popups.push_back(children[i]);
+                else if (is_managed(display, client_in(children[i])))
+                    seen.managed.push_back(client_in(children[i]));
+            }
+        int revert = 0;
+        XGetInputFocus(display, &seen.focus, &revert);
+    }
+    if (children)
+        XFree(children);
+    if (!seen.popups.empty())
+        seen.popup_picture = picture_of(seen.popups.back());
+    seen.window_picture = picture_of(window);
+    return seen;
+}
+
+bool zvt_e2edisplay::differ(const scene& a, const scene& b, bool window_counts) {
+    return a.popups != b.popups || a.popup_picture != b.popup_picture || a.focus != b.focus ||
+           a.managed != b.managed || (window_counts && a.window_picture != b.window_picture);
+}
+
+std::size_t zvt_e2edisplay::picture_of(Window window) {
+    ignore_x_errors guard(display);
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable)
+        return 0;
+    XImage* image = XGetImage(display, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
+                              AllPlanes, ZPixmap);
+    if (!image)
+        return 0;
+    const std::size_t print = std::hash<std::string_view>()(
+        std::string_view(image->data, std::size_t(image->bytes_per_line) * std::size_t(image->height)));
+    XDestroyImage(image);
+    return print;
+}
+
+// A key changes what the next one reaches only through what the program
+// shows (a menu mapped takes the keyboard, a dialog takes the focus, a
+// folder shown is what a selection picks from), so the wait is for that: a
+// change, then two looks apart that agree.
+template <class Action> bool zvt_e2edisplay::act_and_wait(Window window, Action action) {
+    const scene first = look(window);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    scene before = look(window);
+    const bool window_counts = first.window_picture == before.window_picture;
+    if (!action())
+        return false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(key_bound_ms);
+    if (!poll_until(key_bound_ms, [&] { return differ(look(window), before, window_counts); }))
+        return false;
+    int agreed = 0;
+    scene last = look(window);
+    while (agreed < 2) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        scene now = look(window);
+        agreed = differ(now, last, window_counts) ? 0 : agreed + 1;
+        last = std::move(now);
+    }
+    return true;
+}
+
+bool zvt_e2edisplay::wait_still(Window window, int bound_ms) {
+    const scene first = look(window);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    scene last = look(window);
+    const bool window_counts = first.window_picture == last.window_picture;
+    int agreed = 0;
+    return poll_until(bound_ms, [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        scene now = look(window);
+        agreed = differ(now, last, window_counts) ? 0 : agreed + 1;
+        last = std::move(now);
+        return agreed >= 2;
+    });
+}
+
+bool zvt_e2edisplay::has_focus(Window window) {
+    ignore_x_errors guard(display);
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    return focus > PointerRoot && top_of(focus) == top_of(window);
+}
+
 // A window the window manager is still mapping or making full screen, on a
 // busy machine, refuses the focus for a while: the focus is asked for again
-// within the bound, the keys are typed once.
-bool zvt_e2edisplay::type(Window window, const std::string& keys) {
+// within the bound. Another window mapped meanwhile (the output window at
+// the start) may take it before the key: it is looked at again just before.
+// An open menu holds the keyboard, and a focus asked for would close it.
+bool zvt_e2edisplay::press_key(Window window, const std::string& key) {
     const std::string xdotool = "DISPLAY=" + display_name + " xdotool ";
     const std::string focus = xdotool + "windowfocus --sync " + std::to_string(window) + " >/dev/null 2>&1";
-    if (!poll_until(focus_bound_ms, [&] { return std::system(focus.c_str()) == 0; }))
+    if (look(0).popups.empty() &&
+        !poll_until(focus_bound_ms, [&] { return std::system(focus.c_str()) == 0 && has_focus(window); }))
         return false;
-    const std::string key = xdotool + "key --clearmodifiers " + keys + " >/dev/null 2>&1";
-    return std::system(key.c_str()) == 0;
+    const std::string command = xdotool + "key --clearmodifiers " + key + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+namespace {
+
+std::vector<std::string> key_names(const std::string& keys) {
+    std::vector<std::string> names;
+    std::istringstream each(keys);
+    for (std::string name; each >> name;)
+        names.push_back(name);
+    return names;
+}
+
+} // namespace
+
+bool zvt_e2edisplay::type(Window window, const std::string& keys) {
+    const std::vector<std::string> names = key_names(keys);
+    for (std::size_t i = 0; i + 1 < names.size(); ++i)
+        if (!act_and_wait(window, [&] { return press_key(window, names[i]); }))
+            return false;
+    return !names.empty() && press_key(window, names.back());
+}
+
+bool zvt_e2edisplay::type_and_wait(Window window, const std::string& keys) {
+    const std::vector<std::string> names = key_names(keys);
+    for (const std::string& name : names)
+        if (!act_and_wait(window, [&] { return press_key(window, name); }))
+            return false;
+    return !names.empty();
 }
 
 bool zvt_e2edisplay::type_text(Window window, const std::string& text) {
@@ -419,9 +555,16 @@ bool zvt_e2edisplay::type_text(Window window, const std::string& text) {
 
 // The toolkit ignores synthetic key events, so the keys go through the X
 // test extension to the focused window.
-bool zvt_e2edisplay::answer(Window window, const std::string& key) {
-    std::string command = "DISPLAY=" + display_name + " xdotool windowfocus --sync " +
-                          std::to_string(window) + " key --clearmodifiers " + key + " >/dev/null 2>&1";
+bool zvt_e2edisplay::answer(Window window, const std::string& keys) {
+    const std::vector<std::string> names = key_names(keys);
+    if (names.empty())
+        return false;
+    for (std::size_t i = 0; i + 1 < names.size(); ++i)
+        if (!act_and_wait(window, [&] { return press_key(window, names[i]); }))
+            return false;
+    const std::string command = "DISPLAY=" + display_name + " xdotool windowfocus --sync " +
+                                std::to_string(window) + " key --clearmodifiers " + names.back() +
+                                " >/dev/null 2>&1";
     // A key taken late, on a busy machine, closes the window after the
     // wait: it is gone before the next try. One lost on a loaded machine is
     // sent again, until the bound. A window still being mapped refuses the

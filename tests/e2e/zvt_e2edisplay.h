@@ -74,11 +74,24 @@ public:
     geometry xwininfo(Window window);
 
     // Focuses the window (within focus_bound_ms) and types the keys
-    // (xdotool's key names) once; false when xdotool failed.
+    // (xdotool's key names, apart by spaces) once. Each key but the last
+    // goes once the one before it showed what it did (a menu opened or
+    // closed or moved its highlight, the focus went elsewhere, a window came
+    // or went, the window typed into was drawn anew) and the screen is still
+    // again: a key typed before a menu is open, or before a dialog shows the
+    // folder it was sent to, ends up elsewhere. False when xdotool failed or
+    // a key showed nothing within key_bound_ms.
     bool type(Window window, const std::string& keys);
+    // The same, and the last key too shows what it did and the screen is
+    // still again before it returns: for the state the test's next step
+    // needs (the folder a Return opened, the files Ctrl+A selected).
+    bool type_and_wait(Window window, const std::string& keys);
     // Focuses the window and types the text into it as a user types it;
     // false when xdotool failed.
     bool type_text(Window window, const std::string& text);
+    // Until the window and the open menus and pop-ups look the same a while
+    // and the focus stays, within the bound; false when they did not settle.
+    bool wait_still(Window window, int bound_ms);
 
     // Asks for the top-level window's new size as a window manager's resize
     // does; false when xdotool failed. The caller waits for the size.
@@ -105,9 +118,10 @@ public:
     void request_close(Window window);
     // Focuses the window and types the key (xdotool's key names) until the
     // window goes away: another program started meanwhile may have taken the
-    // focus, or a loaded machine lost the key. False when it is still there
-    // after answer_bound_ms of tries.
-    bool answer(Window window, const std::string& key);
+    // focus, or a loaded machine lost the key. Of several keys, those before
+    // the last go once, as type() sends them; the last is the one tried
+    // again. False when it is still there after answer_bound_ms of tries.
+    bool answer(Window window, const std::string& keys);
 
     // What each of the two is given to come up. The waits end as soon as it
     // is there, so they cost nothing when generous, and a cold start on two
@@ -120,8 +134,40 @@ public:
     // for the window to go: the focus bound for a window still being mapped,
     // and six tries more for keys a loaded machine lost.
     static constexpr int answer_bound_ms = 40000;
+    // What a key of several is given to show what it did, and then to
+    // settle: a menu or a folder listing under the sanitizers on two busy
+    // cores. The wait ends as soon as it is there.
+    static constexpr int key_bound_ms = 30000;
 
 private:
+    // What a key may change that the next key depends on, as fingerprints
+    // of pictures.
+    struct scene {
+        // Mapped override-redirect windows: GTK's menus, the completions
+        // of a file chooser's location bar, tooltips.
+        std::vector<Window> popups;
+        std::size_t popup_picture = 0;
+        Window focus = 0;
+        // The managed windows of every client: a dialog that opened or went.
+        std::vector<Window> managed;
+        std::size_t window_picture = 0;
+    };
+    scene look(Window window);
+    // Whether the two differ where a key shows its effect; the window's own
+    // picture counts only when it was still before the key (a canvas that
+    // plays changes by itself).
+    static bool differ(const scene& a, const scene& b, bool window_counts);
+    // Runs the action, then waits for a change it made and for the screen to
+    // be still again.
+    template <class Action> bool act_and_wait(Window window, Action action);
+    // A fingerprint of the window's pixels; 0 when they cannot be read.
+    std::size_t picture_of(Window window);
+    // Whether the keyboard focus is in the window (itself or a child).
+    bool has_focus(Window window);
+    // The key to the focused window, focusing it first unless a menu holds
+    // the keyboard; false when xdotool failed.
+    bool press_key(Window window, const std::string& key);
+
     bool start_server(bool with_glx);
     bool start_window_manager(window_manager manager);
     bool window_manager_running();

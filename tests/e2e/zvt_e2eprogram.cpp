@@ -36,12 +36,19 @@ zvt_e2eprogram::zvt_e2eprogram(const std::string& label, layout chosen) : kind(c
     data_home = folder + "/data";
     user_dir = kind == layout::desktop ? data_home + "/zentravis/" : resources_dir;
     error_file = folder + "/stderr.txt";
+    // GTK's settings of a desktop whose text cursors do not blink and whose
+    // widgets do not animate: a dialog then looks the same until a key or
+    // the program changes it, which is what the tests' keys wait for.
+    config_home = folder + "/config";
+    fs::create_directories(config_home + "/gtk-3.0");
+    zvt_testenv::write_file(config_home + "/gtk-3.0/settings.ini",
+                            "[Settings]\ngtk-cursor-blink=false\ngtk-enable-animations=false\n");
 }
 
 zvt_e2eprogram::zvt_e2eprogram(const std::string& label, const zvt_e2eprogram& beside)
     : kind(beside.kind), resources_dir(beside.resources_dir), data_home(beside.data_home),
-      user_dir(beside.user_dir), error_file(zvt_testenv::make_temp_dir("e2e_" + label) + "/stderr.txt"),
-      executable(beside.executable) {}
+      user_dir(beside.user_dir), config_home(beside.config_home),
+      error_file(zvt_testenv::make_temp_dir("e2e_" + label) + "/stderr.txt"), executable(beside.executable) {}
 
 zvt_e2eprogram::~zvt_e2eprogram() {
     kill_run();
@@ -114,6 +121,7 @@ void zvt_e2eprogram::start(const std::vector<std::pair<std::string, std::string>
         } else {
             setenv("ZENTRAVIS_RESOURCES", resources_dir.c_str(), 1);
         }
+        setenv("XDG_CONFIG_HOME", config_home.c_str(), 1);
         for (const auto& variable : environment)
             setenv(variable.first.c_str(), variable.second.c_str(), 1);
         execl(executable.c_str(), executable.c_str(), static_cast<char*>(nullptr));

@@ -69,6 +69,8 @@ private:
     std::string resources_dir;
     std::string data_home;
     std::string user_dir;
+    // $XDG_CONFIG_HOME: the toolkit's settings.
+    std::string config_home;
     std::string error_file;
     std::string executable;
     std::string mount_space;

@@ -217,7 +217,9 @@ protected:
         ASSERT_TRUE(display.type(chooser, "ctrl+l"));
         ASSERT_TRUE(display.type_text(chooser, folder));
         settle(chooser);
-        ASSERT_TRUE(display.type(chooser, "Delete Return"));
+        ASSERT_TRUE(display.type(chooser, "Delete"));
+        settle(chooser);
+        ASSERT_TRUE(display.type(chooser, "Return"));
         settle(chooser);
         const zvt_e2edisplay::geometry size = display.geometry_of(chooser);
         ASSERT_TRUE(display.click(chooser, size.width * 2 / 3, size.height / 4));
