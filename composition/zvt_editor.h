@@ -134,8 +134,6 @@ public:
     // Each acts on that document; false (or nothing) while there is none.
     // The path's file when it exists, else the open dialog.
     bool load_correction_file(const wxString& path);
-    // The document the correction file commands act on; null without one.
-    zvt_filesaveable* correction_document() const;
     bool open_correction_file();
     bool save_correction_file();
     bool save_correction_file_as();
