@@ -115,6 +115,8 @@ void zvt_e2eprogram::start(const std::vector<std::pair<std::string, std::string>
         const int space = mount_space.empty() ? -1 : open(mount_space.c_str(), O_RDONLY | O_CLOEXEC);
         if (!mount_space.empty() && (space < 0 || setns(space, CLONE_NEWNS) != 0))
             _exit(126);
+        if (!working_folder.empty() && chdir(working_folder.c_str()) != 0)
+            _exit(126);
         if (kind == layout::desktop) {
             unsetenv("ZENTRAVIS_RESOURCES");
             setenv("XDG_DATA_HOME", data_home.c_str(), 1);

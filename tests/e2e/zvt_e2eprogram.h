@@ -54,6 +54,9 @@ public:
     // The next starts run in the mount namespace of that file
     // (zvt_privatemounts::namespace_file); empty for the machine's own.
     void run_in_mounts(const std::string& namespace_file) { mount_space = namespace_file; }
+    // The next starts run in this folder, as a program started from a file
+    // manager or a terminal there does; empty for the test's own.
+    void run_in_folder(const std::string& folder) { working_folder = folder; }
     // Starts the program with these variables added to the environment.
     void start(const std::vector<std::pair<std::string, std::string>>& environment = {});
     pid_t pid() const { return child; }
@@ -73,6 +76,7 @@ private:
     std::string config_home;
     std::string error_file;
     std::string executable;
+    std::string working_folder;
     std::string mount_space;
     pid_t child = -1;
 };

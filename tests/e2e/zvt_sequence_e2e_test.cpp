@@ -204,22 +204,16 @@ protected:
             start_bound_ms));
     }
     // "Import Multiple Clips" (the Preload menu's last item) of every file
-    // of the folder, selected in the chooser's list, from place 1.
-    void import_folder(Window main, const std::string& folder) {
+    // of the folder the program runs in, which the chooser shows first:
+    // a path typed into its location bar is completed on the toolkit's own
+    // time, and a completion that comes after the last key typed (from the
+    // folder above, say) sends Return to a name that is not there. A click
+    // on the list's first rows puts the keyboard there, where Ctrl+A selects
+    // every file. Each step waits for the chooser to show the last one.
+    void import_folder(Window main) {
         ASSERT_TRUE(display.type(main, "alt+p Up Return"));
         const Window chooser = display.wait_for_window(program.pid(), "Open Media", start_bound_ms);
         ASSERT_NE(chooser, 0u) << "no file chooser; stderr:\n" << program.error_output();
-        // Typed into the location bar, the folder's path is completed as
-        // it is typed: Delete drops what the completion added, and Return
-        // then opens the folder. A click on the list's first rows puts the
-        // keyboard there, where Ctrl+A selects every file. Each step waits
-        // for the chooser to show the last one.
-        ASSERT_TRUE(display.type(chooser, "ctrl+l"));
-        ASSERT_TRUE(display.type_text(chooser, folder));
-        settle(chooser);
-        ASSERT_TRUE(display.type(chooser, "Delete"));
-        settle(chooser);
-        ASSERT_TRUE(display.type(chooser, "Return"));
         settle(chooser);
         const zvt_e2edisplay::geometry size = display.geometry_of(chooser);
         ASSERT_TRUE(display.click(chooser, size.width * 2 / 3, size.height / 4));
@@ -261,10 +255,11 @@ TEST_F(sequencequestion_e2e, ARunOfPicturesIsAskedAboutOnceAtImportAndNeverAtSta
         expected.push_back(name);
     }
     program.write_config("<stability verbose=\"0\"/><windows><out showoutwin=\"0\"/></windows>");
+    program.run_in_folder(folder);
     launch();
     const Window main = wait_for_main_window();
     ASSERT_NE(main, 0u);
-    import_folder(main, folder);
+    import_folder(main);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(answer_sequence_questions(3000, 120000), 1) << "asked at the import";
     close_and_wait(main, false);
