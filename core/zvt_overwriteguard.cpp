@@ -24,32 +24,31 @@ std::map<std::string, wxString>& written_aside() {
     return aside;
 }
 
-bool write_over_asked(const wxString& path, const wxString& aside) {
+// Yes or No over a file another program changed; No, the default, is
+// taken without asking off the GUI thread or without the toolkit.
+bool write_over_agreed(const wxString& path, const wxString& since, const wxString& question) {
     if (!wxTheApp || !wxThread::IsMain())
         return false;
     zvt_questions::message_request request;
     request.caption = "File changed by another program";
-    request.message = "The file\n" + path +
-                      "\nwas changed by another program (perhaps another copy of Zentravis on the same "
-                      "folder) since this copy read or saved it.\n\n"
-                      "Write this copy's version over it?\n\n"
-                      "No keeps that file as it is and saves this copy's version as\n" +
-                      aside;
+    request.message = "The file\n" + path + "\nwas changed by another program " + since + ".\n\n" + question;
     request.style = wxYES_NO | wxNO_DEFAULT | wxICON_WARNING | wxCENTRE | wxSTAY_ON_TOP;
     return zvt_questions::message_box(request) == wxYES;
 }
 
+bool write_over_asked(const wxString& path, const wxString& aside) {
+    return write_over_agreed(
+        path, "(perhaps another copy of Zentravis on the same folder) since this copy read or saved it",
+        "Write this copy's version over it?\n\n"
+        "No keeps that file as it is and saves this copy's version as\n" +
+            aside);
+}
+
 bool save_over_asked(const wxString& path) {
-    if (!wxTheApp || !wxThread::IsMain())
-        return false;
-    zvt_questions::message_request request;
-    request.caption = "File changed by another program";
-    request.message = "The file\n" + path +
-                      "\nwas changed by another program since Zentravis read or saved it.\n\n"
-                      "Write this version over it? The changes made by the other program will be lost.\n\n"
-                      "No leaves the file as it is and saves nothing.";
-    request.style = wxYES_NO | wxNO_DEFAULT | wxICON_WARNING | wxCENTRE;
-    return zvt_questions::message_box(request) == wxYES;
+    return write_over_agreed(
+        path, "since Zentravis read or saved it",
+        "Write this version over it? The changes made by the other program will be lost.\n\n"
+        "No leaves the file as it is and saves nothing.");
 }
 
 } // namespace

@@ -163,6 +163,18 @@ protected:
         return false;
     }
 
+    // The picture shown through the correction on the Keystone page: its
+    // unit square's frame.
+    void show_the_picture_on_the_keystone_page(t_frame& frame) {
+        ASSERT_NO_FATAL_FAILURE(start_on_the_correction());
+        values.send(port,
+                    zvt_oscmsg("/zvt/preload/1/trigger", [](osc::OutboundPacketStream& m) { m << 1.0f; }));
+        EXPECT_EQ(upper_right_until(oc_green), oc_green) << "the picture's right half; stderr:\n"
+                                                         << program.error_output();
+        frame = open_keystone_page();
+        ASSERT_GT(frame.width(), 100) << "the unit square on the Keystone page";
+    }
+
     // The output's upper right, where the dragged corner leaves it uncovered.
     unsigned upper_right_until(unsigned wanted) {
         return output_pixel_until(
@@ -171,12 +183,8 @@ protected:
 };
 
 TEST_F(outputcorrection_e2e, ACountChangeKeepsTheDraggedPivotsAndAskedDefaultsToKeepingThem) {
-    ASSERT_NO_FATAL_FAILURE(start_on_the_correction());
-    values.send(port, zvt_oscmsg("/zvt/preload/1/trigger", [](osc::OutboundPacketStream& m) { m << 1.0f; }));
-    EXPECT_EQ(upper_right_until(oc_green), oc_green) << "the picture's right half; stderr:\n"
-                                                     << program.error_output();
-    const t_frame frame = open_keystone_page();
-    ASSERT_GT(frame.width(), 100) << "the unit square on the Keystone page";
+    t_frame frame;
+    ASSERT_NO_FATAL_FAILURE(show_the_picture_on_the_keystone_page(frame));
 
     // The upper right corner to the middle.
     drag(frame.x2, frame.y1, frame.x_at(0.5), frame.y_at(0.5));
@@ -242,12 +250,8 @@ TEST_F(outputcorrection_e2e, ACountChangeKeepsTheDraggedPivotsAndAskedDefaultsTo
 // default No, keeps the correction as dragged: no file is asked for, the
 // output keeps the corner in, and the exit keeps it.
 TEST_F(outputcorrection_e2e, LoadOverADraggedPivotAsksAndTheDefaultKeepsIt) {
-    ASSERT_NO_FATAL_FAILURE(start_on_the_correction());
-    values.send(port, zvt_oscmsg("/zvt/preload/1/trigger", [](osc::OutboundPacketStream& m) { m << 1.0f; }));
-    EXPECT_EQ(upper_right_until(oc_green), oc_green) << "the picture's right half; stderr:\n"
-                                                     << program.error_output();
-    const t_frame frame = open_keystone_page();
-    ASSERT_GT(frame.width(), 100) << "the unit square on the Keystone page";
+    t_frame frame;
+    ASSERT_NO_FATAL_FAILURE(show_the_picture_on_the_keystone_page(frame));
     drag(frame.x2, frame.y1, frame.x_at(0.5), frame.y_at(0.5));
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(upper_right_until(oc_black), oc_black) << "the corner dragged in";
