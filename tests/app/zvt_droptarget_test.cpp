@@ -52,4 +52,37 @@ TEST(droptarget, a_dropped_set_file_is_loaded_and_a_folder_named_like_one_is_not
     global_set = nullptr;
 }
 
+// Mended: a set file dropped over patches no file keeps replaced them
+// unasked. No, the default, keeps them; Yes loads the file.
+TEST(droptarget, a_set_file_dropped_over_unsaved_patches_asks_first) {
+    zvt_tempresources resources("droptarget");
+    zvt_scriptedanswerer answers;
+    zvt_questions::scoped_answerer installed(answers);
+    std::string folder = zvt_testenv::make_temp_dir("drops");
+    zvt_testenv::write_file(folder + "/tour.zvs",
+                            "<ZentravisSet_V2_0><ZentravisPatch_V2_0 n=\"1\"/></ZentravisSet_V2_0>");
+    zvt_registryscope registry;
+    auto set = std::make_unique<zvt_set>(0);
+    global_set = set.get();
+    set->add_patch(0);
+    set->add_patch(0);
+    ASSERT_TRUE(set->holds_unsaved_work());
+
+    zvt_droptarget target;
+    wxArrayString names;
+    names.Add(folder + "/tour.zvs");
+    answers.message_answers.push_back(wxNO);
+    target.OnDropFiles(10, 10, names);
+    ASSERT_EQ(answers.messages.size(), 1u);
+    EXPECT_EQ(answers.messages[0].message, "Discard the unsaved changes of the set?");
+    EXPECT_EQ(set->get_patch_count(), 2u);
+
+    answers.message_answers.push_back(wxYES);
+    target.OnDropFiles(10, 10, names);
+    EXPECT_EQ(set->get_patch_count(), 1u);
+    EXPECT_EQ(set->get_current_file().GetFullPath(), folder + "/tour.zvs");
+
+    global_set = nullptr;
+}
+
 } // namespace
