@@ -29,46 +29,42 @@ TEST(droptarget, only_the_file_name_makes_a_set_file) {
         EXPECT_EQ(zvt_droptarget::is_set_file(c.path), c.set) << c.path;
 }
 
-TEST(droptarget, a_dropped_set_file_is_loaded_and_a_folder_named_like_one_is_not) {
-    zvt_tempresources resources("droptarget");
-    zvt_scriptedanswerer answers;
-    zvt_questions::scoped_answerer installed(answers);
-    std::string folder = zvt_testenv::make_temp_dir("drops");
-    zvt_testenv::write_file(folder + "/tour.zvs",
-                            "<ZentravisSet_V2_0><ZentravisPatch_V2_0 n=\"1\"/></ZentravisSet_V2_0>");
-    zvt_registryscope registry;
-    auto set = std::make_unique<zvt_set>(0);
-    global_set = set.get();
+// A run with a set and a set file of one patch, every question answered
+// from a script.
+class droptarget_test : public testing::Test {
+protected:
+    droptarget_test() {
+        zvt_testenv::write_file(folder + "/tour.zvs",
+                                "<ZentravisSet_V2_0><ZentravisPatch_V2_0 n=\"1\"/></ZentravisSet_V2_0>");
+        global_set = set.get();
+    }
+    ~droptarget_test() override { global_set = nullptr; }
 
+    zvt_tempresources resources{"droptarget"};
+    zvt_scriptedanswerer answers;
+    zvt_questions::scoped_answerer installed{answers};
+    std::string folder = zvt_testenv::make_temp_dir("drops");
+    zvt_registryscope registry;
+    std::unique_ptr<zvt_set> set = std::make_unique<zvt_set>(0);
     zvt_droptarget target;
+};
+
+TEST_F(droptarget_test, a_dropped_set_file_is_loaded_and_a_folder_named_like_one_is_not) {
     wxArrayString names;
     names.Add(folder + "/tour.zvs.d/picture.jpg");
     names.Add(folder + "/tour.zvs");
     EXPECT_FALSE(target.OnDropFiles(10, 10, names));
-    EXPECT_EQ(global_set->get_patch_count(), 1u);
-    EXPECT_EQ(global_set->get_current_file().GetFullPath(), folder + "/tour.zvs");
+    EXPECT_EQ(set->get_patch_count(), 1u);
+    EXPECT_EQ(set->get_current_file().GetFullPath(), folder + "/tour.zvs");
     EXPECT_TRUE(answers.files.empty()) << "the picture in the folder was taken for a set";
-
-    global_set = nullptr;
 }
 
 // Mended: a set file dropped over patches no file keeps replaced them
 // unasked. No, the default, keeps them; Yes loads the file.
-TEST(droptarget, a_set_file_dropped_over_unsaved_patches_asks_first) {
-    zvt_tempresources resources("droptarget");
-    zvt_scriptedanswerer answers;
-    zvt_questions::scoped_answerer installed(answers);
-    std::string folder = zvt_testenv::make_temp_dir("drops");
-    zvt_testenv::write_file(folder + "/tour.zvs",
-                            "<ZentravisSet_V2_0><ZentravisPatch_V2_0 n=\"1\"/></ZentravisSet_V2_0>");
-    zvt_registryscope registry;
-    auto set = std::make_unique<zvt_set>(0);
-    global_set = set.get();
+TEST_F(droptarget_test, a_set_file_dropped_over_unsaved_patches_asks_first) {
     set->add_patch(0);
     set->add_patch(0);
     ASSERT_TRUE(set->holds_unsaved_work());
-
-    zvt_droptarget target;
     wxArrayString names;
     names.Add(folder + "/tour.zvs");
     answers.message_answers.push_back(wxNO);
@@ -81,8 +77,6 @@ TEST(droptarget, a_set_file_dropped_over_unsaved_patches_asks_first) {
     target.OnDropFiles(10, 10, names);
     EXPECT_EQ(set->get_patch_count(), 1u);
     EXPECT_EQ(set->get_current_file().GetFullPath(), folder + "/tour.zvs");
-
-    global_set = nullptr;
 }
 
 } // namespace
