@@ -481,21 +481,6 @@ template <class Action> bool zvt_e2edisplay::act_and_wait(Window window, Action 
     return true;
 }
 
-bool zvt_e2edisplay::wait_still(Window window, int bound_ms) {
-    const scene first = look(window);
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    scene last = look(window);
-    const bool window_counts = first.window_picture == last.window_picture;
-    int agreed = 0;
-    return poll_until(bound_ms, [&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        scene now = look(window);
-        agreed = differ(now, last, window_counts) ? 0 : agreed + 1;
-        last = std::move(now);
-        return agreed >= 2;
-    });
-}
-
 bool zvt_e2edisplay::has_focus(Window window) {
     ignore_x_errors guard(display);
     ::Window focus = 0;
@@ -533,18 +518,14 @@ std::vector<std::string> key_names(const std::string& keys) {
 
 bool zvt_e2edisplay::type(Window window, const std::string& keys) {
     const std::vector<std::string> names = key_names(keys);
+    return !names.empty() && lead_in(window, names) && press_key(window, names.back());
+}
+
+bool zvt_e2edisplay::lead_in(Window window, const std::vector<std::string>& names) {
     for (std::size_t i = 0; i + 1 < names.size(); ++i)
         if (!act_and_wait(window, [&] { return press_key(window, names[i]); }))
             return false;
-    return !names.empty() && press_key(window, names.back());
-}
-
-bool zvt_e2edisplay::type_and_wait(Window window, const std::string& keys) {
-    const std::vector<std::string> names = key_names(keys);
-    for (const std::string& name : names)
-        if (!act_and_wait(window, [&] { return press_key(window, name); }))
-            return false;
-    return !names.empty();
+    return true;
 }
 
 bool zvt_e2edisplay::type_text(Window window, const std::string& text) {
@@ -557,11 +538,8 @@ bool zvt_e2edisplay::type_text(Window window, const std::string& text) {
 // test extension to the focused window.
 bool zvt_e2edisplay::answer(Window window, const std::string& keys) {
     const std::vector<std::string> names = key_names(keys);
-    if (names.empty())
+    if (names.empty() || !lead_in(window, names))
         return false;
-    for (std::size_t i = 0; i + 1 < names.size(); ++i)
-        if (!act_and_wait(window, [&] { return press_key(window, names[i]); }))
-            return false;
     const std::string command = "DISPLAY=" + display_name + " xdotool windowfocus --sync " +
                                 std::to_string(window) + " key --clearmodifiers " + names.back() +
                                 " >/dev/null 2>&1";

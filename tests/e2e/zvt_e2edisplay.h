@@ -82,16 +82,9 @@ public:
     // folder it was sent to, ends up elsewhere. False when xdotool failed or
     // a key showed nothing within key_bound_ms.
     bool type(Window window, const std::string& keys);
-    // The same, and the last key too shows what it did and the screen is
-    // still again before it returns: for the state the test's next step
-    // needs (the folder a Return opened, the files Ctrl+A selected).
-    bool type_and_wait(Window window, const std::string& keys);
     // Focuses the window and types the text into it as a user types it;
     // false when xdotool failed.
     bool type_text(Window window, const std::string& text);
-    // Until the window and the open menus and pop-ups look the same a while
-    // and the focus stays, within the bound; false when they did not settle.
-    bool wait_still(Window window, int bound_ms);
 
     // Asks for the top-level window's new size as a window manager's resize
     // does; false when xdotool failed. The caller waits for the size.
@@ -167,6 +160,8 @@ private:
     // The key to the focused window, focusing it first unless a menu holds
     // the keyboard; false when xdotool failed.
     bool press_key(Window window, const std::string& key);
+    // Every key but the last, each once the one before showed what it did.
+    bool lead_in(Window window, const std::vector<std::string>& names);
 
     bool start_server(bool with_glx);
     bool start_window_manager(window_manager manager);

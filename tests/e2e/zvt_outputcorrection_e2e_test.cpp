@@ -175,6 +175,14 @@ protected:
         ASSERT_GT(frame.width(), 100) << "the unit square on the Keystone page";
     }
 
+    // The upper right corner to the middle: the output's upper right is
+    // uncovered then.
+    void drag_the_upper_right_corner_in(const t_frame& frame) {
+        drag(frame.x2, frame.y1, frame.x_at(0.5), frame.y_at(0.5));
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(upper_right_until(oc_black), oc_black) << "the corner dragged in";
+    }
+
     // The output's upper right, where the dragged corner leaves it uncovered.
     unsigned upper_right_until(unsigned wanted) {
         return output_pixel_until(
@@ -186,10 +194,7 @@ TEST_F(outputcorrection_e2e, ACountChangeKeepsTheDraggedPivotsAndAskedDefaultsTo
     t_frame frame;
     ASSERT_NO_FATAL_FAILURE(show_the_picture_on_the_keystone_page(frame));
 
-    // The upper right corner to the middle.
-    drag(frame.x2, frame.y1, frame.x_at(0.5), frame.y_at(0.5));
-    ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(upper_right_until(oc_black), oc_black) << "the corner dragged in";
+    ASSERT_NO_FATAL_FAILURE(drag_the_upper_right_corner_in(frame));
 
     // "+" of "Number of Pivots per Patch": the new pivots halfway along the
     // edges show that the press was taken.
@@ -252,9 +257,7 @@ TEST_F(outputcorrection_e2e, ACountChangeKeepsTheDraggedPivotsAndAskedDefaultsTo
 TEST_F(outputcorrection_e2e, LoadOverADraggedPivotAsksAndTheDefaultKeepsIt) {
     t_frame frame;
     ASSERT_NO_FATAL_FAILURE(show_the_picture_on_the_keystone_page(frame));
-    drag(frame.x2, frame.y1, frame.x_at(0.5), frame.y_at(0.5));
-    ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(upper_right_until(oc_black), oc_black) << "the corner dragged in";
+    ASSERT_NO_FATAL_FAILURE(drag_the_upper_right_corner_in(frame));
 
     // The Keystone+Softedge menu's first item, from its last.
     ASSERT_TRUE(display.type(main, "alt+k Up Up Up Return"));
