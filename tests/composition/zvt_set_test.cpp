@@ -603,13 +603,16 @@ TEST_F(set_test, TheTitleNamesTheFileTheSetNowBelongsTo) {
         // Mended: the last run's patches are in no file the operator saved,
         // yet the start showed no mark.
         EXPECT_EQ(application.title.utf8_string(), "*") << "unsaved from the start, as a kept copy loaded";
+        // Cleared, so that any title a held Load Set writes shows.
+        application.title.clear();
         answers.message_answers.push_back(wxYES);
         if (cancelled)
             answers.cancel_file();
         else
             answers.choose(file("garbage.zvs"));
         EXPECT_FALSE(set->open_file_or_restore());
-        EXPECT_EQ(application.title.utf8_string(), "*") << "as it was before the Load Set";
+        EXPECT_EQ(application.title.utf8_string(), "")
+            << "the title is held: a cancelled or failed Load Set writes none";
         answers.messages.clear();
         answers.message_answers.push_back(wxNO);
         set->new_set();

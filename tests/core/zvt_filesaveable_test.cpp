@@ -319,6 +319,7 @@ TEST_F(filesaveable_test, save_as_makes_the_chosen_file_the_documents_own) {
     ASSERT_TRUE(document.save());
     EXPECT_EQ(answers.files.size(), 1u);
     EXPECT_EQ(zvt_testenv::read_file(file("once.zvs")), "second");
+    EXPECT_FALSE(document.is_untitled());
 
     document.fail_saving = true;
     answers.choose(file("failed.zvs"));
@@ -522,6 +523,9 @@ TEST_F(filesaveable_test, a_kept_copy_is_written_and_read_without_touching_the_d
     EXPECT_EQ(next.get_current_file().GetFullPath(), file("other.zvtplaylist"))
         << "still the operator's file";
     EXPECT_FALSE(next.is_untitled()) << "titled as before the copy";
+    zvt_testdocument untitled("playlist", "*.zvtplaylist", "Please Select a Playlist");
+    ASSERT_TRUE(untitled.read_copy(file(".lastplaylist.zvtplaylist")));
+    EXPECT_TRUE(untitled.is_untitled()) << "untitled as before the copy";
 
     next.fail_loading = true;
     EXPECT_FALSE(next.read_copy(file(".lastplaylist.zvtplaylist")));
