@@ -323,6 +323,13 @@ TEST_F(bankfirststeps_e2e, picture_titles_with_auto_crossfade_each_show_for_thei
             break;
     }
     ASSERT_FALSE(samples.empty()) << "three runs in which the window showed no output";
+    EXPECT_EQ(samples.back().rgb, 0u) << "black after the last title";
+    // Paints that far apart can pass over a title's lone time altogether,
+    // so not even the order is told.
+    if (!told(gap, paint_ms))
+        GTEST_SKIP()
+            << "inconclusive: the titles are not told: in three runs the sampler stalled up to " << gap
+            << " ms or the program painted up to " << paint_ms << " ms apart";
 
     EXPECT_EQ(leads_of(samples), "rgbr");
     // Each title's colour is there from its fade-in's start to its
@@ -358,11 +365,6 @@ TEST_F(bankfirststeps_e2e, picture_titles_with_auto_crossfade_each_show_for_thei
         }
     }
     EXPECT_EQ(next_red, 2u) << "red shows for two titles: " << seen;
-    EXPECT_EQ(samples.back().rgb, 0u) << "black after the last title: " << seen;
-    if (!told(gap, paint_ms))
-        GTEST_SKIP()
-            << "inconclusive: the titles' times are not told: in three runs the sampler stalled up to " << gap
-            << " ms or the program painted up to " << paint_ms << " ms apart";
 
     // The samples around a span's ends lie at most the largest gap apart. A
     // title's fade-out starts with the first paint after its point, and the
