@@ -77,16 +77,25 @@ TEST_F(boxshowgoeson_e2e, TheMoviePlaysOnWhileTheErrorBoxOfAFailedOpenIsUp) {
 }
 
 TEST_F(boxshowgoeson_e2e, TheMoviePlaysOnWhileTheNotSavedBoxIsUp) {
-    // A folder where the save writes its draft stops it, for any user.
-    std::filesystem::create_directories(folder + "blocked.zvs.tmp/inside");
+    // A file without write permission is kept as it is, for any user. No
+    // other name in the folder begins with its own, so whatever the file
+    // dialog offers to complete the name typed leaves it as it is.
+    const std::string kept = folder + "kept.zvs";
+    zvt_testenv::write_file(kept, "kept");
+    std::filesystem::permissions(kept, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
     const Window main = start_playing(6);
     ASSERT_NE(main, 0u);
     ASSERT_TRUE(display.type(main, "ctrl+s"));
-    choose_set_file(folder + "blocked.zvs");
+    choose_set_file(kept);
     ASSERT_FALSE(HasFatalFailure());
+    const Window replace = display.wait_for_window(program.pid(), "Replace File", start_bound_ms);
+    ASSERT_NE(replace, 0u) << "no question before the file is replaced";
+    ASSERT_TRUE(display.answer(replace, "alt+y"));
     expect_show_goes_on_under(main, "Not saved");
     ASSERT_FALSE(HasFatalFailure());
     close_and_wait(main, false);
+    EXPECT_EQ(zvt_testenv::read_file(kept), "kept");
 }
 
 } // namespace
