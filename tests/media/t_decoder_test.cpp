@@ -396,7 +396,10 @@ TEST_F(decoder_test, a_silent_movie_painted_seldom_shows_the_picture_of_its_cloc
         EXPECT_LE(worst_off, 12) << paints_per_second << " paints/s: frames off the clock's picture at worst";
         EXPECT_LE(held_back, paints / 10)
             << paints_per_second << " paints/s: paints the thread missed or more than two frames behind";
-        EXPECT_GE(last_before_wrap, 246) << paints_per_second << " paints/s: the last second seen";
+        // Its last second is pictures 225 to 249 (25 a second); a movie at a
+        // third of its speed wraps near picture 83. The thread, held back a
+        // few frames now and then, may miss the very last ones.
+        EXPECT_GE(last_before_wrap, 225) << paints_per_second << " paints/s: the last second seen";
         // The clip wraps: the movie starts again with it.
         player.media_ms = 0.0;
         player.jump_ms = 0.0;
