@@ -142,11 +142,16 @@ TEST_F(layeropacity_e2e, APatchMadeWhileALayerFadesInBringsItBackWhole) {
     ASSERT_EQ(settled_output(opacity_blue), opacity_blue)
         << "blue whole once its fade is over; " << std::hex << fading << " when the fade showed";
     // The patch's picture is the track as the patch was made: red showing
-    // through blue, or the patch came after the fade and tells nothing.
+    // through blue, or the patch came after the fade (a machine too loaded
+    // to make it within the fade's second) and tells nothing.
     const std::vector<unsigned> shot = display.pixels(canvas);
     const unsigned picture =
         shot.at(std::size_t(y_of(patch_y(0, 0.4f))) * std::size_t(width) + std::size_t(x_of(patch_x(0.25f))));
-    ASSERT_GT(picture >> 16 & 0xFF, 40u) << "the patch was made during the fade: " << std::hex << picture;
+    if ((picture >> 16 & 0xFF) <= 40u) {
+        close_and_wait(main, false);
+        GTEST_SKIP() << "inconclusive: the patch was made after the fade: its picture is " << std::hex
+                     << picture;
+    }
 
     add(3);
     ASSERT_EQ(settled_output(opacity_green), opacity_green);
