@@ -24,6 +24,7 @@
 #include <wx/utils.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -393,18 +394,21 @@ TEST_F(picturefolder_test, the_clip_that_waited_for_the_import_plays_from_the_ne
     ASSERT_NE(media, nullptr) << last_error();
     EXPECT_EQ(answers.dialogs, std::vector<wxString>{"Compress To Hardware"});
     zvt_clip* clip = global_editor->create_clip(media).get();
+    // The clip lets go before the cache and its media go, however the test
+    // ends.
+    const std::unique_ptr<zvt_clip, void (*)(zvt_clip*)> letting_go(
+        clip, [](zvt_clip* held) { held->set_media(nullptr); });
     EXPECT_FLOAT_EQ(clip->get_speed(), 0.0f) << "stands still until imported";
 
-    // Waited for without yielding to the toolkit's event loop.
+    // Waited for without yielding to the toolkit's event loop, as long as
+    // the sanitizers on two busy cores need.
     wxStopWatch waited;
-    while (!media->is_compressed() && waited.Time() < 60000)
+    while (!media->is_compressed() && waited.Time() < 240000)
         wxMilliSleep(10);
     ASSERT_TRUE(media->is_compressed());
     cache->update();
     EXPECT_FLOAT_EQ(clip->get_speed(), 1.0f);
     EXPECT_FLOAT_EQ(clip->mode_slider.get_value(), 0.2f) << "loop";
-    // The clip lets go before the cache and its media go.
-    clip->set_media(nullptr);
 }
 
 } // namespace
