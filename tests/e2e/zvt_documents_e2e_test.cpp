@@ -73,8 +73,10 @@ TEST_F(documents_e2e, a_kept_copy_opens_by_its_name_as_chosen) {
     // From the main window's upper-left corner, as GTK's default theme lays
     // out the menu bar and the Preload menu, whose first item is "Load
     // Preload".
+    const std::vector<Window> before = display.windows_of(program.pid());
     ASSERT_TRUE(display.click(main, 74, 12));
-    ASSERT_TRUE(display.wait_for_popup(zvt_e2edisplay::key_bound_ms)) << "the Preload menu did not open";
+    ASSERT_NE(display.wait_for_new_window(program.pid(), before, start_bound_ms), 0u)
+        << "the Preload menu did not open";
     click_and_wait(main, {110, 38}, 1000);
     const Window dialog =
         display.wait_for_window(program.pid(), "Please Select a Triggerbank File ", start_bound_ms);

@@ -401,10 +401,6 @@ bool zvt_e2edisplay::click(Window window, int x, int y, int count) {
     return pointer(window, x, y, "click --repeat " + std::to_string(count) + " --delay 80 1");
 }
 
-bool zvt_e2edisplay::wait_for_popup(int timeout_ms) {
-    return poll_until(timeout_ms, [&] { return !look(0).popups.empty(); });
-}
-
 zvt_e2edisplay::scene zvt_e2edisplay::look(Window window) {
     scene seen;
     ::Window root = DefaultRootWindow(display);

@@ -107,10 +107,6 @@ public:
     bool release(Window window, int x, int y);
     bool click(Window window, int x, int y, int count = 1);
 
-    // Whether a popup (a menu, a file chooser's list of completions) is up
-    // on the display within the bound.
-    bool wait_for_popup(int timeout_ms);
-
     // The window manager's close request (WM_DELETE_WINDOW).
     void request_close(Window window);
     // Focuses the window and types the key (xdotool's key names) until the
