@@ -24,7 +24,6 @@
 #include <wx/utils.h>
 
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,6 +35,9 @@ protected:
     void TearDown() override {
         for (zvt_cached_media* media : opened)
             cache->get_compressthread().remove_task(media);
+        // The editor's clips let go of their media while the cache still
+        // holds it, however the test ended.
+        registry.get().clear();
         zvt_mediatest::TearDown();
         zvt_loadrecords::clear();
         zvt_framecache::drop_all();
@@ -394,10 +396,6 @@ TEST_F(picturefolder_test, the_clip_that_waited_for_the_import_plays_from_the_ne
     ASSERT_NE(media, nullptr) << last_error();
     EXPECT_EQ(answers.dialogs, std::vector<wxString>{"Compress To Hardware"});
     zvt_clip* clip = global_editor->create_clip(media).get();
-    // The clip lets go before the cache and its media go, however the test
-    // ends.
-    const std::unique_ptr<zvt_clip, void (*)(zvt_clip*)> letting_go(
-        clip, [](zvt_clip* held) { held->set_media(nullptr); });
     EXPECT_FLOAT_EQ(clip->get_speed(), 0.0f) << "stands still until imported";
 
     // Waited for without yielding to the toolkit's event loop, as long as
