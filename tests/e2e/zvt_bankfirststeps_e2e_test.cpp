@@ -324,12 +324,21 @@ TEST_F(bankfirststeps_e2e, picture_titles_with_auto_crossfade_each_show_for_thei
     }
     ASSERT_FALSE(samples.empty()) << "three runs in which the window showed no output";
     EXPECT_EQ(samples.back().rgb, 0u) << "black after the last title";
+    // However far apart the paints, each title colours the output for its
+    // second: one left out never does.
+    const struct {
+        const char* colour;
+        int channel;
+    } colours[] = {{"red", 16}, {"green", 8}, {"blue", 0}};
+    for (const auto& title : colours)
+        EXPECT_TRUE(std::any_of(samples.begin(), samples.end(),
+                                [&title](const sample& s) { return (s.rgb >> title.channel & 0xFF) > 8; }))
+            << "no " << title.colour << " title shown";
     // Paints that far apart can pass over a title's lone time altogether,
     // so not even the order is told.
     if (!told(gap, paint_ms))
-        GTEST_SKIP()
-            << "inconclusive: the titles are not told: in three runs the sampler stalled up to " << gap
-            << " ms or the program painted up to " << paint_ms << " ms apart";
+        GTEST_SKIP() << "inconclusive: the titles are not told: in three runs the sampler stalled up to "
+                     << gap << " ms or the program painted up to " << paint_ms << " ms apart";
 
     EXPECT_EQ(leads_of(samples), "rgbr");
     // Each title's colour is there from its fade-in's start to its

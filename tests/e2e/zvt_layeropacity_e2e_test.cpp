@@ -147,11 +147,16 @@ TEST_F(layeropacity_e2e, APatchMadeWhileALayerFadesInBringsItBackWhole) {
     const std::vector<unsigned> shot = display.pixels(canvas);
     const unsigned picture =
         shot.at(std::size_t(y_of(patch_y(0, 0.4f))) * std::size_t(width) + std::size_t(x_of(patch_x(0.25f))));
-    if ((picture >> 16 & 0xFF) <= 40u) {
+    // Blue whole, as the track is after its fade, is that late patch; any
+    // other picture without red is a patch that did not show the track.
+    const bool after_the_fade =
+        (picture >> 16 & 0xFF) <= 8 && (picture >> 8 & 0xFF) <= 8 && (picture & 0xFF) >= 247;
+    if (after_the_fade) {
         close_and_wait(main, false);
         GTEST_SKIP() << "inconclusive: the patch was made after the fade: its picture is " << std::hex
                      << picture;
     }
+    ASSERT_GT(picture >> 16 & 0xFF, 40u) << "the patch was made during the fade: " << std::hex << picture;
 
     add(3);
     ASSERT_EQ(settled_output(opacity_green), opacity_green);
