@@ -49,8 +49,9 @@ zvt_preloadbank::zvt_preloadbank(int rows_, int columns_)
     // A first run has no default bank yet; that it had none is remembered
     // too, for the exit's save.
     zvt_diskstamps::note_current(default_path());
-    if (wxFileExists(default_path()))
-        load_file(default_path());
+    // What the last run left in the bank is in no file of the operator's.
+    if (wxFileExists(default_path()) && load_file(default_path()))
+        saved.forget();
 }
 
 zvt_preloadbank::~zvt_preloadbank() = default;
@@ -113,20 +114,26 @@ TiXmlDocument zvt_preloadbank::written_document() const {
     return document;
 }
 
-bool zvt_preloadbank::save_file(const wxString& path, zvt_xmlfile::previous_file previous) {
+bool zvt_preloadbank::save_file(const wxString& path) {
+    const std::optional<TiXmlDocument> written = write_places(path, zvt_xmlfile::previous_file::dropped);
+    if (written)
+        saved.note(*written);
+    return written.has_value();
+}
+
+std::optional<TiXmlDocument> zvt_preloadbank::write_places(const wxString& path,
+                                                           zvt_xmlfile::previous_file previous) {
     try {
-        const TiXmlDocument document = written_document();
+        TiXmlDocument document = written_document();
         wxString error;
         if (zvt_xmlfile::save(path, document, error, previous, zvt_xmlfile::largest_document,
-                              zvt_preloadclip::description_work())) {
-            saved.note(document);
-            return true;
-        }
+                              zvt_preloadclip::description_work()))
+            return document;
         report_save_failure("Could not save preload " + path + ": " + error);
     } catch (const std::exception& failure) {
         report_save_failure(wxString("Could not save preload ") + path + ": " + failure.what());
     }
-    return false;
+    return std::nullopt;
 }
 
 void zvt_preloadbank::clear_places() {
@@ -215,12 +222,13 @@ void zvt_preloadbank::delete_places() {
 }
 
 // Beside the file when another program changed it and the operator keeps
-// that (zvt_overwriteguard).
+// that (zvt_overwriteguard). The default file is the copy a run keeps for
+// the next, no file of the operator's: what it holds stays unsaved work.
 void zvt_preloadbank::save_default() {
     const wxString path = zvt_overwriteguard::target(default_path());
     wxString error;
     if (zvt_xmlfile::make_folder_of(path, error))
-        save_file(path, zvt_xmlfile::previous_file::kept);
+        write_places(path, zvt_xmlfile::previous_file::kept);
     else
         report_save_failure("Could not save preload " + path + ": " + error);
 }

@@ -12,9 +12,10 @@
 // go.
 //
 // It tells the work no file keeps by comparing the places with what they
-// were when the bank last read or wrote a file, the default file too: what
-// the start read is what its file holds, and the exit's write makes the bank
-// so again. GUI thread only.
+// were when the bank last read or wrote a file of the operator's. The
+// default file is the last run's copy, which no such file holds: what the
+// start brought back from it is unsaved work until a file holds it, and the
+// exit's write of it saves nothing. GUI thread only.
 
 #include "clips/zvt_preloadplace.h"
 #include "core/zvt_filesaveable.h"
@@ -47,14 +48,13 @@ public:
     bool load_file(const wxString& path);
     // Every place with a medium, by its index, and every place still keeping
     // the description of a medium that did not open when it was loaded; a
-    // failed write is reported.
-    bool save_file(const wxString& path,
-                   zvt_xmlfile::previous_file previous = zvt_xmlfile::previous_file::dropped);
+    // failed write is reported. The file then holds the bank's work.
+    bool save_file(const wxString& path);
     // Fired copies keep playing.
     void clear_places();
     // A place filled, emptied or set otherwise since the bank last read or
-    // wrote a file; every place after a kept copy was read. An empty bank
-    // holds none. Play positions are no work
+    // wrote a file of the operator's; every place after a kept copy was
+    // read, the default bank at start too. An empty bank holds none. Play positions are no work
     // (zvt_preloadclip::description_work).
     bool holds_unsaved_work() const override;
     wxString work_name() const override;
@@ -96,6 +96,9 @@ private:
     // the place count when none is left.
     std::size_t next_place_to_fill(std::size_t index, std::optional<bool>& replace_filled);
     void save_default();
+    // Writes the bank as it is now: the document written, or nothing when
+    // the write failed (reported).
+    std::optional<TiXmlDocument> write_places(const wxString& path, zvt_xmlfile::previous_file previous);
     // The document save_file writes, of every place as it is now.
     TiXmlDocument written_document() const;
     // Fills the places from a parsed preload document.

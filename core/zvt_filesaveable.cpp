@@ -76,17 +76,19 @@ wxString zvt_filesaveable::with_extension(const wxString& path, const wxString& 
     return name.Contains(extension.Lower() + ".") ? path : path + extension;
 }
 
+// Not the working folder, which may lie in the build tree or a checkout
+// that a rebuild or a clean wipes.
+wxString zvt_filesaveable::dialog_folder(const wxFileName& file) {
+    const wxString folder = file.GetPath(wxPATH_GET_VOLUME);
+    return folder.empty() ? wxFileName::DirName(zvt_bundle::user_dir()).GetPath(wxPATH_GET_VOLUME) : folder;
+}
+
 bool zvt_filesaveable::show_file_dialog(bool open, const wxString& note) {
     Singleton<zvt_config>::scoped store;
     wxSize screen = wxGetDisplaySize();
     zvt_questions::file_request request;
     request.message = title + " " + (note.empty() ? wxString() : "(" + note + ") ");
-    request.default_dir = current_file.GetPath(wxPATH_GET_VOLUME);
-    // A kind never saved nor opened is offered the operator's folder rather
-    // than the working folder, which may lie in the build tree or a checkout
-    // that a rebuild or a clean wipes.
-    if (request.default_dir.empty())
-        request.default_dir = wxFileName::DirName(zvt_bundle::user_dir()).GetPath(wxPATH_GET_VOLUME);
+    request.default_dir = dialog_folder(current_file);
     request.default_file = current_file.GetFullName();
     request.wildcard = wildcard;
     request.style = open ? wxFD_OPEN : wxFD_SAVE;

@@ -35,6 +35,11 @@ public:
     // (zvt_questions::choose_file), so all save the same way.
     static wxString with_extension(const wxString& path, const wxString& extension);
 
+    // The folder a file dialog for the file starts in: the file's own, or
+    // the operator's folder (zvt_bundle::user_dir) for a file without one,
+    // such as a kind never saved nor opened. Every document's dialogs start
+    // there, the show files' too.
+    static wxString dialog_folder(const wxFileName& file);
     // Asks for a file to open (open true) or to save to, in the current
     // file's folder, or the operator's folder (zvt_bundle::user_dir) when
     // there is none yet; an open dialog offers the kind's kept copies too. A

@@ -1,10 +1,12 @@
 #include "playlists/zvt_dialogshowfile.h"
 
+#include "core/zvt_filesaveable.h"
 #include "core/zvt_keptcopies.h"
 #include "core/zvt_questions.h"
 
 #include <wx/button.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -93,6 +95,7 @@ zvt_showfile zvt_dialogshowfile::get_showfile() const {
 void zvt_dialogshowfile::browse(zvt_showfile::member which) {
     zvt_questions::file_request request;
     request.message = wxGetTranslation(showfile_rows[which].browse_title);
+    request.default_dir = zvt_filesaveable::dialog_folder(wxFileName(fields[which]->GetValue()));
     request.wildcard = showfile_rows[which].wildcard;
     request.style = wxFD_OPEN;
     zvt_keptcopies::offer(request);

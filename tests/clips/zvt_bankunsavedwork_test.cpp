@@ -1,8 +1,10 @@
 // The trigger bank's work that no file keeps, as the Preload menu's document
 // (the editor) sees it: Load Preload and Clear Preload ask before they drop
-// it, No (the default) keeps the bank, Yes goes on. A bank as the file it
-// last read or wrote holds it, and an empty one, are not asked about; the
-// bank read at start from the default file counts as read.
+// it, No (the default) keeps the bank, Yes goes on. A bank as the file of
+// the operator's it last read or wrote holds it, and an empty one, are not
+// asked about. The bank the start brought back from the default file is the
+// last run's copy, which no such file holds: asked about, as the exit's
+// write of it saves nothing.
 #include "clips/zvt_preloadbank.h"
 
 #include "composition/zvt_editor.h"
@@ -63,10 +65,19 @@ protected:
     }
 };
 
+// How the bank holds place 1 red and place 3 blue when the row begins.
+enum class bank_start {
+    // No default bank, nothing put in: the bank is empty.
+    first,
+    // Brought back by the start from the default file.
+    brought_back,
+    // No default bank; the operator's file loaded.
+    opened,
+};
+
 struct bankwork_row {
     const char* what;
-    // Whether the bank starts from a default file (place 1 red, place 3 blue).
-    bool default_bank;
+    bank_start start;
     std::function<void()> since;
     bool unsaved;
 };
@@ -82,6 +93,7 @@ void clear_place(zvt_preloadbank& bank, std::size_t index) {
 
 TEST_F(bankunsavedwork_test, LoadAndClearPreloadAskOnlyOverWorkNoFileKeeps) {
     const wxString saved = path("saved.zvtpreload");
+    const wxString mine = path("mine.zvtpreload");
     const wxString kept_copy = zvt_preloadbank::default_path() + zvt_xmlfile::backup_suffix;
     const auto fill = [this](std::size_t index, const char* name) {
         ASSERT_TRUE(bank().place(index).clip.open_media_file(path(name)));
@@ -94,11 +106,22 @@ TEST_F(bankunsavedwork_test, LoadAndClearPreloadAskOnlyOverWorkNoFileKeeps) {
         ASSERT_TRUE(answers.messages.empty()) << answers.messages[0].message;
     };
     const bankwork_row rows[] = {
-        {"as read at start", true, []() {}, false},
-        {"no default bank, nothing put in", false, []() {}, false},
-        {"a place filled since the start read the bank", true, [&]() { fill(1, "green.png"); }, true},
-        {"a place filled where no bank was read", false, [&]() { fill(1, "green.png"); }, true},
-        {"a place filled, then the bank saved", true,
+        {"brought back at start", bank_start::brought_back, []() {}, true},
+        {"as its file holds it", bank_start::opened, []() {}, false},
+        {"no default bank, nothing put in", bank_start::first, []() {}, false},
+        {"a place filled since the file was read", bank_start::opened, [&]() { fill(1, "green.png"); }, true},
+        {"a place filled where no bank was read", bank_start::first, [&]() { fill(1, "green.png"); }, true},
+        {"brought back at start, then saved", bank_start::brought_back,
+         [&]() {
+             zvt_scriptedanswerer answers;
+             zvt_questions::scoped_answerer scope(answers);
+             if (wxFileExists(saved))
+                 wxRemoveFile(saved);
+             answers.choose(saved);
+             ASSERT_TRUE(editor->save());
+         },
+         false},
+        {"a place filled, then the bank saved", bank_start::opened,
          [&]() {
              fill(1, "green.png");
              zvt_scriptedanswerer answers;
@@ -110,15 +133,16 @@ TEST_F(bankunsavedwork_test, LoadAndClearPreloadAskOnlyOverWorkNoFileKeeps) {
              ASSERT_TRUE(editor->save());
          },
          false},
-        {"a place filled, then the exit's default bank written", true,
+        {"a place filled, then the exit's default bank written", bank_start::opened,
          [&]() {
              fill(1, "green.png");
              bank().keep_default();
          },
-         false},
-        {"another bank loaded", true, [&]() { open_chosen(path("other.zvtpreload")); }, false},
-        {"a place's Speed set", true, [this]() { bank().place(0).clip.speed_slider.set_value(0.7f); }, true},
-        {"a place played on by itself", true,
+         true},
+        {"another bank loaded", bank_start::first, [&]() { open_chosen(path("other.zvtpreload")); }, false},
+        {"a place's Speed set", bank_start::opened,
+         [this]() { bank().place(0).clip.speed_slider.set_value(0.7f); }, true},
+        {"a place played on by itself", bank_start::opened,
          [this]() {
              zvt_preloadclip& red = bank().place(0).clip;
              for (int ms = 40; ms <= 1200; ms += 40) {
@@ -129,12 +153,12 @@ TEST_F(bankunsavedwork_test, LoadAndClearPreloadAskOnlyOverWorkNoFileKeeps) {
              ASSERT_GT(red.get_current_frame(), 0.0f) << "the still plays on in the bank";
          },
          false},
-        {"a one-shot place played to its end by itself", true,
+        {"a one-shot place played to its end by itself", bank_start::opened,
          [&]() {
              zvt_preloadclip& red = bank().place(0).clip;
-             // Set and kept by the operator.
+             // Set and saved by the operator.
              red.mode_slider.set_value(float(t_playstate::mode_oneshot / 6.0));
-             bank().keep_default();
+             ASSERT_TRUE(editor->save());
              for (int ms = 40; ms <= 4000; ms += 40) {
                  set_clock(ms);
                  next_frame();
@@ -143,14 +167,15 @@ TEST_F(bankunsavedwork_test, LoadAndClearPreloadAskOnlyOverWorkNoFileKeeps) {
              ASSERT_EQ(red.get_play_speed(), 0.0f) << "the one-shot stopped at its end";
          },
          false},
-        {"one place emptied by its own button", true, [this]() { clear_place(bank(), 0); }, true},
-        {"every place emptied by its own button", true,
+        {"one place emptied by its own button", bank_start::opened, [this]() { clear_place(bank(), 0); },
+         true},
+        {"every place emptied by its own button", bank_start::brought_back,
          [this]() {
              clear_place(bank(), 0);
              clear_place(bank(), 2);
          },
          false},
-        {"a kept copy of the bank loaded", true,
+        {"a kept copy of the bank loaded", bank_start::first,
          [&]() {
              write_bank(kept_copy, {{0, "blue"}});
              open_chosen(kept_copy);
@@ -167,10 +192,14 @@ TEST_F(bankunsavedwork_test, LoadAndClearPreloadAskOnlyOverWorkNoFileKeeps) {
                              (answer == wxNO ? ", No" : ", Yes"));
                 if (wxFileExists(zvt_preloadbank::default_path()))
                     wxRemoveFile(zvt_preloadbank::default_path());
-                if (row.default_bank)
+                write_bank(mine, {{0, "red"}, {2, "blue"}});
+                if (row.start == bank_start::brought_back)
                     write_bank(zvt_preloadbank::default_path(), {{0, "red"}, {2, "blue"}});
                 set_clock(0);
                 start();
+                if (row.start == bank_start::opened)
+                    open_chosen(mine);
+                ASSERT_FALSE(HasFatalFailure());
                 row.since();
                 ASSERT_FALSE(HasFatalFailure());
                 const std::vector<std::string> before = filled();

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 
 #include <string>
 #include <vector>
@@ -164,13 +165,32 @@ TEST_F(showfile_test, load_showfile_asks_for_the_file_then_loads_it) {
     EXPECT_EQ(asked.wildcard, "*.zvtshowfile");
     EXPECT_EQ(asked.style, long(wxFD_OPEN));
     EXPECT_EQ(asked.position, wxDefaultPosition);
-    EXPECT_TRUE(asked.default_dir.empty());
     EXPECT_TRUE(asked.default_file.empty());
     EXPECT_TRUE(calls.empty());
 
     answers.choose(write_members("midifile=\"m\""));
     zvt_showfile::ask_and_load(nullptr, recorders, {});
     EXPECT_EQ(calls, (std::vector<call>{{zvt_showfile::midifile, "m"}}));
+}
+
+// The first dialog starts in the operator's folder, not the working
+// folder; the next ones, of this run or a later one, where the last show
+// file was chosen, loaded or saved.
+TEST_F(showfile_test, the_dialogs_start_in_the_operators_folder_then_where_the_last_show_file_was) {
+    const wxString operators = wxFileName::DirName(resources.path()).GetPath(wxPATH_GET_VOLUME);
+    zvt_showfile::ask_and_load(nullptr, recorders, {});
+    ASSERT_EQ(answers.files.size(), 1u);
+    EXPECT_EQ(answers.files[0].default_dir, operators);
+    EXPECT_EQ(zvt_showfile().ask_and_write(nullptr), false);
+    ASSERT_EQ(answers.files.size(), 2u);
+    EXPECT_EQ(answers.files[1].default_dir, operators);
+
+    const std::string shows = zvt_testenv::make_temp_dir("showfolder");
+    answers.choose(shows + "/show.zvtshowfile");
+    ASSERT_TRUE(zvt_showfile().ask_and_write(nullptr));
+    zvt_showfile::ask_and_load(nullptr, recorders, {});
+    ASSERT_EQ(answers.files.size(), 4u);
+    EXPECT_EQ(answers.files[3].default_dir, wxString::FromUTF8(shows));
 }
 
 // One question for every document the show would replace that holds work

@@ -1,15 +1,15 @@
 // End-to-end: the Preload menu's Load Preload and Clear Preload over a bank
-// holding work that no file keeps. The bank read at start is as its file
-// holds it: Load Preload opens its file dialog at once. A place a peer
-// filled since makes both commands ask; the question's default, No, keeps
-// the bank, and the orderly exit writes it with the filled place.
+// holding work that no file keeps. A run fills a place and ends, keeping
+// the bank for the next in its default file, which is no file of the
+// operator's: the next run's Load Preload and Clear Preload ask first, the
+// question's default, No, keeps the bank, and that run's exit writes it
+// with the place the first run filled.
 #include "zvt_e2ecanvassession.h"
 #include "zvt_testenv.h"
 #include "zvt_testpicture.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -59,31 +59,23 @@ protected:
     std::string folder = zvt_testenv::make_temp_dir("e2e_bankunsavedwork") + "/";
 };
 
-TEST_F(bankunsavedwork_e2e, load_and_clear_preload_ask_before_a_filled_place_goes_and_no_keeps_it) {
+TEST_F(bankunsavedwork_e2e, the_bank_the_last_run_left_is_asked_about_and_no_keeps_it) {
     const std::string red = folder + "red.png";
-    const std::string green = folder + "green.png";
     ASSERT_TRUE(zvt_testpicture(64, 48, {255, 0, 0, 255}).save(red));
-    ASSERT_TRUE(zvt_testpicture(64, 48, {0, 255, 0, 255}).save(green));
-    std::filesystem::create_directories(program.user_folder() + "preload");
-    zvt_testenv::write_file(bank_file(),
-                            "<zentravis_preload_file version=\"1735\"><clipdescription place=\"0\">"
-                            "<Clip movie=\"" +
-                                red + "\"/></clipdescription></zentravis_preload_file>\n");
+
+    // Run 1: place 2 filled by a peer, as Import Multiple Clips or a drop
+    // fill it; never saved but by the exit.
     start();
     ASSERT_FALSE(HasFatalFailure());
-
-    // As read at start: no question, the file dialog at once.
-    load_preload();
-    ASSERT_FALSE(HasFatalFailure());
-    const Window dialog = display.wait_for_window(program.pid(), bank_dialog_title, start_bound_ms);
-    ASSERT_NE(dialog, 0u) << "Load Preload over the bank read at start; stderr:\n" << program.error_output();
-    ASSERT_TRUE(display.answer(dialog, "Escape"));
-
-    // Place 2 filled by a peer, as Import Multiple Clips or a drop fill it.
     const std::string address = "/zvt/preload/2";
-    values.send(port, zvt_oscmsg(address.c_str(), [&](osc::OutboundPacketStream& m) { m << green.c_str(); }));
-    ASSERT_EQ(values.wait_for_reply(address, start_bound_ms), green) << program.error_output();
+    values.send(port, zvt_oscmsg(address.c_str(), [&](osc::OutboundPacketStream& m) { m << red.c_str(); }));
+    ASSERT_EQ(values.wait_for_reply(address, start_bound_ms), red) << program.error_output();
+    close_and_wait(main, false);
+    ASSERT_EQ(written_places(), (std::vector<std::string>{"1:" + red}));
 
+    // Run 2: the bank the start brought back.
+    start();
+    ASSERT_FALSE(HasFatalFailure());
     load_preload();
     ASSERT_FALSE(HasFatalFailure());
     Window question = display.wait_for_window(program.pid(), "Confirm", start_bound_ms);
@@ -92,7 +84,7 @@ TEST_F(bankunsavedwork_e2e, load_and_clear_preload_ask_before_a_filled_place_goe
         const Window chooser = display.wait_for_window(program.pid(), bank_dialog_title, start_bound_ms);
         if (chooser)
             display.answer(chooser, "Escape");
-        FAIL() << "no question before Load Preload drops the filled place"
+        FAIL() << "no question before Load Preload drops the bank the last run left"
                << (chooser ? "; its file dialog came instead" : "");
     }
     ASSERT_TRUE(display.answer(question, "Return"));
@@ -101,12 +93,11 @@ TEST_F(bankunsavedwork_e2e, load_and_clear_preload_ask_before_a_filled_place_goe
     clear_preload();
     ASSERT_FALSE(HasFatalFailure());
     question = display.wait_for_window(program.pid(), "Confirm", start_bound_ms);
-    ASSERT_NE(question, 0u) << "no question before Clear Preload empties the bank";
+    ASSERT_NE(question, 0u) << "no question before Clear Preload empties the bank the last run left";
     ASSERT_TRUE(display.answer(question, "Escape"));
 
     close_and_wait(main, false);
-    EXPECT_EQ(written_places(), (std::vector<std::string>{"0:" + red, "1:" + green}))
-        << "the bank kept, the filled place with it";
+    EXPECT_EQ(written_places(), (std::vector<std::string>{"1:" + red})) << "the first run's clip kept";
 }
 
 } // namespace

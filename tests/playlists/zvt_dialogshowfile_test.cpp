@@ -5,6 +5,7 @@
 
 #include "app/zvt_frame.h"
 #include "core/zvt_questions.h"
+#include "platform/zvt_bundle.h"
 #include "zvt_dialogfilters.h"
 #include "zvt_scriptedanswerer.h"
 #include "zvt_testenv.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -115,10 +117,16 @@ TEST_F(dialogshowfile_test, a_browse_replaces_the_typed_path_and_a_cancelled_one
             EXPECT_TRUE(offered[1].lists(".last" + ext.Mid(1) + ext + ".1")) << asked.wildcard;
             EXPECT_FALSE(offered[1].lists("default" + ext)) << asked.wildcard;
         }
-        EXPECT_EQ(asked.default_dir, "");
+        // A path without a folder starts in the operator's folder, not the
+        // working one; a chosen file's folder is where the next browse
+        // starts.
+        EXPECT_EQ(asked.default_dir, wxFileName::DirName(zvt_bundle::user_dir()).GetPath(wxPATH_GET_VOLUME));
         EXPECT_EQ(asked.default_file, "");
         EXPECT_EQ(asked.style, long(wxFD_OPEN | wxFD_SHOW_HIDDEN));
         EXPECT_EQ(asked.parent, nullptr);
+        answers.cancel_file();
+        press(dialog, zvt_dialogshowfile::browse_id(c.which));
+        EXPECT_EQ(answers.files.back().default_dir, "/chosen");
         answers.files.clear();
     }
 }
