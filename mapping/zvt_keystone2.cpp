@@ -149,7 +149,7 @@ zvt_keystone2::zvt_keystone2()
     const zvt_outputgeometry::t_size window = zvt_outputgeometry::output_size();
     bitmask.resize(window.width, window.height);
     create_element(wxGetTranslation("Keystone"));
-    note_current(blank);
+    note_current({&blank});
 }
 
 zvt_keystone2::~zvt_keystone2() {
@@ -304,10 +304,13 @@ void zvt_keystone2::follow_render_size() {
 
 // The coordinates scale by the picture's share of its texture, new over old;
 // the pivot page shows the points' carried coordinates, not the ones before.
+// The carry follows the machine, not the operator: a record that held the
+// document before holds the carried one, and work made before stays unsaved.
 void zvt_keystone2::carry_elements_to(zvt_outputgeometry::t_size render_size) {
     if (!k2_has_area(render_size) ||
         (render_size.width == element_render_size.width && render_size.height == element_render_size.height))
         return;
+    const std::vector<zvt_savedwork*> holding = records_holding_document();
     if (k2_has_area(element_render_size)) {
         const zvt_outputgeometry::t_texcoords from =
             zvt_outputgeometry::pow2_texcoords(element_render_size.width, element_render_size.height);
@@ -318,6 +321,7 @@ void zvt_keystone2::carry_elements_to(zvt_outputgeometry::t_size render_size) {
         pivot_control.set_pivots(zvt_selectablepivot<zvt_keystone2pivot>::get_selection());
     }
     element_render_size = render_size;
+    note_current(holding);
 }
 
 std::vector<zvt_keystone2element*> zvt_keystone2::get_elements() const {
@@ -779,26 +783,42 @@ bool zvt_keystone2::write_file(const wxString& path) {
     return false;
 }
 
-// A document that cannot be written (a controller member it cannot name)
-// is one no file holds.
-void zvt_keystone2::note_current(zvt_savedwork& work) const {
+bool zvt_keystone2::writes_document(TiXmlDocument& document) const {
     try {
-        TiXmlDocument document;
         write_document(document);
-        work.note(document);
+        return true;
     } catch (...) {
-        work.forget();
+        return false;
     }
+}
+
+// A document that cannot be written is one no file holds.
+void zvt_keystone2::note_current(const std::vector<zvt_savedwork*>& records) const {
+    if (records.empty())
+        return;
+    TiXmlDocument document;
+    const bool written = writes_document(document);
+    for (zvt_savedwork* record : records) {
+        if (written)
+            record->note(document);
+        else
+            record->forget();
+    }
+}
+
+std::vector<zvt_savedwork*> zvt_keystone2::records_holding_document() {
+    std::vector<zvt_savedwork*> holding;
+    TiXmlDocument document;
+    if (writes_document(document))
+        for (zvt_savedwork* record : {&saved, &blank})
+            if (record->kept(document))
+                holding.push_back(record);
+    return holding;
 }
 
 bool zvt_keystone2::holds_unsaved_work() const {
     TiXmlDocument document;
-    try {
-        write_document(document);
-    } catch (...) {
-        return true;
-    }
-    return !saved.kept(document) && !blank.kept(document);
+    return !writes_document(document) || (!saved.kept(document) && !blank.kept(document));
 }
 
 zvt_operatorwork zvt_keystone2::document_work() {
@@ -857,7 +877,7 @@ bool zvt_keystone2::read_file(const wxString& path) {
             element_render_size = *written;
             follow_render_size();
         }
-        note_current(saved);
+        note_current({&saved});
         return true;
     } catch (const std::exception& failure) {
         report_error(_("Could not load keystone") + " " + path + ": " + wxString::FromUTF8(failure.what()));

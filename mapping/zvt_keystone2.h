@@ -186,7 +186,10 @@ public:
     // for the next start is no file of the operator's) and from the one a
     // new editor holds. The controller's position counts: it has no clock,
     // so only the operator moves it (its slider, or a peer or a controller
-    // mapped to it), and the points of its set move with it.
+    // mapped to it), and the points of its set move with it. The render
+    // size and the coordinates carried to it do not: they follow the output
+    // by themselves, so a document that was read, written or new stays so
+    // when carried.
     bool holds_unsaved_work() const override;
     wxString work_name() const override;
 
@@ -201,7 +204,12 @@ private:
     // The document as the file holds it. Throws the controller's plain text
     // for a member it cannot name.
     void write_document(TiXmlDocument& document) const;
-    void note_current(zvt_savedwork& work) const;
+    // The same into an empty document; false when it cannot be written.
+    bool writes_document(TiXmlDocument& document) const;
+    // The records now hold the document as written now.
+    void note_current(const std::vector<zvt_savedwork*>& records) const;
+    // Of saved and blank, those that hold the document as written now.
+    std::vector<zvt_savedwork*> records_holding_document();
     // The widgets' ids, and the controller's references to its members by
     // them, only link within the document.
     static zvt_operatorwork document_work();

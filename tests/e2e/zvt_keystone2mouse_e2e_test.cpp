@@ -15,6 +15,11 @@
 // name that is taken is replaced only when the operator agrees: the
 // imported picture stays as it was, byte for byte.
 //
+// The output window resized, as a window manager or a full-screen output
+// does, leaves a document nobody touched without unsaved work: Load Output
+// Correction shows its file dialog at once. A corner dragged before the
+// resize is still asked about.
+//
 // Places on the page are found from the output's frame as drawn (the unit
 // square's light grey outline): the points of a new element sit on its
 // corners, and the page's controls keep their place relative to it.
@@ -27,6 +32,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
@@ -126,16 +132,64 @@ protected:
     t_box open_keystone2_page() {
         const float thirty_pixels = 30.0f * ui_width_units / float(width);
         EXPECT_TRUE(display.click(canvas, x_of(2.5f * 8.5f / 5.0f), y_of(1.5f * thirty_pixels)));
+        return frame_until([](const t_box& frame) { return frame.width() > 100 && frame.height() > 100; });
+    }
+    // The output's frame once the check holds for it, within the bound; the
+    // last one seen otherwise.
+    t_box frame_until(const std::function<bool(const t_box&)>& check) {
         t_box frame;
         wxStopWatch waited;
         do {
             frame = output_frame();
-            if (frame.width() > 100 && frame.height() > 100)
+            if (check(frame))
                 break;
             wxMilliSleep(100);
         } while (waited.Time() < k2mouse_seen_bound_ms);
         return frame;
     }
+
+    // Keystone2 in use, as at a first start, and the output window shown at
+    // the size, clear of the main window.
+    void start_with_output(int output_width, int output_height) {
+        start("<windows><out posX=\"1400\" posY=\"760\" sizeX=\"" + std::to_string(output_width) +
+              "\" sizeY=\"" + std::to_string(output_height) + "\"/></windows>");
+    }
+    // The output window resized as a window manager does it. The page's
+    // frame in the new proportions shows that a paint took the new size, and
+    // the output window paints before the page: the output was rendered at
+    // that size first.
+    void resize_output(int output_width, int output_height) {
+        const Window output =
+            display.wait_for_window(program.pid(), "zentravis output window", start_bound_ms);
+        ASSERT_NE(output, 0u) << "no output window";
+        ASSERT_TRUE(display.resize(output, output_width, output_height));
+        const double proportion = double(output_height) / double(output_width);
+        const auto in_proportion = [proportion](const t_box& frame) {
+            return frame.width() > 100 &&
+                   std::abs(double(frame.height()) / double(frame.width()) - proportion) < 0.03;
+        };
+        const t_box frame = frame_until(in_proportion);
+        ASSERT_TRUE(in_proportion(frame))
+            << "the page's frame is " << frame.width() << " x " << frame.height() << " after the resize to "
+            << output_width << " x " << output_height;
+    }
+    // Keystone+Softedge > Load Output Correction (the menu's first item,
+    // from its last): the file dialog or the question before it, whichever
+    // comes (the menu, also a window of the program's, may still be up); 0
+    // when neither came within the bound.
+    Window load_output_correction() {
+        EXPECT_TRUE(display.type(main, "alt+k Up Up Up Return"));
+        wxStopWatch waited;
+        do {
+            for (Window window : display.windows_of(program.pid()))
+                if (display.title(window) == correction_dialog || display.title(window) == question_title)
+                    return window;
+            wxMilliSleep(50);
+        } while (waited.Time() < k2mouse_seen_bound_ms);
+        return 0;
+    }
+    static constexpr const char* question_title = "Confirm";
+    static constexpr const char* correction_dialog = "Please Select a Keystone File ";
 
     // Presses at the start, moves there in a few steps and lets go; with a
     // handle pressed, the moves wait until it is drawn red, taken by the
@@ -407,6 +461,45 @@ TEST_F(keystone2mouse_e2e, AClickOnANewGrabberSelectsItAndItsPageLiesInsideTheNo
     ASSERT_TRUE(differs_inside(keystone_page, grabber_page, below_frame(frame))) << "no Grabber page";
     EXPECT_EQ(background_below(grabber_page, frame), background_below(keystone_page, frame))
         << "the Grabber page covers the background around the notebook";
+    close_and_wait(main, false);
+}
+
+// The steps of a show whose output goes full screen on a projector: the
+// coordinates follow the output's size by themselves, and that is no work
+// of the operator's to ask about.
+TEST_F(keystone2mouse_e2e, AResizedOutputLeavesAnUntouchedCorrectionWithoutUnsavedWork) {
+    ASSERT_NO_FATAL_FAILURE(start_with_output(256, 256));
+    ASSERT_GT(open_keystone2_page().width(), 100) << "the output's frame on the Keystone 2 page";
+    const Window before = load_output_correction();
+    ASSERT_NE(before, 0u) << "Load Output Correction brought nothing up";
+    EXPECT_EQ(display.title(before), correction_dialog) << "before the resize";
+    ASSERT_TRUE(display.answer(before, "Escape"));
+
+    ASSERT_NO_FATAL_FAILURE(resize_output(320, 240));
+    const Window after = load_output_correction();
+    ASSERT_NE(after, 0u) << "Load Output Correction brought nothing up";
+    EXPECT_EQ(display.title(after), correction_dialog) << "after the resize";
+    ASSERT_TRUE(display.answer(after, "Escape"));
+    close_and_wait(main, false);
+}
+
+TEST_F(keystone2mouse_e2e, ACornerDraggedBeforeTheOutputIsResizedIsStillAskedAbout) {
+    ASSERT_NO_FATAL_FAILURE(start_with_output(256, 256));
+    const t_box frame = open_keystone2_page();
+    ASSERT_GT(frame.width(), 100) << "the output's frame on the Keystone 2 page";
+    const t_box view{frame.x1 - 20, frame.y1 - 20, frame.x2 + 20, frame.y2 + 12};
+    const int to_x = frame.at_x(0.25f);
+    const int to_y = frame.at_y(0.25f);
+    drag(frame.x1, frame.y1, to_x, to_y);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(centred_near(to_x, to_y, 8)(wait_for(view, reddish, centred_near(to_x, to_y, 8))))
+        << "the corner is not where the mouse let go";
+
+    ASSERT_NO_FATAL_FAILURE(resize_output(320, 240));
+    const Window question = load_output_correction();
+    ASSERT_NE(question, 0u) << "Load Output Correction brought nothing up";
+    ASSERT_EQ(display.title(question), question_title) << "no question before the dragged corner goes";
+    ASSERT_TRUE(display.answer(question, "Return"));
     close_and_wait(main, false);
 }
 

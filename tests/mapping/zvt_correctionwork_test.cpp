@@ -2,7 +2,9 @@
 // documents the editor reaches (keystone2 while it is in use, else the
 // output correction): asked about only when a pivot moved since the
 // document was last read or written, with keeping it the default; never by
-// a playlist step switching the correction, which replaces the document.
+// a playlist step switching the correction, which replaces the document,
+// nor by a resize of the output, which the keystone2 editor's coordinates
+// follow by themselves.
 #include "mapping/zvt_keystone2.h"
 #include "mapping/zvt_keystone2element.h"
 #include "mapping/zvt_outputcorrection.h"
@@ -54,6 +56,8 @@ protected:
         if (HasFatalFailure())
             return;
         services.store->set_int("/windows/keystone2/", "use_keystone2", GetParam().keystone2 ? 1 : 0);
+        services.store->set_int("/performance/", "outputres", 4);
+        size_output(256, 256);
         services.start();
         frame = new zvtFrame(nullptr, "correction work test", wxDefaultPosition, wxDefaultSize,
                              wxDEFAULT_FRAME_STYLE);
@@ -109,6 +113,22 @@ protected:
                 correction->draw();
         }
         ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+    // No output window here: the render size is the output's stored size.
+    void size_output(int width, int height) {
+        services.store->set_int("/windows/out/", "sizeX", width);
+        services.store->set_int("/windows/out/", "sizeY", height);
+    }
+    // The output window resized, as a window manager or a full-screen output
+    // does, and frames rendered at its size: the keystone2 editor carries
+    // its coordinates to it.
+    void resize_output() {
+        size_output(320, 240);
+        if (keystone2) {
+            keystone2->follow_render_size();
+            EXPECT_EQ(keystone2->get_element_render_size().width, 320);
+        }
+        show();
     }
     void save_as(const wxString& file) {
         answers.choose(file);
@@ -211,10 +231,40 @@ TEST_P(correctionwork_test, LoadAsksOnlyOverPivotsNoFileHolds) {
              move_pivot();
          },
          wxNO, true, false},
+        {"a new document, then the output resized", [&] { resize_output(); }, std::nullopt, false, true},
+        {"read from its file, then the output resized",
+         [&] {
+             open_a();
+             resize_output();
+         },
+         std::nullopt, false, true},
+        {"a pivot moved, then saved, then the output resized",
+         [&] {
+             open_a();
+             move_pivot();
+             save_as(path("saved before the resize"));
+             resize_output();
+         },
+         std::nullopt, false, true},
+        {"a pivot moved, then the output resized",
+         [&] {
+             open_a();
+             move_pivot();
+             resize_output();
+         },
+         wxNO, true, false},
+        {"read from the copy kept for the next start, then the output resized",
+         [&] {
+             ASSERT_TRUE(wxCopyFile(path("a"), kept_path()));
+             ASSERT_TRUE(document().read_copy(kept_path()));
+             resize_output();
+         },
+         wxNO, true, false},
     };
     for (const t_case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(kept_path().utf8_string());
+        size_output(256, 256);
         remake();
         c.before();
         EXPECT_TRUE(answers.messages.empty()) << "nothing before the Load asks";
