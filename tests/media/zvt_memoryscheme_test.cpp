@@ -104,9 +104,9 @@ TEST_F(memoryscheme_test, levels_count_halves_of_the_budget) {
 }
 
 // An amount edited by hand in the settings file is read within the range
-// the budget takes: nothing below no budget, no more than the whole of the
-// memory free at start, and any int of MiB whole. The paints weigh it as the
-// start's first paints do.
+// the budget takes: a negative one as no budget, a percentage past 100 as all
+// the memory free at start, and any int of MiB whole. The paints weigh it as
+// the start's first paints do.
 TEST_F(memoryscheme_test, hand_edited_amounts_give_a_budget_within_its_range) {
     store->set_string("/memory/", "scheme", "relative");
     store->set_int("/memory/relative/", "amount", 100);
