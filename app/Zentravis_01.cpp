@@ -14,6 +14,7 @@
 #include "core/zvt_questions.h"
 #include "core/zvt_screensaveridle.h"
 #include "core/zvt_singleton.h"
+#include "core/zvt_windowextent.h"
 #include "dialogs/zvt_expressioneditor.h"
 #include "app/zvt_slaveframe.h"
 #include "app/zvt_windowplacement.h"
@@ -324,19 +325,20 @@ bool zvtApp::build_program(zvt_config& store) {
 
 void zvtApp::restore_main_geometry(zvt_config& store) {
     const wxString section = "/windows/main/";
+    using extent = zvt_windowextent;
     if (store.get_bool(section, "rememberorspecify", true)) {
-        int height = store.get_int(section, "sizeY", 650);
-        int width = store.get_int(section, "sizeX", 1024);
+        int height = extent::read_side(store, section, "sizeY", 650);
+        int width = extent::read_side(store, section, "sizeX", 1024);
         frame->SetClientSize(width, height);
-        int y = store.get_int(section, "posY", 22);
-        int x = store.get_int(section, "posX", 22);
+        int y = extent::read_place(store, section, "posY", 22);
+        int x = extent::read_place(store, section, "posX", 22);
         frame->Move(x, y);
         return;
     }
-    int height = store.get_int(section, "lastsizeY", 650);
-    int width = store.get_int(section, "lastsizeX", 1024);
-    int y = store.get_int(section, "lastposY", 10);
-    int x = store.get_int(section, "lastposX", 10);
+    int height = extent::read_side(store, section, "lastsizeY", 650);
+    int width = extent::read_side(store, section, "lastsizeX", 1024);
+    int y = extent::read_place(store, section, "lastposY", 10);
+    int x = extent::read_place(store, section, "lastposX", 10);
     frame->SetSize(x, y, width, height, wxSIZE_AUTO);
 }
 
@@ -352,8 +354,8 @@ void zvtApp::place_output_window(zvt_config& store) {
     outframe->SetClientSize(size.width, size.height);
     const wxPoint beside =
         zvt_windowplacement::beside(frame->GetRect(), outframe->GetSize(), wxDisplay(frame).GetClientArea());
-    int y = store.get_int(section, "posY", beside.y);
-    int x = store.get_int(section, "posX", beside.x);
+    int y = zvt_windowextent::read_place(store, section, "posY", beside.y);
+    int x = zvt_windowextent::read_place(store, section, "posX", beside.x);
     outframe->Move(x, y);
 }
 

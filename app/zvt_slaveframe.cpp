@@ -7,6 +7,7 @@
 #include "core/zvt_outputgeometry.h"
 #include "core/zvt_questions.h"
 #include "core/zvt_singleton.h"
+#include "core/zvt_windowextent.h"
 #include "platform/zvt_keycode.h"
 
 #include <wx/intl.h>
@@ -40,8 +41,8 @@ void zvtSlaveframe::leave_full_screen() {
     Singleton<zvt_config>::scoped store;
     const zvt_outputgeometry::t_size size = zvt_outputgeometry::stored_window_size(*store);
     SetClientSize(size.width, size.height);
-    int x = store->get_int("/windows/out/", "posX", 20);
-    int y = store->get_int("/windows/out/", "posY", 20);
+    int x = zvt_windowextent::read_place(*store, "/windows/out/", "posX", 20);
+    int y = zvt_windowextent::read_place(*store, "/windows/out/", "posY", 20);
     Move(x, y);
     Show();
 }

@@ -15,6 +15,7 @@
 #include "core/zvt_requestfailures.h"
 #include "core/zvt_singleton.h"
 #include "media/zvt_audiomanager.h"
+#include "platform/zvt_artnetpacket.h"
 #include "platform/zvt_regularfile.h"
 
 #include <wx/button.h>
@@ -362,9 +363,9 @@ wxStaticBoxSizer* zvt_IOdialog::build_artnet_box(wxWindow* page) {
     first->Add(label(in, "Network Interface"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
     first->Add(new wxTextCtrl(in, id_networkinterface, wxEmptyString), 1, wxALL, 2);
     first->Add(label(in, "Port"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
-    first->Add(spin(in, id_artnet_port, 0, 15), 0, wxALL, 2);
+    first->Add(spin(in, id_artnet_port, 0, zvt_artnetpacket::most_switch), 0, wxALL, 2);
     first->Add(label(in, "Subnet"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
-    first->Add(spin(in, id_artnet_subnet, 0, 15), 0, wxALL, 2);
+    first->Add(spin(in, id_artnet_subnet, 0, zvt_artnetpacket::most_switch), 0, wxALL, 2);
     auto* second = new wxBoxSizer(wxHORIZONTAL);
     second->Add(label(in, "Artnet Short Name / Artnet Long Name"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
     second->Add(new wxTextCtrl(in, id_shortname, wxEmptyString), 0, wxALL, 2);

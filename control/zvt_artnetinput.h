@@ -1,8 +1,9 @@
 #pragma once
 // Art-Net input of the DMX device: the node (platform/zvt_artnetnode) set up
 // from "/io/dmx/artnet/": "networkinterface" (the local address it answers
-// pollers with), "shortname", "longname", "subnet" and "port" (its universe),
-// and "allowhosts", the senders heard, in the OSC receiver's syntax (empty:
+// pollers with), "shortname", "longname", "subnet" and "port" (its universe;
+// a nibble each, a hand-edited value beyond read as the nearer end), and
+// "allowhosts", the senders heard, in the OSC receiver's syntax (empty:
 // everybody, so routed consoles keep working). The settings are read, and
 // their defaults stored, whether or not "open_artnet" is on, so the settings
 // dialog finds them.

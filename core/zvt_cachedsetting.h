@@ -9,13 +9,22 @@
 
 #include <wx/string.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
+#include <type_traits>
 
 template <class T> class zvt_cachedsetting {
 public:
     // T is int, bool, double or wxString; the default as the store's readers
     // take it.
     zvt_cachedsetting(const wxString& path, const wxString& name, T def) : path(path), name(name), def(def) {}
+    // An int read within least..most, the range its users take: a stored
+    // value beyond either end (a hand-edited file) counts as that end, and
+    // the store keeps the text as it is.
+    template <class U = T, class = std::enable_if_t<std::is_same_v<U, int>>>
+    zvt_cachedsetting(const wxString& path, const wxString& name, int def, int least, int most)
+        : path(path), name(name), def(def), least(least), most(most) {}
 
     T get() {
         const std::uint64_t now = zvt_config::change_count();
@@ -34,12 +43,15 @@ private:
     wxString path;
     wxString name;
     T def;
+    // An int's range; the whole of int unless given.
+    int least = std::numeric_limits<int>::min();
+    int most = std::numeric_limits<int>::max();
     T value{};
     std::uint64_t seen = 0;
 };
 
 template <> inline int zvt_cachedsetting<int>::read(zvt_config& store) const {
-    return store.get_int(path, name, def);
+    return std::clamp(store.get_int(path, name, def), least, most);
 }
 template <> inline bool zvt_cachedsetting<bool>::read(zvt_config& store) const {
     return store.get_bool(path, name, def);

@@ -2,6 +2,7 @@
 
 #include "core/zvt_config.h"
 #include "core/zvt_singleton.h"
+#include "core/zvt_windowextent.h"
 
 #include <wx/toplevel.h>
 
@@ -31,8 +32,8 @@ zvt_outputgeometry::t_size zvt_outputgeometry::stored_window_size(zvt_config& st
 }
 
 zvt_outputgeometry::t_size zvt_outputgeometry::stored_size(zvt_config& store) {
-    return {store.get_int("/windows/out/", "sizeX", standard_size.width),
-            store.get_int("/windows/out/", "sizeY", standard_size.height)};
+    return {zvt_windowextent::read_side(store, "/windows/out/", "sizeX", standard_size.width),
+            zvt_windowextent::read_side(store, "/windows/out/", "sizeY", standard_size.height)};
 }
 
 zvt_outputgeometry::t_size zvt_outputgeometry::render_size() {
@@ -47,8 +48,8 @@ zvt_outputgeometry::t_size zvt_outputgeometry::render_size() {
     case 3:
         return {2048, 1024};
     case 5:
-        return {store->get_int("/performance/custom_render_resolution", "x_res", 800),
-                store->get_int("/performance/custom_render_resolution", "y_res", 600)};
+        return {zvt_windowextent::read_side(*store, "/performance/custom_render_resolution", "x_res", 800),
+                zvt_windowextent::read_side(*store, "/performance/custom_render_resolution", "y_res", 600)};
     default:
         return output_size();
     }

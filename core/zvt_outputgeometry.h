@@ -44,11 +44,13 @@ public:
     static void set_output_window(wxTopLevelWindow* window);
 
     // The output window's client area while it is shown and not minimised,
-    // otherwise "/windows/out/" "sizeX" x "sizeY" as they are: a picture
-    // made without a window may be of any size.
+    // otherwise "/windows/out/" "sizeX" x "sizeY": a picture made without a
+    // window may be of any size a window can be (zvt_windowextent), so a
+    // hand-edited negative side is 0 and a huge one never asks for a texture
+    // of 2^30 texels a side.
     static t_size output_size();
-    // From "/performance/" "outputres": a fixed size, the custom one, or the
-    // output size.
+    // From "/performance/" "outputres": a fixed size, the custom one (its
+    // sides read as a window's are), or the output size.
     static t_size render_size();
     static t_texcoords render_texcoords();
     // n over the smallest power of two that holds it (1 for n below 2), in

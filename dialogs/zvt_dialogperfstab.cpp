@@ -3,6 +3,7 @@
 #include "core/zvt_arraystring.h"
 #include "core/zvt_config.h"
 #include "core/zvt_singleton.h"
+#include "media/zvt_memorysettings.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -20,13 +21,9 @@
 
 namespace {
 
-const char* const memory_path = "/memory/";
-const char* const fixed_path = "/memory/fixed/";
-const char* const relative_path = "/memory/relative/";
-const int fixed_default = 512;
-const int relative_default = 75;
-const int fixed_most = 2048;
-const int relative_most = 100;
+using memory_settings = zvt_memorysettings;
+// The fixed amount's slider ends well below what the budget takes.
+const int fixed_slider_most = 2048;
 
 const int field_width = 250;
 const int render_least = 128;
@@ -146,7 +143,7 @@ wxSizer* zvt_dialogperfstab::build_memory_box(wxWindow* page) {
     label_memory_unit = new wxStaticText(in, id_memory_unit, _("XXX"), wxDefaultPosition, wxSize(100, -1),
                                          wxST_NO_AUTORESIZE);
     label_memory_unit->SetFont(wxFont(8, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD));
-    slider_memory_amount = slider(in, id_memory_amount, 0, 0, fixed_most);
+    slider_memory_amount = slider(in, id_memory_amount, 0, memory_settings::fixed_least, fixed_slider_most);
     box->Add(radio_memory_scheme, 0, wxALL, 3);
     box->Add(20, 20);
     box->Add(label_memory_unit, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
@@ -187,14 +184,16 @@ void zvt_dialogperfstab::OnWatchdog(wxCommandEvent& event) {
 void zvt_dialogperfstab::OnMemoryScheme(wxCommandEvent& event) {
     Singleton<zvt_config>::scoped store;
     if (relative_chosen()) {
-        store->set_string(memory_path, "scheme", "relative");
-        slider_memory_amount->SetRange(0, relative_most);
-        slider_memory_amount->SetValue(store->get_int(relative_path, "amount", relative_default));
+        store->set_string(memory_settings::path, memory_settings::scheme, memory_settings::relative_scheme);
+        slider_memory_amount->SetRange(memory_settings::relative_least, memory_settings::relative_most);
+        slider_memory_amount->SetValue(store->get_int(memory_settings::relative_path, memory_settings::amount,
+                                                      memory_settings::relative_default));
         label_memory_unit->SetLabel("% of Memory");
     } else {
-        store->set_string(memory_path, "scheme", "fixed");
-        slider_memory_amount->SetRange(0, fixed_most);
-        slider_memory_amount->SetValue(store->get_int(fixed_path, "amount", fixed_default));
+        store->set_string(memory_settings::path, memory_settings::scheme, memory_settings::fixed_scheme);
+        slider_memory_amount->SetRange(memory_settings::fixed_least, fixed_slider_most);
+        slider_memory_amount->SetValue(store->get_int(memory_settings::fixed_path, memory_settings::amount,
+                                                      memory_settings::fixed_default));
         label_memory_unit->SetLabel("MegaByte");
     }
     store_memory_amount();
@@ -207,8 +206,8 @@ void zvt_dialogperfstab::OnMemoryAmount(wxScrollEvent&) {
 
 void zvt_dialogperfstab::store_memory_amount() {
     Singleton<zvt_config>::scoped store;
-    store->set_int(relative_chosen() ? relative_path : fixed_path, "amount",
-                   slider_memory_amount->GetValue());
+    store->set_int(relative_chosen() ? memory_settings::relative_path : memory_settings::fixed_path,
+                   memory_settings::amount, slider_memory_amount->GetValue());
 }
 
 bool zvt_dialogperfstab::relative_chosen() const {

@@ -1,6 +1,7 @@
 #include "dialogs/zvt_dialogposition.h"
 
 #include "core/zvt_config.h"
+#include "core/zvt_windowextent.h"
 
 #include <wx/display.h>
 #include <wx/window.h>
@@ -17,8 +18,8 @@ zvt_dialogposition::zvt_dialogposition(const wxString& dialog_name) : path("/dia
 // hide a modal dialog, which looks like a hang: it opens over its parent
 // instead, and the stored place stays until OK stores a new one.
 void zvt_dialogposition::restore(zvt_config& store, wxWindow& dialog) const {
-    const int y = store.get_int(path, "posy", default_edge);
-    const int x = store.get_int(path, "posx", default_edge);
+    const int y = zvt_windowextent::read_place(store, path, "posy", default_edge);
+    const int x = zvt_windowextent::read_place(store, path, "posx", default_edge);
     place(dialog, wxPoint(x, y));
 }
 

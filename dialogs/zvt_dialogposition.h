@@ -15,9 +15,10 @@ public:
     // The name as in the settings path: "IO" keeps "/dialogIO/".
     explicit zvt_dialogposition(const wxString& dialog_name);
 
-    // Reads "posy", then "posx" (writing a missing one's default) and moves
-    // the dialog there, keeping its size; a place whose middle lies on no
-    // display centres the dialog on its parent instead.
+    // Reads "posy", then "posx" (writing a missing one's default) within a
+    // window's places (zvt_windowextent) and moves the dialog there, keeping
+    // its size; a place whose middle lies on no display centres the dialog on
+    // its parent instead.
     void restore(zvt_config& store, wxWindow& dialog) const;
     // Moves the dialog to the place, keeping its size, or over its parent
     // when the place's middle lies on no display.

@@ -6,6 +6,7 @@
 #include "dialogs/zvt_dialogoption.h"
 #include "dialogs/zvt_dialogperfstab.h"
 #include "dialogs/zvt_dialogposition.h"
+#include "media/zvt_memorysettings.h"
 
 #include <wx/filename.h>
 #include <wx/radiobox.h>
@@ -44,7 +45,9 @@ const std::array<option, 11>& perfstab_options() {
 }
 
 void fill_memory_scheme(zvt_config& settings, zvt_dialogperfstab& perfstab) {
-    const bool fixed = settings.get_string("/memory/", "scheme", "fixed") == "fixed";
+    using memory_settings = zvt_memorysettings;
+    const bool fixed = settings.get_string(memory_settings::path, memory_settings::scheme,
+                                           memory_settings::fixed_scheme) == memory_settings::fixed_scheme;
     auto& radio = dynamic_cast<wxRadioBox&>(*perfstab.FindWindow(perfstab_dialog::id_memory_scheme));
     radio.SetSelection(fixed ? perfstab_dialog::scheme_fixed : perfstab_dialog::scheme_relative);
     wxCommandEvent none;

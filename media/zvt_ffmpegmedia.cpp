@@ -18,6 +18,12 @@
 
 namespace {
 
+// Enough for every layer of the output (3 tracks of 8 slots) to start the
+// movie at once. Each ready decoder holds the file open with its codec
+// threads, and a hand-edited huge stock held the GUI thread making them until
+// memory ran out.
+const int most_ready_decoders = 24;
+
 // Cut to the unsigned 32-bit range, then truncated.
 uint32_t to_uint32(double value) {
     if (!(value > 0))
@@ -123,7 +129,7 @@ void zvt_ffmpegmedia::preload() {
     int wanted = 0;
     {
         Singleton<zvt_config>::scoped store;
-        wanted = store->get_int("/media/ffmpeg/", "preloaded_decoders", 0);
+        wanted = std::min(store->get_int("/media/ffmpeg/", "preloaded_decoders", 0), most_ready_decoders);
     }
     while (static_cast<int>(cached_decoders.size()) < wanted) {
         std::unique_ptr<t_decoder> ready = make_decoder(new_kit());

@@ -50,7 +50,8 @@ public:
     bool is_cached_movie() override { return false; }
     wxString get_system_effect() override;
     void release_user(zvt_wptr<zvt_widget> user) override { remove_decoder(user); }
-    // Tops the ready decoders up to "/media/ffmpeg/" "preloaded_decoders".
+    // Tops the ready decoders up to "/media/ffmpeg/" "preloaded_decoders",
+    // 24 at most.
     void preload() override;
     bool plays_per_user() override { return true; }
 

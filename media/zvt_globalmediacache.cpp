@@ -252,7 +252,7 @@ void zvt_globalmediacache::trim_unpredicted_chunks(const std::vector<zvt_cached_
 }
 
 long long zvt_globalmediacache::memory_budget() const {
-    if (memory_scheme.get() == "fixed" || free_memory_at_start < 0)
+    if (memory_scheme.get() == memory_settings::fixed_scheme || free_memory_at_start < 0)
         return static_cast<long long>(fixed_amount.get()) << 20;
     return relative_amount.get() * free_memory_at_start / 100;
 }

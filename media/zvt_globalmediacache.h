@@ -13,6 +13,7 @@
 #include "media/zvt_capturedevices.h"
 #include "media/zvt_mediakind.h"
 #include "media/zvt_mediapictures.h"
+#include "media/zvt_memorysettings.h"
 
 #include <wx/arrstr.h>
 #include <wx/filename.h>
@@ -63,7 +64,9 @@ public:
     void process_load_requests();
     // The frame memory budget in bytes from the "/memory/" settings: a fixed
     // amount of MiB, or a percentage of the memory free at start (the fixed
-    // amount when the system cannot tell).
+    // amount when the system cannot tell). Each amount is read within its
+    // range (zvt_memorysettings): a negative one counts as 0, a percentage
+    // past 100 as 100.
     long long memory_budget() const;
     // The budget against the frame memory cache and the textures, with the
     // settings as they are now.
@@ -172,9 +175,15 @@ private:
     // Bytes; -1 when the system cannot tell.
     long long free_memory_at_start = -1;
     // The budget is weighed every paint. GUI thread.
-    mutable zvt_cachedsetting<wxString> memory_scheme{"/memory/", "scheme", "fixed"};
-    mutable zvt_cachedsetting<int> fixed_amount{"/memory/fixed/", "amount", 512};
-    mutable zvt_cachedsetting<int> relative_amount{"/memory/relative/", "amount", 75};
+    using memory_settings = zvt_memorysettings;
+    mutable zvt_cachedsetting<wxString> memory_scheme{memory_settings::path, memory_settings::scheme,
+                                                      memory_settings::fixed_scheme};
+    mutable zvt_cachedsetting<int> fixed_amount{memory_settings::fixed_path, memory_settings::amount,
+                                                memory_settings::fixed_default, memory_settings::fixed_least,
+                                                memory_settings::fixed_most};
+    mutable zvt_cachedsetting<int> relative_amount{
+        memory_settings::relative_path, memory_settings::amount, memory_settings::relative_default,
+        memory_settings::relative_least, memory_settings::relative_most};
     // Widgets open their pictures here while the cache lives.
     zvt_mediapictures pictures{*this};
     // Last, so it stops before the media it works on go.

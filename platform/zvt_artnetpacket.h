@@ -26,10 +26,14 @@ public:
         std::size_t length = 0;
     };
 
+    // The subnet and the port are a nibble each of the universe's SubUni.
+    static constexpr int most_switch = 15;
+
     // What the node tells pollers about itself.
     struct t_identity {
         // Host byte order.
         std::uint32_t address = 0;
+        // 0 .. most_switch each.
         int subnet = 0;
         int port = 0;
         std::string short_name;

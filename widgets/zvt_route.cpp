@@ -11,6 +11,7 @@
 #include "core/zvt_questions.h"
 #include "core/zvt_range.h"
 #include "core/zvt_singleton.h"
+#include "core/zvt_windowextent.h"
 #include "widgets/zvt_textcache.h"
 #include "widgets/zvt_widgetregistry.h"
 
@@ -304,8 +305,8 @@ void zvt_route::open_expression_editor() {
         return;
     const zvt_wptr<zvt_route> self(this);
     Singleton<zvt_config>::scoped store;
-    wxPoint position(store->get_int("/dialogroute/", "posx", 100),
-                     store->get_int("/dialogroute/", "posy", 100));
+    wxPoint position(zvt_windowextent::read_place(*store, "/dialogroute/", "posx", 100),
+                     zvt_windowextent::read_place(*store, "/dialogroute/", "posy", 100));
     wxString typed = formula;
     const bool confirmed = editor(*this, position, typed);
     if (!confirmed || !self.get())

@@ -104,8 +104,9 @@ public:
     zvt_wptr<zvt_widget> get_target() const { return target; }
     double get_delta() const { return delta; }
 
-    // Shows the expression editor for the route; nothing without one
-    // plugged in (the test programs).
+    // Shows the expression editor for the route at "/dialogroute/" "posx",
+    // "posy", read within a window's places (zvt_windowextent); nothing
+    // without one plugged in (the test programs).
     void open_expression_editor();
     static void set_expression_editor(t_editor editor);
 

@@ -112,6 +112,35 @@ TEST_F(artnet_test, APollIsAnsweredWithTheNodesIdentity) {
     EXPECT_EQ(reply[190], 5);
 }
 
+// A hand-edited subnet or port beyond a nibble counts as its nearer end:
+// the node works its universe out of both and answers pollers with them.
+TEST_F(artnet_test, HandEditedSubnetAndPortAreReadWithinANibble) {
+    struct switch_case {
+        const char* subnet;
+        const char* port;
+        int subnet_read;
+        int port_read;
+    };
+    for (const switch_case& c : {switch_case{"2147483647", "-1", 15, 0}, {"-2147483648", "99", 0, 15}}) {
+        open_artnet();
+        set_text("/io/dmx/artnet/", "subnet", c.subnet);
+        set_text("/io/dmx/artnet/", "port", c.port);
+        zvt_iodmx dmx;
+        dmx.add_listener(&seen);
+        zvt_oscpeer peer("127.0.0.2");
+        peer.send(art_net_port, art_poll);
+        std::string reply;
+        ASSERT_TRUE(peer.receive(reply)) << c.subnet;
+        ASSERT_EQ(reply.size(), 239u);
+        EXPECT_EQ(reply[19], c.subnet_read) << c.subnet;
+        EXPECT_EQ(reply[190], c.port_read) << c.port;
+        seen.events.clear();
+        peer.send(art_net_port, art_dmx(c.subnet_read * 16 + c.port_read, 0, std::string("\0\x07", 2)));
+        await_events(dmx, 1);
+        EXPECT_EQ(seen.events, (std::vector<zvt_delivered>{{0, 2, 7 / 256.0f, 1, 4}})) << c.subnet;
+    }
+}
+
 TEST_F(artnet_test, OnlyAllowedHostsAreHeard) {
     open_artnet("127.0.0.2");
     zvt_iodmx dmx;

@@ -60,6 +60,21 @@ TEST_F(cachedsetting_test, follows_every_change_of_the_store) {
     EXPECT_EQ(zvt_config::change_count(), before) << "reads change nothing";
 }
 
+// What a hand-edited file holds beyond the range counts as the nearer end;
+// the file keeps it.
+TEST_F(cachedsetting_test, an_int_with_a_range_is_read_within_it) {
+    store config;
+    zvt_cachedsetting<int> percent("/hot/", "percent", 75, 0, 100);
+    EXPECT_EQ(percent.get(), 75) << "the default, written back";
+    const std::pair<const char*, int> cases[] = {
+        {"-1", 0}, {"-2147483648", 0}, {"0", 0}, {"40", 40}, {"100", 100}, {"101", 100}, {"2147483647", 100}};
+    for (const auto& [text, read] : cases) {
+        config->set_string("/hot/", "percent", text);
+        EXPECT_EQ(percent.get(), read) << text;
+        EXPECT_EQ(config->get_string("/hot/", "percent", ""), text);
+    }
+}
+
 TEST_F(cachedsetting_test, a_new_store_is_read_again) {
     zvt_cachedsetting<int> level("/hot/", "level", 3);
     {

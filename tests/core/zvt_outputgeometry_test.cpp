@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -65,7 +67,7 @@ TEST(outputgeometry, the_render_size_follows_the_output_resolution_setting) {
 
 // The output window's stored size, where one that shows no picture (0 x 0
 // made a window of a pixel) counts as none; the picture made without a
-// window keeps the stored size, however small.
+// window keeps the stored size, however small, a negative side being 0.
 TEST(outputgeometry, a_stored_window_size_that_shows_no_picture_gives_the_standard_one) {
     zvt_tempresources resources("outputgeometry");
     Singleton<zvt_config>::scoped store;
@@ -82,7 +84,31 @@ TEST(outputgeometry, a_stored_window_size_that_shows_no_picture_gives_the_standa
         const zvt_outputgeometry::t_size window = zvt_outputgeometry::stored_window_size(*store);
         EXPECT_EQ(window.width, each.window_width) << each.width << " x " << each.height;
         EXPECT_EQ(window.height, each.window_height) << each.width << " x " << each.height;
-        EXPECT_EQ(zvt_outputgeometry::output_size().width, each.width);
+        EXPECT_EQ(zvt_outputgeometry::output_size().width, std::max(each.width, 0));
+    }
+}
+
+// A hand-edited side of the custom resolution or of the output window is
+// read as a window's side: a negative one or the largest int would become a
+// texture side of 2^30 texels, zeroed and cleared a row at a time.
+TEST(outputgeometry, hand_edited_render_sides_are_read_as_a_windows) {
+    zvt_tempresources resources("outputgeometry");
+    Singleton<zvt_config>::scoped store;
+    const std::pair<const char*, int> cases[] = {
+        {"-1", 0},        {"-2147483648", 0},   {"0", 0}, {"1920", 1920}, {"16384", 16384},
+        {"16385", 16384}, {"2147483647", 16384}};
+    for (const auto& [text, side] : cases) {
+        store->set_string("/windows/out/", "sizeX", text);
+        store->set_string("/windows/out/", "sizeY", text);
+        store->set_string("/performance/custom_render_resolution", "x_res", text);
+        store->set_string("/performance/custom_render_resolution", "y_res", text);
+        for (int outputres : {4, 5}) {
+            store->set_int("/performance/", "outputres", outputres);
+            const zvt_outputgeometry::t_size size = zvt_outputgeometry::render_size();
+            EXPECT_EQ(size.width, side) << text << ", outputres " << outputres;
+            EXPECT_EQ(size.height, side) << text << ", outputres " << outputres;
+        }
+        EXPECT_EQ(store->get_string("/windows/out/", "sizeX", ""), text) << "the file keeps its text";
     }
 }
 

@@ -14,6 +14,7 @@
 #include <wx/notebook.h>
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -74,14 +75,18 @@ TEST_F(aboutbox_test, OpensAtTheStoredPlaceOnHintsAndKeepsANewPlaceOnlyOnOk) {
         wxID_CANCEL);
 }
 
+// A hand-edited place at the ends of int is read as a window's place, so
+// its middle is worked out without running over.
 TEST_F(aboutbox_test, APlaceOffEveryDisplayOpensOnScreen) {
-    store_place(-5000, -5000);
-    show(
-        [](zvt_dialog_about& about) {
-            EXPECT_NE(wxDisplay::GetFromPoint(about.GetPosition() + about.GetSize() / 2), wxNOT_FOUND);
-        },
-        wxID_OK);
-    EXPECT_NE(stored("posx"), -5000) << "OK stores where it stood";
+    for (int place : {-5000, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}) {
+        store_place(place, place);
+        show(
+            [](zvt_dialog_about& about) {
+                EXPECT_NE(wxDisplay::GetFromPoint(about.GetPosition() + about.GetSize() / 2), wxNOT_FOUND);
+            },
+            wxID_OK);
+        EXPECT_NE(stored("posx"), place) << "OK stores where it stood";
+    }
 }
 
 TEST(dialog_about, TheTextsCarryTheMarksAndTheVersion) {

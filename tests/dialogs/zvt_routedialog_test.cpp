@@ -31,6 +31,7 @@
 #include <wx/uiaction.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -193,18 +194,21 @@ TEST_F(routedialog_test, TheEditorShowsAllOfItself) {
     });
 }
 
-// A place on no display (a screen since unplugged) would hide the modal
-// dialog: it opens over its parent instead, and the stored place stays.
+// A place on no display (a screen since unplugged, a hand-edited file, out
+// to the ends of int) would hide the modal dialog: it opens over its parent
+// instead, and the stored place stays.
 TEST_F(routedialog_test, APlaceOnNoDisplayOpensTheDialogOnScreen) {
-    store->set_int("/dialogroute/", "posx", -5000);
-    store->set_int("/dialogroute/", "posy", -5000);
-    edit([](zvt_routedialog& dialog) {
-        EXPECT_NE(wxDisplay::GetFromPoint(dialog.GetRect().GetPosition() + dialog.GetSize() / 2),
-                  wxNOT_FOUND);
-        click(dialog, wxID_CANCEL);
-    });
-    EXPECT_EQ(store->get_int("/dialogroute/", "posx", 0), -5000);
-    EXPECT_EQ(store->get_int("/dialogroute/", "posy", 0), -5000);
+    for (int place : {-5000, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}) {
+        store->set_int("/dialogroute/", "posx", place);
+        store->set_int("/dialogroute/", "posy", place);
+        edit([](zvt_routedialog& dialog) {
+            EXPECT_NE(wxDisplay::GetFromPoint(dialog.GetRect().GetPosition() + dialog.GetSize() / 2),
+                      wxNOT_FOUND);
+            click(dialog, wxID_CANCEL);
+        });
+        EXPECT_EQ(store->get_int("/dialogroute/", "posx", 0), place);
+        EXPECT_EQ(store->get_int("/dialogroute/", "posy", 0), place);
+    }
 }
 
 // Everything from the first favourite on is listed, an entry without an

@@ -12,7 +12,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <limits>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -120,6 +122,21 @@ TEST_F(ffmpegmedia_test, what_ffmpeg_cannot_open_is_refused_and_nothing_kept) {
     EXPECT_EQ(cache->open_media(movies::garbage()), nullptr);
     EXPECT_EQ(last_error(), "Cannot open this media type: " + movies::garbage());
     EXPECT_TRUE(cache->get_movie_names().empty());
+}
+
+// A hand-edited stock past what the output's layers can start at once is
+// made no larger: each decoder holds the file and its threads.
+TEST_F(ffmpegmedia_test, a_hand_edited_stock_of_ready_decoders_is_bounded) {
+    zvt_ffmpegmedia* media = open(movies::silent());
+    ASSERT_NE(media, nullptr);
+    // In this order, a stock made without bound fails before the largest int.
+    const std::pair<int, size_t> cases[] = {{-5, 0}, {25, 24}, {std::numeric_limits<int>::max(), 24}};
+    for (const auto& [stock, made] : cases) {
+        store->set_int("/media/ffmpeg/", "preloaded_decoders", stock);
+        media->preload();
+        ASSERT_EQ(media->ready_decoder_count(), made) << stock;
+        media->stop_cached_decoders();
+    }
 }
 
 TEST_F(ffmpegmedia_test, users_take_ready_decoders_and_the_last_one_leaving_empties_the_stock) {

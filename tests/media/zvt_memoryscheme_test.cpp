@@ -103,6 +103,42 @@ TEST_F(memoryscheme_test, levels_count_halves_of_the_budget) {
     EXPECT_EQ(state.level, 1);
 }
 
+// An amount edited by hand in the settings file is read within the range
+// the budget takes: a negative one as no budget, a percentage past 100 as all
+// the memory free at start, and any int of MiB whole. The paints weigh it as
+// the start's first paints do.
+TEST_F(memoryscheme_test, hand_edited_amounts_give_a_budget_within_its_range) {
+    store->set_string("/memory/", "scheme", "relative");
+    store->set_int("/memory/relative/", "amount", 100);
+    const long long all_free = cache->memory_budget();
+    ASSERT_GT(all_free, 0);
+    struct amount_case {
+        const char* scheme;
+        const char* amount;
+        long long budget;
+    };
+    const amount_case cases[] = {{"fixed", "-1", 0},
+                                 {"fixed", "-512", 0},
+                                 {"fixed", "-2147483648", 0},
+                                 {"fixed", "-1e308", 0},
+                                 {"fixed", "0", 0},
+                                 {"fixed", "2147483647", 2147483647LL * mib},
+                                 {"relative", "-1", 0},
+                                 {"relative", "-2147483648", 0},
+                                 {"relative", "150", all_free},
+                                 {"relative", "2147483647", all_free}};
+    int ms = 0;
+    for (const amount_case& c : cases) {
+        const std::string amount_path = std::string("/memory/") + c.scheme + "/";
+        store->set_string("/memory/", "scheme", c.scheme);
+        store->set_string(amount_path, "amount", c.amount);
+        EXPECT_EQ(cache->memory_budget(), c.budget) << c.scheme << " " << c.amount;
+        paint_at(ms += 1000);
+        EXPECT_EQ(cache->evaluate_memory_scheme().budget, double(c.budget)) << c.scheme << " " << c.amount;
+        EXPECT_EQ(store->get_string(amount_path, "amount", ""), c.amount) << "the file keeps its text";
+    }
+}
+
 TEST_F(memoryscheme_test, free_textures_are_purged_at_every_paint_from_level_two) {
     GLuint texture = zvt_texturepool::acquire_texture(64, 64, 2, zvt_texturepool::mode_plain, GL_BGRA);
     zvt_texturepool::release_texture(texture);
