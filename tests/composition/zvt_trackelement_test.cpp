@@ -198,8 +198,10 @@ namespace {
 // The active track's layers leave in the state message and come back onto
 // another active track through a real exchange on 127.0.0.1.
 TEST_F(trackelement_test, TheActiveTracksLayersTravelThroughTheStateMessage) {
-    const int port = zvt_oscpeer::free_port();
+    // The peer binds first, so the port taken for the program cannot be the
+    // one the peer is given next.
     zvt_oscpeer sending;
+    const int port = zvt_oscpeer::free_port();
     store->set_bool("/osc/", "receive", true);
     store->set_bool("/osc/", "send", true);
     store->set_int("/osc/receiving/", "port", port);

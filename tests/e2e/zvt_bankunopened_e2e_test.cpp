@@ -39,8 +39,10 @@ protected:
         return nullptr;
     }
 
-    const int port = zvt_oscpeer::free_port();
+    // Bound first, so the port taken for the program cannot be the one it
+    // is given.
     zvt_oscpeer peer;
+    const int port = zvt_oscpeer::free_port();
     std::string folder = zvt_testenv::make_temp_dir("e2e_bankunopened") + "/";
 };
 

@@ -123,8 +123,10 @@ protected:
         return -1;
     }
 
-    const int port = zvt_oscpeer::free_port();
+    // Bound first, so the port taken for the program cannot be the one it
+    // is given.
     zvt_oscpeer peer;
+    const int port = zvt_oscpeer::free_port();
 };
 
 TEST_F(playlist_e2e, play_runs_the_titles_one_by_one_and_stops_them) {
