@@ -21,12 +21,6 @@ std::string text_setting(zvt_config& store, const char* name, const char* fallba
     return store.get_string(settings_path, name, fallback).ToStdString();
 }
 
-// A hand-edited value beyond the nibble counts as its nearer end: the node
-// works its universe out of both, and a poller's reply carries each as a byte.
-int artnet_switch_setting(zvt_config& store, const char* name) {
-    return std::clamp(store.get_int(settings_path, name, 0), 0, zvt_artnetpacket::most_switch);
-}
-
 } // namespace
 
 std::unique_ptr<zvt_artnetinput> zvt_artnetinput::open(t_receiver receiver) {
@@ -53,8 +47,11 @@ zvt_artnetnode::t_setup zvt_artnetinput::read_setup() {
     setup.interface_address = text_setting(*store, "networkinterface", default_interface);
     setup.identity.short_name = text_setting(*store, "shortname", default_short_name);
     setup.identity.long_name = text_setting(*store, "longname", default_long_name);
-    setup.identity.subnet = artnet_switch_setting(*store, "subnet");
-    setup.identity.port = artnet_switch_setting(*store, "port");
+    // Within their nibble: the node works its universe out of both, and a
+    // poller's reply carries each as a byte.
+    setup.identity.subnet =
+        store->get_int_within(settings_path, "subnet", 0, 0, zvt_artnetpacket::most_switch);
+    setup.identity.port = store->get_int_within(settings_path, "port", 0, 0, zvt_artnetpacket::most_switch);
     return setup;
 }
 

@@ -9,7 +9,6 @@
 
 #include <wx/string.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <type_traits>
@@ -19,9 +18,7 @@ public:
     // T is int, bool, double or wxString; the default as the store's readers
     // take it.
     zvt_cachedsetting(const wxString& path, const wxString& name, T def) : path(path), name(name), def(def) {}
-    // An int read within least..most, the range its users take: a stored
-    // value beyond either end (a hand-edited file) counts as that end, and
-    // the store keeps the text as it is.
+    // An int read within least..most (zvt_config::get_int_within).
     template <class U = T, class = std::enable_if_t<std::is_same_v<U, int>>>
     zvt_cachedsetting(const wxString& path, const wxString& name, int def, int least, int most)
         : path(path), name(name), def(def), least(least), most(most) {}
@@ -51,7 +48,7 @@ private:
 };
 
 template <> inline int zvt_cachedsetting<int>::read(zvt_config& store) const {
-    return std::clamp(store.get_int(path, name, def), least, most);
+    return store.get_int_within(path, name, def, least, most);
 }
 template <> inline bool zvt_cachedsetting<bool>::read(zvt_config& store) const {
     return store.get_bool(path, name, def);

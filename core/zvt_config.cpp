@@ -200,6 +200,10 @@ bool zvt_config::write_attribute(const wxString& path, const wxString& name, con
     return true;
 }
 
+int zvt_config::get_int_within(const wxString& path, const wxString& name, int def, int least, int most) {
+    return std::clamp(get_int(path, name, def), least, most);
+}
+
 int zvt_config::get_int(const wxString& path, const wxString& name, int def) {
     lock_guard hold(lock);
     // A NUL between the two, which no element or attribute name holds, keeps

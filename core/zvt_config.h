@@ -36,6 +36,10 @@ public:
     // any segment ("", "/") names no setting: readers give the default,
     // writers do nothing.
     int get_int(const wxString& path, const wxString& name, int def);
+    // An int within least..most, the range its reader takes: a stored value
+    // beyond either end (a hand-edited file) counts as that end, and the
+    // store keeps the text as it is.
+    int get_int_within(const wxString& path, const wxString& name, int def, int least, int most);
     bool get_bool(const wxString& path, const wxString& name, bool def);
     double get_double(const wxString& path, const wxString& name, double def);
     // An empty stored text reads as the default.

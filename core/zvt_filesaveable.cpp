@@ -47,10 +47,7 @@ wxString not_there(const wxString& path) {
 zvt_filesaveable::zvt_filesaveable(const wxString& kind, const wxString& wildcard, const wxString& title,
                                    kept_copies copies)
     : title(title), wildcard(wildcard), kind(kind), copies(copies) {
-    Singleton<zvt_config>::scoped store;
-    wxString name = store->get_string(lastfile_path(), "lastfilename", "");
-    wxString folder = store->get_string(lastfile_path(), "lastdirname", "");
-    current_file = wxFileName(folder + name);
+    current_file = last_file(kind);
     // Named so by an earlier run that opened it.
     if (zvt_keptcopies::is_kept_copy(current_file.GetFullPath()))
         current_file.Clear();
@@ -62,12 +59,23 @@ zvt_filesaveable::~zvt_filesaveable() = default;
 // documents down, and nothing may change them after that.
 void zvt_filesaveable::set_current_file(const wxFileName& file) {
     current_file = file;
-    Singleton<zvt_config>::scoped store;
-    store->set_string(lastfile_path(), "lastfilename", current_file.GetFullName());
-    store->set_string(lastfile_path(), "lastdirname", folder_with_separator(current_file));
+    remember_last_file(kind, current_file);
 }
 
-wxString zvt_filesaveable::lastfile_path() const {
+wxFileName zvt_filesaveable::last_file(const wxString& kind) {
+    Singleton<zvt_config>::scoped store;
+    const wxString name = store->get_string(lastfile_path(kind), "lastfilename", "");
+    const wxString folder = store->get_string(lastfile_path(kind), "lastdirname", "");
+    return wxFileName(folder + name);
+}
+
+void zvt_filesaveable::remember_last_file(const wxString& kind, const wxFileName& file) {
+    Singleton<zvt_config>::scoped store;
+    store->set_string(lastfile_path(kind), "lastfilename", file.GetFullName());
+    store->set_string(lastfile_path(kind), "lastdirname", folder_with_separator(file));
+}
+
+wxString zvt_filesaveable::lastfile_path(const wxString& kind) {
     return "/filesaving/lastfile/" + kind;
 }
 

@@ -40,6 +40,11 @@ public:
     // such as a kind never saved nor opened. Every document's dialogs start
     // there, the show files' too.
     static wxString dialog_folder(const wxFileName& file);
+    // The kind's last file as the settings keep it across runs; empty until
+    // one was chosen. The show files, which are no document, keep theirs
+    // here too.
+    static wxFileName last_file(const wxString& kind);
+    static void remember_last_file(const wxString& kind, const wxFileName& file);
     // Asks for a file to open (open true) or to save to, in the current
     // file's folder, or the operator's folder (zvt_bundle::user_dir) when
     // there is none yet; an open dialog offers the kind's kept copies too. A
@@ -131,7 +136,7 @@ protected:
     virtual void read_kept_copy() {}
 
 private:
-    wxString lastfile_path() const;
+    static wxString lastfile_path(const wxString& kind);
     // Makes the file the current one and the kind's last file.
     void set_current_file(const wxFileName& file);
     // Loads the current file; on failure the previous current file returns.

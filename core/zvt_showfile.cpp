@@ -1,11 +1,9 @@
 #include "core/zvt_showfile.h"
 
-#include "core/zvt_config.h"
 #include "core/zvt_discardquestion.h"
 #include "core/zvt_errorreport.h"
 #include "core/zvt_filesaveable.h"
 #include "core/zvt_questions.h"
-#include "core/zvt_singleton.h"
 #include "core/zvt_xmlfile.h"
 
 #include <tinyxml.h>
@@ -26,26 +24,15 @@ const zvt_showfile::member load_order[zvt_showfile::member_count] = {
     zvt_showfile::setfile,  zvt_showfile::preloadfile, zvt_showfile::keystonefile, zvt_showfile::playlistfile,
     zvt_showfile::midifile, zvt_showfile::dmxfile,     zvt_showfile::keyboardfile};
 
-// The folder of the show file chosen last, kept in the settings as every
-// document kind keeps its last file's: the dialogs start there, and in the
-// operator's folder until a show file was chosen.
-const char* const lastfile_path = "/filesaving/lastfile/showfile";
-
-wxString dialog_folder() {
-    Singleton<zvt_config>::scoped store;
-    return zvt_filesaveable::dialog_folder(
-        wxFileName::DirName(store->get_string(lastfile_path, "lastdirname", "")));
-}
-
-void remember_folder_of(const wxString& path) {
-    Singleton<zvt_config>::scoped store;
-    store->set_string(lastfile_path, "lastdirname", wxFileName(path).GetPath(wxPATH_GET_VOLUME));
-}
+// The dialogs start where the show file chosen last lies, kept as every
+// document kind keeps its last file, and in the operator's folder until one
+// was chosen.
+const char* const showfile_kind = "showfile";
 
 std::optional<wxString> ask_for_file(wxWindow* parent, const wxString& message, long style) {
     zvt_questions::file_request request;
     request.message = message;
-    request.default_dir = dialog_folder();
+    request.default_dir = zvt_filesaveable::dialog_folder(zvt_filesaveable::last_file(showfile_kind));
     request.wildcard = wildcard;
     request.style = style;
     if (style & wxFD_SAVE)
@@ -54,7 +41,7 @@ std::optional<wxString> ask_for_file(wxWindow* parent, const wxString& message, 
     zvt_questions::file_answer answer = zvt_questions::choose_file(request);
     if (!answer.chosen || answer.paths.empty() || answer.paths[0].empty())
         return std::nullopt;
-    remember_folder_of(answer.paths[0]);
+    zvt_filesaveable::remember_last_file(showfile_kind, wxFileName(answer.paths[0]));
     return answer.paths[0];
 }
 

@@ -129,7 +129,7 @@ void zvt_ffmpegmedia::preload() {
     int wanted = 0;
     {
         Singleton<zvt_config>::scoped store;
-        wanted = std::min(store->get_int("/media/ffmpeg/", "preloaded_decoders", 0), most_ready_decoders);
+        wanted = store->get_int_within("/media/ffmpeg/", "preloaded_decoders", 0, 0, most_ready_decoders);
     }
     while (static_cast<int>(cached_decoders.size()) < wanted) {
         std::unique_ptr<t_decoder> ready = make_decoder(new_kit());
