@@ -105,14 +105,15 @@ TEST_F(bankunsavedwork_test, LoadAndClearPreloadAskOnlyOverWorkNoFileKeeps) {
         ASSERT_TRUE(editor->open());
         ASSERT_TRUE(answers.messages.empty()) << answers.messages[0].message;
     };
-    // Into a new file, so the dialog asks nothing about replacing one.
-    const auto save_as_new = [&]() {
+    // Save: an untitled bank asks for a new file, so the dialog asks nothing
+    // about replacing one; a bank opened from its file writes there.
+    const auto save_bank = [&]() {
         zvt_scriptedanswerer answers;
         zvt_questions::scoped_answerer scope(answers);
         if (wxFileExists(saved))
             wxRemoveFile(saved);
         answers.choose(saved);
-        ASSERT_TRUE(editor->save_as());
+        ASSERT_TRUE(editor->save());
     };
     const bankwork_row rows[] = {
         {"brought back at start", bank_start::brought_back, []() {}, true},
@@ -120,11 +121,11 @@ TEST_F(bankunsavedwork_test, LoadAndClearPreloadAskOnlyOverWorkNoFileKeeps) {
         {"no default bank, nothing put in", bank_start::first, []() {}, false},
         {"a place filled since the file was read", bank_start::opened, [&]() { fill(1, "green.png"); }, true},
         {"a place filled where no bank was read", bank_start::first, [&]() { fill(1, "green.png"); }, true},
-        {"brought back at start, then saved", bank_start::brought_back, save_as_new, false},
+        {"brought back at start, then saved", bank_start::brought_back, save_bank, false},
         {"a place filled, then the bank saved", bank_start::opened,
          [&]() {
              fill(1, "green.png");
-             save_as_new();
+             save_bank();
          },
          false},
         {"a place filled, then the exit's default bank written", bank_start::opened,
