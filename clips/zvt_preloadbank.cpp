@@ -7,6 +7,7 @@
 #include "core/zvt_diskstamps.h"
 #include "core/zvt_errorreport.h"
 #include "core/zvt_globals.h"
+#include "core/zvt_keptcopies.h"
 #include "core/zvt_overwriteguard.h"
 #include "core/zvt_questions.h"
 #include "core/zvt_xmlfile.h"
@@ -28,10 +29,6 @@ namespace {
 constexpr const char* root_name = "zentravis_preload_file";
 constexpr int file_version = 1735;
 
-wxString preload_folder() {
-    return zvt_userfolder::documents_dir() + "preload/";
-}
-
 } // namespace
 
 zvt_preloadbank::zvt_preloadbank(int rows_, int columns_)
@@ -50,14 +47,15 @@ zvt_preloadbank::zvt_preloadbank(int rows_, int columns_)
     // too, for the exit's save.
     zvt_diskstamps::note_current(default_path());
     // What the last run left in the bank is in no file of the operator's.
-    if (wxFileExists(default_path()) && load_file(default_path()))
+    brought_back = wxFileExists(default_path()) && load_file(default_path());
+    if (brought_back)
         saved.forget();
 }
 
 zvt_preloadbank::~zvt_preloadbank() = default;
 
 wxString zvt_preloadbank::default_path() {
-    return preload_folder() + "default.zvtpreload";
+    return zvt_keptcopies::default_bank();
 }
 
 bool zvt_preloadbank::load_file(const wxString& path) {
@@ -153,6 +151,12 @@ wxString zvt_preloadbank::work_name() const {
 
 void zvt_preloadbank::read_kept_copy() {
     saved.forget();
+}
+
+bool zvt_preloadbank::holds_file(const wxString& path) {
+    TiXmlDocument file;
+    wxString error;
+    return zvt_xmlfile::load(path, file, error) && saved.note_if_same(file, written_document());
 }
 
 void zvt_preloadbank::open_media_files() {

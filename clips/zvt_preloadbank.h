@@ -60,6 +60,7 @@ public:
     wxString work_name() const override;
     // Public, as the editor's open dialog reads the bank's files for it.
     void read_kept_copy() override;
+    bool holds_file(const wxString& path) override;
     // "Open Media", then the start place; the chosen files fill the places
     // from there on, and those past the last place are dropped. A file that
     // does not open uses up no place. A place that holds a clip (or keeps
@@ -79,6 +80,8 @@ public:
     // (zvt_userfolder::documents_dir: the bundle's while that folder
     // could not be made or written).
     static wxString default_path();
+    // The start read the default file into the bank.
+    bool brought_back_default() const { return brought_back; }
 
     std::size_t place_count() const { return places.size(); }
     // Index from 0; the place number is index + 1.
@@ -110,4 +113,5 @@ private:
     int columns;
     std::vector<std::unique_ptr<zvt_preloadplace>> places;
     zvt_savedwork saved{zvt_preloadclip::description_work()};
+    bool brought_back = false;
 };

@@ -104,6 +104,8 @@ zvt_editor::zvt_editor()
     new_clip_button.set_x2(1.5f);
     new_clip_button.set_command_target(zvt_wptr<zvt_widget>(this), new_clip_command);
     preload_bank = std::make_unique<zvt_preloadbank>(15, 5);
+    if (preload_bank->brought_back_default())
+        own_last_file_if_it_holds_document();
     build_tabs();
     if (zvt_playlistmaker* maker = zvt_playlistmaker::current())
         playlist = maker->make_playlist();
@@ -179,6 +181,10 @@ bool zvt_editor::load_from_file(wxFileName file) {
 
 void zvt_editor::read_kept_copy() {
     preload_bank->read_kept_copy();
+}
+
+bool zvt_editor::holds_file(const wxString& path) {
+    return preload_bank->holds_file(path);
 }
 
 void zvt_editor::draw() {

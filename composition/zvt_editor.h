@@ -231,6 +231,7 @@ protected:
     bool save_to_file(wxFileName file) override;
     bool load_from_file(wxFileName file) override;
     void read_kept_copy() override;
+    bool holds_file(const wxString& path) override;
 
 private:
     // Registered, on top, at the new clips' place.

@@ -59,8 +59,10 @@ zvt_set::zvt_set(int /*kind*/) : zvt_filesaveable("set", "*.zvs", _("Please Sele
         // The last set is the program's copy, in no file the operator saved:
         // its patches are unsaved work, and the title says so, as it does
         // for a kept copy the operator loads.
-        if (append_file(lastset_path()) > 0)
+        if (append_file(lastset_path()) > 0) {
             mark_title(false);
+            own_last_file_if_it_holds_document();
+        }
     } else if (type == 2) {
         Singleton<zvt_config>::scoped store;
         const wxString path = store->get_string(defaultset, "defaultsetpath", "");
@@ -355,6 +357,16 @@ bool zvt_set::load_from_file(wxFileName file) {
     else if (added == 0 && patches.empty())
         mark_title(true);
     return added >= 0;
+}
+
+bool zvt_set::holds_file(const wxString& path) {
+    TiXmlDocument file;
+    wxString error;
+    if (!zvt_xmlfile::load(path, file, error) || !zvt_patch::saved_work().same(file, get_state()))
+        return false;
+    zvt_applicationrequests::get().set_document_name(path);
+    mark_title(true);
+    return true;
 }
 
 // The last set may be missing or damaged: the set then starts empty without

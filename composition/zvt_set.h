@@ -127,6 +127,8 @@ protected:
     bool save_to_file(wxFileName file) override;
     // Appends the file's patches.
     bool load_from_file(wxFileName file) override;
+    // The title then names the file, without the modified mark.
+    bool holds_file(const wxString& path) override;
 
 private:
     // Every patch, its list index as number; the title shows the change.

@@ -119,7 +119,7 @@ zvt_iobase::zvt_iobase(const wxString& name, const wxString& readable_name)
     : zvt_filesaveable("settings_" + name, "*." + name, _("Please Select a Filename")), name(name),
       readable_name(readable_name) {
     load_mappings(current_config_element());
-    note_file_content();
+    own_last_file_if_it_holds_document();
     device_list().push_back(this);
 }
 
@@ -456,15 +456,11 @@ void zvt_iobase::note_saved() {
     saved.note(set_content(current_config_element()));
 }
 
-// Read quietly: the start asks nothing and reports nothing about a file it
-// only compares with.
-void zvt_iobase::note_file_content() {
-    const wxString path = get_current_file().GetFullPath();
+bool zvt_iobase::holds_file(const wxString& path) {
     TiXmlDocument document;
     wxString error;
-    if (!path.empty() && wxFileName::FileExists(path) && zvt_xmlfile::load(path, document, error) &&
-        names_a_set(document.RootElement()->ValueStr()))
-        saved.note(set_content(*document.RootElement()));
+    return zvt_xmlfile::load(path, document, error) && names_a_set(document.RootElement()->ValueStr()) &&
+           saved.note_if_same(set_content(*document.RootElement()), set_content(current_config_element()));
 }
 
 // ---- mapping files ----

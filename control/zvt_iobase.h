@@ -165,6 +165,7 @@ protected:
     bool load_from_file(wxFileName file) override;
     // What a kept copy brought is in no file of the operator's.
     void read_kept_copy() override { saved.forget(); }
+    bool holds_file(const wxString& path) override;
 
 private:
     using t_queue = std::map<int, std::map<int, t_event>>;
@@ -180,9 +181,6 @@ private:
     bool unsaved(const TiXmlElement& set) const;
     // The current set is what a file holds now.
     void note_saved();
-    // The device's file, as the start finds it: what a file holds of the set
-    // the settings brought back.
-    void note_file_content();
 
     wxString name;
     wxString readable_name;

@@ -230,5 +230,20 @@ bool zvt_filesaveable::read_copy(const wxString& path) {
     if (!wxFileName::Exists(path, wxFILE_EXISTS_ANY) || !load_from_file(wxFileName(path)))
         return false;
     read_kept_copy();
+    own_last_file_if_it_holds_document();
     return true;
+}
+
+// What was there when it was read is what Save may write over unasked.
+void zvt_filesaveable::own_last_file_if_it_holds_document() {
+    const wxFileName last = last_file(kind);
+    const wxString path = last.GetFullPath();
+    if (path.empty() || zvt_keptcopies::is_kept_copy(path))
+        return;
+    const zvt_diskstamps::t_stamp seen = zvt_diskstamps::look(path);
+    if (!seen.exists || !holds_file(path))
+        return;
+    zvt_diskstamps::note(path, seen);
+    current_file = last;
+    untitled = false;
 }

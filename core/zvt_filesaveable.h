@@ -115,6 +115,14 @@ public:
     // counts as unsaved (read_kept_copy). What was there, or that nothing
     // was, is remembered (zvt_diskstamps).
     bool read_copy(const wxString& path);
+    // The start brought the document back from where the last run left it
+    // (a kept copy, the default bank, the settings' mappings). When the
+    // kind's last file, one of the operator's and no kept copy, holds it as
+    // it is, compared as the kind compares saved work, that file is the
+    // document's own again: nothing of it is unsaved, and Save writes there
+    // without asking. A file that differs, is gone or does not read leaves
+    // the document untitled and what it holds unsaved.
+    void own_last_file_if_it_holds_document();
 
     const wxFileName& get_current_file() const { return current_file; }
     bool is_untitled() const { return untitled; }
@@ -134,6 +142,11 @@ protected:
     // document that asks before it throws away unsaved work counts all of
     // it as unsaved. Called once the copy loaded.
     virtual void read_kept_copy() {}
+    // Whether the document as it is now is what the file at the path holds,
+    // compared as the kind compares saved work; when it is, the kind notes
+    // that file as holding its work. Read quietly: a file that does not read
+    // is only no match. Kinds that know no saved work say false.
+    virtual bool holds_file(const wxString& /*path*/) { return false; }
 
 private:
     static wxString lastfile_path(const wxString& kind);

@@ -2,6 +2,7 @@
 
 #include "core/zvt_xmlfile.h"
 #include "platform/zvt_bundle.h"
+#include "platform/zvt_userfolder.h"
 
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -35,12 +36,22 @@ wxString zvt_keptcopies::open_wildcard(const wxString& wildcard) {
     return own + "|" + _("Kept copies") + " (" + kept + ")|" + kept;
 }
 
+wxString zvt_keptcopies::default_bank() {
+    return zvt_userfolder::documents_dir() + "preload/default.zvtpreload";
+}
+
 bool zvt_keptcopies::is_kept_copy(const wxString& path) {
     const wxFileName file(path);
-    if (file.GetFullName().EndsWith(zvt_xmlfile::backup_suffix))
+    const wxString name = file.GetFullName();
+    if (name.EndsWith(zvt_xmlfile::backup_suffix))
         return true;
-    return file.GetFullName().StartsWith(".last") &&
-           file.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR) == zvt_bundle::user_dir() + "config/";
+    const wxString folder = file.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR);
+    if (name.StartsWith(".last") && folder == zvt_bundle::user_dir() + "config/")
+        return true;
+    const wxFileName bank(default_bank());
+    return folder == bank.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR) &&
+           (name == bank.GetFullName() ||
+            (name.StartsWith(bank.GetName() + ".conflict-") && name.EndsWith("." + bank.GetExt())));
 }
 
 void zvt_keptcopies::offer(zvt_questions::file_request& request) {

@@ -21,9 +21,14 @@ public:
     // wildcard names: the filters above, and hidden files shown, since the
     // toolkit's chooser lists no dot file otherwise, whatever its filter.
     static void offer(zvt_questions::file_request& request);
-    // Whether the path names such a copy: a name ending in the suffix, or a
-    // dot file of the config folder named ".last..." (a version kept beside
-    // one, zvt_overwriteguard, too). Read, it is the program's copy, never
-    // the document's own file.
+    // Whether the path names such a copy: a name ending in the suffix, a dot
+    // file of the config folder named ".last...", or the trigger bank the
+    // exit writes (default_bank), each with the versions kept beside them
+    // (zvt_overwriteguard). Read, it is the program's copy, never the
+    // document's own file.
     static bool is_kept_copy(const wxString& path);
+    // preload/default.zvtpreload of the folder that keeps the run's
+    // documents (zvt_userfolder::documents_dir): the bank the exit writes
+    // and the next start reads.
+    static wxString default_bank();
 };

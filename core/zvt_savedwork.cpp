@@ -8,6 +8,13 @@ void zvt_savedwork::note(const TiXmlNode& document) {
     saved.reset(document.Clone());
 }
 
+bool zvt_savedwork::note_if_same(const TiXmlNode& file, const TiXmlNode& document) {
+    if (!work.same(file, document))
+        return false;
+    note(document);
+    return true;
+}
+
 void zvt_savedwork::forget() {
     saved.reset();
 }

@@ -18,6 +18,10 @@ public:
     // A file now holds the document as written here (read from it, or
     // written to it).
     void note(const TiXmlNode& document);
+    // Notes the document when the file's content holds the same work: a
+    // file of the operator's read back at start holds what the last run left
+    // in the document. Nothing changes otherwise.
+    bool note_if_same(const TiXmlNode& file, const TiXmlNode& document);
     // No file holds what the document holds now (a kept copy read, a merge):
     // all of it is unsaved until the next note.
     void forget();

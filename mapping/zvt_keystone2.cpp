@@ -835,6 +835,14 @@ void zvt_keystone2::read_kept_copy() {
     saved.forget();
 }
 
+bool zvt_keystone2::holds_file(const wxString& path) {
+    TiXmlDocument file;
+    TiXmlDocument document;
+    wxString reason;
+    return zvt_xmlfile::load(path, file, reason, largest_file) && writes_document(document) &&
+           saved.note_if_same(file, document);
+}
+
 // Nothing changes unless the file is a keystone2 document: the elements,
 // the mask and the current file stay.
 bool zvt_keystone2::read_file(const wxString& path) {

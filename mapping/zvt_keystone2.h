@@ -197,6 +197,7 @@ protected:
     bool save_to_file(wxFileName file) override;
     bool load_from_file(wxFileName file) override;
     void read_kept_copy() override;
+    bool holds_file(const wxString& path) override;
 
 private:
     using t_element_ptr = std::unique_ptr<zvt_keystone2element>;

@@ -682,6 +682,16 @@ void zvt_outputcorrection::read_kept_copy() {
     current->saved.forget();
 }
 
+bool zvt_outputcorrection::holds_file(const wxString& path) {
+    TiXmlDocument file;
+    TiXmlDocument document;
+    wxString reason;
+    if (!zvt_xmlfile::load(path, file, reason))
+        return false;
+    write_document(*current, document);
+    return current->saved.note_if_same(file, document);
+}
+
 // Nothing changes unless the whole file is a correction the program can
 // show: the current record, the cache and the output stay as they were.
 bool zvt_outputcorrection::read_file(const wxString& path) {

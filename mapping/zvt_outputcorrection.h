@@ -133,6 +133,7 @@ protected:
     bool save_to_file(wxFileName file) override;
     bool load_from_file(wxFileName file) override;
     void read_kept_copy() override;
+    bool holds_file(const wxString& path) override;
 
 private:
     using t_record = std::shared_ptr<t_correction>;

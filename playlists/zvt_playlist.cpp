@@ -55,12 +55,23 @@ void centre_over_main_window(wxDialog& dialog) {
 }
 
 // A column as the playlist file holds it.
-std::string column_text(const zvt_playlistcontainer& column) {
-    TiXmlElement holder("columns");
-    column.save_xml(&holder);
+std::string holder_text(const TiXmlElement& holder) {
     TiXmlPrinter printer;
     holder.Accept(&printer);
     return printer.Str();
+}
+
+std::string column_text(const zvt_playlistcontainer& column) {
+    TiXmlElement holder("columns");
+    column.save_xml(&holder);
+    return holder_text(holder);
+}
+
+// A column's element of a file, as column_text gives the column.
+std::string element_text(const TiXmlElement& column) {
+    TiXmlElement holder("columns");
+    holder.InsertEndChild(column);
+    return holder_text(holder);
 }
 
 } // namespace
@@ -657,6 +668,24 @@ bool zvt_playlist::load_from_file(wxFileName file) {
 
 void zvt_playlist::read_kept_copy() {
     saved_columns.clear();
+}
+
+bool zvt_playlist::holds_file(const wxString& path) {
+    TiXmlDocument document;
+    wxString error;
+    if (!zvt_xmlfile::load(path, document, error) || !document.FirstChildElement(root_name))
+        return false;
+    std::vector<std::string> columns;
+    for (const TiXmlElement* element = document.FirstChildElement(root_name)->FirstChildElement("playlistcontainer");
+         element; element = element->NextSiblingElement())
+        columns.push_back(element_text(*element));
+    if (columns.size() != containers.size())
+        return false;
+    for (std::size_t index = 0; index < columns.size(); ++index)
+        if (columns[index] != column_text(*containers[index]))
+            return false;
+    note_saved_columns();
+    return true;
 }
 
 bool zvt_playlist::save_file(const wxString& path) {

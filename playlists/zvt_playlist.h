@@ -140,6 +140,7 @@ protected:
     bool load_from_file(wxFileName file) override;
     // No column is as a file of the operator's holds it.
     void read_kept_copy() override;
+    bool holds_file(const wxString& path) override;
 
 private:
     void add_transport_button(zvt_button& button, const wxString& name, t_control id);

@@ -211,9 +211,19 @@ TEST_P(correctionwork_test, LoadAsksOnlyOverPivotsNoFileHolds) {
              ASSERT_TRUE(document().write_copy(kept_path()));
          },
          wxNO, true, false},
-        {"read from the copy kept for the next start",
+        {"read from the copy kept for the next start, which its last file holds",
          [&] {
+             open_a();
              ASSERT_TRUE(wxCopyFile(path("a"), kept_path()));
+             remake();
+             ASSERT_TRUE(document().read_copy(kept_path()));
+         },
+         std::nullopt, false, true},
+        {"read from the copy kept for the next start, which its last file does not hold",
+         [&] {
+             open_a();
+             ASSERT_TRUE(wxCopyFile(path("c"), kept_path()));
+             remake();
              ASSERT_TRUE(document().read_copy(kept_path()));
          },
          wxNO, true, false},
@@ -253,9 +263,21 @@ TEST_P(correctionwork_test, LoadAsksOnlyOverPivotsNoFileHolds) {
              resize_output();
          },
          wxNO, true, false},
-        {"read from the copy kept for the next start, then the output resized",
+        {"read from the copy kept for the next start, which its last file holds, then the output resized",
          [&] {
+             open_a();
              ASSERT_TRUE(wxCopyFile(path("a"), kept_path()));
+             remake();
+             ASSERT_TRUE(document().read_copy(kept_path()));
+             resize_output();
+         },
+         std::nullopt, false, true},
+        {"read from the copy kept for the next start, which its last file does not hold, then the output "
+         "resized",
+         [&] {
+             open_a();
+             ASSERT_TRUE(wxCopyFile(path("c"), kept_path()));
+             remake();
              ASSERT_TRUE(document().read_copy(kept_path()));
              resize_output();
          },
