@@ -54,13 +54,19 @@ void centre_over_main_window(wxDialog& dialog) {
     dialog.Move(frame.x + (frame.width - size.x) / 2, frame.y + (frame.height - size.y) / 2);
 }
 
-// A column as the playlist file holds it.
-std::string holder_text(const TiXmlElement& holder) {
+// The columns in the holder as the playlist's work: a title's number is its
+// place in the column, given anew as it is read, and no work of the
+// operator's.
+std::string holder_text(TiXmlElement& holder) {
+    for (TiXmlElement* column = holder.FirstChildElement(); column; column = column->NextSiblingElement())
+        for (TiXmlElement* title = column->FirstChildElement(); title; title = title->NextSiblingElement())
+            title->RemoveAttribute("number");
     TiXmlPrinter printer;
     holder.Accept(&printer);
     return printer.Str();
 }
 
+// A column as the playlist file holds it.
 std::string column_text(const zvt_playlistcontainer& column) {
     TiXmlElement holder("columns");
     column.save_xml(&holder);
@@ -676,7 +682,8 @@ bool zvt_playlist::holds_file(const wxString& path) {
     if (!zvt_xmlfile::load(path, document, error) || !document.FirstChildElement(root_name))
         return false;
     std::vector<std::string> columns;
-    for (const TiXmlElement* element = document.FirstChildElement(root_name)->FirstChildElement("playlistcontainer");
+    for (const TiXmlElement* element =
+             document.FirstChildElement(root_name)->FirstChildElement("playlistcontainer");
          element; element = element->NextSiblingElement())
         columns.push_back(element_text(*element));
     if (columns.size() != containers.size())

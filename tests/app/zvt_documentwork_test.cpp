@@ -187,6 +187,50 @@ TEST_P(documentwork_test, WhatTheStartBringsBackIsUnsavedWorkUntilAFileHoldsIt) 
     EXPECT_TRUE(answers.messages.empty());
 }
 
+// The run before saved the document, or loaded it, and changed nothing
+// after: the start finds it as the operator's file holds it, and Save
+// writes that file without a dialog. A file another program changed since
+// leaves what the start brought back unsaved.
+TEST_P(documentwork_test, WhatTheStartBringsBackAsTheOperatorsFileHoldsItIsThatFilesSavedWork) {
+    const t_documentkind& kind = GetParam();
+    const wxString empty = services.files + "empty" + kind.extension;
+    const wxString mine = services.files + "mine" + kind.extension;
+    const auto expect_owned_by = [this, &kind](const wxString& file, const char* how) {
+        zvt_filesaveable& document = kind.document(*this);
+        EXPECT_FALSE(document.holds_unsaved_work()) << how;
+        EXPECT_FALSE(document.is_untitled()) << how;
+        EXPECT_EQ(document.get_current_file().GetFullPath(), file) << how;
+    };
+    start_run();
+    answers.choose(empty);
+    ASSERT_TRUE(kind.document(*this).save_as());
+    kind.make_work(*this);
+    ASSERT_FALSE(HasFatalFailure());
+    answers.choose(mine);
+    ASSERT_TRUE(kind.document(*this).save_as());
+    end_run();
+
+    start_run();
+    expect_owned_by(mine, "saved as mine in the run before");
+    answers.files.clear();
+    EXPECT_TRUE(kind.document(*this).save());
+    EXPECT_TRUE(answers.files.empty()) << "Save writes mine without a dialog";
+    ASSERT_TRUE(kind.open(*this, empty));
+    ASSERT_TRUE(kind.open(*this, mine));
+    end_run();
+
+    start_run();
+    expect_owned_by(mine, "loaded from mine in the run before");
+    end_run();
+    ASSERT_TRUE(wxCopyFile(empty, mine)) << "another program changes mine";
+
+    start_run();
+    EXPECT_TRUE(kind.document(*this).holds_unsaved_work())
+        << "mine no longer holds what the start brought back";
+    EXPECT_TRUE(kind.document(*this).is_untitled());
+    EXPECT_TRUE(answers.messages.empty()) << "the start asks nothing";
+}
+
 INSTANTIATE_TEST_SUITE_P(kinds, documentwork_test, testing::ValuesIn(document_kinds),
                          [](const testing::TestParamInfo<t_documentkind>& info) {
                              std::string name = info.param.name;
