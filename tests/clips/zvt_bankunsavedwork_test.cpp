@@ -4,7 +4,8 @@
 // the operator's it last read or wrote holds it, and an empty one, are not
 // asked about. The bank the start brought back from the default file is the
 // last run's copy, which no such file holds: asked about, as the exit's
-// write of it saves nothing.
+// write of it saves nothing, unless the bank's last file of the operator's
+// holds it as it is. The default file loaded by hand is that copy too.
 #include "clips/zvt_preloadbank.h"
 
 #include "composition/zvt_editor.h"
@@ -69,8 +70,12 @@ protected:
 enum class bank_start {
     // No default bank, nothing put in: the bank is empty.
     first,
-    // Brought back by the start from the default file.
+    // Brought back by the start from the default file; the bank's last file
+    // is none.
     brought_back,
+    // Brought back by the start from the default file, which holds what the
+    // bank's last file, the operator's, holds.
+    brought_back_as_its_file_holds,
     // No default bank; the operator's file loaded.
     opened,
 };
@@ -134,7 +139,13 @@ TEST_F(bankunsavedwork_test, LoadAndClearPreloadAskOnlyOverWorkNoFileKeeps) {
              bank().keep_default();
          },
          true},
+        {"brought back at start as its last file holds it", bank_start::brought_back_as_its_file_holds,
+         []() {}, false},
+        {"brought back at start as its last file holds it, then a place filled",
+         bank_start::brought_back_as_its_file_holds, [&]() { fill(1, "green.png"); }, true},
         {"another bank loaded", bank_start::first, [&]() { open_chosen(path("other.zvtpreload")); }, false},
+        {"another bank loaded over a filled one", bank_start::opened,
+         [&]() { open_chosen(path("other.zvtpreload")); }, false},
         {"a place's Speed set", bank_start::opened,
          [this]() { bank().place(0).clip.speed_slider.set_value(0.7f); }, true},
         {"a place played on by itself", bank_start::opened,
@@ -176,6 +187,18 @@ TEST_F(bankunsavedwork_test, LoadAndClearPreloadAskOnlyOverWorkNoFileKeeps) {
              open_chosen(kept_copy);
          },
          true},
+        {"a kept copy of the bank loaded over a filled one", bank_start::opened,
+         [&]() {
+             write_bank(kept_copy, {{0, "blue"}});
+             open_chosen(kept_copy);
+         },
+         true},
+        {"the default bank loaded by hand", bank_start::first,
+         [&]() {
+             write_bank(zvt_preloadbank::default_path(), {{0, "blue"}});
+             open_chosen(zvt_preloadbank::default_path());
+         },
+         true},
     };
     const std::vector<std::string> loaded = {"5:green.png"};
     enum class command { load, clear };
@@ -188,9 +211,18 @@ TEST_F(bankunsavedwork_test, LoadAndClearPreloadAskOnlyOverWorkNoFileKeeps) {
                 if (wxFileExists(zvt_preloadbank::default_path()))
                     wxRemoveFile(zvt_preloadbank::default_path());
                 write_bank(mine, {{0, "red"}, {2, "blue"}});
-                if (row.start == bank_start::brought_back)
+                const bool brought_back = row.start == bank_start::brought_back ||
+                                          row.start == bank_start::brought_back_as_its_file_holds;
+                if (brought_back)
                     write_bank(zvt_preloadbank::default_path(), {{0, "red"}, {2, "blue"}});
+                zvt_filesaveable::remember_last_file("preload", wxFileName());
                 set_clock(0);
+                if (row.start == bank_start::brought_back_as_its_file_holds) {
+                    // Mine as the program writes it, the bank's file in the run before.
+                    start();
+                    ASSERT_TRUE(bank().save_file(mine));
+                    zvt_filesaveable::remember_last_file("preload", wxFileName(mine));
+                }
                 start();
                 if (row.start == bank_start::opened)
                     open_chosen(mine);
@@ -229,6 +261,35 @@ TEST_F(bankunsavedwork_test, LoadAndClearPreloadAskOnlyOverWorkNoFileKeeps) {
             }
         }
     }
+}
+
+// Opened from the dialog, the default file the exit writes is the last
+// run's copy: the bank is unsaved, Save asks for a name, and the kind's last
+// file stays the operator's.
+TEST_F(bankunsavedwork_test, TheDefaultBankOpenedByHandNeverBecomesTheBanksFile) {
+    const wxString mine = path("mine.zvtpreload");
+    write_bank(mine, {{0, "red"}});
+    write_bank(zvt_preloadbank::default_path(), {{2, "blue"}});
+    zvt_filesaveable::remember_last_file("preload", wxFileName());
+    start();
+    zvt_scriptedanswerer answers;
+    zvt_questions::scoped_answerer scope(answers);
+    answers.message_answers.push_back(wxYES);
+    answers.choose(mine);
+    ASSERT_TRUE(editor->open());
+    answers.choose(zvt_preloadbank::default_path());
+    ASSERT_TRUE(editor->open());
+    EXPECT_EQ(filled(), std::vector<std::string>{"3:blue.png"});
+    EXPECT_TRUE(editor->holds_unsaved_work());
+    EXPECT_TRUE(editor->is_untitled());
+    EXPECT_EQ(zvt_filesaveable::last_file("preload").GetFullPath(), mine);
+
+    answers.files.clear();
+    const wxString saved = path("saved from the default.zvtpreload");
+    answers.choose(saved);
+    ASSERT_TRUE(editor->save());
+    EXPECT_EQ(answers.files.size(), 1u) << "Save asks for a name";
+    EXPECT_TRUE(wxFileExists(saved));
 }
 
 } // namespace
