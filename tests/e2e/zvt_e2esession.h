@@ -70,6 +70,16 @@ protected:
         EXPECT_EQ(exit_code, 0) << program.error_output();
     }
 
+    // Chooses the path in the file dialog of that title once it shows, typed
+    // into the chooser's location field.
+    void choose_in_file_dialog(const std::string& title, const std::string& path) {
+        const Window dialog = display.wait_for_window(program.pid(), title, start_bound_ms);
+        ASSERT_NE(dialog, 0u) << "no file dialog \"" << title << "\"; stderr:\n" << program.error_output();
+        ASSERT_TRUE(display.type(dialog, "ctrl+l"));
+        ASSERT_TRUE(display.type_text(dialog, path));
+        ASSERT_TRUE(display.answer(dialog, "Return"));
+    }
+
     // The centre of the output window's canvas as 0xRRGGBB, once it reads a
     // colour the test wants within the bound; the last colour read
     // otherwise (~0 without an output window).
@@ -112,6 +122,19 @@ protected:
     void click_and_wait(Window window, point at, int settle_ms) {
         ASSERT_TRUE(display.click(window, at.x, at.y));
         wxMilliSleep(settle_ms);
+    }
+
+    // The documents' last files as the settings file the run left keeps
+    // them, for the settings of the next start: a test writes the settings
+    // anew at each start.
+    std::string last_files() const {
+        const TiXmlDocument left = program.read_config();
+        const TiXmlElement* files = section(left, {"filesaving"});
+        if (!files)
+            return "";
+        TiXmlPrinter printer;
+        files->Accept(&printer);
+        return printer.Str();
     }
 
     static const TiXmlElement* section(const TiXmlDocument& document, const std::vector<std::string>& path) {

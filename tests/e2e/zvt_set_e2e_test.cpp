@@ -50,11 +50,7 @@ protected:
     // Answers the set's file dialog (or another, by its title) with the
     // path, as the operator types it.
     void choose_in_set_dialog(const std::string& path, const char* title = set_dialog_title) {
-        const Window dialog = display.wait_for_window(program.pid(), title, start_bound_ms);
-        ASSERT_NE(dialog, 0u) << "no file dialog; stderr:\n" << program.error_output();
-        ASSERT_TRUE(display.type(dialog, "ctrl+l"));
-        ASSERT_TRUE(display.type_text(dialog, path));
-        ASSERT_TRUE(display.answer(dialog, "Return"));
+        choose_in_file_dialog(title, path);
     }
     static constexpr const char* set_dialog_title = "Please Select a Set File ";
 
