@@ -45,6 +45,22 @@ protected:
             "/zvt/trackmanager", [](float) { return true; }, start_bound_ms))
             << "no values sent; stderr:\n"
             << program.error_output();
+        // A window shown before the toolkit laid it out holds its canvas at
+        // a default size: measured again once painted, until it holds still.
+        measure_canvas();
+        ASSERT_FALSE(HasFatalFailure());
+        for (int measured = 0; measured < 5; ++measured) {
+            wait_until_painted();
+            const int was_width = width;
+            const int was_height = height;
+            measure_canvas();
+            ASSERT_FALSE(HasFatalFailure());
+            if (width == was_width && height == was_height)
+                return;
+        }
+        ADD_FAILURE() << "the canvas did not keep its size";
+    }
+    void measure_canvas() {
         canvas = display.largest_child(main);
         ASSERT_NE(canvas, 0u);
         const zvt_e2edisplay::geometry size = display.geometry_of(canvas);
@@ -52,7 +68,6 @@ protected:
         height = size.height;
         ASSERT_GT(width, 0);
         top_units = ui_width_units * float(height) / float(width);
-        wait_until_painted();
     }
 
     // The first paints after the window was mapped come in pieces (under a

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace {
 
@@ -324,6 +325,40 @@ TEST_F(setsaving_e2e, TheLastRunsSetIsMarkedUnsavedAtStart) {
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(title_until(std::string(main_title) + "*"), std::string(main_title) + "*");
     close_and_wait(main, false);
+}
+
+// Mended: a set saved in the run before and left so came back marked
+// unsaved, though the settings named its file, and Ctrl+S asked for a name.
+// It comes back as its file: the title names the file without the mark, and
+// Ctrl+S writes it unasked. A patch made after that save is unsaved at the
+// next start, which then names no file.
+TEST_F(setsaving_e2e, TheSetTheLastRunSavedComesBackAsItsFile) {
+    make_and_save_two_patches();
+    ASSERT_FALSE(HasFatalFailure());
+    close_and_wait(main, false);
+
+    const std::string hidden_output = "<windows><out showoutwin=\"0\"/></windows>";
+    start(hidden_output + last_files());
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(title_until(main_title + own + " "), main_title + own + " ");
+    std::error_code error;
+    const std::filesystem::file_time_type saved_at = std::filesystem::last_write_time(own, error);
+    ASSERT_TRUE(display.type(main, "ctrl+s"));
+    EXPECT_TRUE(zvt_testenv::wait_until(
+        [&] { return std::filesystem::last_write_time(own, error) != saved_at; }, start_bound_ms))
+        << "Ctrl+S wrote not " << own << "; stderr:\n"
+        << program.error_output();
+    EXPECT_EQ(display.wait_for_window(program.pid(), set_dialog_title, 0), 0u) << "Ctrl+S asked for a name";
+    create_patch();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(title_until(main_title + own + "*"), main_title + own + "*");
+    close_and_wait(main, false);
+
+    start(hidden_output + last_files());
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(title_until(std::string(main_title) + "*"), std::string(main_title) + "*");
+    close_and_wait(main, false);
+    EXPECT_EQ(patches_in(own), 2) << "nothing but Ctrl+S writes the set's file";
 }
 
 // Mended: Ctrl+S wrote over what another program had written into the set
