@@ -78,6 +78,15 @@ const char* const html_header =
 
 enum { lastopen_midi = 0, lastopen_keyboard = 1, lastopen_dmx = 2 };
 
+// The mapping page remembers the device and row it shows. Opening shows what
+// it remembers, so writing only a value the store does not hold yet leaves
+// the settings as they were.
+void remember_on_mapping_page(const char* name, int value) {
+    Singleton<zvt_config>::scoped store;
+    if (store->get_int(mapping_page_settings, name, value) != value)
+        store->set_int(mapping_page_settings, name, value);
+}
+
 template <std::size_t N> wxArrayString choices(const char* const (&texts)[N]) {
     return make_array_string(texts, N);
 }
@@ -684,10 +693,7 @@ void zvt_IOdialog::on_row_selected(wxListEvent& event) {
     if (row < 0 || std::size_t(row) >= lines.size())
         return;
     selected_row = int(row);
-    {
-        Singleton<zvt_config>::scoped store;
-        store->set_int(mapping_page_settings, "lastselected", selected_row);
-    }
+    remember_on_mapping_page("lastselected", selected_row);
     const eventmap& line = lines[std::size_t(row)];
     receiver_field->SetValue(line.receiver);
     time_field->SetValue(g_text(line.time));
@@ -817,8 +823,7 @@ void zvt_IOdialog::show_device(zvt_iobase* shown, int lastopen, wxButton* button
     read_device_mappings();
     if (device)
         refresh_list();
-    Singleton<zvt_config>::scoped store;
-    store->set_int(mapping_page_settings, "lastopen", lastopen);
+    remember_on_mapping_page("lastopen", lastopen);
     button->SetDefault();
 }
 

@@ -334,9 +334,9 @@ void zvt_dialogmedia::arrange_dialog() {
     CentreOnParent(wxBOTH);
 }
 
-// Each read writes a missing setting's default. The disabled controls stay
-// disabled for good, but for the image sequences' edge length, which its
-// shrink handler enables for "Specify Limit".
+// Each read writes a missing setting's default, and nothing else is written.
+// The disabled controls stay disabled for good, but for the edge lengths and
+// the capture size, which follow the switches they depend on.
 void zvt_dialogmedia::load_settings() {
     Singleton<zvt_config>::scoped settings;
     for (const zvt_dialogoption& each : loaded_options) {
@@ -347,6 +347,9 @@ void zvt_dialogmedia::load_settings() {
     for (int id : {id_imagesequences_shrink, id_imagesequences_maxedge, id_imagesequences_maxedge_label,
                    id_virtual_width, id_virtual_height, id_swf_handler})
         FindWindow(id)->Disable();
+    enable_for_limit(id_imagesequences_shrink, id_imagesequences_maxedge);
+    enable_for_limit(id_images_shrink, id_images_maxedge);
+    enable_capture_size();
 }
 
 // The devices the media cache listed at start, in its order.
@@ -383,6 +386,12 @@ void zvt_dialogmedia::store_now(window_id id) {
 void zvt_dialogmedia::enable_for_limit(window_id radio_id, window_id field_id) {
     const auto& size_radio = dynamic_cast<const wxRadioBox&>(*FindWindow(radio_id));
     FindWindow(field_id)->Enable(size_radio.GetSelection() == specify_limit);
+}
+
+void zvt_dialogmedia::enable_capture_size() {
+    const bool ticked = dynamic_cast<const wxCheckBox&>(*FindWindow(id_virtual_open)).GetValue();
+    for (int id : {id_virtual_width, id_virtual_height})
+        FindWindow(id)->Enable(ticked);
 }
 
 void zvt_dialogmedia::on_avi_open(wxCommandEvent& event) {
@@ -454,9 +463,7 @@ void zvt_dialogmedia::on_live_ignoreunknown(wxCommandEvent& event) {
 
 void zvt_dialogmedia::on_virtual_open(wxCommandEvent& event) {
     store_now(id_virtual_open);
-    const bool ticked = dynamic_cast<const wxCheckBox&>(*FindWindow(id_virtual_open)).GetValue();
-    for (int id : {id_virtual_width, id_virtual_height})
-        FindWindow(id)->Enable(ticked);
+    enable_capture_size();
     event.Skip();
 }
 

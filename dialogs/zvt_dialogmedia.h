@@ -73,9 +73,8 @@ public:
     zvt_dialogmedia(wxWindow* parent, const wxString& title, const wxPoint& position = wxDefaultPosition,
                     const wxSize& size = wxDefaultSize);
 
-    // Each stores its control's current state at once and lets the event go
-    // on; the opener calls the last three with an empty event before the
-    // dialog shows.
+    // Each stores its control's current state at once, when it shows other
+    // than the stored one, and lets the event go on.
     void on_avi_open(wxCommandEvent& event);
     void on_avi_loadbehaviour(wxCommandEvent& event);
     void on_quicktime_open(wxCommandEvent& event);
@@ -87,10 +86,10 @@ public:
     void on_images_maxedge(wxCommandEvent& event);
     void on_live_open(wxCommandEvent& event);
     void on_live_ignoreunknown(wxCommandEvent& event);
-    // Each enables its page's max-edge field only for "Specify Limit".
+    // Each also enables its page's max-edge field only for "Specify Limit".
     void on_imagesequences_shrink(wxCommandEvent& event);
     void on_images_shrink(wxCommandEvent& event);
-    // Enables the capture size fields while the device is ticked.
+    // Also enables the capture size fields while the device is ticked.
     void on_virtual_open(wxCommandEvent& event);
     // A known or failed row becomes "unknown"; an unknown one, when the
     // operator agrees, is opened now: "known", or "TEST AND FAIL".
@@ -113,6 +112,7 @@ private:
     void store_now(window_id id);
     // Enables the control of the id when the radio box selects "Specify Limit".
     void enable_for_limit(window_id radio_id, window_id field_id);
+    void enable_capture_size();
 
     wxDECLARE_EVENT_TABLE();
 };

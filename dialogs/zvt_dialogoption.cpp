@@ -46,50 +46,95 @@ void choose_radio(wxRadioButton& button, bool chosen) {
 
 void zvt_dialogoption::fill(zvt_config& settings, wxWindow& dialog) const {
     switch (kind) {
-    case flag: {
-        const bool value = settings.get_bool(path, name, number_default != 0);
+    case flag:
         if (auto* box = control_of<wxCheckBox>(dialog, control_id))
-            box->SetValue(value);
+            box->SetValue(stored_flag(settings));
         break;
-    }
-    case number: {
-        const int value = settings.get_int(path, name, number_default);
+    case number:
         if (auto* field = control_of<wxSpinCtrl>(dialog, control_id))
-            field->SetValue(value);
+            field->SetValue(stored_within(settings, field->GetMin(), field->GetMax()));
         break;
-    }
-    case choice: {
-        // A hand-edited index the control does not have keeps its choice.
-        const int value = settings.get_int(path, name, number_default);
-        auto* items = items_of(dialog, control_id);
-        if (items && value >= 0 && unsigned(value) < items->GetCount())
-            items->SetSelection(value);
+    case choice:
+        if (auto* items = items_of(dialog, control_id)) {
+            const int item = stored_item(settings, items->GetCount());
+            if (item >= 0 && unsigned(item) < items->GetCount())
+                items->SetSelection(item);
+        }
         break;
-    }
-    case slider: {
-        const int value = settings.get_int(path, name, number_default);
+    case slider:
         if (auto* bar = control_of<wxSlider>(dialog, control_id))
-            bar->SetValue(std::clamp(value, bar->GetMin(), bar->GetMax()));
+            bar->SetValue(stored_within(settings, bar->GetMin(), bar->GetMax()));
         break;
-    }
-    case radio: {
-        const bool value = settings.get_bool(path, name, number_default != 0);
+    case radio:
         if (auto* button = control_of<wxRadioButton>(dialog, control_id))
-            choose_radio(*button, value);
+            choose_radio(*button, stored_flag(settings));
         break;
-    }
     case text:
     case host:
-    case address_list: {
-        const wxString value = settings.get_string(path, name, wxString::FromUTF8(text_default));
+    case address_list:
         if (wxTextEntry* entry = text_entry_of(dialog, control_id))
-            entry->ChangeValue(value);
+            entry->ChangeValue(stored_text(settings));
         break;
-    }
     }
 }
 
 void zvt_dialogoption::store(zvt_config& settings, const wxWindow& dialog) const {
+    if (changed(settings, dialog))
+        write(settings, dialog);
+}
+
+bool zvt_dialogoption::stored_flag(zvt_config& settings) const {
+    return settings.get_bool(path, name, number_default != 0);
+}
+
+int zvt_dialogoption::stored_within(zvt_config& settings, int least, int most) const {
+    return std::clamp(settings.get_int(path, name, number_default), least, most);
+}
+
+// An index the control does not have shows the default's item.
+int zvt_dialogoption::stored_item(zvt_config& settings, unsigned count) const {
+    const int value = settings.get_int(path, name, number_default);
+    return value >= 0 && unsigned(value) < count ? value : number_default;
+}
+
+wxString zvt_dialogoption::stored_text(zvt_config& settings) const {
+    return settings.get_string(path, name, wxString::FromUTF8(text_default));
+}
+
+// Compared with the read fill makes, on the store as it stands now.
+bool zvt_dialogoption::changed(zvt_config& settings, const wxWindow& dialog) const {
+    switch (kind) {
+    case flag:
+        if (auto* box = control_of<wxCheckBox>(dialog, control_id))
+            return box->GetValue() != stored_flag(settings);
+        break;
+    case number:
+        if (auto* field = control_of<wxSpinCtrl>(dialog, control_id))
+            return field->GetValue() != stored_within(settings, field->GetMin(), field->GetMax());
+        break;
+    case choice:
+        if (auto* items = items_of(dialog, control_id))
+            return items->GetSelection() != stored_item(settings, items->GetCount());
+        break;
+    case slider:
+        if (auto* bar = control_of<wxSlider>(dialog, control_id))
+            return bar->GetValue() != stored_within(settings, bar->GetMin(), bar->GetMax());
+        break;
+    case radio:
+        if (auto* button = control_of<wxRadioButton>(dialog, control_id))
+            return button->GetValue() != stored_flag(settings);
+        break;
+    case text:
+    case host:
+    case address_list:
+        if (wxTextEntry* entry = text_entry_of(dialog, control_id))
+            return entry->GetValue() != stored_text(settings);
+        break;
+    }
+    return false;
+}
+
+void zvt_dialogoption::write(zvt_config& settings, const wxWindow& dialog) const {
     switch (kind) {
     case flag:
         if (auto* box = control_of<wxCheckBox>(dialog, control_id))

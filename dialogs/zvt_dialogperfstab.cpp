@@ -3,6 +3,7 @@
 #include "core/zvt_arraystring.h"
 #include "core/zvt_config.h"
 #include "core/zvt_singleton.h"
+#include "dialogs/zvt_dialogoption.h"
 #include "media/zvt_memorysettings.h"
 
 #include <wx/button.h>
@@ -181,22 +182,26 @@ void zvt_dialogperfstab::OnWatchdog(wxCommandEvent& event) {
 
 // The range is set before the value, so a fixed amount is never clamped to
 // the relative range on its way in.
-void zvt_dialogperfstab::OnMemoryScheme(wxCommandEvent& event) {
-    Singleton<zvt_config>::scoped store;
+void zvt_dialogperfstab::show_memory_scheme() {
     if (relative_chosen()) {
-        store->set_string(memory_settings::path, memory_settings::scheme, memory_settings::relative_scheme);
         slider_memory_amount->SetRange(memory_settings::relative_least, memory_settings::relative_most);
-        slider_memory_amount->SetValue(store->get_int(memory_settings::relative_path, memory_settings::amount,
-                                                      memory_settings::relative_default));
         label_memory_unit->SetLabel("% of Memory");
     } else {
-        store->set_string(memory_settings::path, memory_settings::scheme, memory_settings::fixed_scheme);
         slider_memory_amount->SetRange(memory_settings::fixed_least, fixed_slider_most);
-        slider_memory_amount->SetValue(store->get_int(memory_settings::fixed_path, memory_settings::amount,
-                                                      memory_settings::fixed_default));
         label_memory_unit->SetLabel("MegaByte");
     }
-    store_memory_amount();
+    Singleton<zvt_config>::scoped store;
+    memory_amount().fill(*store, *this);
+}
+
+void zvt_dialogperfstab::OnMemoryScheme(wxCommandEvent& event) {
+    {
+        Singleton<zvt_config>::scoped store;
+        store->set_string(memory_settings::path, memory_settings::scheme,
+                          relative_chosen() ? memory_settings::relative_scheme
+                                            : memory_settings::fixed_scheme);
+    }
+    show_memory_scheme();
     event.Skip();
 }
 
@@ -206,12 +211,19 @@ void zvt_dialogperfstab::OnMemoryAmount(wxScrollEvent&) {
 
 void zvt_dialogperfstab::store_memory_amount() {
     Singleton<zvt_config>::scoped store;
-    store->set_int(relative_chosen() ? memory_settings::relative_path : memory_settings::fixed_path,
-                   memory_settings::amount, slider_memory_amount->GetValue());
+    memory_amount().store(*store, *this);
 }
 
 bool zvt_dialogperfstab::relative_chosen() const {
     return radio_memory_scheme->GetSelection() != scheme_fixed;
+}
+
+zvt_dialogoption zvt_dialogperfstab::memory_amount() const {
+    if (relative_chosen())
+        return {memory_settings::relative_path, memory_settings::amount, zvt_dialogoption::slider,
+                id_memory_amount, memory_settings::relative_default};
+    return {memory_settings::fixed_path, memory_settings::amount, zvt_dialogoption::slider, id_memory_amount,
+            memory_settings::fixed_default};
 }
 
 void zvt_dialogperfstab::pass_on(wxCommandEvent& event) {

@@ -3,9 +3,9 @@
 // error messages, the crash callback and the watchdog with the program and
 // folder it names; its "Performance" page the VSync, the render resolution
 // (shown, never changed here), the frame rate, the live video update and the
-// media cache's memory budget. The opener fills and stores every option but
-// the budget, which the dialog writes itself the moment its scheme or amount
-// changes, so Cancel keeps those writes. Modal; GUI thread only.
+// media cache's memory budget. The opener fills and stores every option; the
+// budget's scheme and amount the dialog writes itself the moment the operator
+// changes them, so Cancel keeps those writes. Modal; GUI thread only.
 
 #include <wx/dialog.h>
 
@@ -17,6 +17,7 @@ class wxSizer;
 class wxSlider;
 class wxStaticText;
 class wxTextCtrl;
+struct zvt_dialogoption;
 
 class zvt_dialogperfstab : public wxDialog {
 public:
@@ -47,13 +48,17 @@ public:
 
     // Enables the program and folder fields only while the watchdog is on.
     void OnWatchdog(wxCommandEvent& event);
-    // Writes the chosen scheme at once, then shows that scheme's range,
-    // stored amount and unit, and writes the amount back as the slider holds
-    // it (an amount beyond the range is stored as the range's end).
+    // Shows the chosen scheme's range, its stored amount (one beyond the
+    // range at the range's nearer end) and its unit; writes nothing.
+    void show_memory_scheme();
+    // The operator's choice: writes the chosen scheme at once and shows it;
+    // each scheme keeps its own amount.
     void OnMemoryScheme(wxCommandEvent& event);
     // At the end of a scroll (the slider's own end of a drag or key move).
     void OnMemoryAmount(wxScrollEvent& event);
-    // The amount slider's value under the chosen scheme's "amount".
+    // The amount slider's value under the chosen scheme's "amount", unless
+    // the slider shows what the stored amount fills it with: an amount beyond
+    // the range stays until the operator moves the slider.
     void store_memory_amount();
 
 private:
@@ -62,6 +67,8 @@ private:
     wxSizer* build_memory_box(wxWindow* page);
     void arrange_dialog(wxWindow* stability, wxWindow* performance);
     bool relative_chosen() const;
+    // The chosen scheme's amount as an option of the slider.
+    zvt_dialogoption memory_amount() const;
     void pass_on(wxCommandEvent& event);
     void pass_on_scroll(wxScrollEvent& event);
 

@@ -69,22 +69,36 @@ const char* const midi_path = "/io/midi/devices/";
 const char* const midi_mask = "activedevicemask";
 const int mask_bits = 32;
 
-// Output devices are never chosen when the dialog opens.
+unsigned stored_midi_mask(zvt_config& settings) {
+    return unsigned(settings.get_int(midi_path, midi_mask, -1));
+}
+
+// Whether the mask shows the item chosen: output devices never are.
+bool chosen_by(unsigned mask, const wxListBox& list, unsigned item) {
+    return (mask >> (item % mask_bits) & 1u) && !list.GetString(item).Contains("output");
+}
+
 void fill_midi_devices(zvt_config& settings, wxListBox& list) {
     if (global_iomidi)
         list.Append(global_iomidi->list_midi_device_names());
-    const unsigned mask = unsigned(settings.get_int(midi_path, midi_mask, -1));
+    const unsigned mask = stored_midi_mask(settings);
     for (unsigned i = 0; i < list.GetCount(); ++i)
-        if ((mask >> (i % mask_bits) & 1u) && !list.GetString(i).Contains("output"))
+        if (chosen_by(mask, list, i))
             list.SetSelection(int(i));
 }
 
+// A list chosen as the stored mask shows it leaves the mask as it is.
 void store_midi_devices(zvt_config& settings, const wxListBox& list) {
+    const unsigned stored = stored_midi_mask(settings);
     unsigned mask = 0;
-    for (unsigned i = 0; i < list.GetCount(); ++i)
+    bool changed = false;
+    for (unsigned i = 0; i < list.GetCount(); ++i) {
         if (list.IsSelected(int(i)))
             mask |= 1u << (i % mask_bits);
-    settings.set_int(midi_path, midi_mask, int(mask));
+        changed = changed || list.IsSelected(int(i)) != chosen_by(stored, list, i);
+    }
+    if (changed)
+        settings.set_int(midi_path, midi_mask, int(mask));
 }
 
 } // namespace

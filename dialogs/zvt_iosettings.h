@@ -1,9 +1,11 @@
 #pragma once
 // The "Input and Output" settings command: shows the input settings dialog
 // with its options filled from the settings store, where every read writes a
-// missing option's default, and stores the dialog's place and every option
-// only when the operator ends it with OK. Stored options take effect when
-// their users next read them. GUI thread only.
+// missing option's default, and only when the operator ends it with OK
+// stores the dialog's place, every option whose control the operator changed
+// (zvt_dialogoption) and the MIDI devices' mask when their choice changed.
+// Stored options take effect when their users next read them. GUI thread
+// only.
 
 class wxWindow;
 

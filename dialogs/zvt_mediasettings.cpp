@@ -48,13 +48,15 @@ void store_options(zvt_config& settings, const wxWindow& media) {
         each->store(settings, media);
 }
 
-// Two names of one key share one element: the later row wins.
+// A row that reads as the stored state shows leaves that state as it is. Two
+// names of one key share one element: the later row wins.
 void store_device_states(zvt_config& settings, const wxListCtrl& devices) {
     for (long row = 0; row < devices.GetItemCount(); ++row) {
+        const wxString name = devices.GetItemText(row, media_dialog::column_name);
         const bool known = devices.GetItemText(row, media_dialog::column_state) == media_dialog::state_known;
-        settings.set_string(
-            zvt_globalmediacache::live_device_path(devices.GetItemText(row, media_dialog::column_name)),
-            "opening_state", known ? media_dialog::state_known : media_dialog::state_unknown);
+        if (known != zvt_globalmediacache::live_device_is_known(name))
+            settings.set_string(zvt_globalmediacache::live_device_path(name), "opening_state",
+                                known ? media_dialog::state_known : media_dialog::state_unknown);
     }
 }
 
@@ -72,12 +74,6 @@ int zvt_mediasettings::edit(wxWindow* parent) {
         dynamic_cast<wxCheckBox&>(*media.FindWindow(media_dialog::id_virtual_pure_internal));
     strict_feedback.SetValue(true);
     strict_feedback.Disable();
-    // Each stores its own setting as the dialog shows it and enables the
-    // fields that follow from it.
-    wxCommandEvent none(wxEVT_NULL, 0);
-    media.on_imagesequences_shrink(none);
-    media.on_images_shrink(none);
-    media.on_virtual_open(none);
     position.restore(*settings, media);
     const int ended = zvt_questions::show_modal(media);
     if (ended != wxID_OK)

@@ -50,8 +50,7 @@ void fill_memory_scheme(zvt_config& settings, zvt_dialogperfstab& perfstab) {
                                            memory_settings::fixed_scheme) == memory_settings::fixed_scheme;
     auto& radio = dynamic_cast<wxRadioBox&>(*perfstab.FindWindow(perfstab_dialog::id_memory_scheme));
     radio.SetSelection(fixed ? perfstab_dialog::scheme_fixed : perfstab_dialog::scheme_relative);
-    wxCommandEvent none;
-    perfstab.OnMemoryScheme(none);
+    perfstab.show_memory_scheme();
 }
 
 } // namespace

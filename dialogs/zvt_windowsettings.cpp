@@ -163,7 +163,9 @@ void fill_windows(zvt_config& settings, zvt_dialogwindows& windows) {
 void store_windows(zvt_config& settings, const zvt_dialogwindows& windows, int window_count_before) {
     store_windows_options(windows_main_options, settings, windows);
     store_windows_options(windows_output_options, settings, windows);
-    settings.set_string(windows_out_path, "relativetomain", windows.get_placement());
+    // Empty while no button is marked: a keyword the dialog does not know stays.
+    if (!windows.get_placement().empty())
+        settings.set_string(windows_out_path, "relativetomain", windows.get_placement());
     store_windows_options(windows_startup_set_options, settings, windows);
     store_windows_options(windows_misc_options(), settings, windows);
     store_windows_options(windows_multi_options, settings, windows);

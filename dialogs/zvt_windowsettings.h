@@ -2,9 +2,11 @@
 // The "Windows" settings command: shows the windows dialog with every page
 // filled from the settings store, where every read writes a missing
 // option's default, and stores the dialog's place and the options of every
-// page but "SDI Output" only when the operator ends it with OK; a changed
-// number of multi-window windows asks for a restart. Stored options take
-// effect when their users next read them. GUI thread only.
+// page but "SDI Output" whose controls the operator changed
+// (zvt_dialogoption), and the output window's placement once a button marks
+// one, only when the operator ends it with OK; a changed number of
+// multi-window windows asks for a restart. Stored options take effect when
+// their users next read them. GUI thread only.
 
 class wxWindow;
 

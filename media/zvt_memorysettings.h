@@ -2,7 +2,8 @@
 // Where the frame memory budget's settings live, what a missing one means and
 // the range the budget reads each in. The media cache weighs its budget with
 // them, and the "Stability and Performance" dialog edits them with the same
-// defaults, so opening the dialog shows what the cache goes by.
+// defaults, so opening the dialog shows what the cache goes by (a fixed
+// amount past the dialog's slider at the slider's end, and kept as stored).
 
 #include <limits>
 

@@ -157,7 +157,7 @@ protected:
     zvtFrame* frame = nullptr;
 };
 
-TEST_F(filecachesettings_test, TheMenuItemOpensTheDialogOnTheStoredModeAndOkStoresIt) {
+TEST_F(filecachesettings_test, TheMenuItemOpensTheDialogOnTheStoredModeAndOkKeepsItUntouched) {
     EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(zvtFrame::id_filecache_settings));
     const struct {
         int stored;
@@ -166,7 +166,7 @@ TEST_F(filecachesettings_test, TheMenuItemOpensTheDialogOnTheStoredModeAndOkStor
         int after;
     } cases[] = {
         {-1, wxID_CANCEL, 2, 2}, // none stored: the read writes the default
-        {7, wxID_OK, 0, 0},      // out of range: the constructor's choice, stored on OK
+        {7, wxID_OK, 2, 7},      // out of range: shown as the default, kept by OK
         {1, wxID_OK, 1, 1},
     };
     for (const auto& each : cases) {

@@ -118,7 +118,8 @@ TEST_F(iosettings_test, OkStoresThePlaceAndTheChangedPort) {
     EXPECT_EQ(number("/osc/receiving/", "port"), 7010);
     EXPECT_EQ(number("/dialogIO/", "posx"), 200);
     EXPECT_EQ(number("/dialogIO/", "posy"), 150);
-    EXPECT_EQ(number("/io/midi/devices/", "activedevicemask"), 0) << "no MIDI device is listed";
+    EXPECT_EQ(number("/io/midi/devices/", "activedevicemask"), -1)
+        << "no MIDI device is listed: the read wrote the default, which OK keeps";
     edit([](zvt_IOdialog& dialog) { EXPECT_EQ(dialog.GetPosition(), wxPoint(200, 150)); }, wxID_CANCEL);
 }
 
@@ -248,7 +249,7 @@ TEST_F(iosettings_test, HostFieldsStoreTheAddressAloneAndTheAllowListKeepsItsPre
     }
 }
 
-TEST_F(iosettings_test, TheMidiListShowsTheMasksInputsAndOkStoresTheSelection) {
+TEST_F(iosettings_test, TheMidiListShowsTheMasksInputsAndOkStoresAChangedSelection) {
     using info = zvt_midiports::t_device_info;
     const struct {
         std::vector<info> devices;
@@ -258,10 +259,13 @@ TEST_F(iosettings_test, TheMidiListShowsTheMasksInputsAndOkStoresTheSelection) {
         int stored;
     } cases[] = {
         {{{"a", true, false}, {"b", true, false}, {"c", true, false}}, 0, {}, {0, 2}, 5},
-        // The output device's bit is set, but it is not shown chosen.
-        {{{"in", true, false}, {"out", false, true}}, 3, {0}, {}, 1},
+        // The output device's bit is set, but it is not shown chosen; the
+        // mask stays as it is until the operator changes the choice.
+        {{{"in", true, false}, {"out", false, true}}, 3, {0}, {}, 3},
+        {{{"in", true, false}, {"out", false, true}}, 1, {0}, {1}, 3},
         // Item 32 answers to bit 0.
         {std::vector<info>(33, info{"pad", true, false}), 1, {0, 32}, {}, 1},
+        {std::vector<info>(2, info{"pad", true, false}), -1, {0, 1}, {}, -1},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.stored);

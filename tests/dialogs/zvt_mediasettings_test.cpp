@@ -250,7 +250,10 @@ TEST_F(mediasettings_test, CancelFromAnEmptyStoreLeavesTheDefaultsTheReadsWrote)
     EXPECT_EQ(on_disk("/media/virtual/", "pure_internal"), std::nullopt);
 }
 
-TEST_F(mediasettings_test, StoredValuesShowWithinTheirControlsAndOkStoresWhatTheyShow) {
+// A value a control cannot show is shown at the nearer end, or as the
+// choice's default, and stays through the opening and through OK with the
+// control untouched; strict feedback alone is always stored ticked.
+TEST_F(mediasettings_test, StoredValuesShowWithinTheirControlsAndOkKeepsThoseNotChanged) {
     start_cache({});
     const struct {
         const char* path;
@@ -258,23 +261,22 @@ TEST_F(mediasettings_test, StoredValuesShowWithinTheirControlsAndOkStoresWhatThe
         int preset;
         int control;
         int shown;
-        // Stored as soon as the dialog is open, and after OK.
-        int at_open;
+        // Stored after OK.
         int after_ok;
     } cases[] = {
-        // Not a choice: the box keeps its first, which the opener stores.
-        {"/media/images/", "shrink", 5, media_dialog::id_images_shrink, 0, 0, 0},
-        // Not a choice either, but stored only when the operator picks one.
-        {"/media/avi/", "loadbehaviour", 5, media_dialog::id_avi_loadbehaviour, 2, 5, 5},
-        {"/media/swf/", "handler", 2, media_dialog::id_swf_handler, 2, 2, 2},
-        {"/media/jitter_bridges/", "open", 3, media_dialog::id_jitter_bridges, 3, 3, 3},
-        {"/media/virtual/", "pure_internal", 0, media_dialog::id_virtual_pure_internal, 1, 0, 1},
-        {"/media/swf/", "ASlimit", 55, media_dialog::id_swf_aslimit, 55, 55, 55},
-        {"/media/swf/", "ASlimit", 500, media_dialog::id_swf_aslimit, 100, 500, 100},
-        {"/media/imagesequences/", "maxedge", 10, media_dialog::id_imagesequences_maxedge, 64, 10, 64},
-        {"/media/images/", "maxedge", 99999, media_dialog::id_images_maxedge, 4096, 99999, 4096},
-        {"/media/avi/", "prefer_external", 0, media_dialog::id_avi_prefer_external, 0, 0, 0},
-        {"/media/images/", "glcompress", 1, media_dialog::id_images_glcompress, 1, 1, 1},
+        {"/media/images/", "shrink", 5, media_dialog::id_images_shrink, 0, 5},
+        {"/media/avi/", "loadbehaviour", 5, media_dialog::id_avi_loadbehaviour, 2, 5},
+        {"/media/swf/", "handler", 2, media_dialog::id_swf_handler, 2, 2},
+        {"/media/jitter_bridges/", "open", 3, media_dialog::id_jitter_bridges, 3, 3},
+        {"/media/jitter_bridges/", "open", 9, media_dialog::id_jitter_bridges, 4, 9},
+        {"/media/virtual/", "pure_internal", 0, media_dialog::id_virtual_pure_internal, 1, 1},
+        {"/media/swf/", "ASlimit", 55, media_dialog::id_swf_aslimit, 55, 55},
+        {"/media/swf/", "ASlimit", 500, media_dialog::id_swf_aslimit, 100, 500},
+        {"/media/imagesequences/", "maxedge", 10, media_dialog::id_imagesequences_maxedge, 64, 10},
+        {"/media/images/", "maxedge", 99999, media_dialog::id_images_maxedge, 4096, 99999},
+        {"/media/avi/", "prefer_external", 0, media_dialog::id_avi_prefer_external, 0, 0},
+        {"/media/images/", "glcompress", 1, media_dialog::id_images_glcompress, 1, 1},
+        {"/media/virtual/", "open", 7, media_dialog::id_virtual_open, 1, 7},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(std::string(each.path) + each.name + " " + std::to_string(each.preset));
@@ -282,7 +284,7 @@ TEST_F(mediasettings_test, StoredValuesShowWithinTheirControlsAndOkStoresWhatThe
         open_settings(
             [&](media_dialog& dialog) {
                 EXPECT_EQ(shown(dialog, each.control), each.shown);
-                EXPECT_EQ(number(each.path, each.name), each.at_open);
+                EXPECT_EQ(number(each.path, each.name), each.preset) << "opening writes nothing";
             },
             wxID_OK);
         EXPECT_EQ(on_disk(each.path, each.name), std::to_string(each.after_ok));
@@ -461,6 +463,19 @@ TEST_F(mediasettings_test, DevicesAreTestOpenedFromTheListAndOkStoresTheirStates
     EXPECT_EQ(on_disk("/media/live/my_cam__2", "opening_state"), "unknown");
     EXPECT_EQ(cameras->opened.back(), "My Cam #2");
     EXPECT_NE(cache->get_live_names().Index("My Cam #2"), wxNOT_FOUND);
+
+    // Rows left alone keep their stored states through OK, though they read
+    // otherwise: the loopback always "known", anything but exactly "known"
+    // "unknown".
+    services.store->set_string("/media/live/my_cam__2", "opening_state", "Known");
+    open_settings(
+        [&](media_dialog& dialog) {
+            EXPECT_EQ(devices(dialog).GetItemText(2, media_dialog::column_state), "unknown");
+            EXPECT_EQ(devices(dialog).GetItemText(4, media_dialog::column_state), "known");
+        },
+        wxID_OK);
+    EXPECT_EQ(on_disk("/media/live/my_cam__2", "opening_state"), "Known");
+    EXPECT_EQ(on_disk("/media/live/zentravis_01", "opening_state"), "unknown");
 }
 
 TEST_F(mediasettings_test, AnyDeviceNameGetsAKeyTheStoreReadsBackAndOneKeysLaterRowWins) {

@@ -163,44 +163,52 @@ TEST_F(perfstabsettings_test, AnEmptyStoreShowsTheDefaultsAndCancelKeepsOnlyWhat
     EXPECT_EQ(number("/dialogStability/", "posy"), 10);
 }
 
-TEST_F(perfstabsettings_test, OpeningWritesTheSchemeItShowsAndAnAmountHeldWithinItsRange) {
+// Opening writes only what the reads write, a missing or unreadable amount's
+// default; an amount beyond the slider shows at its nearer end and stays,
+// through Cancel and through OK with the slider untouched.
+TEST_F(perfstabsettings_test, OpeningShowsTheSchemeAndAnAmountWithinTheSliderAndWritesNeither) {
     const struct {
         const char* scheme;
         const char* amount_path;
         const char* stored_amount;
         const char* shown;
-        const char* scheme_after;
         int amount_after;
     } cases[] = {
-        {"Fixed", nullptr, nullptr, "% of Memory 75 (0..100)", "relative", 75},
-        {"fixed", "/memory/fixed/", "3000", "MegaByte 2048 (0..2048)", "fixed", 2048},
-        {"relative", "/memory/relative/", "150", "% of Memory 100 (0..100)", "relative", 100},
-        {"relative", "/memory/relative/", "-7", "% of Memory 0 (0..100)", "relative", 0},
-        {"fixed", "/memory/fixed/", "lots", "MegaByte 512 (0..2048)", "fixed", 512},
+        // As the media cache reads it: anything but exactly "fixed" is
+        // relative.
+        {"Fixed", nullptr, nullptr, "% of Memory 75 (0..100)", 75},
+        {"fixed", "/memory/fixed/", "4096", "MegaByte 2048 (0..2048)", 4096},
+        {"fixed", "/memory/fixed/", "1000", "MegaByte 1000 (0..2048)", 1000},
+        {"relative", "/memory/relative/", "150", "% of Memory 100 (0..100)", 150},
+        {"relative", "/memory/relative/", "-7", "% of Memory 0 (0..100)", -7},
+        {"fixed", "/memory/fixed/", "lots", "MegaByte 512 (0..2048)", 512},
     };
-    for (const auto& each : cases) {
-        SCOPED_TRACE(std::string(each.scheme) + " " + (each.stored_amount ? each.stored_amount : "none"));
-        set_text("/memory/", "scheme", each.scheme);
-        const char* amount_path = each.amount_path ? each.amount_path : "/memory/relative/";
-        if (each.stored_amount)
-            set_text(amount_path, "amount", each.stored_amount);
-        open([&](perfstab_dialog& shown) { EXPECT_EQ(amount(shown), each.shown); }, wxID_CANCEL);
-        EXPECT_EQ(text("/memory/", "scheme"), each.scheme_after);
-        EXPECT_EQ(number(amount_path, "amount"), each.amount_after);
-        Singleton<zvt_config>::scoped store;
-        store->remove_element("/memory/");
-    }
+    for (const int ended : {wxID_CANCEL, wxID_OK})
+        for (const auto& each : cases) {
+            SCOPED_TRACE(std::string(each.scheme) + " " + (each.stored_amount ? each.stored_amount : "none") +
+                         (ended == wxID_OK ? " OK" : " Cancel"));
+            set_text("/memory/", "scheme", each.scheme);
+            const char* amount_path = each.amount_path ? each.amount_path : "/memory/relative/";
+            if (each.stored_amount)
+                set_text(amount_path, "amount", each.stored_amount);
+            open([&](perfstab_dialog& shown) { EXPECT_EQ(amount(shown), each.shown); }, ended);
+            EXPECT_EQ(text("/memory/", "scheme"), each.scheme);
+            EXPECT_EQ(number(amount_path, "amount"), each.amount_after);
+            Singleton<zvt_config>::scoped store;
+            store->remove_element("/memory/");
+        }
 }
 
-TEST_F(perfstabsettings_test, SwitchingSchemesShowsEachOnesRangeAndAmountAndWritesAtOnce) {
-    set_text("/memory/fixed/", "amount", "512");
+// Each scheme keeps its own amount: one beyond the slider's end stays too.
+TEST_F(perfstabsettings_test, SwitchingSchemesShowsEachOnesRangeAndAmountAndWritesTheSchemeAtOnce) {
+    set_text("/memory/fixed/", "amount", "3000");
     open(
         [](perfstab_dialog& shown) {
             choose_scheme(shown, perfstab_dialog::scheme_relative);
             EXPECT_EQ(amount(shown), "% of Memory 75 (0..100)");
             EXPECT_EQ(text("/memory/", "scheme"), "relative");
             choose_scheme(shown, perfstab_dialog::scheme_fixed);
-            EXPECT_EQ(amount(shown), "MegaByte 512 (0..2048)");
+            EXPECT_EQ(amount(shown), "MegaByte 2048 (0..2048)");
             EXPECT_EQ(text("/memory/", "scheme"), "fixed");
             choose_scheme(shown, perfstab_dialog::scheme_relative);
             EXPECT_EQ(amount(shown), "% of Memory 75 (0..100)");
@@ -210,7 +218,7 @@ TEST_F(perfstabsettings_test, SwitchingSchemesShowsEachOnesRangeAndAmountAndWrit
         wxID_CANCEL);
     EXPECT_EQ(text("/memory/", "scheme"), "relative");
     EXPECT_EQ(number("/memory/relative/", "amount"), 40);
-    EXPECT_EQ(number("/memory/fixed/", "amount"), 512);
+    EXPECT_EQ(number("/memory/fixed/", "amount"), 3000);
 }
 
 TEST_F(perfstabsettings_test, OkStoresTheRelativeAmountAndLeavesTheFixedOne) {
@@ -274,21 +282,25 @@ TEST_F(perfstabsettings_test, OkStoresThePlaceAndEveryOptionAndTheTimerRunsAtThe
         wxID_CANCEL);
 }
 
-TEST_F(perfstabsettings_test, HandEditedValuesOutsideTheControlsShowAndStoreWhatTheControlsHold) {
+// A value the control cannot show is shown at the nearer end, or as the
+// choice's default (what the render size falls back to), and OK with the
+// control untouched keeps it; an unreadable one reads, and is written, as the
+// default.
+TEST_F(perfstabsettings_test, HandEditedValuesOutsideTheControlsShowTheNearestAndOkKeepsThem) {
     const struct {
         const char* path;
         const char* name;
         const char* stored;
         int id;
         int shown;
+        int after_ok;
     } cases[] = {
-        {"/performance/", "framerate", "abc", perfstab_dialog::id_framerate, 25},
-        {"/performance/", "framerate", "500", perfstab_dialog::id_framerate, 100},
-        {"/performance/", "liveupdate", "0", perfstab_dialog::id_liveupdate, 1},
-        // The constructor's choice stays.
-        {"/performance/", "outputres", "9", perfstab_dialog::id_resolution, 3},
-        {"/performance/", "outputres", "-1", perfstab_dialog::id_resolution, 3},
-        {"/performance/custom_render_resolution", "x_res", "50", perfstab_dialog::id_render_x, 128},
+        {"/performance/", "framerate", "abc", perfstab_dialog::id_framerate, 25, 25},
+        {"/performance/", "framerate", "500", perfstab_dialog::id_framerate, 100, 500},
+        {"/performance/", "liveupdate", "0", perfstab_dialog::id_liveupdate, 1, 0},
+        {"/performance/", "outputres", "9", perfstab_dialog::id_resolution, 4, 9},
+        {"/performance/", "outputres", "-1", perfstab_dialog::id_resolution, 4, -1},
+        {"/performance/custom_render_resolution", "x_res", "50", perfstab_dialog::id_render_x, 128, 50},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(std::string(each.name) + " " + each.stored);
@@ -304,6 +316,6 @@ TEST_F(perfstabsettings_test, HandEditedValuesOutsideTheControlsShowAndStoreWhat
                     EXPECT_EQ(dynamic_cast<wxSpinCtrl&>(shown_by).GetValue(), each.shown);
             },
             wxID_OK);
-        EXPECT_EQ(number(each.path, each.name), each.shown);
+        EXPECT_EQ(number(each.path, each.name), each.after_ok);
     }
 }

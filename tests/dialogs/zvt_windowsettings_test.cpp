@@ -383,34 +383,37 @@ TEST_F(windowsettings_test, OkWithEveryValueInRangeStoresThemUnchangedAndAsksNot
     EXPECT_TRUE(answers.messages.empty());
 }
 
-TEST_F(windowsettings_test, ValuesTheControlsCannotShowAreStoredAsTheControlsHoldThem) {
+// A value a control cannot show (beyond a range, an index or keyword the
+// dialog lacks) stays through OK with the control untouched, and asks for no
+// restart; an unreadable number reads, and is written, as the default.
+TEST_F(windowsettings_test, ValuesTheControlsCannotShowAreKeptByOk) {
     const struct {
         const char* path;
         const char* name;
         const char* value;
         const char* after_ok;
     } cases[] = {
-        {"/windows/deruzuzu/", "numwin", "7", "0"},
-        {"/windows/deruzuzu/", "stretch", "9", "0"},
-        {"/windows/deruzuzu/", "resolution", "5", "1"},
-        {"/windows/deruzuzu/", "performance", "-3", "0"},
-        {"/windows/out/", "relativetomain", "middle", ""},
-        {"/windows/out/", "relativetomain", "Top", ""},
+        {"/windows/deruzuzu/", "numwin", "7", "7"},
+        {"/windows/deruzuzu/", "stretch", "9", "9"},
+        {"/windows/deruzuzu/", "resolution", "5", "5"},
+        {"/windows/deruzuzu/", "performance", "-3", "-3"},
+        {"/windows/out/", "relativetomain", "middle", "middle"},
+        {"/windows/out/", "relativetomain", "Top", "Top"},
         {"/windows/sdi/", "signal_format", "3", "3"},
         {"/windows/sdi/", "safe_area", "40", "40"},
-        {"/windows/main/", "posX", "20000", "10000"},
-        {"/windows/main/", "sizeY", "3", "10"},
+        {"/windows/main/", "posX", "20000", "20000"},
+        {"/windows/main/", "sizeY", "3", "3"},
         {"/windows/main/", "posY", "abc", "10"},
-        {"/windows/out/", "posX", "-5000", "-1000"},
-        {"/windows/out/", "sizeX", "5000", "4096"},
+        {"/windows/out/", "posX", "-5000", "-5000"},
+        {"/windows/out/", "sizeX", "5000", "5000"},
         // The store reads an integer's leading digits.
-        {"/windows/out/", "sizeY", "1e40", "1"},
+        {"/windows/out/", "sizeY", "1e40", "1e40"},
         {"/windows/out/", "sizeY", "x1", "240"},
-        {"/windows/misc/", "fadersensivity", "0", "1"},
+        {"/windows/misc/", "fadersensivity", "0", "0"},
         {"/windows/misc/", "fadersensivity", "nan", "50"},
-        {"/windows/misc/", "tooltips", "-1", "0"},
-        {"/windows/misc/", "layer_default_fadein", "200000", "100000"},
-        {"/windows/misc/", "showsplash", "7", "1"},
+        {"/windows/misc/", "tooltips", "-1", "-1"},
+        {"/windows/misc/", "layer_default_fadein", "200000", "200000"},
+        {"/windows/misc/", "showsplash", "7", "7"},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(std::string(each.name) + " " + each.value);
@@ -418,13 +421,7 @@ TEST_F(windowsettings_test, ValuesTheControlsCannotShowAreStoredAsTheControlsHol
         answers.messages.clear();
         open([](windows_dialog&) {}, wxID_OK);
         EXPECT_EQ(stored(each.path, each.name), each.after_ok);
-        const bool count_changed = std::string(each.name) == "numwin";
-        ASSERT_EQ(answers.messages.size(), count_changed ? 1u : 0u);
-        if (count_changed) {
-            EXPECT_EQ(answers.messages[0].message,
-                      "DERuzuzu output window count changed: please restart application");
-            EXPECT_EQ(answers.messages[0].caption, "");
-        }
+        EXPECT_TRUE(answers.messages.empty());
         Singleton<zvt_config>::scoped store;
         store->remove_element("/windows/");
     }

@@ -34,12 +34,13 @@ protected:
     // a second into the stream; sent: the messages sent within the window.
     int paints_under_stream(const std::function<std::string(int)>& message, int window_ms, int& sent);
 
-    // Where the program receives.
-    int port = zvt_oscpeer::free_port();
     // Receives the program's values and sends to it.
     zvt_oscpeer values;
     // Receives the program's replies.
     zvt_oscpeer replies;
+    // Where the program receives: taken once both peers are bound, so
+    // neither is given it.
+    int port = zvt_oscpeer::free_port();
     // The layer the fired movie plays on.
     const std::string layer = "/zvt/track/3/layer/1";
     // The clip's position, as the program sends it.

@@ -142,9 +142,8 @@ protected:
                                           "<Clip movie=\"" +
                                           pictures +
                                           "green.png\"/></clipdescription></zentravis_preload_file>");
-        const int first_port = zvt_oscpeer::free_port();
         // The second copy listens on a port of its own.
-        const int second_port = zvt_oscpeer::free_port();
+        const auto [first_port, second_port] = zvt_oscpeer::two_free_ports();
         ASSERT_NO_FATAL_FAILURE(start_two_copies(settings(first_port), settings(second_port)));
 
         set_speed(first_port, 3, 0.125f);
@@ -244,9 +243,9 @@ TEST_F(instances_e2e, kept_documents_neither_copy_found_are_kept_from_both) {
                             "<zvt_showfile zvt_showfile=\"1735\"><showfilemembers keystonefile=\"" + folder +
                                 "show.zvtkeystone2\" playlistfile=\"" + folder +
                                 "show.zvtplaylist\"/></zvt_showfile>");
-    const int first_port = zvt_oscpeer::free_port();
-    ASSERT_NO_FATAL_FAILURE(start_two_copies(settings(first_port, folder + "show.zvtshowfile"),
-                                             settings(zvt_oscpeer::free_port())));
+    const auto [first_port, second_port] = zvt_oscpeer::two_free_ports();
+    ASSERT_NO_FATAL_FAILURE(
+        start_two_copies(settings(first_port, folder + "show.zvtshowfile"), settings(second_port)));
     send_twice(first_port, "/zvt/keystone/element/1/pivot/col/2/row/1/xposition", 0.75f);
 
     const std::string config = program.user_folder() + "config/";

@@ -148,12 +148,13 @@ TEST_F(osc_e2e, ABusyPortIsReportedAndTheProgramRunsOn) {
 class osc_timesync_e2e : public osc_e2e, public testing::WithParamInterface<bool> {};
 
 TEST_P(osc_timesync_e2e, TimeSignalsOfAPeerAndItsOwnLeaveItRunning) {
+    // Bound before the program's port is taken, so the two differ.
+    zvt_oscpeer peer;
     const int port = zvt_oscpeer::free_port();
     start_with_osc(port, " sendingreply=\"1\"",
                    "<sending port=\"" + std::to_string(port) + "\"/><broadcast timesync=\"" +
                        (GetParam() ? "1" : "0") + "\" address=\"127.0.0.1\"/>");
     ASSERT_TRUE(live_signs(2, start_bound_ms)) << "no live signs; stderr:\n" << program.error_output();
-    zvt_oscpeer peer;
     for (const std::int64_t time : {std::int64_t(5000), INT64_MAX, INT64_MIN})
         peer.send(port, zvt_oscmsg("/zvt/broadcast", [&](osc::OutboundPacketStream& s) {
                       s << "time_signal" << osc::int64(time);

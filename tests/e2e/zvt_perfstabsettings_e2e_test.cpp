@@ -1,8 +1,10 @@
 // End-to-end: the stability and performance dialog in the built program.
 // Shift+5 opens it at its first place, Escape closes it, and the settings
 // file the program leaves holds every option's default with the memory
-// scheme the dialog wrote as it opened, or the scheme and amount the operator
-// chose with the mouse before Escape.
+// scheme and amount the dialog read as it opened, or the scheme and amount
+// the operator chose with the mouse before Escape. A fixed amount beyond the
+// slider's end stays as the file had it, whether the dialog ends with Escape
+// or with OK.
 #include "zvt_e2esession.h"
 
 #include <gtest/gtest.h>
@@ -95,4 +97,32 @@ TEST_F(perfstabsettings_e2e, TheSchemeAndAmountChosenWithTheMouseStayAfterEscape
     EXPECT_GT(amount, 0);
     EXPECT_LT(amount, 75) << "the drag's end was not stored";
     EXPECT_EQ(attribute(section(settings, {"memory", "fixed"}), "amount"), "512");
+}
+
+// The slider ends at 2048 MiB, where 4096 shows; neither Escape nor OK with
+// the slider untouched stores what it shows. 1000, which the slider shows as
+// it is, stays as well. Each amount gets one run: the dialog is opened and
+// ended with Escape, then opened and ended with Return (its default button).
+// Its stored place lies on no display, so it opens over the main window and
+// only OK stores a place: the one it opened at.
+TEST_F(perfstabsettings_e2e, AFixedAmountStaysThroughEscapeAndThroughOkWithTheSliderUntouched) {
+    for (const std::string amount : {"4096", "1000"}) {
+        SCOPED_TRACE("amount " + amount);
+        program.write_config("<stability verbose=\"0\"/><dialogStability posx=\"5000\" posy=\"5000\"/>"
+                             "<memory scheme=\"fixed\"><fixed amount=\"" +
+                             amount + "\"/></memory>");
+        launch();
+        for (const char* ending : {"Escape", "Return"}) {
+            const Window dialog = open_dialog();
+            ASSERT_NE(dialog, 0u);
+            ASSERT_TRUE(display.answer(dialog, ending)) << ending;
+        }
+        stop(false);
+
+        const TiXmlDocument settings = program.read_config();
+        EXPECT_EQ(attribute(section(settings, {"memory"}), "scheme"), "fixed");
+        EXPECT_EQ(attribute(section(settings, {"memory", "fixed"}), "amount"), amount);
+        EXPECT_NE(attribute(section(settings, {"dialogStability"}), "posx"), "5000")
+            << "Return ended the dialog with OK";
+    }
 }

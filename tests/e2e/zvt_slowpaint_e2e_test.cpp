@@ -35,6 +35,8 @@ TEST_F(slowpaint_e2e, a_silent_movie_painted_8_times_a_second_plays_at_its_own_p
         program.user_folder() + "preload/default.zvtpreload",
         "<zentravis_preload_file version=\"1735\"><clipdescription place=\"0\"><Clip movie=\"" + movie +
             "\"/></clipdescription></zentravis_preload_file>");
+    // Bound before the program's port is taken, so the two differ.
+    zvt_oscpeer peer;
     const int port = zvt_oscpeer::free_port();
     program.write_config("<stability verbose=\"0\"/><performance framerate=\"8\"/>"
                          "<audiomanager><out open_audio=\"0\"/></audiomanager>"
@@ -47,7 +49,6 @@ TEST_F(slowpaint_e2e, a_silent_movie_painted_8_times_a_second_plays_at_its_own_p
         << "black before";
 
     // Released, "add" fires the place onto the active track 3, shown.
-    zvt_oscpeer peer;
     peer.send(port, zvt_oscmsg("/zvt/preload/1/add", [](osc::OutboundPacketStream& m) { m << 0.0f; }));
     const auto frame_of = [](unsigned rgb) {
         return rgb == ~0u ? -1

@@ -308,6 +308,8 @@ TEST_F(user_folder_e2e,
                              "-c:v libx264 -pix_fmt yuv420p " +
                              movie;
     ASSERT_EQ(std::system(make.c_str()), 0) << make;
+    // Bound before the program's port is taken, so the two differ.
+    zvt_oscpeer peer;
     const int port = zvt_oscpeer::free_port();
     zvt_testenv::write_file(
         bundled_config,
@@ -329,7 +331,6 @@ TEST_F(user_folder_e2e,
     ASSERT_TRUE(display.answer(told, "Return"));
     ASSERT_NE(wait_for_main_window(), 0u);
 
-    zvt_oscpeer peer;
     peer.send(port, zvt_oscmsg("/zvt/preload/1/add", [](osc::OutboundPacketStream& m) { m << 0.0f; }));
     const unsigned seen = output_centre_until(reddish, start_bound_ms);
     EXPECT_TRUE(reddish(seen)) << std::hex << seen << " the movie shows through its colour pass; stderr:\n"

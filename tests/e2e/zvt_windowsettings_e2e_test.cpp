@@ -1,9 +1,10 @@
 // End-to-end: the windows dialog in the built program, opened from the
 // Settings menu by its keys and ended with Enter (its default button, Ok);
 // the settings file the program leaves holds every page's keys as the
-// dialog's controls held them (two values no control can show come back as
-// the controls hold them), the window keys start-up wrote kept as they were,
-// and the dialog's place; and the output window a stored size opens.
+// dialog's controls held them (two values no control can show, which no
+// control was changed from, kept as they were), the window keys start-up
+// wrote kept as they were, and the dialog's place; and the output window a
+// stored size opens.
 #include "zvt_e2esession.h"
 
 #include <gtest/gtest.h>
@@ -60,14 +61,15 @@ TEST_F(windowsettings_e2e, EnterStoresEveryPageAndKeepsWhatStartUpWrote) {
     EXPECT_EQ(attribute(main_window, "posX"), "22") << "start-up's default, shown and kept";
     EXPECT_EQ(attribute(main_window, "sizeY"), "650");
     const TiXmlElement* output_window = section(settings, {"windows", "out"});
-    EXPECT_EQ(attribute(output_window, "relativetomain"), "") << "no placement button was marked";
+    EXPECT_EQ(attribute(output_window, "relativetomain"), "middle") << "no placement button was marked";
     EXPECT_EQ(attribute(output_window, "specifyorfullscreen"), "0");
     const TiXmlElement* misc = section(settings, {"windows", "misc"});
     EXPECT_EQ(attribute(misc, "fadersensivity"), "50");
     EXPECT_EQ(attribute(misc, "layer_default_fadein"), "1000");
     EXPECT_EQ(attribute(section(settings, {"windows", "defaultset"}), "type"), "1");
     EXPECT_EQ(attribute(section(settings, {"windows", "deruzuzu"}), "numwin"), "4");
-    EXPECT_EQ(attribute(section(settings, {"windows", "deruzuzu"}), "stretch"), "0");
+    EXPECT_EQ(attribute(section(settings, {"windows", "deruzuzu"}), "stretch"), "9")
+        << "shown as the default, never changed";
     EXPECT_EQ(attribute(section(settings, {"windows", "sdi"}), "signal_format"), "0");
     EXPECT_EQ(attribute(section(settings, {"windows", "vioso"}), "spl_filename"), "");
     EXPECT_EQ(attribute(section(settings, {"dialogWindows"}), "posx"), "10");

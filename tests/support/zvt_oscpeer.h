@@ -14,6 +14,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 class zvt_oscpeer {
 public:
@@ -65,6 +66,12 @@ public:
 
     // A port nobody listens on at the moment.
     static int free_port() { return zvt_oscpeer().port(); }
+    // Two such ports, told apart: the second is taken while the first is
+    // still bound, since a port let go may be the next one handed out.
+    static std::pair<int, int> two_free_ports() {
+        const zvt_oscpeer first;
+        return {first.port(), free_port()};
+    }
 
 private:
     static sockaddr_in endpoint(const char* address, int port) {
