@@ -204,8 +204,9 @@ TEST_F(bankunsavedwork_e2e, a_bank_its_file_holds_comes_back_as_that_file_and_th
     save_preload();
     const Window asked = display.wait_for_window(program.pid(), bank_dialog_title, start_bound_ms);
     EXPECT_NE(asked, 0u) << "Save Preload wrote into the default file without asking a name";
-    if (asked)
+    if (asked) {
         ASSERT_TRUE(display.answer(asked, "Escape"));
+    }
     close_and_wait(main, false);
     EXPECT_EQ(
         attribute(section(program.read_config(), {"filesaving", "lastfile", "preload"}), "lastfilename"),

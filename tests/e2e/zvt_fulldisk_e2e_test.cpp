@@ -150,7 +150,7 @@ protected:
         stop(true);
         // A kept copy read is no document's file (its save would ask for a
         // name): the show names copies of them under names of their own.
-        for (const char* kind : {"playlist", "keystone"})
+        for (const char* kind : {"preload", "playlist", "keystone"})
             zvt_testenv::write_file(shown(kind), zvt_testenv::read_file(kept(kind)));
         zvt_testenv::write_file(program.resources() + "show.zvtshowfile",
                                 "<zvt_showfile zvt_showfile=\"1735\"><showfilemembers preloadfile=\"" +
@@ -164,7 +164,7 @@ protected:
 
     // The show's document of that kind.
     std::string shown(const std::string& kind) const {
-        const std::map<std::string, std::string> files = {{"preload", "preload/default.zvtpreload"},
+        const std::map<std::string, std::string> files = {{"preload", "show.zvtpreload"},
                                                           {"playlist", "show.zvtplaylist"},
                                                           {"keystone", "show.zvtkeystone2"}};
         return program.resources() + files.at(kind);
@@ -172,7 +172,8 @@ protected:
 
     // The document of that kind the first run kept for the next start.
     std::string kept(const std::string& kind) const {
-        const std::map<std::string, std::string> files = {{"playlist", "config/.lastplaylist.zvtplaylist"},
+        const std::map<std::string, std::string> files = {{"preload", "preload/default.zvtpreload"},
+                                                          {"playlist", "config/.lastplaylist.zvtplaylist"},
                                                           {"keystone", "config/.lastkeystone2.zvtkeystone2"}};
         return program.resources() + files.at(kind);
     }
