@@ -28,7 +28,8 @@ protected:
 
     explicit zvt_e2ecanvassession(const std::string& label) : zvt_e2esession(label) {}
 
-    // Starts the program and waits for its first values and its canvas.
+    // Starts the program and waits for its first values and its canvas,
+    // those of this run: a test may start the program again after a stop.
     // settings: further settings, by default the output window hidden;
     // stability: by default no shutdown question.
     void start(const std::string& settings = "<windows><out showoutwin=\"0\"/></windows>",
@@ -38,6 +39,7 @@ protected:
             stability + settings + "<osc receive=\"1\" send=\"1\"><receiving port=\"" + std::to_string(port) +
             "\"/><sending address=\"127.0.0.1\" port=\"" + std::to_string(values.port()) +
             "\"/><sendingreply address=\"127.0.0.1\" port=\"" + std::to_string(values.port()) + "\"/></osc>");
+        values.forget();
         launch();
         main = wait_for_main_window();
         ASSERT_NE(main, 0u);
