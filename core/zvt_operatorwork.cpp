@@ -1,8 +1,12 @@
 #include "core/zvt_operatorwork.h"
 
+#include "core/zvt_numbertext.h"
+
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -10,6 +14,14 @@ namespace {
 bool all_digits(const std::string& text) {
     return !text.empty() &&
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool near_enough(const std::string& one, const std::string& other, double tolerance) {
+    if (one == other)
+        return true;
+    const std::optional<double> a = zvt_numbertext::to_double_whole(one);
+    const std::optional<double> b = zvt_numbertext::to_double_whole(other);
+    return a && b && std::fabs(*a - *b) <= tolerance;
 }
 
 } // namespace
@@ -69,6 +81,8 @@ private:
             return one == other;
         if (rule->kind == t_kind::link)
             return same_link(one, other);
+        if (rule->kind == t_kind::near)
+            return near_enough(one, other, rule->tolerance);
         return rule->meaning(one) == rule->meaning(other);
     }
 
@@ -108,6 +122,11 @@ zvt_operatorwork& zvt_operatorwork::link(std::vector<std::string> elements, std:
 zvt_operatorwork& zvt_operatorwork::compare_as(std::vector<std::string> elements, std::string name,
                                                t_meaning meaning) {
     return add_rule({t_kind::meaning, std::move(elements), std::move(name), std::move(meaning)});
+}
+
+zvt_operatorwork& zvt_operatorwork::near(std::vector<std::string> elements, std::string name,
+                                         double tolerance) {
+    return add_rule({t_kind::near, std::move(elements), std::move(name), nullptr, tolerance});
 }
 
 zvt_operatorwork& zvt_operatorwork::add_rule(t_rule rule) {

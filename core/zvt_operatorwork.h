@@ -16,6 +16,10 @@
 // - Attributes whose values mean the same over a range, which the program
 //   moves within it by itself (a mode slider snapped onto its mode when the
 //   clip plays), are compared by what they mean.
+// - Attributes holding numbers that the program works out again by itself
+//   and writes rounded (coordinates carried from one size to another and
+//   back) are the same within a tolerance far finer than any setting of the
+//   operator's. A value that is no number is compared as it is.
 //
 // An attribute is told by its name and the names of its element and that
 // element's parents, innermost last: {"slider_pos", "Slider"} "value" is
@@ -35,6 +39,7 @@ public:
     zvt_operatorwork& leave_out(std::vector<std::string> elements, std::string name);
     zvt_operatorwork& link(std::vector<std::string> elements, std::string name);
     zvt_operatorwork& compare_as(std::vector<std::string> elements, std::string name, t_meaning meaning);
+    zvt_operatorwork& near(std::vector<std::string> elements, std::string name, double tolerance);
 
     // Whether the two documents hold the same work: the same nodes in the
     // same order, the same attributes in the same order, apart from those
@@ -42,12 +47,13 @@ public:
     bool same(const TiXmlNode& one, const TiXmlNode& other) const;
 
 private:
-    enum class t_kind { left_out, link, meaning };
+    enum class t_kind { left_out, link, meaning, near };
     struct t_rule {
         t_kind kind;
         std::vector<std::string> elements;
         std::string name;
         t_meaning meaning;
+        double tolerance = 0.0;
     };
     // One comparison, with the ids met so far on either side.
     class t_walk;

@@ -10,7 +10,6 @@
 #include "core/zvt_errorreport.h"
 #include "core/zvt_globals.h"
 #include "core/zvt_keptcopies.h"
-#include "core/zvt_numbertext.h"
 #include "core/zvt_outputgeometry.h"
 #include "core/zvt_questions.h"
 #include "core/zvt_requestfailures.h"
@@ -29,10 +28,8 @@
 #include <wx/intl.h>
 
 #include <algorithm>
-#include <cstring>
 #include <exception>
 #include <initializer_list>
-#include <optional>
 #include <string>
 
 namespace {
@@ -55,7 +52,6 @@ constexpr float k2_fine_nudge_pixels = 0.5f;
 constexpr float k2_coarse_nudge_pixels = 5.0f;
 constexpr int k2_file_version = 1735;
 constexpr const char* k2_file_root = "ZentravisKeystone2File";
-constexpr const char* k2_render_size_attribute = "RenderSize";
 constexpr int k2_grabber_type = 5;
 
 // The kind text an element answers to in receiver addresses.
@@ -121,23 +117,6 @@ bool k2_has_area(zvt_outputgeometry::t_size size) {
     return size.width > 0 && size.height > 0;
 }
 
-// "width x height", as the document records it.
-std::string k2_size_text(zvt_outputgeometry::t_size size) {
-    return zvt_numbertext::from_int(size.width) + "x" + zvt_numbertext::from_int(size.height);
-}
-
-// Nothing unless both numbers are there and make an area.
-std::optional<zvt_outputgeometry::t_size> k2_size_of_text(const char* text) {
-    const char* by = text ? std::strchr(text, 'x') : nullptr;
-    if (!by)
-        return std::nullopt;
-    const std::optional<int> width = zvt_numbertext::to_int(text);
-    const std::optional<int> height = zvt_numbertext::to_int(by + 1);
-    if (!width || !height || !k2_has_area({*width, *height}))
-        return std::nullopt;
-    return zvt_outputgeometry::t_size{*width, *height};
-}
-
 } // namespace
 
 zvt_keystone2::zvt_keystone2()
@@ -149,7 +128,7 @@ zvt_keystone2::zvt_keystone2()
     const zvt_outputgeometry::t_size window = zvt_outputgeometry::output_size();
     bitmask.resize(window.width, window.height);
     create_element(wxGetTranslation("Keystone"));
-    note_current({&blank});
+    note_current(blank);
 }
 
 zvt_keystone2::~zvt_keystone2() {
@@ -304,13 +283,12 @@ void zvt_keystone2::follow_render_size() {
 
 // The coordinates scale by the picture's share of its texture, new over old;
 // the pivot page shows the points' carried coordinates, not the ones before.
-// The carry follows the machine, not the operator: a record that held the
-// document before holds the carried one, and work made before stays unsaved.
+// The carry follows the machine, not the operator: the records compare what
+// it leaves the same (zvt_keystone2work).
 void zvt_keystone2::carry_elements_to(zvt_outputgeometry::t_size render_size) {
     if (!k2_has_area(render_size) ||
         (render_size.width == element_render_size.width && render_size.height == element_render_size.height))
         return;
-    const std::vector<zvt_savedwork*> holding = records_holding_document();
     if (k2_has_area(element_render_size)) {
         const zvt_outputgeometry::t_texcoords from =
             zvt_outputgeometry::pow2_texcoords(element_render_size.width, element_render_size.height);
@@ -321,7 +299,6 @@ void zvt_keystone2::carry_elements_to(zvt_outputgeometry::t_size render_size) {
         pivot_control.set_pivots(zvt_selectablepivot<zvt_keystone2pivot>::get_selection());
     }
     element_render_size = render_size;
-    note_current(holding);
 }
 
 std::vector<zvt_keystone2element*> zvt_keystone2::get_elements() const {
@@ -754,7 +731,7 @@ void zvt_keystone2::write_document(TiXmlDocument& document) const {
     auto* root = new TiXmlElement(k2_file_root);
     root->SetAttribute("Version", k2_file_version);
     if (k2_has_area(element_render_size))
-        root->SetAttribute(k2_render_size_attribute, k2_size_text(element_render_size));
+        zvt_keystone2work::write_render_size(*root, element_render_size);
     document.LinkEndChild(root);
     for (const t_element_ptr& element : elements)
         element->save_xml(root);
@@ -769,8 +746,10 @@ bool zvt_keystone2::write_file(const wxString& path) {
         write_document(document);
         if (zvt_xmlfile::save(path, document, reason, zvt_xmlfile::previous_file::dropped, largest_file)) {
             // The copy kept for the next start is no file of the operator's.
-            if (!zvt_keptcopies::is_kept_copy(path))
+            if (!zvt_keptcopies::is_kept_copy(path)) {
+                make_comparable(document);
                 saved.note(document);
+            }
             return true;
         }
     } catch (const char* text) {
@@ -783,48 +762,32 @@ bool zvt_keystone2::write_file(const wxString& path) {
     return false;
 }
 
-bool zvt_keystone2::writes_document(TiXmlDocument& document) const {
+bool zvt_keystone2::writes_comparable(TiXmlDocument& document) const {
     try {
         write_document(document);
-        return true;
     } catch (...) {
         return false;
     }
+    make_comparable(document);
+    return true;
+}
+
+void zvt_keystone2::make_comparable(TiXmlDocument& written) const {
+    zvt_keystone2work::make_comparable(written, element_render_size, bitmask.get_pixels().is_white());
 }
 
 // A document that cannot be written is one no file holds.
-void zvt_keystone2::note_current(const std::vector<zvt_savedwork*>& records) const {
-    if (records.empty())
-        return;
+void zvt_keystone2::note_current(zvt_savedwork& record) const {
     TiXmlDocument document;
-    const bool written = writes_document(document);
-    for (zvt_savedwork* record : records) {
-        if (written)
-            record->note(document);
-        else
-            record->forget();
-    }
-}
-
-std::vector<zvt_savedwork*> zvt_keystone2::records_holding_document() {
-    std::vector<zvt_savedwork*> holding;
-    TiXmlDocument document;
-    if (writes_document(document))
-        for (zvt_savedwork* record : {&saved, &blank})
-            if (record->kept(document))
-                holding.push_back(record);
-    return holding;
+    if (writes_comparable(document))
+        record.note(document);
+    else
+        record.forget();
 }
 
 bool zvt_keystone2::holds_unsaved_work() const {
     TiXmlDocument document;
-    return !writes_document(document) || (!saved.kept(document) && !blank.kept(document));
-}
-
-zvt_operatorwork zvt_keystone2::document_work() {
-    zvt_operatorwork work = saved_work();
-    work.link({"AnimateableRef"}, "id");
-    return work;
+    return !writes_comparable(document) || (!saved.kept(document) && !blank.kept(document));
 }
 
 wxString zvt_keystone2::work_name() const {
@@ -835,12 +798,16 @@ void zvt_keystone2::read_kept_copy() {
     saved.forget();
 }
 
+// The file may say another render size than the document's: both are
+// compared in the form that does not depend on it.
 bool zvt_keystone2::holds_file(const wxString& path) {
     TiXmlDocument file;
     TiXmlDocument document;
     wxString reason;
-    return zvt_xmlfile::load(path, file, reason, largest_file) && writes_document(document) &&
-           saved.note_if_same(file, document);
+    if (!zvt_xmlfile::load(path, file, reason, largest_file) || !writes_comparable(document))
+        return false;
+    zvt_keystone2work::make_comparable(file, element_render_size);
+    return saved.note_if_same(file, document);
 }
 
 // Nothing changes unless the file is a keystone2 document: the elements,
@@ -881,11 +848,11 @@ bool zvt_keystone2::read_file(const wxString& path) {
         }
         bitmask.load_xml(root, load_context);
         animation_controller.load_xml(root, load_context);
-        if (const auto written = k2_size_of_text(root->Attribute(k2_render_size_attribute))) {
+        if (const auto written = zvt_keystone2work::read_render_size(*root)) {
             element_render_size = *written;
             follow_render_size();
         }
-        note_current({&saved});
+        note_current(saved);
         return true;
     } catch (const std::exception& failure) {
         report_error(_("Could not load keystone") + " " + path + ": " + wxString::FromUTF8(failure.what()));

@@ -46,6 +46,7 @@
 #include "mapping/zvt_keystone2grabbercontrol.h"
 #include "mapping/zvt_keystone2pivotcontrol.h"
 #include "mapping/zvt_keystone2render.h"
+#include "mapping/zvt_keystone2work.h"
 #include "mapping/zvt_navigator.h"
 #include "widgets/zvt_choice.h"
 #include "widgets/zvt_choice2.h"
@@ -186,10 +187,10 @@ public:
     // for the next start is no file of the operator's) and from the one a
     // new editor holds. The controller's position counts: it has no clock,
     // so only the operator moves it (its slider, or a peer or a controller
-    // mapped to it), and the points of its set move with it. The render
-    // size and the coordinates carried to it do not: they follow the output
-    // by themselves, so a document that was read, written or new stays so
-    // when carried.
+    // mapped to it), and the points of its set move with it. What follows
+    // the output by itself does not (zvt_keystone2work): the render size,
+    // the coordinates carried to it, within a run or read from a copy kept
+    // at another size, and the size of a mask that is all white.
     bool holds_unsaved_work() const override;
     wxString work_name() const override;
 
@@ -205,15 +206,13 @@ private:
     // The document as the file holds it. Throws the controller's plain text
     // for a member it cannot name.
     void write_document(TiXmlDocument& document) const;
-    // The same into an empty document; false when it cannot be written.
-    bool writes_document(TiXmlDocument& document) const;
-    // The records now hold the document as written now.
-    void note_current(const std::vector<zvt_savedwork*>& records) const;
-    // Of saved and blank, those that hold the document as written now.
-    std::vector<zvt_savedwork*> records_holding_document();
-    // The widgets' ids, and the controller's references to its members by
-    // them, only link within the document.
-    static zvt_operatorwork document_work();
+    // The same into an empty document, in the form the records compare
+    // (zvt_keystone2work); false when it cannot be written.
+    bool writes_comparable(TiXmlDocument& document) const;
+    // The document just written, into that form.
+    void make_comparable(TiXmlDocument& written) const;
+    // The record now holds the document as written now.
+    void note_current(zvt_savedwork& record) const;
 
     void build_notebook();
     void set_up_keystone_controls();
@@ -284,7 +283,7 @@ private:
     } waiting_page;
     // What the file last read or written holds, and what a new editor
     // holds: neither is work to ask about.
-    zvt_savedwork saved{document_work()};
-    zvt_savedwork blank{document_work()};
+    zvt_savedwork saved{zvt_keystone2work::rules()};
+    zvt_savedwork blank{zvt_keystone2work::rules()};
     zvt_providerlist<zvt_keystone2editing>::t_entry editing_entry{zvt_keystone2editing::editors(), *this};
 };

@@ -105,7 +105,8 @@ public:
     bool is_softedge() const { return type == softedge_rising || type == softedge_falling; }
     // Surfaces show the output picture; soft edges their ramp and grabbers
     // their grab.
-    bool maps_picture() const { return type >= surface && type <= widened_both; }
+    static bool maps_picture(int type) { return type >= surface && type <= widened_both; }
+    bool maps_picture() const { return maps_picture(type); }
     // The picture's part of its texture grew by (su, sv): a surface's texture
     // rectangle and points take the same part of the picture as before,
     // edited ones included. Other kinds keep theirs.

@@ -2,7 +2,7 @@
 // exit and the next start: what the start brings back from the last run's
 // copies is unsaved work whenever it holds any, a document as its file holds
 // it holds none, and what a document follows by itself from the machine
-// (the output's size) is none either.
+// (the output's size) is none either, also in the next run at another size.
 #include "app/zvt_keptdocuments.h"
 #include "clips/zvt_preloadbank.h"
 #include "composition/zvt_editor.h"
@@ -25,6 +25,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -76,10 +77,19 @@ public:
     // The output window resized with nothing else touched, and frames
     // rendered at its size: the keystone2 editor carries its coordinates.
     void resize_output(int width, int height) {
-        services.store->set_int("/windows/out/", "sizeX", width);
-        services.store->set_int("/windows/out/", "sizeY", height);
+        size_output(width, height);
         keystone2->follow_render_size();
         ASSERT_EQ(keystone2->get_element_render_size().width, width);
+    }
+    // A start with the output at the size, as on another projector: the
+    // keystone2 editor's mask is made there.
+    void start_run_at(int width, int height) {
+        size_output(width, height);
+        start_run();
+    }
+    void size_output(int width, int height) {
+        services.store->set_int("/windows/out/", "sizeX", width);
+        services.store->set_int("/windows/out/", "sizeY", height);
     }
 
     zvt_playlistfactory factory;
@@ -229,6 +239,54 @@ TEST_P(documentwork_test, WhatTheStartBringsBackAsTheOperatorsFileHoldsItIsThatF
         << "mine no longer holds what the start brought back";
     EXPECT_TRUE(kind.document(*this).is_untitled());
     EXPECT_TRUE(answers.messages.empty()) << "the start asks nothing";
+}
+
+// A run resizes its output, as a window manager or a full-screen output
+// does, and the next starts back at the first size or at another: what the
+// start brings back is unsaved only where the operator made work.
+TEST_P(documentwork_test, AnOutputResizedInOneRunIsNoWorkInTheNext) {
+    const t_documentkind& kind = GetParam();
+    start_run_at(320, 240);
+    ASSERT_NO_FATAL_FAILURE(resize_output(900, 300));
+    end_run();
+    start_run_at(320, 240);
+    EXPECT_FALSE(kind.document(*this).holds_unsaved_work()) << "untouched, started back at the first size";
+    end_run();
+    start_run_at(400, 300);
+    EXPECT_FALSE(kind.document(*this).holds_unsaved_work()) << "untouched, started at another size";
+    kind.make_work(*this);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(resize_output(900, 300));
+    end_run();
+
+    start_run_at(320, 240);
+    EXPECT_TRUE(kind.document(*this).holds_unsaved_work()) << "work made before the resize";
+    EXPECT_TRUE(answers.messages.empty()) << "the starts ask nothing";
+}
+
+// Saved as the operator's file at the first size, then the output resized:
+// the next starts, at the first size and at another, find the document as
+// that file holds it.
+TEST_P(documentwork_test, AFileSavedBeforeTheOutputWasResizedHoldsWhatTheNextStartBringsBack) {
+    const t_documentkind& kind = GetParam();
+    const wxString mine = services.files + "mine" + kind.extension;
+    start_run_at(320, 240);
+    kind.make_work(*this);
+    ASSERT_FALSE(HasFatalFailure());
+    answers.choose(mine);
+    ASSERT_TRUE(kind.document(*this).save_as());
+    ASSERT_NO_FATAL_FAILURE(resize_output(900, 300));
+    end_run();
+    for (const auto& [width, height] : {std::pair{320, 240}, {400, 300}}) {
+        SCOPED_TRACE("started at " + std::to_string(width) + "x" + std::to_string(height));
+        start_run_at(width, height);
+        zvt_filesaveable& document = kind.document(*this);
+        EXPECT_FALSE(document.holds_unsaved_work());
+        EXPECT_FALSE(document.is_untitled());
+        EXPECT_EQ(document.get_current_file().GetFullPath(), mine);
+        ASSERT_NO_FATAL_FAILURE(resize_output(900, 300));
+        end_run();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(kinds, documentwork_test, testing::ValuesIn(document_kinds),

@@ -408,16 +408,18 @@ TEST(zvt_xmlfile, a_kept_previous_file_is_one_generation_written_only_when_the_c
     EXPECT_EQ(zvt_testenv::read_file(backup), "<r t=\"second\" />\n") << "only when asked for";
 }
 
-// A bank of two clips, each with an id, a play position and a speed, and a
-// layer playing the first in a mode whose value counts to the nearest sixth;
-// the kept copy is replaced only when the file the save replaces holds other
-// work of the operator than what is written.
+// A bank of two clips, each with an id, a play position and a speed, which
+// counts within a hundredth, and a layer playing the first in a mode whose
+// value counts to the nearest sixth; the kept copy is replaced only when the
+// file the save replaces holds other work of the operator than what is
+// written.
 TEST(zvt_xmlfile, the_kept_copy_is_replaced_only_when_the_operators_work_changes) {
     const std::string folder = zvt_testenv::make_temp_dir("xmlfile_work") + "/";
     zvt_operatorwork work;
     work.leave_out({"bank", "clip"}, "position")
         .link({"clip"}, "id")
         .link({"layer"}, "clip")
+        .near({"clip"}, "speed", 0.01)
         .compare_as({"layer"}, "mode", [](const std::string& value) {
             return std::to_string(std::lround(std::stod(value) * 6.0));
         });
@@ -454,6 +456,13 @@ TEST(zvt_xmlfile, the_kept_copy_is_replaced_only_when_the_operators_work_changes
         {"a name where an id is", bank(two_clips, "main"), true},
         {"another speed",
          bank(R"(<clip id="000012" position="3" speed="2" /><clip id="000013" speed="1" />)", "000012"),
+         true},
+        {"a speed within a hundredth",
+         bank(R"(<clip id="000012" position="3" speed="1.009" /><clip id="000013" speed="0.995" />)",
+              "000012"),
+         false},
+        {"a speed that is no number",
+         bank(R"(<clip id="000012" position="3" speed="1x" /><clip id="000013" speed="1" />)", "000012"),
          true},
         {"a play position's name on another element",
          "<bank>" + two_clips + R"(<layer clip="000012" mode="0.2" position="1" /></bank>)", true},

@@ -28,7 +28,8 @@ protected:
 
     explicit zvt_e2ecanvassession(const std::string& label) : zvt_e2esession(label) {}
 
-    // Starts the program and waits for its first values and its canvas.
+    // Starts the program and waits for its first values and its canvas,
+    // those of this run: a test may start the program again after a stop.
     // settings: further settings, by default the output window hidden;
     // stability: by default no shutdown question.
     void start(const std::string& settings = "<windows><out showoutwin=\"0\"/></windows>",
@@ -38,6 +39,7 @@ protected:
             stability + settings + "<osc receive=\"1\" send=\"1\"><receiving port=\"" + std::to_string(port) +
             "\"/><sending address=\"127.0.0.1\" port=\"" + std::to_string(values.port()) +
             "\"/><sendingreply address=\"127.0.0.1\" port=\"" + std::to_string(values.port()) + "\"/></osc>");
+        values.forget();
         launch();
         main = wait_for_main_window();
         ASSERT_NE(main, 0u);
@@ -45,22 +47,6 @@ protected:
             "/zvt/trackmanager", [](float) { return true; }, start_bound_ms))
             << "no values sent; stderr:\n"
             << program.error_output();
-        // A window shown before the toolkit laid it out holds its canvas at
-        // a default size: measured again once painted, until it holds still.
-        measure_canvas();
-        ASSERT_FALSE(HasFatalFailure());
-        for (int measured = 0; measured < 5; ++measured) {
-            wait_until_painted();
-            const int was_width = width;
-            const int was_height = height;
-            measure_canvas();
-            ASSERT_FALSE(HasFatalFailure());
-            if (width == was_width && height == was_height)
-                return;
-        }
-        ADD_FAILURE() << "the canvas did not keep its size";
-    }
-    void measure_canvas() {
         canvas = display.largest_child(main);
         ASSERT_NE(canvas, 0u);
         const zvt_e2edisplay::geometry size = display.geometry_of(canvas);
@@ -68,6 +54,7 @@ protected:
         height = size.height;
         ASSERT_GT(width, 0);
         top_units = ui_width_units * float(height) / float(width);
+        wait_until_painted();
     }
 
     // The first paints after the window was mapped come in pieces (under a

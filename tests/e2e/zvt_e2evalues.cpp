@@ -73,6 +73,13 @@ void zvt_e2evalues::take_reply(const osc::ReceivedMessage& message) {
         replies[request] = last_text;
 }
 
+void zvt_e2evalues::forget() {
+    while (take_next(0)) {
+    }
+    values.clear();
+    replies.clear();
+}
+
 float zvt_e2evalues::value(const std::string& address) const {
     auto known = values.find(address);
     return known == values.end() ? -1.0f : known->second;

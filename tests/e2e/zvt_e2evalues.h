@@ -25,6 +25,9 @@ public:
     // Takes the next datagram the program sent, waiting up to the bound;
     // false when none came.
     bool take_next(int bound_ms);
+    // Takes what came and forgets every value and reply: what a run that
+    // ended sent, so a wait after the next start waits for that run's.
+    void forget();
     // The last value sent to the address; -1 when none came.
     float value(const std::string& address) const;
     // Takes what the program sends until it replies to a request sent to

@@ -17,8 +17,9 @@
 //
 // The output window resized, as a window manager or a full-screen output
 // does, leaves a document nobody touched without unsaved work: Load Output
-// Correction shows its file dialog at once. A corner dragged before the
-// resize is still asked about.
+// Correction shows its file dialog at once, also in the next run, started
+// back at the first size. A corner dragged before the resize is still asked
+// about, in that run and the next.
 //
 // Places on the page are found from the output's frame as drawn (the unit
 // square's light grey outline): the points of a new element sit on its
@@ -496,6 +497,43 @@ TEST_F(keystone2mouse_e2e, ACornerDraggedBeforeTheOutputIsResizedIsStillAskedAbo
         << "the corner is not where the mouse let go";
 
     ASSERT_NO_FATAL_FAILURE(resize_output(320, 240));
+    const Window question = load_output_correction();
+    ASSERT_NE(question, 0u) << "Load Output Correction brought nothing up";
+    ASSERT_EQ(display.title(question), question_title) << "no question before the dragged corner goes";
+    ASSERT_TRUE(display.answer(question, "Return"));
+    close_and_wait(main, false);
+}
+
+// The output window resized before an orderly exit, and the next start at
+// the size the settings give, which the test sets back to the first as an
+// operator moving to another projector would: the copy the exit kept,
+// carried to the resized output and back, holds no work of the operator's.
+// A corner dragged before a resize and an exit is asked about in the next
+// run.
+TEST_F(keystone2mouse_e2e, AnOutputResizedBeforeTheExitLeavesOnlyADraggedCornerToAskAboutNextTime) {
+    ASSERT_NO_FATAL_FAILURE(start_with_output(320, 240));
+    ASSERT_GT(open_keystone2_page().width(), 100) << "the output's frame on the Keystone 2 page";
+    ASSERT_NO_FATAL_FAILURE(resize_output(900, 300));
+    close_and_wait(main, false);
+
+    ASSERT_NO_FATAL_FAILURE(start_with_output(320, 240));
+    const t_box frame = open_keystone2_page();
+    ASSERT_GT(frame.width(), 100) << "the output's frame on the Keystone 2 page";
+    const Window untouched = load_output_correction();
+    ASSERT_NE(untouched, 0u) << "Load Output Correction brought nothing up";
+    EXPECT_EQ(display.title(untouched), correction_dialog) << "untouched in the run before";
+    ASSERT_TRUE(display.answer(untouched, "Escape"));
+    const t_box view{frame.x1 - 20, frame.y1 - 20, frame.x2 + 20, frame.y2 + 12};
+    const int to_x = frame.at_x(0.25f);
+    const int to_y = frame.at_y(0.25f);
+    drag(frame.x1, frame.y1, to_x, to_y);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(centred_near(to_x, to_y, 8)(wait_for(view, reddish, centred_near(to_x, to_y, 8))))
+        << "the corner is not where the mouse let go";
+    ASSERT_NO_FATAL_FAILURE(resize_output(900, 300));
+    close_and_wait(main, false);
+
+    ASSERT_NO_FATAL_FAILURE(start_with_output(320, 240));
     const Window question = load_output_correction();
     ASSERT_NE(question, 0u) << "Load Output Correction brought nothing up";
     ASSERT_EQ(display.title(question), question_title) << "no question before the dragged corner goes";

@@ -4,7 +4,8 @@
 // document was last read or written, with keeping it the default; never by
 // a playlist step switching the correction, which replaces the document,
 // nor by a resize of the output, which the keystone2 editor's coordinates
-// follow by themselves.
+// (and its mask's size) follow by themselves: neither within a run nor in
+// the next one, which reads the copy the exit kept at another output size.
 #include "mapping/zvt_keystone2.h"
 #include "mapping/zvt_keystone2element.h"
 #include "mapping/zvt_outputcorrection.h"
@@ -122,12 +123,25 @@ protected:
     // The output window resized, as a window manager or a full-screen output
     // does, and frames rendered at its size: the keystone2 editor carries
     // its coordinates to it.
-    void resize_output() {
-        size_output(320, 240);
+    void resize_output(int width = 320, int height = 240) {
+        size_output(width, height);
         if (keystone2) {
             keystone2->follow_render_size();
-            EXPECT_EQ(keystone2->get_element_render_size().width, 320);
+            EXPECT_EQ(keystone2->get_element_render_size().width, width);
         }
+        show();
+    }
+    // A start at the output size: a new document, its mask made there.
+    void start_at(int width, int height) {
+        size_output(width, height);
+        remake();
+    }
+    // An orderly exit keeps the document, and the next start, at the output
+    // size it has then, reads it back.
+    void next_start_at(int width, int height) {
+        ASSERT_TRUE(document().write_copy(kept_path()));
+        start_at(width, height);
+        ASSERT_TRUE(document().read_copy(kept_path()));
         show();
     }
     void save_as(const wxString& file) {
@@ -282,6 +296,57 @@ TEST_P(correctionwork_test, LoadAsksOnlyOverPivotsNoFileHolds) {
              resize_output();
          },
          wxNO, true, false},
+        {"read from its file, then the output resized and back",
+         [&] {
+             start_at(320, 240);
+             open_a();
+             resize_output(900, 300);
+             resize_output(320, 240);
+         },
+         std::nullopt, false, true},
+        {"untouched, the next start at the same size",
+         [&] {
+             start_at(320, 240);
+             next_start_at(320, 240);
+         },
+         std::nullopt, false, true},
+        {"untouched, the output resized, then the next start back at the first size",
+         [&] {
+             start_at(320, 240);
+             resize_output(900, 300);
+             next_start_at(320, 240);
+         },
+         std::nullopt, false, true},
+        {"untouched, the output resized, then starts back at the first size and at another",
+         [&] {
+             start_at(320, 240);
+             resize_output(900, 300);
+             next_start_at(320, 240);
+             next_start_at(400, 300);
+         },
+         std::nullopt, false, true},
+        {"a pivot moved, the output resized, then the next start back at the first size",
+         [&] {
+             start_at(320, 240);
+             open_a();
+             move_pivot();
+             resize_output(900, 300);
+             next_start_at(320, 240);
+         },
+         wxNO, true, false},
+        {"saved, the output resized, then the next start back at the first size, which the file holds",
+         [&] {
+             start_at(320, 240);
+             open_a();
+             move_pivot();
+             const wxString saved = path("saved at 320x240");
+             save_as(saved);
+             resize_output(900, 300);
+             next_start_at(320, 240);
+             EXPECT_FALSE(document().is_untitled()) << "titled by its file";
+             EXPECT_EQ(document().get_current_file().GetFullPath(), saved);
+         },
+         std::nullopt, false, true},
     };
     for (const t_case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,18 +2,25 @@
 // the render size: their texture coordinates are carried when the render
 // size changes (a cropped surface keeps its crop), and a document read at
 // another render size than it was written at is carried the same way; a
-// document that does not say its render size is read as written.
+// document that does not say its render size is read as written. What
+// follows the output by itself is no work of the operator's, also in the
+// next run at another size; work made before the carries still is.
 
 #include "mapping/zvt_keystone2.h"
 
 #include "core/zvt_outputgeometry.h"
+#include "core/zvt_questions.h"
 #include "mapping/zvt_keystone2grabber.h"
 
+#include "widgets/t_mouseevent.h"
+
 #include "zvt_keystone2test.h"
+#include "zvt_scriptedanswerer.h"
 
 #include <wx/intl.h>
 
 #include <array>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -94,6 +101,20 @@ protected:
         std::stringstream text;
         text << in.rdbuf();
         return text.str();
+    }
+
+    // A press of the pen on the mask, a dark dab at the middle.
+    void paint_mask() {
+        zvt_bitmask& mask = keystone2->get_bitmask();
+        mask.brush = {0, 100, 9, 10, 0};
+        t_mouseevent event;
+        event.x = mask.get_width() / 2;
+        event.y = mask.get_height() / 2;
+        event.extents.x2 = float(mask.get_width());
+        event.extents.y2 = float(mask.get_height());
+        event.kind = zvt_mousekind::press;
+        mask.handle_event(&event);
+        ASSERT_FALSE(mask.is_all_white());
     }
 
     std::unique_ptr<zvt_keystone2> keystone2;
@@ -227,6 +248,69 @@ TEST_F(keystone2rendersize_test, AReadSurfaceLaidOutAfreshSpansThePartOfThePictu
             EXPECT_NEAR(element->get_pivot(8).get_texcoord()[axis], last[axis], 1e-6) << "axis " << axis;
         }
     }
+}
+
+// A run at 320 x 240 makes the work (or none), saves it as the operator's
+// file or not, and its output is resized to 900 x 300, where the exit keeps
+// the document; the next start, at the first size or another (another
+// projector), reads the copy back. Only work of the operator's that no file
+// holds is unsaved there; the file saved before the resize holds what came
+// back, painted mask and all. The mask of a new editor is white at the
+// output's size, so the copy's white mask has another size than the new
+// editor's at 400 x 300.
+TEST_F(keystone2rendersize_test, OnlyTheOperatorsWorkIsUnsavedInTheNextRunAtAnotherSize) {
+    const struct {
+        const char* name;
+        std::function<void()> work;
+        bool unsaved;
+    } cases[] = {
+        {"nothing", [] {}, false},
+        {"an element added", [this] { keystone2->create_element(wxGetTranslation("Softedge")); }, true},
+        {"a surface cropped by a thousandth of the picture",
+         [this] {
+             zvt_keystone2pivot& corner = keystone2->get_elements()[0]->get_pivot(3);
+             const std::array<double, 2> uv = corner.get_texcoord();
+             corner.set_texcoord(uv[0] * 0.999, uv[1]);
+         },
+         true},
+        {"the mask painted", [this] { paint_mask(); }, true},
+        {"the mask painted and cleared",
+         [this] {
+             paint_mask();
+             keystone2->get_bitmask().clear();
+         },
+         false},
+    };
+    zvt_scriptedanswerer answers;
+    const zvt_questions::scoped_answerer installed(answers);
+    const wxString kept = resources.path() + "/kept.zvtkeystone2";
+    const wxString mine = resources.path() + "/mine.zvtkeystone2";
+    for (const auto& c : cases)
+        for (const bool saved : {false, true})
+            for (const zvt_outputgeometry::t_size next : {zvt_outputgeometry::t_size{320, 240}, {400, 300}}) {
+                SCOPED_TRACE(c.name + std::string(saved ? ", saved" : "") + ", next start at " +
+                             std::to_string(next.width));
+                zvt_filesaveable::remember_last_file("keystone2", wxFileName());
+                set_render({320, 240, 4});
+                keystone2 = std::make_unique<zvt_keystone2>();
+                c.work();
+                if (saved) {
+                    wxRemoveFile(mine);
+                    answers.choose(mine);
+                    ASSERT_TRUE(keystone2->save_as());
+                }
+                set_render({900, 300, 4});
+                keystone2->follow_render_size();
+                ASSERT_TRUE(keystone2->write_copy(kept));
+
+                set_render({next.width, next.height, 4});
+                keystone2 = std::make_unique<zvt_keystone2>();
+                ASSERT_EQ(keystone2->get_bitmask().get_width(), next.width);
+                ASSERT_TRUE(keystone2->read_copy(kept));
+                EXPECT_EQ(keystone2->holds_unsaved_work(), c.unsaved && !saved);
+                EXPECT_EQ(keystone2->is_untitled(), !saved);
+            }
+    EXPECT_TRUE(answers.messages.empty());
 }
 
 } // namespace
