@@ -551,8 +551,9 @@ wxStaticBoxSizer* zvt_IOdialog::build_audio_output_box(wxWindow* page) {
     // Keeps the width that item gave it once the names replace it.
     audio_device->SetMinSize(audio_device->GetBestSize());
     samplerate = new wxChoice(in, id_samplerate);
-    latency = new wxSlider(in, id_latency, 0, 0, 1000, wxDefaultPosition, wxSize(300, -1),
-                           wxSL_HORIZONTAL | wxSL_LABELS);
+    latency = new wxSlider(in, id_latency, 0, latency_slider_value(zvt_audiomanager::least_latency),
+                           latency_slider_value(zvt_audiomanager::most_latency), wxDefaultPosition,
+                           wxSize(300, -1), wxSL_HORIZONTAL | wxSL_LABELS);
     reopen = new wxButton(in, id_reopen, _("Reopen"));
     auto* grid = new wxFlexGridSizer(3, 4, 8);
     const std::array<std::pair<const char*, wxWindow*>, 5> rows{{{"Open Audio (r)", nullptr},

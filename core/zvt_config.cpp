@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <system_error>
@@ -232,6 +233,12 @@ double zvt_config::get_double(const wxString& path, const wxString& name, double
     if (!attribute)
         return def;
     return read_number(*attribute, def, zvt_numbertext::to_double, zvt_numbertext::from_double);
+}
+
+double zvt_config::get_double_within(const wxString& path, const wxString& name, double def, double least,
+                                     double most) {
+    const double value = get_double(path, name, def);
+    return std::clamp(std::isnan(value) ? def : value, least, most);
 }
 
 wxString zvt_config::get_string(const wxString& path, const wxString& name, const wxString& def) {

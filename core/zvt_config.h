@@ -42,6 +42,12 @@ public:
     int get_int_within(const wxString& path, const wxString& name, int def, int least, int most);
     bool get_bool(const wxString& path, const wxString& name, bool def);
     double get_double(const wxString& path, const wxString& name, double def);
+    // A double within least..most, as get_int_within: a stored value beyond
+    // either end, "inf" and "-inf" among them, counts as that end, and one
+    // that is no number ("nan") as the default; the store keeps the text as
+    // it is.
+    double get_double_within(const wxString& path, const wxString& name, double def, double least,
+                             double most);
     // An empty stored text reads as the default.
     wxString get_string(const wxString& path, const wxString& name, const wxString& def);
 

@@ -262,7 +262,7 @@ void zvt_audiomanager::open_from_settings() {
         // Asked before the readers below write their defaults back.
         first_start = !has_device_settings(store->get_element(settings_path));
         samplerate = store->get_int(settings_path, "samplerate", 0);
-        latency = store->get_double(settings_path, "latency", 0.0);
+        latency = store->get_double_within(settings_path, "latency", 0.0, least_latency, most_latency);
         device = store->get_int(settings_path, "device", -1);
     }
     if (open_device(false, device, samplerate, latency) == paNoError)

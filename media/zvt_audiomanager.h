@@ -39,6 +39,13 @@ public:
     // Stream format: 16-bit samples, one buffer per channel, this many
     // frames per buffer.
     static constexpr unsigned long frames_per_buffer = 1024;
+    // The suggested output latency in seconds that "/audiomanager/out/"
+    // "latency" is read within: what the Input/Output dialog's slider
+    // offers. PortAudio takes any number and sizes the stream's buffer by
+    // it: 2500, milliseconds written there by hand, held some 400 MB at the
+    // start, and a negative one more.
+    static constexpr double least_latency = 0.0;
+    static constexpr double most_latency = 1.0;
 
     // With "open_audio" on: initialises PortAudio, lists the devices once and
     // opens the stream from the settings, falling back to the default output.
@@ -75,9 +82,10 @@ public:
     int open_device(bool input, int n, double samplerate, double latency);
     // The default output at 44100 Hz with 0.1 s suggested latency.
     int open_default_device();
-    // From "/audiomanager/out/" "samplerate", "latency" and "device"; on
-    // failure the default device for this run. Stored settings stay as they
-    // are; only a first start, which has none, saves the default device's.
+    // From "/audiomanager/out/" "samplerate", "latency" (within
+    // least_latency..most_latency) and "device"; on failure the default
+    // device for this run. Stored settings stay as they are; only a first
+    // start, which has none, saves the default device's.
     void open_from_settings();
     // "samplerate", "latency" (as reported) and "device" of the open stream.
     void save_settings();

@@ -516,6 +516,11 @@ TEST_F(IOdialog_test, HandEditedLinesAreShownAppliedAndExported) {
 TEST_F(IOdialog_test, TheLatencySliderSnapsToFivesAtEveryScroll) {
     zvt_IOdialog dialog(nullptr, "");
     auto& slider = dynamic_cast<wxSlider&>(*dialog.FindWindow(zvt_IOdialog::id_latency));
+    // The range the stored latency is read within, in milliseconds.
+    EXPECT_EQ(slider.GetMin(), 0);
+    EXPECT_EQ(slider.GetMax(), 1000);
+    EXPECT_EQ(slider.GetMin(), zvt_IOdialog::latency_slider_value(zvt_audiomanager::least_latency));
+    EXPECT_EQ(slider.GetMax(), zvt_IOdialog::latency_slider_value(zvt_audiomanager::most_latency));
     for (const auto& [set, shown] : {std::pair{13, 10}, {1000, 1000}, {4, 0}, {999, 995}}) {
         slider.SetValue(set);
         wxScrollEvent scroll(wxEVT_SCROLL_THUMBTRACK, zvt_IOdialog::id_latency, set);

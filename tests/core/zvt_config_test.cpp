@@ -168,6 +168,58 @@ TEST_F(config_test, malformed_values_are_replaced_by_the_default) {
     EXPECT_EQ(stored(config, "/v/", "real"), "0.333333");
 }
 
+// A double read within a range, as the stream's latency in seconds is: a
+// hand-edited value beyond either end counts as that end, one that is no
+// number as the default. The file keeps what the operator wrote; only a
+// text that begins with no number at all is replaced by the default, as
+// every reader replaces it.
+TEST_F(config_test, a_double_with_a_range_is_read_within_it) {
+    struct case_t {
+        const char* name;
+        const char* text; // as the file holds it
+        double read;      // within 0 .. 1, the default 0.1
+        const char* kept; // the text the store and the saved file keep
+    };
+    const case_t cases[] = {
+        {"negative", "-1", 0.0, "-1"},
+        {"huge_negative", "-1e300", 0.0, "-1e300"},
+        {"zero", "0", 0.0, "0"},
+        {"within", "0.25", 0.25, "0.25"},
+        {"upper_end", "1", 1.0, "1"},
+        {"just_past", "1.000001", 1.0, "1.000001"},
+        {"milliseconds", "2500", 1.0, "2500"},
+        {"with_a_unit", "2500ms", 1.0, "2500ms"},
+        {"past_double", "1e999", 1.0, "1e999"},
+        {"inf", "inf", 1.0, "inf"},
+        {"infinity", "+Infinity", 1.0, "+Infinity"},
+        {"minus_inf", "-inf", 0.0, "-inf"},
+        {"nan", "nan", 0.1, "nan"},
+        {"minus_nan", "-NaN", 0.1, "-NaN"},
+        {"empty", "", 0.1, "0.1"},
+        {"blank", "  ", 0.1, "0.1"},
+        {"word", "abc", 0.1, "0.1"},
+    };
+    std::string attributes;
+    for (const case_t& c : cases)
+        attributes += std::string(" ") + c.name + "=\"" + c.text + "\"";
+    write_config("<r" + attributes + " />");
+    {
+        store config;
+        for (const case_t& c : cases) {
+            EXPECT_EQ(config->get_double_within("/r/", c.name, 0.1, 0.0, 1.0), c.read) << c.name;
+            EXPECT_EQ(config->get_double_within("/r/", c.name, 0.1, 0.0, 1.0), c.read) << c.name << ", again";
+            EXPECT_EQ(stored(config, "/r/", c.name), c.kept) << c.name;
+        }
+        EXPECT_EQ(config->get_double_within("/r/", "absent", 0.1, 0.0, 1.0), 0.1);
+        EXPECT_EQ(stored(config, "/r/", "absent"), "0.1") << "written back, as every reader does";
+    }
+    const TiXmlElement saved = saved_configuration();
+    const TiXmlElement* r = saved.FirstChildElement("r");
+    ASSERT_NE(r, nullptr);
+    for (const case_t& c : cases)
+        EXPECT_STREQ(r->Attribute(c.name), c.kept) << c.name;
+}
+
 TEST_F(config_test, an_integer_read_follows_every_kind_of_write) {
     store config;
     EXPECT_EQ(config->get_int("/c/", "n", 3), 3);

@@ -40,10 +40,13 @@ std::string stored(const char* name) {
     return text ? text : "(none)";
 }
 
-std::string settings(int samplerate, double latency, int device) {
+// The latency as the file holds it, written by the program or by hand.
+std::string settings(int samplerate, const std::string& latency, int device) {
     return "<audiomanager><out open_audio=\"1\" samplerate=\"" + std::to_string(samplerate) +
-           "\" latency=\"" + zvt_numbertext::from_double(latency) + "\" device=\"" + std::to_string(device) +
-           "\"/></audiomanager>";
+           "\" latency=\"" + latency + "\" device=\"" + std::to_string(device) + "\"/></audiomanager>";
+}
+std::string settings(int samplerate, double latency, int device) {
+    return settings(samplerate, zvt_numbertext::from_double(latency), device);
 }
 
 // The position of PortAudio's default output in the manager's output list.
@@ -111,12 +114,48 @@ TEST(audiomanager_null_device, saved_settings_open_as_saved_and_the_end_writes_n
     EXPECT_EQ(stored("samplerate"), "1");
 }
 
+// A latency edited by hand beyond what the Input/Output dialog offers
+// opens the stream as the nearer end of that range does, and one that is no
+// number as the default (0) does; the open then stores the latency the
+// stream reports, as every open does.
+TEST(audiomanager_null_device, a_hand_edited_latency_opens_as_the_nearer_end_of_the_dialogs_range) {
+    // What the stream reports for a latency the file holds, and what the
+    // file holds after the open.
+    auto open_with = [](const std::string& latency, double& reported, std::string& kept) {
+        zvt_audiohome home(null_device_asoundrc, settings(44100, latency, 0));
+        audio manager;
+        EXPECT_EQ(manager->get_channel_count(), 2) << latency;
+        reported = manager->get_latency(false);
+        kept = stored("latency");
+    };
+    double least = 0.0;
+    double most = 0.0;
+    std::string kept;
+    open_with(zvt_numbertext::from_double(zvt_audiomanager::least_latency), least, kept);
+    open_with(zvt_numbertext::from_double(zvt_audiomanager::most_latency), most, kept);
+    EXPECT_GT(least, 0.0);
+    EXPECT_LT(least, most) << "the two ends open apart, so each case below tells which it opened as";
+    EXPECT_EQ(kept, zvt_numbertext::from_double(most));
+    const std::pair<const char*, double> cases[] = {
+        {"2500", most},  {"1e999", most}, {"inf", most},  {"-1", least},
+        {"-inf", least}, {"nan", least},  {"abc", least}, {"", least},
+    };
+    for (const auto& [latency, expected] : cases) {
+        double reported = 0.0;
+        open_with(latency, reported, kept);
+        EXPECT_EQ(reported, expected) << '"' << latency << '"';
+        EXPECT_EQ(kept, zvt_numbertext::from_double(reported))
+            << '"' << latency << "\": the stream opened, and stored the latency it reports";
+    }
+}
+
 TEST(audiomanager_null_device, stored_settings_that_do_not_open_are_kept_while_the_default_output_plays) {
     struct stored_case {
         const char* asoundrc;
         int samplerate;
         int device;
         int fallback_position;
+        const char* latency = "0.05";
     };
     const stored_case cases[] = {
         // No rate: PortAudio refuses 0, whatever the device.
@@ -126,9 +165,12 @@ TEST(audiomanager_null_device, stored_settings_that_do_not_open_are_kept_while_t
         {null_device_asoundrc, 48000, 1, 0},
         {null_device_asoundrc, 48000, 50, 0},
         {null_device_asoundrc, 48000, -2, 0},
+        // A latency beyond the range it is read within stays as written too.
+        {null_device_asoundrc, 48000, 50, 0, "2500"},
+        {null_device_asoundrc, 0, 1, 0, "nan"},
     };
     for (const stored_case& c : cases) {
-        zvt_audiohome home(c.asoundrc, settings(c.samplerate, 0.05, c.device));
+        zvt_audiohome home(c.asoundrc, settings(c.samplerate, std::string(c.latency), c.device));
         {
             audio manager;
             EXPECT_EQ(manager->get_samplerate(), 44100.0) << "device " << c.device;
@@ -140,7 +182,7 @@ TEST(audiomanager_null_device, stored_settings_that_do_not_open_are_kept_while_t
             "device " + std::to_string(c.device) + " at " + std::to_string(c.samplerate);
         EXPECT_STREQ(out.Attribute("device"), std::to_string(c.device).c_str()) << label;
         EXPECT_STREQ(out.Attribute("samplerate"), std::to_string(c.samplerate).c_str()) << label;
-        EXPECT_STREQ(out.Attribute("latency"), "0.05") << label;
+        EXPECT_STREQ(out.Attribute("latency"), c.latency) << label;
     }
 }
 TEST(audiomanager_null_device, a_device_opened_after_the_fallback_is_saved_as_it_opens) {
