@@ -275,6 +275,18 @@ protected:
         return count;
     }
 
+    // The first element's upper-left point dragged a quarter into the
+    // frame, where it must show selected.
+    void drag_corner_to_a_quarter(const t_box& frame) {
+        const t_box view{frame.x1 - 20, frame.y1 - 20, frame.x2 + 20, frame.y2 + 12};
+        const int to_x = frame.at_x(0.25f);
+        const int to_y = frame.at_y(0.25f);
+        drag(frame.x1, frame.y1, to_x, to_y);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(centred_near(to_x, to_y, 8)(wait_for(view, reddish, centred_near(to_x, to_y, 8))))
+            << "the corner is not where the mouse let go";
+    }
+
     // "Create Element": the caller waits for what it looks for.
     void create_element(const t_box& frame) {
         ASSERT_TRUE(display.click(canvas, frame.at_x(0.053f), frame.y2 + int(float(frame.height()) * 0.28f)));
@@ -488,13 +500,7 @@ TEST_F(keystone2mouse_e2e, ACornerDraggedBeforeTheOutputIsResizedIsStillAskedAbo
     ASSERT_NO_FATAL_FAILURE(start_with_output(256, 256));
     const t_box frame = open_keystone2_page();
     ASSERT_GT(frame.width(), 100) << "the output's frame on the Keystone 2 page";
-    const t_box view{frame.x1 - 20, frame.y1 - 20, frame.x2 + 20, frame.y2 + 12};
-    const int to_x = frame.at_x(0.25f);
-    const int to_y = frame.at_y(0.25f);
-    drag(frame.x1, frame.y1, to_x, to_y);
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(centred_near(to_x, to_y, 8)(wait_for(view, reddish, centred_near(to_x, to_y, 8))))
-        << "the corner is not where the mouse let go";
+    ASSERT_NO_FATAL_FAILURE(drag_corner_to_a_quarter(frame));
 
     ASSERT_NO_FATAL_FAILURE(resize_output(320, 240));
     const Window question = load_output_correction();
@@ -523,13 +529,7 @@ TEST_F(keystone2mouse_e2e, AnOutputResizedBeforeTheExitLeavesOnlyADraggedCornerT
     ASSERT_NE(untouched, 0u) << "Load Output Correction brought nothing up";
     EXPECT_EQ(display.title(untouched), correction_dialog) << "untouched in the run before";
     ASSERT_TRUE(display.answer(untouched, "Escape"));
-    const t_box view{frame.x1 - 20, frame.y1 - 20, frame.x2 + 20, frame.y2 + 12};
-    const int to_x = frame.at_x(0.25f);
-    const int to_y = frame.at_y(0.25f);
-    drag(frame.x1, frame.y1, to_x, to_y);
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(centred_near(to_x, to_y, 8)(wait_for(view, reddish, centred_near(to_x, to_y, 8))))
-        << "the corner is not where the mouse let go";
+    ASSERT_NO_FATAL_FAILURE(drag_corner_to_a_quarter(frame));
     ASSERT_NO_FATAL_FAILURE(resize_output(900, 300));
     close_and_wait(main, false);
 
