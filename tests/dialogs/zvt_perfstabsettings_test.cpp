@@ -199,26 +199,38 @@ TEST_F(perfstabsettings_test, OpeningShowsTheSchemeAndAnAmountWithinTheSliderAnd
         }
 }
 
-// Each scheme keeps its own amount: one beyond the slider's end stays too.
+// Each scheme keeps its own amount, shown when the scheme is chosen again:
+// one within the slider as it is, one beyond its end at that end, and both
+// stay as stored.
 TEST_F(perfstabsettings_test, SwitchingSchemesShowsEachOnesRangeAndAmountAndWritesTheSchemeAtOnce) {
-    set_text("/memory/fixed/", "amount", "3000");
-    open(
-        [](perfstab_dialog& shown) {
-            choose_scheme(shown, perfstab_dialog::scheme_relative);
-            EXPECT_EQ(amount(shown), "% of Memory 75 (0..100)");
-            EXPECT_EQ(text("/memory/", "scheme"), "relative");
-            choose_scheme(shown, perfstab_dialog::scheme_fixed);
-            EXPECT_EQ(amount(shown), "MegaByte 2048 (0..2048)");
-            EXPECT_EQ(text("/memory/", "scheme"), "fixed");
-            choose_scheme(shown, perfstab_dialog::scheme_relative);
-            EXPECT_EQ(amount(shown), "% of Memory 75 (0..100)");
-            slide(shown, perfstab_dialog::id_memory_amount, 40);
-            EXPECT_EQ(number("/memory/relative/", "amount"), 40) << "stored when the scroll ends";
-        },
-        wxID_CANCEL);
-    EXPECT_EQ(text("/memory/", "scheme"), "relative");
-    EXPECT_EQ(number("/memory/relative/", "amount"), 40);
-    EXPECT_EQ(number("/memory/fixed/", "amount"), 3000);
+    const struct {
+        const char* fixed_amount;
+        const char* shown;
+        int kept;
+    } cases[] = {{"512", "MegaByte 512 (0..2048)", 512}, {"3000", "MegaByte 2048 (0..2048)", 3000}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.fixed_amount);
+        set_text("/memory/fixed/", "amount", each.fixed_amount);
+        open(
+            [&](perfstab_dialog& shown) {
+                choose_scheme(shown, perfstab_dialog::scheme_relative);
+                EXPECT_EQ(amount(shown), "% of Memory 75 (0..100)");
+                EXPECT_EQ(text("/memory/", "scheme"), "relative");
+                choose_scheme(shown, perfstab_dialog::scheme_fixed);
+                EXPECT_EQ(amount(shown), each.shown);
+                EXPECT_EQ(text("/memory/", "scheme"), "fixed");
+                choose_scheme(shown, perfstab_dialog::scheme_relative);
+                EXPECT_EQ(amount(shown), "% of Memory 75 (0..100)");
+                slide(shown, perfstab_dialog::id_memory_amount, 40);
+                EXPECT_EQ(number("/memory/relative/", "amount"), 40) << "stored when the scroll ends";
+            },
+            wxID_CANCEL);
+        EXPECT_EQ(text("/memory/", "scheme"), "relative");
+        EXPECT_EQ(number("/memory/relative/", "amount"), 40);
+        EXPECT_EQ(number("/memory/fixed/", "amount"), each.kept);
+        Singleton<zvt_config>::scoped store;
+        store->remove_element("/memory/");
+    }
 }
 
 TEST_F(perfstabsettings_test, OkStoresTheRelativeAmountAndLeavesTheFixedOne) {

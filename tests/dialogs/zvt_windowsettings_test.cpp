@@ -437,7 +437,10 @@ TEST_F(windowsettings_test, AChangedWindowCountAsksForARestartOnceAndTheSdiPageI
         },
         wxID_OK);
     EXPECT_EQ(number("/windows/deruzuzu/", "numwin"), 2);
-    EXPECT_EQ(answers.messages.size(), 1u);
+    ASSERT_EQ(answers.messages.size(), 1u);
+    EXPECT_EQ(answers.messages[0].message,
+              "DERuzuzu output window count changed: please restart application");
+    EXPECT_EQ(answers.messages[0].caption, "");
     EXPECT_EQ(stored("/windows/sdi/", "sync_type"), "1");
     EXPECT_EQ(stored("/windows/sdi/", "open_on_start"), "0");
     open([](windows_dialog&) {}, wxID_OK);
