@@ -13,7 +13,7 @@ PACKAGES=(
   libglu1-mesa-dev libx11-dev fonts-dejavu-core
   xvfb xauth x11-utils xdotool libgl1-mesa-dri
   ffmpeg liblo-tools libgtest-dev libgmock-dev libbenchmark-dev
-  jackd2 python3
+  jackd2 python3 gdb
   openbox icewm
   clang libclang-rt-14-dev lld
 )

@@ -1,6 +1,8 @@
 // Shared main of every test program: starts the GUI toolkit on the display
 // the test command provides, turns toolkit assertions into test failures so
-// none can open a dialog and hang a headless run, then runs the tests.
+// none can open a dialog and hang a headless run, then runs the tests, each
+// within a bound that only a hang passes.
+#include "zvt_hangwatch.h"
 #include "zvt_testenv.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +65,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot initialise the GUI toolkit\n");
         return 1;
     }
+    // The longest test takes under a minute on a loaded machine; ten
+    // minutes of one test is a hang.
+    testing::UnitTest::GetInstance()->listeners().Append(new zvt_hangwatch(std::chrono::minutes(10)));
     int rc = RUN_ALL_TESTS();
     zvt_testenv::shutdown();
     if (gui) {
