@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
@@ -96,10 +97,18 @@ bool is_managed(Display* display, ::Window window) {
     return found;
 }
 
-void end_process(pid_t process) {
+// Asks the server or the window manager to end, and kills it when it has
+// not ended within the bound: a test ends whatever state they are left in.
+void end_process(pid_t process, const char* what) {
     if (process <= 0)
         return;
     kill(process, SIGTERM);
+    if (poll_until(zvt_e2edisplay::end_bound_ms,
+                   [process] { return waitpid(process, nullptr, WNOHANG) != 0; }))
+        return;
+    std::fprintf(stderr, "%s (process %d) did not end within %d ms of SIGTERM and is killed\n", what,
+                 int(process), zvt_e2edisplay::end_bound_ms);
+    kill(process, SIGKILL);
     waitpid(process, nullptr, 0);
 }
 
@@ -128,10 +137,10 @@ zvt_e2edisplay::zvt_e2edisplay(window_manager manager, bool with_glx) {
 }
 
 zvt_e2edisplay::~zvt_e2edisplay() {
-    end_process(manager_process);
+    end_process(manager_process, "the window manager");
     if (display)
         XCloseDisplay(display);
-    end_process(server);
+    end_process(server, "the X server");
 }
 
 // The server picks a free display number and writes it to a pipe once it

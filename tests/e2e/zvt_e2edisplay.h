@@ -121,6 +121,9 @@ public:
     // busy cores needs more than ten seconds.
     static constexpr int server_bound_ms = 60000;
     static constexpr int manager_bound_ms = 60000;
+    // What each is given to end when asked at the end of a test, before it
+    // is killed.
+    static constexpr int end_bound_ms = 20000;
     // What a window is given to take the focus, in the same way.
     static constexpr int focus_bound_ms = 10000;
     // What a key answering a window is given, in tries that each wait 5 s

@@ -74,10 +74,12 @@ void describe(pid_t pid) {
         const std::size_t close = stat.rfind(')');
         // "tid (name) S": the thread, its name and its state.
         const std::string named = close == std::string::npos ? stat : stat.substr(0, close + 3);
-        std::fprintf(stderr, "   thread %s waits in %s\n", named.c_str(), first_line(task.path() / "wchan").c_str());
+        std::fprintf(stderr, "   thread %s waits in %s\n", named.c_str(),
+                     first_line(task.path() / "wchan").c_str());
     }
-    const std::string stacks = "gdb -batch -nx -p " + std::to_string(pid) +
-                               " -ex 'thread apply all bt 30' </dev/null 2>/dev/null | grep -E '^(Thread|#)' >&2";
+    const std::string stacks =
+        "gdb -batch -nx -p " + std::to_string(pid) +
+        " -ex 'thread apply all bt 30' </dev/null 2>/dev/null | grep -E '^(Thread|#)' >&2";
     if (std::system("command -v gdb >/dev/null 2>&1") == 0 && std::system(stacks.c_str()) != 0)
         std::fprintf(stderr, "   (gdb could not read its stacks)\n");
 }
