@@ -65,7 +65,8 @@ std::string command_line(const fs::path& process) {
     return line;
 }
 
-void describe(pid_t pid) {
+// With gdb, each thread's stack too.
+void describe(pid_t pid, bool with_stacks) {
     const fs::path process = "/proc/" + std::to_string(pid);
     std::fprintf(stderr, "== process %d: %s\n", int(pid), command_line(process).c_str());
     std::error_code error;
@@ -80,7 +81,7 @@ void describe(pid_t pid) {
     const std::string stacks =
         "gdb -batch -nx -p " + std::to_string(pid) +
         " -ex 'thread apply all bt 30' </dev/null 2>/dev/null | grep -E '^(Thread|#)' >&2";
-    if (std::system("command -v gdb >/dev/null 2>&1") == 0 && std::system(stacks.c_str()) != 0)
+    if (with_stacks && std::system(stacks.c_str()) != 0)
         std::fprintf(stderr, "   (gdb could not read its stacks)\n");
 }
 
@@ -143,8 +144,9 @@ void zvt_hangwatch::report_and_end(const std::string& test) {
     std::fprintf(stderr, "\n%s has run for %lld s, longer than any test takes: it hangs.\n", test.c_str(),
                  static_cast<long long>(bound.count()));
     const std::vector<pid_t> tree = this_process_tree();
+    const bool with_stacks = std::system("command -v gdb >/dev/null 2>&1") == 0;
     for (pid_t pid : tree)
-        describe(pid);
+        describe(pid, with_stacks);
     for (std::size_t at = 1; at < tree.size(); ++at)
         kill(tree[at], SIGKILL);
     std::fflush(stderr);
