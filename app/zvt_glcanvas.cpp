@@ -291,7 +291,7 @@ void zvtGLCanvas::keep_runs_work() {
                                    [this] { kept_documents().keep(); });
     if (global_editor)
         zvt_savefailures::run_save("Could not save preload " + zvt_preloadbank::default_path(),
-                                   [] { global_editor->get_preload_bank().keep_default(); });
+                                   [] { global_editor->keep_default_bank(); });
     if (global_set)
         zvt_savefailures::run_save("Cannot save set " + zvt_set::lastset_path(),
                                    [] { global_set->keep_last_set(); });

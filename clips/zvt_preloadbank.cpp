@@ -46,10 +46,7 @@ zvt_preloadbank::zvt_preloadbank(int rows_, int columns_)
     // A first run has no default bank yet; that it had none is remembered
     // too, for the exit's save.
     zvt_diskstamps::note_current(default_path());
-    // What the last run left in the bank is in no file of the operator's.
     brought_back = wxFileExists(default_path()) && load_file(default_path());
-    if (brought_back)
-        saved.forget();
 }
 
 zvt_preloadbank::~zvt_preloadbank() = default;
@@ -153,6 +150,10 @@ void zvt_preloadbank::read_kept_copy() {
     saved.forget();
 }
 
+bool zvt_preloadbank::holds_saved_work() const {
+    return saved.kept(written_document());
+}
+
 bool zvt_preloadbank::holds_file(const wxString& path) {
     TiXmlDocument file;
     wxString error;
@@ -212,12 +213,11 @@ std::size_t zvt_preloadbank::next_place_to_fill(std::size_t index, std::optional
     return index;
 }
 
-void zvt_preloadbank::keep_default() {
+wxString zvt_preloadbank::keep_default() {
     // The bank is written at every exit, emptied or not: the one before is
     // kept for when that was a mistake. A run that keeps nothing was told
     // so at start.
-    if (zvt_userfolder::keeps_documents())
-        save_default();
+    return zvt_userfolder::keeps_documents() ? save_default() : wxString();
 }
 
 void zvt_preloadbank::delete_places() {
@@ -228,13 +228,14 @@ void zvt_preloadbank::delete_places() {
 // Beside the file when another program changed it and the operator keeps
 // that (zvt_overwriteguard). The default file is the copy a run keeps for
 // the next, no file of the operator's: what it holds stays unsaved work.
-void zvt_preloadbank::save_default() {
+wxString zvt_preloadbank::save_default() {
     const wxString path = zvt_overwriteguard::target(default_path());
     wxString error;
-    if (zvt_xmlfile::make_folder_of(path, error))
-        write_places(path, zvt_xmlfile::previous_file::kept);
-    else
+    if (!zvt_xmlfile::make_folder_of(path, error)) {
         report_save_failure("Could not save preload " + path + ": " + error);
+        return wxString();
+    }
+    return write_places(path, zvt_xmlfile::previous_file::kept) ? path : wxString();
 }
 
 bool zvt_preloadbank::save_to_file(wxFileName file) {

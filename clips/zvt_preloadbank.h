@@ -61,6 +61,7 @@ public:
     // Public, as the editor's open dialog reads the bank's files for it.
     void read_kept_copy() override;
     bool holds_file(const wxString& path) override;
+    bool holds_saved_work() const override;
     // "Open Media", then the start place; the chosen files fill the places
     // from there on, and those past the last place are dropped. A file that
     // does not open uses up no place. A place that holds a clip (or keeps
@@ -71,8 +72,9 @@ public:
     void open_media_files();
     // Writes the default file, making its folder; beside it when another
     // program changed it and the operator keeps that (zvt_overwriteguard).
-    // A run that keeps nothing (zvt_userfolder) writes no file.
-    void keep_default();
+    // A run that keeps nothing (zvt_userfolder) writes no file. The file
+    // written, empty when none was.
+    wxString keep_default();
     // Fired copies keep playing; the bank then has no places.
     void delete_places();
 
@@ -80,7 +82,9 @@ public:
     // (zvt_userfolder::documents_dir: the bundle's while that folder
     // could not be made or written).
     static wxString default_path();
-    // The start read the default file into the bank.
+    // The start read the default file into the bank, as it reads any file
+    // of the bank's: the document that holds the bank tells whether that is
+    // saved work (zvt_filesaveable::brought_back_from).
     bool brought_back_default() const { return brought_back; }
 
     std::size_t place_count() const { return places.size(); }
@@ -98,7 +102,8 @@ private:
     // The first place from index on that the next imported file may fill;
     // the place count when none is left.
     std::size_t next_place_to_fill(std::size_t index, std::optional<bool>& replace_filled);
-    void save_default();
+    // The file written, empty when none was (reported).
+    wxString save_default();
     // Writes the bank as it is now: the document written, or nothing when
     // the write failed (reported).
     std::optional<TiXmlDocument> write_places(const wxString& path, zvt_xmlfile::previous_file previous);

@@ -105,7 +105,7 @@ zvt_editor::zvt_editor()
     new_clip_button.set_command_target(zvt_wptr<zvt_widget>(this), new_clip_command);
     preload_bank = std::make_unique<zvt_preloadbank>(15, 5);
     if (preload_bank->brought_back_default())
-        own_last_file_if_it_holds_document();
+        brought_back_from(zvt_preloadbank::default_path());
     build_tabs();
     if (zvt_playlistmaker* maker = zvt_playlistmaker::current())
         playlist = maker->make_playlist();
@@ -185,6 +185,16 @@ void zvt_editor::read_kept_copy() {
 
 bool zvt_editor::holds_file(const wxString& path) {
     return preload_bank->holds_file(path);
+}
+
+bool zvt_editor::holds_saved_work() const {
+    return preload_bank->holds_saved_work();
+}
+
+void zvt_editor::keep_default_bank() {
+    const wxString written = preload_bank->keep_default();
+    if (!written.empty())
+        note_kept_copy(zvt_preloadbank::default_path(), written);
 }
 
 void zvt_editor::draw() {

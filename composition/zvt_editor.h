@@ -178,6 +178,9 @@ public:
     // The document the Preload menu, Save All and show files know is the
     // bank's: its unsaved work is the bank's.
     bool holds_unsaved_work() const override;
+    // The exit's copy of the bank for the next start (the default file),
+    // with the note whether it holds the saved work of the bank's file.
+    void keep_default_bank();
     wxString work_name() const override;
     zvt_wptr<zvt_widget> find_element_by_kind(const wxString& kind, int index) const override;
 
@@ -232,6 +235,7 @@ protected:
     bool load_from_file(wxFileName file) override;
     void read_kept_copy() override;
     bool holds_file(const wxString& path) override;
+    bool holds_saved_work() const override;
 
 private:
     // Registered, on top, at the new clips' place.

@@ -59,10 +59,8 @@ zvt_set::zvt_set(int /*kind*/) : zvt_filesaveable("set", "*.zvs", _("Please Sele
         // The last set is the program's copy, in no file the operator saved:
         // its patches are unsaved work, and the title says so, as it does
         // for a kept copy the operator loads.
-        if (append_file(lastset_path()) > 0) {
-            mark_title(false);
-            own_last_file_if_it_holds_document();
-        }
+        if (append_file(lastset_path()) > 0)
+            brought_back_from(lastset_path());
     } else if (type == 2) {
         Singleton<zvt_config>::scoped store;
         const wxString path = store->get_string(defaultset, "defaultsetpath", "");
@@ -89,10 +87,10 @@ void zvt_set::keep_last_set() {
 void zvt_set::save_last_set() {
     const wxString path = zvt_overwriteguard::target(lastset_path());
     wxString error;
-    if (zvt_xmlfile::make_folder_of(path, error))
-        save_copy(path, zvt_xmlfile::previous_file::kept);
-    else
+    if (!zvt_xmlfile::make_folder_of(path, error))
         report_save_failure("Cannot save set " + path + ": " + error);
+    else if (save_copy(path, zvt_xmlfile::previous_file::kept))
+        note_kept_copy(lastset_path(), path);
 }
 
 wxString zvt_set::lastset_path() {
@@ -362,11 +360,19 @@ bool zvt_set::load_from_file(wxFileName file) {
 bool zvt_set::holds_file(const wxString& path) {
     TiXmlDocument file;
     wxString error;
-    if (!zvt_xmlfile::load(path, file, error) || !zvt_patch::saved_work().same(file, get_state()))
-        return false;
-    zvt_applicationrequests::get().set_document_name(path);
-    mark_title(true);
-    return true;
+    return zvt_xmlfile::load(path, file, error) && zvt_patch::saved_work().same(file, get_state());
+}
+
+bool zvt_set::holds_saved_work() const {
+    return !unsaved;
+}
+
+void zvt_set::names_own_file() {
+    name_loaded_file();
+}
+
+void zvt_set::read_kept_copy() {
+    mark_title(false);
 }
 
 // The last set may be missing or damaged: the set then starts empty without

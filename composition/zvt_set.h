@@ -127,8 +127,13 @@ protected:
     bool save_to_file(wxFileName file) override;
     // Appends the file's patches.
     bool load_from_file(wxFileName file) override;
-    // The title then names the file, without the modified mark.
     bool holds_file(const wxString& path) override;
+    // The title shows no modified mark.
+    bool holds_saved_work() const override;
+    // The title names the file, without the modified mark.
+    void names_own_file() override;
+    // The title shows the modified mark.
+    void read_kept_copy() override;
 
 private:
     // Every patch, its list index as number; the title shows the change.

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace {
@@ -62,10 +63,21 @@ void zvt_diskstamps::note_current(const wxString& path) {
 
 bool zvt_diskstamps::changed_elsewhere(const wxString& path) {
     const t_stamp now = look(path);
-    if (!now.exists)
-        return false;
+    const std::optional<t_stamp> seen = now.exists ? last_seen(path) : std::nullopt;
+    return seen && *seen != now;
+}
+
+bool zvt_diskstamps::as_last_seen(const wxString& path) {
+    const t_stamp now = look(path);
+    const std::optional<t_stamp> seen = now.exists ? last_seen(path) : std::nullopt;
+    return seen && *seen == now;
+}
+
+std::optional<zvt_diskstamps::t_stamp> zvt_diskstamps::last_seen(const wxString& path) {
     const std::string key = stamp_key(path);
     std::lock_guard<std::mutex> hold(stamps_lock);
     const auto seen = seen_stamps().find(key);
-    return seen != seen_stamps().end() && seen->second != now;
+    if (seen == seen_stamps().end())
+        return std::nullopt;
+    return seen->second;
 }

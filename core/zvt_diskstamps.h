@@ -12,6 +12,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <optional>
 #include <sys/stat.h>
 
 class zvt_diskstamps {
@@ -43,4 +44,12 @@ public:
     // (or it saw none). False when the process never looked at the path, and
     // when no file is there now: writing then loses nothing.
     static bool changed_elsewhere(const wxString& path);
+    // A file is at the path, and it is the one this process last read or
+    // wrote there.
+    static bool as_last_seen(const wxString& path);
+
+private:
+    // What this process last read or wrote at the path; nothing when it
+    // never looked there.
+    static std::optional<t_stamp> last_seen(const wxString& path);
 };

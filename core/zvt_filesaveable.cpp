@@ -2,11 +2,12 @@
 
 #include "core/zvt_config.h"
 #include "core/zvt_discardquestion.h"
-#include "core/zvt_diskstamps.h"
+#include "core/zvt_errorreport.h"
 #include "core/zvt_keptcopies.h"
 #include "core/zvt_overwriteguard.h"
 #include "core/zvt_questions.h"
 #include "core/zvt_requestfailures.h"
+#include "core/zvt_savedworknote.h"
 #include "core/zvt_singleton.h"
 #include "platform/zvt_bundle.h"
 #include "platform/zvt_regularfile.h"
@@ -221,7 +222,27 @@ void zvt_filesaveable::own_current_file(const wxFileName& previous) {
 }
 
 bool zvt_filesaveable::write_copy(const wxString& path) {
-    return save_to_file(wxFileName(zvt_overwriteguard::target(path)));
+    const wxString target = zvt_overwriteguard::target(path);
+    if (!save_to_file(wxFileName(target)))
+        return false;
+    note_kept_copy(path, target);
+    return true;
+}
+
+// The reason a note cannot be written goes into the exit's "Not saved"
+// message: the next start then asks about what it brings back.
+void zvt_filesaveable::note_kept_copy(const wxString& copy, const wxString& written) {
+    if (written != copy)
+        return;
+    const wxString own = current_file.GetFullPath();
+    if (untitled || zvt_keptcopies::is_kept_copy(own) || !zvt_diskstamps::as_last_seen(own) ||
+        !holds_saved_work()) {
+        zvt_savedworknote::remove(copy);
+        return;
+    }
+    wxString error;
+    if (!zvt_savedworknote::write(copy, own, error))
+        report_save_failure("Could not note beside " + copy + " that it holds " + own + ": " + error);
 }
 
 // A missing copy is remembered as missing, for write_copy.
@@ -229,21 +250,37 @@ bool zvt_filesaveable::read_copy(const wxString& path) {
     zvt_diskstamps::note_current(path);
     if (!wxFileName::Exists(path, wxFILE_EXISTS_ANY) || !load_from_file(wxFileName(path)))
         return false;
-    read_kept_copy();
-    own_last_file_if_it_holds_document();
+    brought_back_from(path);
     return true;
 }
 
-// What was there when it was read is what Save may write over unasked.
+void zvt_filesaveable::brought_back_from(const wxString& copy) {
+    const wxString last = last_operator_file();
+    const zvt_diskstamps::t_stamp seen = zvt_diskstamps::look(last);
+    if (seen.exists && zvt_savedworknote::holds(copy, last, seen)) {
+        own_last_file(last, seen);
+        return;
+    }
+    read_kept_copy();
+    own_last_file_if_it_holds_document();
+}
+
 void zvt_filesaveable::own_last_file_if_it_holds_document() {
-    const wxFileName last = last_file(kind);
-    const wxString path = last.GetFullPath();
-    if (path.empty() || zvt_keptcopies::is_kept_copy(path))
-        return;
-    const zvt_diskstamps::t_stamp seen = zvt_diskstamps::look(path);
-    if (!seen.exists || !holds_file(path))
-        return;
+    const wxString last = last_operator_file();
+    const zvt_diskstamps::t_stamp seen = zvt_diskstamps::look(last);
+    if (seen.exists && holds_file(last))
+        own_last_file(last, seen);
+}
+
+wxString zvt_filesaveable::last_operator_file() const {
+    const wxString path = last_file(kind).GetFullPath();
+    return zvt_keptcopies::is_kept_copy(path) ? wxString() : path;
+}
+
+// What was there when the start looked is what Save may write over unasked.
+void zvt_filesaveable::own_last_file(const wxString& path, const zvt_diskstamps::t_stamp& seen) {
     zvt_diskstamps::note(path, seen);
-    current_file = last;
+    current_file = wxFileName(path);
     untitled = false;
+    names_own_file();
 }

@@ -6,6 +6,8 @@
 // dialog's position in the settings store across runs, stored as they
 // change. A derived class only writes and reads its file. GUI thread only.
 
+#include "core/zvt_diskstamps.h"
+
 #include <wx/filename.h>
 #include <wx/string.h>
 
@@ -106,23 +108,19 @@ public:
     // The copy a run keeps of the document for the next run, in a file that
     // is not the document's own: the current file and the untitled state
     // stay as they are. A copy another program changed since this one read
-    // or wrote it is written over only as zvt_overwriteguard allows.
+    // or wrote it is written over only as zvt_overwriteguard allows. Beside
+    // the copy it writes, a note tells whether it holds the saved work of
+    // the document's own file (note_kept_copy).
     bool write_copy(const wxString& path);
     // Reads such a copy back when there is one; false when there is none or
     // it does not load. Whatever the path names is handed to the reader (a
     // folder or a named pipe too), which says why it does not load. The
-    // current file and the untitled state stay, and what the copy brought
-    // counts as unsaved (read_kept_copy). What was there, or that nothing
-    // was, is remembered (zvt_diskstamps).
+    // copy is the document's own file's saved work when the last run noted
+    // so (brought_back_from); otherwise the current file and the untitled
+    // state stay, and what the copy brought counts as unsaved
+    // (read_kept_copy). What was there, or that nothing was, is remembered
+    // (zvt_diskstamps).
     bool read_copy(const wxString& path);
-    // The start brought the document back from where the last run left it
-    // (a kept copy, the default bank, the settings' mappings). When the
-    // kind's last file, one of the operator's and no kept copy, holds it as
-    // it is, compared as the kind compares saved work, that file is the
-    // document's own again: nothing of it is unsaved, and Save writes there
-    // without asking. A file that differs, is gone or does not read leaves
-    // the document untitled and what it holds unsaved.
-    void own_last_file_if_it_holds_document();
 
     const wxFileName& get_current_file() const { return current_file; }
     bool is_untitled() const { return untitled; }
@@ -137,6 +135,30 @@ protected:
     // kind's files): the path becomes its file as an open of it makes it,
     // so the next save writes what is shown where it came from.
     void take_file(const wxString& path);
+    // The start read the document from the copy at the path, which the last
+    // run wrote at its exit, as the kind's load reads any file of it (so it
+    // noted what it read as saved work). When the note the exit left beside
+    // the copy (zvt_savedworknote) says the copy holds the saved work of the
+    // kind's last file, and neither file changed since, that file is the
+    // document's own again, unread: nothing of it is unsaved, and Save
+    // writes there without asking. Otherwise what the copy brought is
+    // unsaved (read_kept_copy), unless the last file holds it as it is
+    // (own_last_file_if_it_holds_document).
+    void brought_back_from(const wxString& copy);
+    // The start brought the document back from where no note can stand (the
+    // settings' mappings), or the note said nothing. When the kind's last
+    // file, one of the operator's and no kept copy, holds the document as it
+    // is, compared as the kind compares saved work, that file is the
+    // document's own again, as above. A file that differs, is gone or does
+    // not read leaves the document untitled and what it holds unsaved.
+    void own_last_file_if_it_holds_document();
+    // After the exit wrote the kept copy meant for the path at written: when
+    // it wrote the path itself and the document is what its own file held
+    // when last read or written (holds_saved_work), with that file as this
+    // run last saw it, a note beside the copy says so; otherwise a note
+    // there goes. A copy written beside another program's leaves that
+    // program's note.
+    void note_kept_copy(const wxString& copy, const wxString& written);
     // What the document holds now came from a kept copy, read at start or
     // opened by the operator: no file the operator saved holds it, so a
     // document that asks before it throws away unsaved work counts all of
@@ -147,6 +169,13 @@ protected:
     // that file as holding its work. Read quietly: a file that does not read
     // is only no match. Kinds that know no saved work say false.
     virtual bool holds_file(const wxString& /*path*/) { return false; }
+    // Whether the document is, as it is now, what it held when it last read
+    // or wrote a file of the operator's (an empty document only when that
+    // file held it empty). Kinds that know no saved work say false.
+    virtual bool holds_saved_work() const { return false; }
+    // The start made the last file the document's own: a kind that names
+    // its file where the operator sees it (the set's title) names it.
+    virtual void names_own_file() {}
 
 private:
     static wxString lastfile_path(const wxString& kind);
@@ -160,6 +189,11 @@ private:
     // Asks for a file to open, the note after the title, and loads it as
     // the operator's request (zvt_requestfailures).
     bool open_chosen_file(const wxString& note);
+    // The kind's last file when it is one of the operator's, no kept copy;
+    // empty otherwise.
+    wxString last_operator_file() const;
+    // The file at the path, seen so, is the document's own again.
+    void own_last_file(const wxString& path, const zvt_diskstamps::t_stamp& seen);
 
     wxString title;
     wxString wildcard;

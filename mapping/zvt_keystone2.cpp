@@ -790,6 +790,12 @@ bool zvt_keystone2::holds_unsaved_work() const {
     return !writes_comparable(document) || (!saved.kept(document) && !blank.kept(document));
 }
 
+// A large mask takes long to write: a document no file holds is not.
+bool zvt_keystone2::holds_saved_work() const {
+    TiXmlDocument document;
+    return saved.noted() && writes_comparable(document) && saved.kept(document);
+}
+
 wxString zvt_keystone2::work_name() const {
     return _("keystone2 correction");
 }

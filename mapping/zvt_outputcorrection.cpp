@@ -674,6 +674,12 @@ bool zvt_outputcorrection::holds_unsaved_work() const {
     return !current->saved.kept(document) && !blank.kept(document);
 }
 
+bool zvt_outputcorrection::holds_saved_work() const {
+    TiXmlDocument document;
+    write_document(*current, document);
+    return current->saved.kept(document);
+}
+
 wxString zvt_outputcorrection::work_name() const {
     return _("output correction");
 }

@@ -187,6 +187,19 @@ bool zvt_playlist::holds_unsaved_work() const {
     return false;
 }
 
+bool zvt_playlist::holds_saved_work() const {
+    return holds_columns(saved_columns);
+}
+
+bool zvt_playlist::holds_columns(const std::vector<std::string>& columns) const {
+    if (columns.size() != containers.size())
+        return false;
+    for (std::size_t index = 0; index < columns.size(); ++index)
+        if (columns[index] != column_text(*containers[index]))
+            return false;
+    return true;
+}
+
 wxString zvt_playlist::work_name() const {
     return _("playlist");
 }
@@ -686,11 +699,8 @@ bool zvt_playlist::holds_file(const wxString& path) {
              document.FirstChildElement(root_name)->FirstChildElement("playlistcontainer");
          element; element = element->NextSiblingElement())
         columns.push_back(element_text(*element));
-    if (columns.size() != containers.size())
+    if (!holds_columns(columns))
         return false;
-    for (std::size_t index = 0; index < columns.size(); ++index)
-        if (columns[index] != column_text(*containers[index]))
-            return false;
     note_saved_columns();
     return true;
 }

@@ -141,6 +141,7 @@ protected:
     // No column is as a file of the operator's holds it.
     void read_kept_copy() override;
     bool holds_file(const wxString& path) override;
+    bool holds_saved_work() const override;
 
 private:
     void add_transport_button(zvt_button& button, const wxString& name, t_control id);
@@ -156,6 +157,8 @@ private:
     bool column_kept(std::size_t index) const;
     // The columns are as the file written or read last holds them.
     void note_saved_columns();
+    // Whether the columns' texts are those given, column by column.
+    bool holds_columns(const std::vector<std::string>& columns) const;
     zvt_playlistcontainer* container() const;
     pl_evt_chain* find_chain(long id);
     void run_step(long id, int code);

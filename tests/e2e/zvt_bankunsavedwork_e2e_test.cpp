@@ -6,7 +6,9 @@
 // with the place the first run filled. A bank the run before saved into a
 // file of the operator's, and left so, comes back as that file's: nothing
 // is asked until a place is filled. The default file loaded by hand is the
-// program's copy, never the bank's file.
+// program's copy, never the bank's file. A bank file written shorter than
+// the program writes it (by a script, or an earlier version), loaded and
+// left so, comes back as that file's too.
 #include "zvt_e2ecanvassession.h"
 #include "zvt_testenv.h"
 #include "zvt_testpicture.h"
@@ -211,6 +213,54 @@ TEST_F(bankunsavedwork_e2e, a_bank_its_file_holds_comes_back_as_that_file_and_th
     EXPECT_EQ(
         attribute(section(program.read_config(), {"filesaving", "lastfile", "preload"}), "lastfilename"),
         "mine.zvtpreload");
+}
+
+// The issue's short form: no attribute at its default, as a script writes
+// the bank. Run 1 loads it and does nothing else; run 2 finds the bank as
+// that file's, and fills a place; run 3 asks about that place.
+TEST_F(bankunsavedwork_e2e, a_short_bank_file_loaded_in_the_run_before_is_the_banks_file_after_a_restart) {
+    const std::string blue = folder + "blue.png";
+    const std::string green = folder + "green.png";
+    const std::string mine = folder + "short.zvtpreload";
+    ASSERT_TRUE(zvt_testpicture(64, 48, {0, 0, 255, 255}).save(blue));
+    ASSERT_TRUE(zvt_testpicture(64, 48, {0, 255, 0, 255}).save(green));
+    zvt_testenv::write_file(
+        mine, "<zentravis_preload_file version=\"1735\"><clipdescription place=\"0\"><Clip movie=\"" + blue +
+                  "\"><InnerWidget id=\"000005\" /></Clip><Layer clipid=\"000005\" "
+                  "positioninstack=\"0\" /></clipdescription></zentravis_preload_file>");
+
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    load_preload();
+    choose_in_file_dialog(bank_dialog_title, mine);
+    ASSERT_FALSE(HasFatalFailure());
+    wait_until_painted();
+    close_and_wait(main, false);
+    ASSERT_EQ(written_places(), (std::vector<std::string>{"0:" + blue})) << "the short file loaded";
+
+    const std::string hidden_output = "<windows><out showoutwin=\"0\"/></windows>";
+    start(hidden_output + last_files());
+    ASSERT_FALSE(HasFatalFailure());
+    load_preload();
+    cancel_file_dialog("Load Preload");
+    ASSERT_FALSE(HasFatalFailure());
+    const std::filesystem::file_time_type loaded_at = written_at(mine);
+    save_preload();
+    EXPECT_TRUE(zvt_testenv::wait_until([&] { return written_at(mine) != loaded_at; }, start_bound_ms))
+        << "Save Preload wrote not the short file";
+    EXPECT_EQ(display.wait_for_window(program.pid(), bank_dialog_title, 0), 0u)
+        << "Save Preload asked a name";
+    fill_place(3, green);
+    close_and_wait(main, false);
+
+    start(hidden_output + last_files());
+    ASSERT_FALSE(HasFatalFailure());
+    load_preload();
+    answer_question("Return", "Load Preload drops the place the run before filled");
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(display.wait_for_window(program.pid(), bank_dialog_title, 2000), 0u) << "No loads nothing";
+    close_and_wait(main, false);
+    EXPECT_EQ(written_places(), (std::vector<std::string>{"0:" + blue, "2:" + green}));
 }
 
 } // namespace
