@@ -150,7 +150,7 @@ void zvt_preloadbank::read_kept_copy() {
     saved.forget();
 }
 
-bool zvt_preloadbank::holds_saved_work() const {
+bool zvt_preloadbank::copy_holds_saved_work() const {
     return saved.kept(written_document());
 }
 

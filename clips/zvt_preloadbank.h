@@ -61,7 +61,7 @@ public:
     // Public, as the editor's open dialog reads the bank's files for it.
     void read_kept_copy() override;
     bool holds_file(const wxString& path) override;
-    bool holds_saved_work() const override;
+    bool copy_holds_saved_work() const override;
     // "Open Media", then the start place; the chosen files fill the places
     // from there on, and those past the last place are dropped. A file that
     // does not open uses up no place. A place that holds a clip (or keeps

@@ -187,8 +187,8 @@ bool zvt_editor::holds_file(const wxString& path) {
     return preload_bank->holds_file(path);
 }
 
-bool zvt_editor::holds_saved_work() const {
-    return preload_bank->holds_saved_work();
+bool zvt_editor::copy_holds_saved_work() const {
+    return preload_bank->copy_holds_saved_work();
 }
 
 void zvt_editor::keep_default_bank() {

@@ -235,7 +235,7 @@ protected:
     bool load_from_file(wxFileName file) override;
     void read_kept_copy() override;
     bool holds_file(const wxString& path) override;
-    bool holds_saved_work() const override;
+    bool copy_holds_saved_work() const override;
 
 private:
     // Registered, on top, at the new clips' place.

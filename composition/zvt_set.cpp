@@ -363,7 +363,7 @@ bool zvt_set::holds_file(const wxString& path) {
     return zvt_xmlfile::load(path, file, error) && zvt_patch::saved_work().same(file, get_state());
 }
 
-bool zvt_set::holds_saved_work() const {
+bool zvt_set::copy_holds_saved_work() const {
     return !unsaved;
 }
 

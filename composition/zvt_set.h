@@ -129,7 +129,7 @@ protected:
     bool load_from_file(wxFileName file) override;
     bool holds_file(const wxString& path) override;
     // The title shows no modified mark.
-    bool holds_saved_work() const override;
+    bool copy_holds_saved_work() const override;
     // The title names the file, without the modified mark.
     void names_own_file() override;
     // The title shows the modified mark.

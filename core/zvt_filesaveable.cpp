@@ -236,7 +236,7 @@ void zvt_filesaveable::note_kept_copy(const wxString& copy, const wxString& writ
         return;
     const wxString own = current_file.GetFullPath();
     if (untitled || zvt_keptcopies::is_kept_copy(own) || !zvt_diskstamps::as_last_seen(own) ||
-        !holds_saved_work()) {
+        !copy_holds_saved_work()) {
         zvt_savedworknote::remove(copy);
         return;
     }

@@ -153,11 +153,11 @@ protected:
     // not read leaves the document untitled and what it holds unsaved.
     void own_last_file_if_it_holds_document();
     // After the exit wrote the kept copy meant for the path at written: when
-    // it wrote the path itself and the document is what its own file held
-    // when last read or written (holds_saved_work), with that file as this
-    // run last saw it, a note beside the copy says so; otherwise a note
-    // there goes. A copy written beside another program's leaves that
-    // program's note.
+    // it wrote the path itself, and the copy holds what the document's own
+    // file held when last read or written (copy_holds_saved_work), with that
+    // file as this run last saw it, a note beside the copy says so;
+    // otherwise a note there goes. A copy written beside another program's
+    // leaves that program's note.
     void note_kept_copy(const wxString& copy, const wxString& written);
     // What the document holds now came from a kept copy, read at start or
     // opened by the operator: no file the operator saved holds it, so a
@@ -169,10 +169,11 @@ protected:
     // that file as holding its work. Read quietly: a file that does not read
     // is only no match. Kinds that know no saved work say false.
     virtual bool holds_file(const wxString& /*path*/) { return false; }
-    // Whether the document is, as it is now, what it held when it last read
-    // or wrote a file of the operator's (an empty document only when that
-    // file held it empty). Kinds that know no saved work say false.
-    virtual bool holds_saved_work() const { return false; }
+    // Asked once the exit wrote the kept copy: whether what the copy holds
+    // is what the document held when it last read or wrote a file of the
+    // operator's (an empty document only when that file held it empty).
+    // Kinds that know no saved work say false.
+    virtual bool copy_holds_saved_work() const { return false; }
     // The start made the last file the document's own: a kind that names
     // its file where the operator sees it (the set's title) names it.
     virtual void names_own_file() {}

@@ -27,9 +27,6 @@ public:
     void forget();
     // Whether a file holds the document as written here.
     bool kept(const TiXmlNode& document) const;
-    // Whether a file holds what the document held at some point: false
-    // after forget, or before the first note.
-    bool noted() const { return saved != nullptr; }
 
 private:
     zvt_operatorwork work;

@@ -745,11 +745,14 @@ bool zvt_keystone2::write_file(const wxString& path) {
         TiXmlDocument document;
         write_document(document);
         if (zvt_xmlfile::save(path, document, reason, zvt_xmlfile::previous_file::dropped, largest_file)) {
-            // The copy kept for the next start is no file of the operator's.
-            if (!zvt_keptcopies::is_kept_copy(path)) {
-                make_comparable(document);
+            // The copy kept for the next start is no file of the operator's;
+            // whether it holds the saved work of one is told from what was
+            // written, since a large mask takes long to write again.
+            make_comparable(document);
+            if (zvt_keptcopies::is_kept_copy(path))
+                copy_is_saved_work = saved.kept(document);
+            else
                 saved.note(document);
-            }
             return true;
         }
     } catch (const char* text) {
@@ -790,10 +793,8 @@ bool zvt_keystone2::holds_unsaved_work() const {
     return !writes_comparable(document) || (!saved.kept(document) && !blank.kept(document));
 }
 
-// A large mask takes long to write: a document no file holds is not.
-bool zvt_keystone2::holds_saved_work() const {
-    TiXmlDocument document;
-    return saved.noted() && writes_comparable(document) && saved.kept(document);
+bool zvt_keystone2::copy_holds_saved_work() const {
+    return copy_is_saved_work;
 }
 
 wxString zvt_keystone2::work_name() const {

@@ -199,7 +199,7 @@ protected:
     bool load_from_file(wxFileName file) override;
     void read_kept_copy() override;
     bool holds_file(const wxString& path) override;
-    bool holds_saved_work() const override;
+    bool copy_holds_saved_work() const override;
 
 private:
     using t_element_ptr = std::unique_ptr<zvt_keystone2element>;
@@ -286,5 +286,8 @@ private:
     // holds: neither is work to ask about.
     zvt_savedwork saved{zvt_keystone2work::rules()};
     zvt_savedwork blank{zvt_keystone2work::rules()};
+    // The copy kept for the next start, as last written, holds the saved
+    // work of the file last read or written.
+    bool copy_is_saved_work = false;
     zvt_providerlist<zvt_keystone2editing>::t_entry editing_entry{zvt_keystone2editing::editors(), *this};
 };

@@ -674,7 +674,7 @@ bool zvt_outputcorrection::holds_unsaved_work() const {
     return !current->saved.kept(document) && !blank.kept(document);
 }
 
-bool zvt_outputcorrection::holds_saved_work() const {
+bool zvt_outputcorrection::copy_holds_saved_work() const {
     TiXmlDocument document;
     write_document(*current, document);
     return current->saved.kept(document);

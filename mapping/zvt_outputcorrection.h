@@ -134,7 +134,7 @@ protected:
     bool load_from_file(wxFileName file) override;
     void read_kept_copy() override;
     bool holds_file(const wxString& path) override;
-    bool holds_saved_work() const override;
+    bool copy_holds_saved_work() const override;
 
 private:
     using t_record = std::shared_ptr<t_correction>;

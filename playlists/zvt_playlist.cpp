@@ -187,7 +187,7 @@ bool zvt_playlist::holds_unsaved_work() const {
     return false;
 }
 
-bool zvt_playlist::holds_saved_work() const {
+bool zvt_playlist::copy_holds_saved_work() const {
     return holds_columns(saved_columns);
 }
 

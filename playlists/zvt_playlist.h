@@ -141,7 +141,7 @@ protected:
     // No column is as a file of the operator's holds it.
     void read_kept_copy() override;
     bool holds_file(const wxString& path) override;
-    bool holds_saved_work() const override;
+    bool copy_holds_saved_work() const override;
 
 private:
     void add_transport_button(zvt_button& button, const wxString& name, t_control id);

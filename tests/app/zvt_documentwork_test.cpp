@@ -131,8 +131,9 @@ public:
     // A picture a bank place opens.
     wxString blue_picture() {
         const wxString path = services.files + "blue.png";
-        if (!wxFileExists(path))
+        if (!wxFileExists(path)) {
             EXPECT_TRUE(zvt_testpicture(16, 8, zvt_rgba{0, 0, 255, 255}).save(path.utf8_string()));
+        }
         return path;
     }
     void size_output(int width, int height) {
@@ -350,8 +351,9 @@ void rewrite_in_form(const wxString& path, const t_fileform& form, const t_docum
     const std::string before = zvt_xmlfile::print(document);
     form.rewrite(*document.RootElement(), kind);
     const std::string after = zvt_xmlfile::print(document);
-    if (form.always_changes)
+    if (form.always_changes) {
         ASSERT_NE(after, before) << "the form changes how the file is written";
+    }
     zvt_testenv::write_file(path.utf8_string(), after);
 }
 
