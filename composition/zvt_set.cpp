@@ -58,7 +58,8 @@ zvt_set::zvt_set(int /*kind*/) : zvt_filesaveable("set", "*.zvs", _("Please Sele
     if (type == 1) {
         // The last set is the program's copy, in no file the operator saved:
         // its patches are unsaved work, and the title says so, as it does
-        // for a kept copy the operator loads.
+        // for a kept copy the operator loads, unless they are the saved
+        // work of the set's last file (brought_back_from).
         if (append_file(lastset_path()) > 0)
             brought_back_from(lastset_path());
     } else if (type == 2) {

@@ -100,12 +100,30 @@ protected:
         ASSERT_TRUE(display.answer(shown, asked ? "Return" : "Escape"));
         ASSERT_FALSE(asked) << what << " asked about a bank its file holds";
     }
+    // A start, the output window hidden, that finds the bank as the file
+    // holds it: Load Preload shows its file dialog at once (cancelled), and
+    // Save Preload writes the file without asking a name.
+    void start_with_the_bank_of(const std::string& file) {
+        start(hidden_output + last_files());
+        ASSERT_FALSE(HasFatalFailure());
+        load_preload();
+        cancel_file_dialog("Load Preload");
+        ASSERT_FALSE(HasFatalFailure());
+        const std::filesystem::file_time_type saved_at = written_at(file);
+        save_preload();
+        EXPECT_TRUE(zvt_testenv::wait_until([&] { return written_at(file) != saved_at; }, start_bound_ms))
+            << "Save Preload wrote not " << file;
+        EXPECT_EQ(display.wait_for_window(program.pid(), bank_dialog_title, 0), 0u)
+            << "Save Preload asked a name";
+    }
     static std::filesystem::file_time_type written_at(const std::string& path) {
         std::error_code error;
         return std::filesystem::last_write_time(path, error);
     }
 
     std::string folder = zvt_testenv::make_temp_dir("e2e_bankunsavedwork") + "/";
+    // The settings of a start that shows no output window.
+    const std::string hidden_output = "<windows><out showoutwin=\"0\"/></windows>";
 };
 
 TEST_F(bankunsavedwork_e2e, the_bank_the_last_run_left_is_asked_about_and_no_keeps_it) {
@@ -167,18 +185,8 @@ TEST_F(bankunsavedwork_e2e, a_bank_its_file_holds_comes_back_as_that_file_and_th
     close_and_wait(main, false);
 
     // Run 2: the bank as mine holds it.
-    const std::string hidden_output = "<windows><out showoutwin=\"0\"/></windows>";
-    start(hidden_output + last_files());
+    start_with_the_bank_of(mine);
     ASSERT_FALSE(HasFatalFailure());
-    load_preload();
-    cancel_file_dialog("Load Preload");
-    ASSERT_FALSE(HasFatalFailure());
-    const std::filesystem::file_time_type saved_at = written_at(mine);
-    save_preload();
-    EXPECT_TRUE(zvt_testenv::wait_until([&] { return written_at(mine) != saved_at; }, start_bound_ms))
-        << "Save Preload wrote not mine";
-    EXPECT_EQ(display.wait_for_window(program.pid(), bank_dialog_title, 0), 0u)
-        << "Save Preload asked a name";
 
     // Within the run: a place filled is asked about, and No keeps it.
     fill_place(3, green);
@@ -238,18 +246,8 @@ TEST_F(bankunsavedwork_e2e, a_short_bank_file_loaded_in_the_run_before_is_the_ba
     close_and_wait(main, false);
     ASSERT_EQ(written_places(), (std::vector<std::string>{"0:" + blue})) << "the short file loaded";
 
-    const std::string hidden_output = "<windows><out showoutwin=\"0\"/></windows>";
-    start(hidden_output + last_files());
+    start_with_the_bank_of(mine);
     ASSERT_FALSE(HasFatalFailure());
-    load_preload();
-    cancel_file_dialog("Load Preload");
-    ASSERT_FALSE(HasFatalFailure());
-    const std::filesystem::file_time_type loaded_at = written_at(mine);
-    save_preload();
-    EXPECT_TRUE(zvt_testenv::wait_until([&] { return written_at(mine) != loaded_at; }, start_bound_ms))
-        << "Save Preload wrote not the short file";
-    EXPECT_EQ(display.wait_for_window(program.pid(), bank_dialog_title, 0), 0u)
-        << "Save Preload asked a name";
     fill_place(3, green);
     close_and_wait(main, false);
 
