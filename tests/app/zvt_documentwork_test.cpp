@@ -392,13 +392,18 @@ TEST_P(documentwork_test, AFileInAnyFormItsKindReadsHoldsWhatTheNextStartBringsB
         EXPECT_FALSE(kind.document(*this).holds_unsaved_work()) << "as the file read holds it";
         end_run();
 
+        // And again in the run after a run that only started.
+        for (const char* run : {"the next start", "the start after"}) {
+            start_run();
+            zvt_filesaveable& document = kind.document(*this);
+            EXPECT_FALSE(document.holds_unsaved_work()) << run << ": brought back as mine holds it";
+            EXPECT_FALSE(document.is_untitled()) << run;
+            EXPECT_EQ(document.get_current_file().GetFullPath(), mine) << run;
+            end_run();
+        }
         start_run();
-        zvt_filesaveable& document = kind.document(*this);
-        EXPECT_FALSE(document.holds_unsaved_work()) << "brought back as mine holds it";
-        EXPECT_FALSE(document.is_untitled());
-        EXPECT_EQ(document.get_current_file().GetFullPath(), mine);
         answers.files.clear();
-        EXPECT_TRUE(document.save());
+        EXPECT_TRUE(kind.document(*this).save());
         EXPECT_TRUE(answers.files.empty()) << "Save writes mine without a dialog";
         EXPECT_TRUE(answers.messages.empty()) << "nothing asked";
         end_run();
