@@ -3,7 +3,6 @@
 #include "core/zvt_xmlfile.h"
 
 #include <tinyxml.h>
-#include <wx/filename.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -97,23 +96,18 @@ bool zvt_savedworknote::write(const wxString& copy, const wxString& file, wxStri
     return zvt_xmlfile::save(path_beside(copy), document, error);
 }
 
-// One that cannot go says nothing either: it tells the copy as it was
-// before this write, a file no longer there.
+// None there is nothing to remove; one that cannot go says nothing either:
+// it tells the copy as it was before this write, a file no longer there.
 void zvt_savedworknote::remove(const wxString& copy) {
-    const wxString note = path_beside(copy);
-    if (wxFileName::Exists(note, wxFILE_EXISTS_ANY))
-        std::remove(note.fn_str());
+    std::remove(path_beside(copy).fn_str());
 }
 
 // Read quietly: a note that is gone or does not read only says nothing.
 bool zvt_savedworknote::holds(const wxString& copy, const wxString& file,
                               const zvt_diskstamps::t_stamp& seen) {
-    const wxString note = path_beside(copy);
-    if (!wxFileName::FileExists(note))
-        return false;
     TiXmlDocument document;
     wxString error;
-    if (!zvt_xmlfile::load(note, document, error))
+    if (!zvt_xmlfile::load(path_beside(copy), document, error))
         return false;
     const TiXmlElement* root = document.RootElement();
     const char* named = root->Attribute("file");
