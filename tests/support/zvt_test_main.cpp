@@ -44,6 +44,18 @@ void keep_out_of_the_users_cache() {
     setenv("XDG_CACHE_HOME", zvt_testenv::make_temp_dir("xdgcache").c_str(), 1);
 }
 
+// With no session bus, GLib (committing a file chooser's settings) and
+// libdbus (the toolkit's accessibility bridge) fork the process from its
+// main thread to run dbus-launch, which is not installed: a fork of the
+// whole sanitized program and its dozens of threads at each file dialog. A
+// bus address where nothing listens fails at once without a fork, as the
+// missing dbus-launch failed after it, and keeps the runs off the user's
+// own session bus.
+void keep_off_the_session_bus() {
+    const std::string nowhere = "unix:path=" + zvt_testenv::make_temp_dir("nobus") + "/bus";
+    setenv("DBUS_SESSION_BUS_ADDRESS", nowhere.c_str(), 1);
+}
+
 } // namespace
 
 wxIMPLEMENT_APP_NO_MAIN(zvt_testapp);
@@ -55,6 +67,7 @@ int main(int argc, char** argv) {
 
     setenv("GDK_BACKEND", "x11", 1);
     keep_out_of_the_users_cache();
+    keep_off_the_session_bus();
     wxSetAssertHandler(fail_on_assert);
     bool gui = std::getenv("DISPLAY") != nullptr && wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
     // Messages no test captures go to stderr: the toolkit's own log target
